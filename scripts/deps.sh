@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages kav needs, when they are missing.
+#   scripts/deps.sh build   - what building kav needs
+#   scripts/deps.sh test    - that, plus what the tests need
+set -euo pipefail
+what=${1:-build}
+pkgs=(cmake ninja-build g++ libncurses-dev)
+if [ "$what" = test ]; then
+  pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav)
+fi
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

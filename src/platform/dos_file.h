@@ -1,0 +1,76 @@
+// Files as the DOS program sees them: opened by DOS path, read and written
+// in records of a fixed size, every failure handled strict or lenient
+// (io_errors.h).  Built on the file interface (file_system.h) and the path
+// resolution (dos_path.h); the data files of the board are all reached here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/file_system.h"
+#include "platform/io_errors.h"
+#include "platform/text.h"
+
+namespace kav::platform {
+
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&&) noexcept;
+  DosFile& operator=(DosFile&&) noexcept;
+  ~DosFile();  // closes silently
+
+  // Opens an existing file (Pascal Reset).  recordSize 1 = byte-wise.
+  bool reset(const Text& dosPath, std::size_t recordSize, OnError mode,
+             OpenMode access = OpenMode::readWrite);
+  // Creates the file or empties an existing one (Pascal Rewrite).
+  bool rewrite(const Text& dosPath, std::size_t recordSize, OnError mode);
+
+  bool isOpen() const;
+  const Text& path() const;
+  std::size_t recordSize() const;
+
+  // Positions at a record number.
+  bool seek(std::uint64_t record, OnError mode);
+  // The position, in records.
+  std::uint64_t position() const;
+  // Whole records in the file (a partial tail does not count).
+  std::uint64_t recordCount(OnError mode);
+  bool atEnd(OnError mode);
+
+  // One record; reading past the end or a short read fails with
+  // dos::diskReadError.
+  bool read(void* record, OnError mode);
+  // Up to `count` records; `got` tells how many came (BlockRead).
+  bool readBlock(void* records, std::size_t count, std::size_t& got, OnError mode);
+  // One record; a short write fails with dos::diskWriteError.
+  bool write(const void* record, OnError mode);
+  bool writeBlock(const void* records, std::size_t count, std::size_t& written, OnError mode);
+
+  // Forces the data to the disk.
+  bool flush(OnError mode);
+  bool close(OnError mode);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// File-existence test: true for a regular file only.  Discards a pending
+// lenient failure, like the DOS directory search it stands for.
+bool fileExists(const Text& dosPath);
+bool directoryExists(const Text& dosPath);
+
+// Whole-file operations, strict or lenient.
+bool eraseFile(const Text& dosPath, OnError mode);
+bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode);
+bool makeDirectory(const Text& dosPath, OnError mode);
+bool removeDirectory(const Text& dosPath, OnError mode);
+// Size in bytes of a file opened read-only (so read-only files can be
+// measured); false when it cannot be taken.
+bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode);
+
+}  // namespace kav::platform

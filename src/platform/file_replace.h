@@ -1,0 +1,36 @@
+// Crash-safe replacement of a whole board file.
+//
+// Every whole-file rewrite (area list, file list, description file, sort)
+// goes through replaceFile(): the new content is written completely under the
+// temporary name, flushed to the disk, and renamed over the target in one
+// step, so that whatever fails and wherever the process is killed the target
+// is either the complete old file or the complete new one.  A rename across
+// file systems falls back to a copy into the target's directory followed by a
+// rename there.  The temporary names are the board's traditional ones
+// ("$0$0$0$0.$0$", "LIAHDMFO.JKS"); a stale temporary file is simply
+// overwritten by the next rewrite and never read as data.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "platform/dos_file.h"
+#include "platform/io_errors.h"
+#include "platform/text.h"
+
+namespace kav::platform {
+
+struct ReplaceResult {
+  bool replaced = false;  // the target now holds the new content
+  IoFailure failure;      // why not, when !replaced (target unchanged)
+};
+
+// Creates `tempDosPath` with `recordSize`, lets `writeContent` fill it
+// (return false to abandon), then makes it the target.  On any failure the
+// target is left as it was, the temporary file is removed, and the failure
+// is also recorded as pending (lenient), as the DOS steps it replaces would.
+ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath,
+                          std::size_t recordSize,
+                          const std::function<bool(DosFile& temp)>& writeContent);
+
+}  // namespace kav::platform

@@ -1,0 +1,76 @@
+// The narrow file interface: the only road from the program to the host's
+// files, in the manner of SQLite's VFS.
+//
+// Paths here are host paths (UTF-8, '/' separated), already resolved from the
+// board's DOS paths by dos_path.h.  Every call returns a DosError (0 = done).
+// The POSIX implementation is the only code in kav that calls the OS for
+// files; tests install a fault-injecting implementation in its place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace kav::platform {
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to `count` bytes at the current position; `got` < count only at
+  // the end of the file.
+  virtual DosError read(void* buffer, std::size_t count, std::size_t& got) = 0;
+  // Writes `count` bytes at the current position; `written` < count means the
+  // disk is full (the error is then dos::diskWriteError).
+  virtual DosError write(const void* data, std::size_t count, std::size_t& written) = 0;
+  virtual DosError seek(std::uint64_t offset) = 0;
+  virtual DosError size(std::uint64_t& bytes) = 0;
+  // Cuts the file at the current position (DOS: a write of zero bytes).
+  virtual DosError truncateHere() = 0;
+  // Forces written data to the disk.
+  virtual DosError flush() = 0;
+  virtual DosError close() = 0;
+};
+
+enum class OpenMode { readOnly, readWrite };
+enum class FileKind { missing, regular, directory, other };
+
+struct FileInfo {
+  FileKind kind = FileKind::missing;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;  // since the epoch
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual DosError open(const std::string& path, OpenMode mode, std::unique_ptr<File>& file) = 0;
+  // Creates the file, or empties an existing one; opened read-write.
+  virtual DosError create(const std::string& path, std::unique_ptr<File>& file) = 0;
+  virtual DosError info(const std::string& path, FileInfo& info) = 0;
+  virtual DosError remove(const std::string& path) = 0;
+  // Replaces `to` atomically when it exists.  Across file systems the
+  // result is an error (the caller decides how to fall back).
+  virtual DosError rename(const std::string& from, const std::string& to) = 0;
+  virtual DosError makeDirectory(const std::string& path) = 0;
+  virtual DosError removeDirectory(const std::string& path) = 0;
+  // Names of the entries of a directory, without "." and "..".
+  virtual DosError list(const std::string& directory, std::vector<std::string>& names) = 0;
+  virtual DosError freeSpace(const std::string& path, std::uint64_t& bytes) = 0;
+  // Makes a rename or creation in the directory durable.
+  virtual DosError syncDirectory(const std::string& directory) = 0;
+};
+
+// The file system the program uses.  The POSIX one unless a test installed
+// another; installFileSystem(nullptr) goes back to the POSIX one.
+FileSystem& fileSystem();
+void installFileSystem(FileSystem* fs);
+FileSystem& posixFileSystem();
+
+// rename() error meaning "not on the same file system" (EXDEV).
+inline constexpr DosError kCrossDevice = 17;  // DOS 17: not same device
+
+}  // namespace kav::platform

@@ -1,0 +1,56 @@
+// The strict and lenient error model of file operations.
+//
+// A strict operation that fails ends the program: the exit hooks run (they
+// restore the terminal), then "Runtime error N: <what> <path>" goes to
+// standard error and the process exits with status N.  A lenient operation
+// records its failure as pending instead; the next strict operation reports a
+// pending failure the same way, unless a file-existence test came first,
+// which discards it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/text.h"
+
+namespace kav {
+
+enum class OnError { strict, lenient };
+
+struct IoFailure {
+  DosError code = dos::ok;
+  std::string what;  // the operation, e.g. "open", "write", "rename"
+  Text path;         // the DOS path as the program spelled it
+};
+
+// Records a failure: strict ends the program, lenient keeps it pending (the
+// first pending failure is kept until it is reported or discarded).
+void ioFailed(OnError mode, const IoFailure& failure);
+
+bool ioPending();
+const IoFailure& pendingIoFailure();
+void clearPendingIo();  // what a file-existence test does
+
+// Called at the start of every strict operation: a pending failure is
+// reported now and ends the program.
+void reportPendingIo();
+
+// "Runtime error N: what path" after the exit hooks; never returns.
+[[noreturn]] void runtimeError(const IoFailure& failure);
+
+// The text runtimeError prints (without the line break).
+std::string runtimeErrorLine(const IoFailure& failure);
+
+// Exit hooks run once, most recently added first, before the process ends by
+// any road (normal end, runtime error, fatal signal).
+void addExitHook(std::function<void()> hook);
+void runExitHooks();
+
+// Ends the process with `code` after the exit hooks.  Tests replace the final
+// step (std::exit) with one that throws, to observe the exit code.
+[[noreturn]] void exitProgram(int code);
+using ExitFunction = std::function<void(int code)>;
+void setExitFunction(ExitFunction fn);  // empty function restores std::exit
+
+}  // namespace kav
