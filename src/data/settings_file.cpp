@@ -1,0 +1,84 @@
+// Reading and writing KAV.CFG in the current directory.
+#include "data/settings.h"
+
+#include <algorithm>
+
+#include "platform/dos_file.h"
+#include "platform/file_replace.h"
+
+namespace kav {
+namespace {
+
+constexpr std::size_t kRecordSize = settings_layout::recordSize;
+
+// The failure a lenient step left pending, taken back from the pending slot.
+IoFailure takePendingFailure() {
+  IoFailure failure = pendingIoFailure();
+  clearPendingIo();
+  return failure;
+}
+
+}  // namespace
+
+bool readSettings(Settings& settings) {
+  if (!platform::fileExists(kSettingsFileName)) {
+    Settings defaults = defaultSettings();
+    IoFailure failure;
+    if (!writeSettingsFile(defaults, failure)) runtimeError(failure);
+    settings = defaults;
+    return false;
+  }
+  platform::DosFile file;
+  SettingsRecord record;
+  file.reset(kSettingsFileName, kRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  file.read(record.data(), OnError::strict);
+  file.close(OnError::strict);
+  settings = decodeSettings(record);
+  return true;
+}
+
+SettingsFileRead loadSettingsFile(Settings& settings) {
+  SettingsFileRead result;
+  if (!platform::fileExists(kSettingsFileName)) {
+    settings = defaultSettings();
+    result.state = SettingsFileState::missing;
+    return result;
+  }
+
+  // Byte-wise, so that a short file still yields what it holds.
+  SettingsRecord record;
+  std::size_t got = 0;
+  platform::DosFile file;
+  if (!file.reset(kSettingsFileName, 1, OnError::lenient, platform::OpenMode::readOnly) ||
+      !file.readBlock(record.data(), record.size(), got, OnError::lenient) ||
+      !file.close(OnError::lenient)) {
+    result.state = SettingsFileState::unreadable;
+    result.failure = takePendingFailure();
+    return result;
+  }
+
+  if (got < kRecordSize) {
+    SettingsRecord completed = defaultSettings().record;
+    std::copy_n(record.begin(), got, completed.begin());
+    record = completed;
+    result.state = SettingsFileState::tooShort;
+    result.bytesFound = got;
+  }
+  settings = decodeSettings(record);
+  return result;
+}
+
+bool writeSettingsFile(const Settings& settings, IoFailure& failure) {
+  const SettingsRecord record = encodeSettings(settings);
+  platform::ReplaceResult result = platform::replaceFile(
+      kSettingsFileName, kSettingsTempName, kRecordSize,
+      [&record](platform::DosFile& temp) { return temp.write(record.data(), OnError::lenient); });
+  if (!result.replaced) {
+    failure = result.failure;
+    clearPendingIo();  // reported to the caller through `failure`
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kav
