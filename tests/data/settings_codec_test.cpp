@@ -4,54 +4,14 @@
 #include <cstring>
 
 #include "data/settings.h"
+#include "data/settings_bytes.h"
 
 namespace kav {
 namespace {
 
-// Writes a length-prefixed text at a literal offset of a hand-made record.
-void putLengthPrefixed(SettingsRecord& record, std::size_t offset, const char* text) {
-  std::size_t length = std::strlen(text);
-  record[offset] = static_cast<std::uint8_t>(length);
-  std::memcpy(record.data() + offset + 1, text, length);
-}
-
-Text bytesAt(const SettingsRecord& record, std::size_t offset, std::size_t count) {
-  return Text(record.begin() + static_cast<std::ptrdiff_t>(offset),
-              record.begin() + static_cast<std::ptrdiff_t>(offset + count));
-}
-
-// The record of a fresh installation, written out from the layout table.
-SettingsRecord handMadeDefaults() {
-  SettingsRecord r;
-  r.fill(' ');
-  const struct {
-    std::size_t offset;
-    const char* text;
-  } texts[] = {
-      {0, "ZIP"}, {4, "LZH"}, {8, "ARJ"},
-      {40, "C:\\UTIL\\PKZIP.EXE"}, {120, "C:\\UTIL\\LHA.EXE"}, {200, "C:\\UTIL\\ARJ.EXE"},
-      {840, "C:\\UTIL\\PKUNZIP.EXE"}, {920, "C:\\UTIL\\LHA.EXE"}, {1000, "C:\\UTIL\\ARJ.EXE"},
-      {1640, "%1 -T %3"}, {1720, "%1 T %3"}, {1800, "%1 T %3"},
-      {2440, "%1 -Ve %3"}, {2520, "%1 L %3"}, {2600, "%1 L %3"},
-      {3240, "%1 -Z %3"},
-      {4120, "C:\\UTIL\\SCAN.EXE"},
-  };
-  for (const auto& t : texts) putLengthPrefixed(r, t.offset, t.text);
-  // Every other text is empty: length 0, its characters left blank.
-  for (std::size_t i = 3; i < 10; ++i) r[i * 4] = 0;
-  for (std::size_t array : {40u, 840u, 1640u, 2440u, 3240u}) {
-    for (std::size_t i = 0; i < 10; ++i) {
-      if (r[array + i * 80] == ' ') r[array + i * 80] = 0;
-    }
-  }
-  r[4040] = 0;
-  r[4200] = 0;
-  r[4201] = 0;
-  r[4202] = 5;
-  r[4203] = 0;
-  std::fill(r.begin() + 4204, r.end(), 0);
-  return r;
-}
+using test::bytesAt;
+using test::handMadeDefaults;
+using test::putLengthPrefixed;
 
 TEST(SettingsRecordTest, DefaultsAreTheFreshInstallationRecordByteForByte) {
   const Settings defaults = defaultSettings();
@@ -131,12 +91,7 @@ TEST(SettingsRecordTest, NumbersAreLittleEndianAndFlagsAsStored) {
 
 // A record full of noise: changing one field changes exactly its bytes.
 TEST(SettingsRecordTest, EncodingKeepsEveryByteNoChangedFieldCovers) {
-  SettingsRecord noise;
-  std::uint32_t seed = 12345;
-  for (auto& b : noise) {
-    seed = seed * 1103515245u + 12345u;
-    b = static_cast<std::uint8_t>(seed >> 16);
-  }
+  const SettingsRecord noise = test::noiseRecord();
   Settings s = decodeSettings(noise);
   EXPECT_EQ(encodeSettings(s), noise);
 
