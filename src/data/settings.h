@@ -128,7 +128,7 @@ bool readSettings(Settings& settings);
 // How loadSettingsFile() found KAV.CFG.
 enum class SettingsFileState {
   complete,    // read whole
-  missing,     // no such regular file; the settings are the defaults
+  missing,     // no such file; the settings are the defaults
   tooShort,    // fewer than 8192 bytes: the settings hold those bytes,
                // completed from the defaults
   unreadable,  // could not be opened or read; the settings are untouched

@@ -39,18 +39,25 @@ bool readSettings(Settings& settings) {
 
 SettingsFileRead loadSettingsFile(Settings& settings) {
   SettingsFileRead result;
-  if (!platform::fileExists(kSettingsFileName)) {
-    settings = defaultSettings();
-    result.state = SettingsFileState::missing;
+  // Opened byte-wise, so that a short file still yields what it holds.  Only
+  // a file that is certainly not there counts as missing: any other failure
+  // must not lead to a new file of defaults over the old one.
+  platform::DosFile file;
+  if (!file.reset(kSettingsFileName, 1, OnError::lenient, platform::OpenMode::readOnly)) {
+    IoFailure failure = takePendingFailure();
+    if (failure.code == dos::fileNotFound) {
+      settings = defaultSettings();
+      result.state = SettingsFileState::missing;
+    } else {
+      result.state = SettingsFileState::unreadable;
+      result.failure = failure;
+    }
     return result;
   }
 
-  // Byte-wise, so that a short file still yields what it holds.
   SettingsRecord record;
   std::size_t got = 0;
-  platform::DosFile file;
-  if (!file.reset(kSettingsFileName, 1, OnError::lenient, platform::OpenMode::readOnly) ||
-      !file.readBlock(record.data(), record.size(), got, OnError::lenient) ||
+  if (!file.readBlock(record.data(), record.size(), got, OnError::lenient) ||
       !file.close(OnError::lenient)) {
     result.state = SettingsFileState::unreadable;
     result.failure = takePendingFailure();

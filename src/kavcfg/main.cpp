@@ -21,9 +21,12 @@ constexpr const char* kTitle = "KAVCFG 1.03 - settings for KAV";
 
 constexpr int kStopped = 1;  // exit status when nothing was saved on purpose
 
+// "disk write error (DOS error 101)", with what the operator can do about
+// it when the file layer knows.
 std::string describe(const IoFailure& failure) {
-  return std::string(kav::dosErrorWords(failure.code)) + " (DOS error " +
-         std::to_string(failure.code) + ")";
+  std::string text(kav::dosErrorWords(failure.code));
+  if (!failure.detail.empty()) text += "; " + failure.detail;
+  return text + " (DOS error " + std::to_string(failure.code) + ")";
 }
 
 // The exit status for a failed file operation: its DOS error number.

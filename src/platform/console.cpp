@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include "platform/io_errors.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,8 +33,9 @@ constexpr int kSequenceWaitMs = 50;
 
 // ---------------------------------------------------------------------------
 // The terminal's raw mode, for the lifetime of an interactive Console.  The
-// saved mode is put back by the Console's destructor, at process exit, and
-// by a handler of every signal that would end or stop the process.
+// saved mode is put back by the Console's destructor, by an exit hook (so
+// every end through the program's exit roads restores it first), and by a
+// handler of every signal that would end or stop the process.
 
 struct termios gSavedMode;
 volatile std::sig_atomic_t gRawActive = 0;
@@ -61,7 +64,8 @@ void applyRawMode() {
   if (tcsetattr(kInput, TCSADRAIN, &raw) == 0) gRawActive = 1;
 }
 
-// Puts the terminal back, then lets the signal do what it would have done.
+// Puts the terminal back, then lets the signal do what it would have done
+// (including a handler that was there before).
 void onFatalSignal(int sig) {
   restoreModeNow();
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
@@ -87,8 +91,6 @@ void onStopSignal(int sig) {
   if (wasRaw) applyRawMode();
   errno = savedErrno;
 }
-
-void restoreAtExit() { restoreModeNow(); }
 
 void installSignalHandlers() {
   struct sigaction action {};
@@ -121,8 +123,7 @@ void removeSignalHandlers() {
 
 bool enterRawMode() {
   if (tcgetattr(kInput, &gSavedMode) != 0) return false;
-  static bool exitHandlerRegistered = false;
-  if (!exitHandlerRegistered) exitHandlerRegistered = std::atexit(restoreAtExit) == 0;
+  addExitHook(restoreModeNow);
   installSignalHandlers();
   applyRawMode();
   return true;

@@ -9,7 +9,7 @@
 namespace kav::test {
 namespace {
 
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') out += "'\\''";
@@ -26,9 +26,9 @@ KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
   const std::string outputPath = directory + "/../kavcfg-output";
   std::ofstream(inputPath, std::ios::binary) << input;
 
-  std::string command = "cd " + quoted(directory) + " && " + shellPrefix + " exec " +
-                        quoted(KAVCFG_PATH) + " <" + quoted(inputPath) + " >" +
-                        quoted(outputPath) + " 2>&1";
+  std::string command = "cd " + shellQuoted(directory) + " && " + shellPrefix + " exec " +
+                        shellQuoted(KAVCFG_PATH) + " <" + shellQuoted(inputPath) + " >" +
+                        shellQuoted(outputPath) + " 2>&1";
   int raw = std::system(command.c_str());
 
   KavcfgRun run;

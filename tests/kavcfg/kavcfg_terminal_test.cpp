@@ -18,7 +18,7 @@
 namespace kav {
 namespace {
 
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') out += "'\\''";
@@ -34,9 +34,9 @@ class TmuxSession {
   ~TmuxSession() { tmux("kill-server"); }
 
   void start(const std::string& directory, const std::string& command) {
-    tmux("-f /dev/null new-session -d -x 80 -y 24 -c " + quoted(directory) + " " + quoted(command));
+    tmux("-f /dev/null new-session -d -x 80 -y 24 -c " + shellQuoted(directory) + " " + shellQuoted(command));
   }
-  void type(const std::string& text) { tmux("send-keys -l " + quoted(text)); }
+  void type(const std::string& text) { tmux("send-keys -l " + shellQuoted(text)); }
   void press(const std::string& key) { tmux("send-keys " + key); }
   std::string screen() { return tmux("capture-pane -p"); }
 
@@ -51,7 +51,7 @@ class TmuxSession {
 
  private:
   std::string tmux(const std::string& args) {
-    std::string command = "env -u TMUX tmux -S " + quoted(socket_) + " " + args + " 2>/dev/null";
+    std::string command = "env -u TMUX tmux -S " + shellQuoted(socket_) + " " + args + " 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
@@ -160,7 +160,9 @@ TEST_F(KavcfgTerminalTest, LeavingMidwayRestoresTheTerminalAndSavesNothing) {
       ::kill(std::stoi(fileText("kavcfg.pid")), SIGTERM);
     }
     ASSERT_TRUE(session.waitFor(c.exitLine)) << session.screen();
-    if (c.interrupt) EXPECT_TRUE(screenHasLine(session, "Interrupted: nothing was saved.")) << session.screen();
+    if (c.interrupt) {
+      EXPECT_TRUE(screenHasLine(session, "Interrupted: nothing was saved.")) << session.screen();
+    }
     EXPECT_EQ(fileText("stty.after"), fileText("stty.before"));
     EXPECT_EQ(readBytes("KAV.CFG"), before);
   }
