@@ -15,12 +15,17 @@ namespace {
 // for a key: short enough that typing and output feel immediate.
 constexpr int kTurnMs = 10;
 
-// A child still running when kav ends is killed, whatever ends kav.
+// A child still running when kav ends is killed, whatever ends kav.  Exit
+// hooks run once; the hook is laid again by the next launch after that.
+bool gExitHookLaid = false;
+
 void endChildrenAtExit() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  addExitHook([] { platform::endChildProcesses(); });
+  if (gExitHookLaid) return;
+  gExitHookLaid = true;
+  addExitHook([] {
+    gExitHookLaid = false;
+    platform::endChildProcesses();
+  });
 }
 
 platform::ProcessSpec specFor(const ChildCommand& command) {
