@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class FakeLaunchConsole : public LaunchConsole {
   void refresh() override { ++refreshes; }
   std::uint16_t pollKey(int) override {
     ++keyPolls;
+    if (onPoll) onPoll();
     if (keys.empty()) return 0;
     std::uint16_t key = keys.front();
     keys.pop_front();
@@ -84,6 +86,7 @@ class FakeLaunchConsole : public LaunchConsole {
   int refreshes = 0;
   int keyPolls = 0;
   std::deque<std::uint16_t> keys;
+  std::function<void()> onPoll;  // runs at every key poll
   std::string log;
 
  private:

@@ -3,9 +3,11 @@
 // and make it behave in a given way.
 //
 //   args A B ...      prints each remaining argument as "[A]" on its own line
-//   print TEXT        writes TEXT (\n \r \t \a \b \e \xHH \\ decoded)
+//   print TEXT        writes TEXT, decoding ~n ~r ~t ~a ~b ~e ~xHH and ~~ (not
+//                     backslashes: to the launcher those make DOS paths)
 //   stderr TEXT       the same on standard error
 //   zero              writes zero bytes to standard output
+//   lines N           prints "line1" to "lineN", one per line
 //   readline          reads one line and prints "got[" + its bytes in hex + "]"
 //   env NAME          prints the variable's value, or "(unset)"
 //   cwd               prints the working directory
@@ -32,7 +34,7 @@ namespace {
 std::string decode(const char* text) {
   std::string out;
   for (const char* p = text; *p; ++p) {
-    if (*p != '\\' || !p[1]) {
+    if (*p != '~' || !p[1]) {
       out += *p;
       continue;
     }
@@ -119,6 +121,9 @@ int main(int argc, char** argv) {
       writeAll(STDOUT_FILENO, decode(next)), ++i;
     } else if (step == "stderr") {
       writeAll(STDERR_FILENO, decode(next)), ++i;
+    } else if (step == "lines") {
+      for (int n = 1; n <= std::atoi(next); ++n) writeAll(STDOUT_FILENO, "line" + std::to_string(n) + "\n");
+      ++i;
     } else if (step == "zero") {
       ssize_t ignored = write(STDOUT_FILENO, "", 0);
       (void)ignored;
