@@ -4,7 +4,7 @@
 
 namespace kav::kit {
 namespace {
-VideoBuffer& video() { return console().video(); }
+VideoBuffer& video() { return screenConsole().video(); }
 }  // namespace
 
 int screenRows() { return video().rows(); }

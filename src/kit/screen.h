@@ -18,14 +18,14 @@
 // Absolute writes go straight to the screen, over whatever window shows
 // there (the window keeps what it showed when it is erased).  Window-relative
 // writes are in kit/window.h.  Nothing appears on the terminal until the
-// program waits for a key or calls showNow() (platform/console.h).
+// program waits for a key or calls showNow() (platform/screen_console.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/screen_console.h"
 #include "platform/text.h"
 
 namespace kav::kit {

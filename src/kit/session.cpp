@@ -11,7 +11,7 @@ void resetSharedState() {
 }
 }  // namespace
 
-Session::Session(ConsoleDevice& device, Clock* clock)
+Session::Session(ScreenDevice& device, Clock* clock)
     : console_(device, clock ? *clock : static_cast<Clock&>(systemClock_)) {
   resetSharedState();
 }

@@ -1,8 +1,8 @@
-// A run of the screen kit: the console installed, the kit's shared state
+// A run of the screen kit: the screen console installed, the kit's shared state
 // fresh.
 //
 // The program:
-//   auto terminal = openTerminal(...);      // platform/terminal_console.h
+//   auto terminal = openTerminal(...);      // platform/terminal_screen.h
 //   kit::Session session(*terminal.device);  // system clock
 //   ... every screen of the program ...
 //
@@ -26,30 +26,30 @@
 
 #include "kit/screen.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/headless_console.h"
+#include "platform/screen_console.h"
+#include "platform/headless_screen.h"
 
 namespace kav::kit {
 
 class Session {
  public:
   // `clock` nullptr: the system clock.
-  explicit Session(ConsoleDevice& device, Clock* clock = nullptr);
+  explicit Session(ScreenDevice& device, Clock* clock = nullptr);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
-  Console& console() { return console_; }
+  ScreenConsole& screenConsole() { return console_; }
 
  private:
   SystemClock systemClock_;
-  Console console_;
+  ScreenConsole console_;
 };
 
 class HeadlessSession {
  public:
   explicit HeadlessSession(int rows = 25, int columns = 80, LocalTime start = {1993, 1, 15, 12, 0, 0});
 
-  HeadlessConsole& device() { return device_; }
+  HeadlessScreen& device() { return device_; }
   FakeClock& clock() { return clock_; }
 
   void feed(std::initializer_list<KeyCode> keys) { device_.feed(keys); }
@@ -65,7 +65,7 @@ class HeadlessSession {
   std::string dump() const;
 
  private:
-  HeadlessConsole device_;
+  HeadlessScreen device_;
   FakeClock clock_;
   Session session_;
 };

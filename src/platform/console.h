@@ -1,166 +1,78 @@
-// The console: the program's screen memory, its keyboard and its speaker.
+// Plain line-by-line console dialogue on standard input and output, for
+// programs that ask questions instead of drawing a screen (kavcfg).
 //
-// The program draws into a VideoBuffer of W x H cells (a CP437 character and
-// a PC attribute each: high nibble background, low nibble foreground, bright
-// backgrounds always), the way a PC program wrote to video memory.  A
-// ConsoleDevice shows the buffer and supplies keys: the terminal backend
-// (platform/terminal_console.h) or the headless one for tests
-// (platform/headless_console.h).  One Console is installed at a time; the
-// screen kit's Session (kit/session.h) installs it.
+// Text goes in and out as CP437.  Output is written at once (no buffering)
+// and converted to UTF-8 when the locale is a UTF-8 one.
 //
-// Keyboard, in the order the program sees keys:
-//   stuffKey(k)      puts k at the end of the type-ahead queue; every key
-//                    reader takes queued keys before the device's
-//   keyWaiting()     true when a key can be read at once
-//   readKey()        the next key; waits for one (the headless device throws
-//                    NoMoreKeys when the test has fed no more keys)
-//   idleWait()       sleeps until a key arrives or about a tick passes,
-//                    using no CPU; shows the screen first
-//   waitKey()        what the pick list, the entry screen and the memo editor
-//                    call: the installed key-wait hook, or readKey() when none
-//                    is installed.  A hook may return key::none (0).
-//   setKeyWaitHook(h)
-//
-// The screen reaches the device (is "presented") whenever the program waits:
-// in readKey(), idleWait(), delayMs() and tone().  Code that draws a message
-// and then starts long work without waiting calls showNow().
-//
-// Sound: beep() rings the terminal bell at once; tone(hz, ms) rings it and
-// waits ms (a PC program's Sound/Delay/NoSound).  The headless device counts
-// them.  delayMs(ms) is a real delay through the installed clock.
+// Input comes from one of two places:
+//  - a terminal: keys are read one at a time with the terminal in raw mode
+//    for the duration of the read only; the mode is restored when the read
+//    ends and on any fatal signal that arrives meanwhile.  Typed characters
+//    are echoed, Backspace removes the last one, Enter ends a line, cursor
+//    and function keys are ignored, and Ctrl-C (or Ctrl-Break) interrupts.
+//    Keys are decoded from UTF-8 when the locale is a UTF-8 one.
+//  - anything else (a pipe, a file): bytes, taken as CP437.  A line ends at
+//    CR or LF (CR LF counts once) or at the end of the input.  The line is
+//    echoed as if it had been typed, so the output reads like a session at
+//    the terminal.
+// In both, control characters other than those named are dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <stdexcept>
-#include <vector>
+#include <string_view>
 
-#include "platform/clock.h"
-#include "platform/keys.h"
+#include "platform/text.h"
 
-namespace kav {
+namespace kav::platform {
 
-struct Cell {
-  std::uint8_t ch = ' ';
-  std::uint8_t attr = 0x07;
-  bool operator==(const Cell&) const = default;
+enum class ConsoleInput {
+  ok,           // a line or a key was read
+  endOfInput,   // nothing more will come (end of a pipe, terminal hung up)
+  interrupted,  // the operator pressed Ctrl-C
 };
-
-enum class CursorShape { hidden, normal, block };
-
-// Screen memory.  Rows and columns are 1-based, as everywhere on screen.
-class VideoBuffer {
- public:
-  VideoBuffer(int columns, int rows);
-  int columns() const { return columns_; }
-  int rows() const { return rows_; }
-  bool contains(int row, int col) const {
-    return row >= 1 && row <= rows_ && col >= 1 && col <= columns_;
-  }
-  // Callers keep to contains(); out-of-range access is a programming error.
-  Cell& at(int row, int col) { return cells_[index(row, col)]; }
-  const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
-  const std::vector<Cell>& cells() const { return cells_; }
-
-  int cursorRow = 1;
-  int cursorCol = 1;
-  CursorShape cursorShape = CursorShape::hidden;
-
- private:
-  std::size_t index(int row, int col) const {
-    return static_cast<std::size_t>((row - 1) * columns_ + (col - 1));
-  }
-  int columns_;
-  int rows_;
-  std::vector<Cell> cells_;
-};
-
-// Thrown by the headless device when the program waits for a key and the
-// test has fed none: the run under test ends there instead of hanging.
-class NoMoreKeys : public std::runtime_error {
- public:
-  NoMoreKeys() : std::runtime_error("the program waits for a key and no fed key is left") {}
-};
-
-// What a backend provides.
-class ConsoleDevice {
- public:
-  virtual ~ConsoleDevice() = default;
-  // Rows of the screen the program lays out (fixed for the run) and columns.
-  virtual int rows() const = 0;
-  virtual int columns() const { return 80; }
-  // Shows the buffer; a terminal writes only the cells changed since the
-  // last call.
-  virtual void present(const VideoBuffer& screen) = 0;
-  // True when takeKey() will return without waiting.
-  virtual bool keyReady() = 0;
-  // The next key, waiting as long as it takes.
-  virtual KeyCode takeKey() = 0;
-  // Returns when a key is ready or about `maxMs` have passed.
-  virtual void waitForInput(int maxMs) = 0;
-  // Rings the bell; hz and milliseconds say what tone was asked for (0, 0
-  // for a plain beep).  The caller does the waiting.
-  virtual void bell(int hz, int milliseconds) = 0;
-  // Hands the terminal to another program and takes it back (the screen is
-  // drawn anew on resume).  Nothing to do for a device without a terminal.
-  virtual void suspend() {}
-  virtual void resume() {}
-};
-
-using KeyWaitHook = std::function<KeyCode()>;
 
 class Console {
  public:
-  // Installs itself as the console; the device and clock must outlive it.
-  Console(ConsoleDevice& device, Clock& clock);
-  ~Console();
+  // The process's standard input and output.
+  Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
+  ~Console();
 
-  VideoBuffer& video() { return video_; }
-  ConsoleDevice& device() { return device_; }
-  Clock& clock() { return clock_; }
+  // True when the input comes from a terminal.
+  bool interactive() const { return interactive_; }
 
-  void stuffKey(KeyCode k) { typeAhead_.push_back(k); }
-  bool keyWaiting();
-  KeyCode readKey();
-  void idleWait();
-  KeyCode waitKey();
-  void setKeyWaitHook(KeyWaitHook hook) { hook_ = std::move(hook); }
-  void showNow() { device_.present(video_); }
-  void beep();
-  void tone(int hz, int milliseconds);
-  void delayMs(int milliseconds);
-  void suspend();
-  void resume();
+  void write(std::string_view cp437);
+  void writeLine(std::string_view cp437 = {});
 
-  // The length of one idle wait: about a PC clock tick.
-  static constexpr int kIdleTickMs = 50;
+  // Reads one line, echoing it.  Characters past `maxLength` are dropped
+  // (at a terminal they are not shown either).  At the end of the input a
+  // line typed so far still counts as a line; with nothing typed the result
+  // is endOfInput.  The line break is echoed when the line ends, and also
+  // when the input ends or is interrupted, so later output starts afresh.
+  ConsoleInput readLine(Text& line, std::size_t maxLength);
+
+  // Reads one character key without echo.  Line ends are keys too (CR);
+  // from a pipe, the line end right after a key is taken with it, so that
+  // answers may stand one per line.  At the end of the input or on Ctrl-C a
+  // line break is written.
+  ConsoleInput readKey(std::uint8_t& key);
 
  private:
-  ConsoleDevice& device_;
-  Clock& clock_;
-  VideoBuffer video_;
-  std::deque<KeyCode> typeAhead_;
-  KeyWaitHook hook_;
-  Clock* previousClock_;
+  struct Key;
+  ConsoleInput nextKey(Key& key);
+  ConsoleInput nextTerminalKey(Key& key);
+  ConsoleInput nextPipeKey(Key& key);
+  int nextByte(int waitMilliseconds);  // -1: no byte (end, or nothing in time)
+
+  bool interactive_ = false;
+  bool utf8_ = false;
+  bool endOfInput_ = false;
+  enum class Pending { nothing, afterCr, afterKey } pending_ = Pending::nothing;
+  unsigned char buffer_[4096];
+  std::size_t bufferFill_ = 0;
+  std::size_t bufferPos_ = 0;
 };
 
-// The installed console (there must be one).
-Console& console();
-bool hasConsole();
-
-inline void stuffKey(KeyCode k) { console().stuffKey(k); }
-inline bool keyWaiting() { return console().keyWaiting(); }
-inline KeyCode readKey() { return console().readKey(); }
-inline void idleWait() { console().idleWait(); }
-inline KeyCode waitKey() { return console().waitKey(); }
-inline void setKeyWaitHook(KeyWaitHook hook) { console().setKeyWaitHook(std::move(hook)); }
-inline void showNow() { console().showNow(); }
-inline void beep() { console().beep(); }
-inline void tone(int hz, int milliseconds) { console().tone(hz, milliseconds); }
-inline void delayMs(int milliseconds) { console().delayMs(milliseconds); }
-inline LocalTime localTime() { return console().clock().now(); }
-
-}  // namespace kav
+}  // namespace kav::platform

@@ -2,11 +2,23 @@
 // in records of a fixed size, every failure handled strict or lenient
 // (io_errors.h).  Built on the file interface (file_system.h) and the path
 // resolution (dos_path.h); the data files of the board are all reached here.
+//
+// Every operation takes an OnError mode.  Strict: a pending lenient failure
+// is reported first, and a failure ends the program.  Lenient: a failure is
+// recorded as pending and the call returns false.  Either way the handle
+// remembers its own first failure (hasFailed), so a caller that wrote a
+// whole file can tell whether every step went through.
+//
+// Reads come through a read-ahead buffer, so walking a list record by record
+// costs about what reading the file end to end does.  The buffer follows the
+// handle's own writes; a file changed through another handle meanwhile is
+// seen again after reset().
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/io_errors.h"
@@ -16,7 +28,7 @@ namespace kav::platform {
 
 class DosFile {
  public:
-  DosFile() = default;
+  DosFile();
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
   DosFile(DosFile&&) noexcept;
@@ -54,7 +66,12 @@ class DosFile {
   bool flush(OnError mode);
   bool close(OnError mode);
 
+  // The first failure met by this handle since it was opened.
+  bool hasFailed() const;
+  const IoFailure& firstFailure() const;
+
  private:
+  bool failNotOpen(OnError mode, const char* what);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -72,5 +89,10 @@ bool removeDirectory(const Text& dosPath, OnError mode);
 // Size in bytes of a file opened read-only (so read-only files can be
 // measured); false when it cannot be taken.
 bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode);
+// Free bytes on the disk that holds `dosPath`.
+bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode);
+// Names (CP437) of the entries of a directory, without "." and "..";
+// names that have no CP437 spelling are left out.
+bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode);
 
 }  // namespace kav::platform

@@ -33,12 +33,16 @@ void setCurrentDirectory(const std::string& hostDirectory);
 struct HostPath {
   DosError error = dos::ok;  // nonzero: the path cannot be resolved
   std::string path;          // the host path when error is 0
+  std::string detail;        // why not, for the operator ("set KAV_DRIVE_D")
 };
 
 HostPath resolveDosPath(std::string_view dosPath);
 
 // "KAV_DRIVE_C" for 'c' or 'C'.
 std::string driveVariable(char drive);
+
+// The host directory a drive letter maps to; empty when unmapped.
+std::string driveRoot(char drive);
 
 // True for a name that may stand for a file inside a directory: not empty,
 // no '\\', '/' or ':', not "." or "..".

@@ -22,6 +22,8 @@ struct IoFailure {
   DosError code = dos::ok;
   std::string what;  // the operation, e.g. "open", "write", "rename"
   Text path;         // the DOS path as the program spelled it
+  std::string detail;  // what the operator can do about it, may be empty
+                       // (e.g. "set KAV_DRIVE_D" for an unmapped drive)
 };
 
 // Records a failure: strict ends the program, lenient keeps it pending (the
@@ -36,7 +38,8 @@ void clearPendingIo();  // what a file-existence test does
 // reported now and ends the program.
 void reportPendingIo();
 
-// "Runtime error N: what path" after the exit hooks; never returns.
+// "Runtime error N: what path (words; detail)" to standard error after the
+// exit hooks, then exit status N; never returns.
 [[noreturn]] void runtimeError(const IoFailure& failure);
 
 // The text runtimeError prints (without the line break).

@@ -1,8 +1,8 @@
-#include "platform/console.h"
+#include "platform/screen_console.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_console.h"
+#include "platform/headless_screen.h"
 
 namespace kav {
 namespace {
@@ -32,9 +32,9 @@ TEST(Keys, CodesAreThePcKeyboardWords) {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  HeadlessConsole device{25};
+  HeadlessScreen device{25};
   FakeClock clock{{1993, 1, 15, 23, 59, 59}};
-  Console console{device, clock};
+  ScreenConsole console{device, clock};
 };
 
 TEST_F(ConsoleTest, StuffedKeysComeBeforeTheDevicesKeys) {
@@ -70,7 +70,7 @@ TEST_F(ConsoleTest, IdleWaitsPassFedTimeInTicksAndNeverHang) {
     idleWait();
     ++idles;
   }
-  EXPECT_EQ(idles, 1000 / Console::kIdleTickMs);
+  EXPECT_EQ(idles, 1000 / ScreenConsole::kIdleTickMs);
   EXPECT_EQ(localTime(), (LocalTime{1993, 1, 16, 0, 0, 0}));
   EXPECT_EQ(readKey(), key::enter);
   EXPECT_THROW(idleWait(), NoMoreKeys);
@@ -88,8 +88,8 @@ TEST_F(ConsoleTest, TonesAndDelaysAreRecordedAndCostNoRealTime) {
   beep();
   delayMs(40);
   ASSERT_EQ(device.tones().size(), 2u);
-  EXPECT_EQ(device.tones()[0], (HeadlessConsole::Tone{300, 100}));
-  EXPECT_EQ(device.tones()[1], (HeadlessConsole::Tone{0, 0}));
+  EXPECT_EQ(device.tones()[0], (HeadlessScreen::Tone{300, 100}));
+  EXPECT_EQ(device.tones()[1], (HeadlessScreen::Tone{0, 0}));
   EXPECT_EQ(clock.sleptMs(), 140);
 }
 

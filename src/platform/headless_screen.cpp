@@ -1,26 +1,26 @@
-#include "platform/headless_console.h"
+#include "platform/headless_screen.h"
 
 #include <algorithm>
 
 namespace kav {
 
-void HeadlessConsole::feed(std::initializer_list<KeyCode> keys) {
+void HeadlessScreen::feed(std::initializer_list<KeyCode> keys) {
   for (KeyCode k : keys) feed(k);
 }
 
-void HeadlessConsole::feed(KeyCode k) { feed_.push_back({k, 0}); }
+void HeadlessScreen::feed(KeyCode k) { feed_.push_back({k, 0}); }
 
-void HeadlessConsole::feedText(std::string_view cp437) {
+void HeadlessScreen::feedText(std::string_view cp437) {
   for (char c : cp437) feed(keyFor(c));
 }
 
-void HeadlessConsole::feedIdle(int milliseconds) {
+void HeadlessScreen::feedIdle(int milliseconds) {
   if (milliseconds > 0) feed_.push_back({0, milliseconds});
 }
 
-bool HeadlessConsole::keyReady() { return !feed_.empty() && feed_.front().idleMs == 0; }
+bool HeadlessScreen::keyReady() { return !feed_.empty() && feed_.front().idleMs == 0; }
 
-KeyCode HeadlessConsole::takeKey() {
+KeyCode HeadlessScreen::takeKey() {
   // Waiting for a key lets fed idle time pass first.
   while (!feed_.empty() && feed_.front().idleMs > 0) {
     clock().sleep(feed_.front().idleMs);
@@ -32,7 +32,7 @@ KeyCode HeadlessConsole::takeKey() {
   return k;
 }
 
-void HeadlessConsole::waitForInput(int maxMs) {
+void HeadlessScreen::waitForInput(int maxMs) {
   if (feed_.empty()) throw NoMoreKeys();
   Fed& next = feed_.front();
   if (next.idleMs == 0) return;

@@ -1,6 +1,6 @@
-// The headless console device: no terminal, keys fed by a test.
+// The headless screen device: no terminal, keys fed by a test.
 //
-//   HeadlessConsole dev(25);            // 80 x 25
+//   HeadlessScreen dev(25);            // 80 x 25
 //   dev.feed({key::down, keyFor('a')}); // keys the program will read
 //   dev.feedText("readme.txt");         // printable characters as keys
 //   dev.feedIdle(2000);                 // two seconds pass with no key
@@ -9,7 +9,7 @@
 //   dev.bells(), dev.tones()            // what was sounded
 //
 // Idle time is spent in waitForInput() in ticks of the fake clock the test
-// supplies (the console's clock), so a clock display can be watched moving.
+// supplies (the screen console's clock), so a clock display can be watched moving.
 #pragma once
 
 #include <deque>
@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/screen_console.h"
 
 namespace kav {
 
-class HeadlessConsole final : public ConsoleDevice {
+class HeadlessScreen final : public ScreenDevice {
  public:
-  explicit HeadlessConsole(int rows = 25, int columns = 80) : rows_(rows), columns_(columns) {}
+  explicit HeadlessScreen(int rows = 25, int columns = 80) : rows_(rows), columns_(columns) {}
 
   void feed(std::initializer_list<KeyCode> keys);
   void feed(KeyCode k);

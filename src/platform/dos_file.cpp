@@ -1,0 +1,376 @@
+#include "platform/dos_file.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos_path.h"
+
+namespace kav::platform {
+namespace {
+
+constexpr std::size_t kReadAhead = 64 * 1024;
+constexpr std::uint64_t kUnknownOffset = ~std::uint64_t{0};
+
+const Text& noPath() {
+  static const Text empty;
+  return empty;
+}
+
+// Records a failure of a whole-file operation; false for the caller.
+bool failed(OnError mode, DosError code, const char* what, const Text& path, std::string detail = {}) {
+  ioFailed(mode, IoFailure{code, what, path, std::move(detail)});
+  return false;
+}
+
+// Resolves `dosPath`, or records why it cannot be.
+bool resolve(const Text& dosPath, OnError mode, const char* what, std::string& host) {
+  HostPath resolved = resolveDosPath(dosPath);
+  if (resolved.error != dos::ok) return failed(mode, resolved.error, what, dosPath, resolved.detail);
+  host = std::move(resolved.path);
+  return true;
+}
+
+void beginStrict(OnError mode) {
+  if (mode == OnError::strict) reportPendingIo();
+}
+
+}  // namespace
+
+struct DosFile::Impl {
+  std::unique_ptr<File> file;
+  Text path;
+  std::size_t recordSize = 1;
+  std::uint64_t position = 0;  // in records
+  // Read-ahead: bytes [bufferStart, bufferStart + buffer.size()) of the file.
+  std::vector<char> buffer;
+  std::uint64_t bufferStart = 0;
+  // Where the host file's own offset stands, to spare needless seeks.
+  std::uint64_t hostOffset = kUnknownOffset;
+  bool hasFailed = false;
+  IoFailure failure;
+
+  bool fail(OnError mode, DosError code, const char* what, std::string detail = {}) {
+    IoFailure f{code, what, path, std::move(detail)};
+    if (!hasFailed) {
+      hasFailed = true;
+      failure = f;
+    }
+    ioFailed(mode, f);
+    return false;
+  }
+
+  DosError seekHost(std::uint64_t offset) {
+    if (hostOffset == offset) return dos::ok;
+    hostOffset = kUnknownOffset;
+    DosError code = file->seek(offset);
+    if (code == dos::ok) hostOffset = offset;
+    return code;
+  }
+
+  // Reads up to `count` bytes at `offset`; `got` short only at the end.
+  DosError readAt(std::uint64_t offset, char* out, std::size_t count, std::size_t& got) {
+    got = 0;
+    while (got < count) {
+      std::uint64_t want = offset + got;
+      std::uint64_t bufferEnd = bufferStart + buffer.size();
+      if (want >= bufferStart && want < bufferEnd) {
+        std::size_t from = static_cast<std::size_t>(want - bufferStart);
+        std::size_t n = std::min(count - got, buffer.size() - from);
+        std::memcpy(out + got, buffer.data() + from, n);
+        got += n;
+        continue;
+      }
+      // Refill the buffer at `want`.
+      buffer.resize(kReadAhead);
+      bufferStart = want;
+      std::size_t filled = 0;
+      DosError code = seekHost(want);
+      if (code == dos::ok) code = file->read(buffer.data(), buffer.size(), filled);
+      buffer.resize(code == dos::ok ? filled : 0);
+      hostOffset = code == dos::ok ? want + filled : kUnknownOffset;
+      if (code != dos::ok) return code;
+      if (filled == 0) break;  // end of file
+    }
+    return dos::ok;
+  }
+
+  DosError writeAt(std::uint64_t offset, const char* data, std::size_t count, std::size_t& written) {
+    written = 0;
+    DosError code = seekHost(offset);
+    if (code == dos::ok) code = file->write(data, count, written);
+    hostOffset = code == dos::ok ? offset + written : kUnknownOffset;
+    // Keep the read-ahead true to what is now in the file.
+    std::uint64_t bufferEnd = bufferStart + buffer.size();
+    std::uint64_t from = std::max(offset, bufferStart);
+    std::uint64_t to = std::min<std::uint64_t>(offset + written, bufferEnd);
+    if (from < to) {
+      std::memcpy(buffer.data() + (from - bufferStart), data + (from - offset),
+                  static_cast<std::size_t>(to - from));
+    }
+    return code;
+  }
+};
+
+DosFile::DosFile() = default;
+DosFile::DosFile(DosFile&&) noexcept = default;
+DosFile& DosFile::operator=(DosFile&&) noexcept = default;
+
+DosFile::~DosFile() {
+  if (impl_ && impl_->file) impl_->file->close();
+}
+
+bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access) {
+  assert(recordSize > 0);
+  beginStrict(mode);
+  if (impl_ && impl_->file) impl_->file->close();
+  impl_ = std::make_unique<Impl>();
+  impl_->path = dosPath;
+  impl_->recordSize = recordSize;
+  HostPath host = resolveDosPath(dosPath);
+  if (host.error != dos::ok) return impl_->fail(mode, host.error, "open", host.detail);
+  DosError code = fileSystem().open(host.path, access, impl_->file);
+  if (code != dos::ok) {
+    impl_->file.reset();
+    return impl_->fail(mode, code, "open");
+  }
+  impl_->hostOffset = 0;
+  return true;
+}
+
+bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode) {
+  assert(recordSize > 0);
+  beginStrict(mode);
+  if (impl_ && impl_->file) impl_->file->close();
+  impl_ = std::make_unique<Impl>();
+  impl_->path = dosPath;
+  impl_->recordSize = recordSize;
+  HostPath host = resolveDosPath(dosPath);
+  if (host.error != dos::ok) return impl_->fail(mode, host.error, "create", host.detail);
+  DosError code = fileSystem().create(host.path, impl_->file);
+  if (code != dos::ok) {
+    impl_->file.reset();
+    return impl_->fail(mode, code, "create");
+  }
+  impl_->hostOffset = 0;
+  return true;
+}
+
+bool DosFile::isOpen() const { return impl_ && impl_->file; }
+
+const Text& DosFile::path() const { return impl_ ? impl_->path : noPath(); }
+
+std::size_t DosFile::recordSize() const { return impl_ ? impl_->recordSize : 1; }
+
+bool DosFile::seek(std::uint64_t record, OnError mode) {
+  beginStrict(mode);
+  if (!isOpen()) return failNotOpen(mode, "seek");
+  impl_->position = record;
+  return true;
+}
+
+std::uint64_t DosFile::position() const { return impl_ ? impl_->position : 0; }
+
+std::uint64_t DosFile::recordCount(OnError mode) {
+  beginStrict(mode);
+  if (!isOpen()) return failNotOpen(mode, "size");
+  std::uint64_t bytes = 0;
+  DosError code = impl_->file->size(bytes);
+  if (code != dos::ok) {
+    impl_->fail(mode, code, "size");
+    return 0;
+  }
+  return bytes / impl_->recordSize;
+}
+
+bool DosFile::atEnd(OnError mode) {
+  std::uint64_t count = recordCount(mode);
+  return !isOpen() || impl_->position >= count;
+}
+
+bool DosFile::read(void* record, OnError mode) {
+  std::size_t got = 0;
+  beginStrict(mode);
+  if (!isOpen()) return failNotOpen(mode, "read");
+  const std::size_t size = impl_->recordSize;
+  DosError code = impl_->readAt(impl_->position * size, static_cast<char*>(record), size, got);
+  if (code != dos::ok) return impl_->fail(mode, code, "read");
+  if (got < size) {
+    // A partial record: what there is stays in the buffer, as DOS leaves it.
+    impl_->position = (impl_->position * size + got + size - 1) / size;
+    return impl_->fail(mode, dos::diskReadError, "read");
+  }
+  ++impl_->position;
+  return true;
+}
+
+bool DosFile::readBlock(void* records, std::size_t count, std::size_t& got, OnError mode) {
+  got = 0;
+  beginStrict(mode);
+  if (!isOpen()) return failNotOpen(mode, "read");
+  const std::size_t size = impl_->recordSize;
+  std::size_t bytes = 0;
+  DosError code = impl_->readAt(impl_->position * size, static_cast<char*>(records), count * size, bytes);
+  got = bytes / size;
+  impl_->position += got;
+  if (code != dos::ok) return impl_->fail(mode, code, "read");
+  return true;
+}
+
+bool DosFile::write(const void* record, OnError mode) {
+  std::size_t written = 0;
+  return writeBlock(record, 1, written, mode);
+}
+
+bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& written, OnError mode) {
+  written = 0;
+  beginStrict(mode);
+  if (!isOpen()) return failNotOpen(mode, "write");
+  const std::size_t size = impl_->recordSize;
+  std::size_t bytes = 0;
+  DosError code = impl_->writeAt(impl_->position * size, static_cast<const char*>(records), count * size, bytes);
+  written = bytes / size;
+  impl_->position += written;
+  if (code == dos::ok && bytes < count * size) code = dos::diskWriteError;
+  if (code != dos::ok) return impl_->fail(mode, code, "write");
+  return true;
+}
+
+bool DosFile::flush(OnError mode) {
+  beginStrict(mode);
+  if (!isOpen()) return failNotOpen(mode, "flush");
+  DosError code = impl_->file->flush();
+  if (code != dos::ok) return impl_->fail(mode, code, "flush");
+  return true;
+}
+
+bool DosFile::close(OnError mode) {
+  beginStrict(mode);
+  if (!isOpen()) return failNotOpen(mode, "close");
+  DosError code = impl_->file->close();
+  impl_->file.reset();
+  impl_->buffer.clear();
+  impl_->position = 0;
+  if (code != dos::ok) return impl_->fail(mode, code, "close");
+  return true;
+}
+
+bool DosFile::failNotOpen(OnError mode, const char* what) {
+  if (!impl_) impl_ = std::make_unique<Impl>();
+  return impl_->fail(mode, dos::fileNotOpen, what);
+}
+
+bool DosFile::hasFailed() const { return impl_ && impl_->hasFailed; }
+
+const IoFailure& DosFile::firstFailure() const {
+  static const IoFailure none;
+  return impl_ ? impl_->failure : none;
+}
+
+namespace {
+
+FileKind kindOf(const Text& dosPath) {
+  HostPath host = resolveDosPath(dosPath);
+  if (host.error != dos::ok) return FileKind::missing;
+  FileInfo info;
+  if (fileSystem().info(host.path, info) != dos::ok) return FileKind::missing;
+  return info.kind;
+}
+
+}  // namespace
+
+bool fileExists(const Text& dosPath) {
+  clearPendingIo();
+  return kindOf(dosPath) == FileKind::regular;
+}
+
+bool directoryExists(const Text& dosPath) {
+  clearPendingIo();
+  return kindOf(dosPath) == FileKind::directory;
+}
+
+bool eraseFile(const Text& dosPath, OnError mode) {
+  beginStrict(mode);
+  std::string host;
+  if (!resolve(dosPath, mode, "erase", host)) return false;
+  FileInfo info;
+  DosError code = fileSystem().info(host, info);
+  if (code == dos::ok && info.kind == FileKind::missing) code = dos::fileNotFound;
+  if (code == dos::ok && info.kind != FileKind::regular) code = dos::accessDenied;
+  if (code == dos::ok) code = fileSystem().remove(host);
+  if (code != dos::ok) return failed(mode, code, "erase", dosPath);
+  return true;
+}
+
+bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode) {
+  beginStrict(mode);
+  std::string from, to;
+  if (!resolve(fromDosPath, mode, "rename", from) || !resolve(toDosPath, mode, "rename", to)) return false;
+  FileInfo source, target;
+  DosError code = fileSystem().info(from, source);
+  if (code == dos::ok && source.kind == FileKind::missing) code = dos::fileNotFound;
+  // DOS never renames over an existing file, and neither do we.  (A new
+  // spelling of the same name resolves to the same host path.)
+  if (code == dos::ok && from != to) code = fileSystem().info(to, target);
+  if (code == dos::ok && from != to && target.kind != FileKind::missing) code = dos::accessDenied;
+  if (code == dos::ok) code = fileSystem().rename(from, to);
+  if (code != dos::ok) return failed(mode, code, "rename", fromDosPath, "to " + cp437ToUtf8(toDosPath));
+  return true;
+}
+
+bool makeDirectory(const Text& dosPath, OnError mode) {
+  beginStrict(mode);
+  std::string host;
+  if (!resolve(dosPath, mode, "mkdir", host)) return false;
+  DosError code = fileSystem().makeDirectory(host);
+  if (code != dos::ok) return failed(mode, code, "mkdir", dosPath);
+  return true;
+}
+
+bool removeDirectory(const Text& dosPath, OnError mode) {
+  beginStrict(mode);
+  std::string host;
+  if (!resolve(dosPath, mode, "rmdir", host)) return false;
+  DosError code = fileSystem().removeDirectory(host);
+  if (code != dos::ok) return failed(mode, code, "rmdir", dosPath);
+  return true;
+}
+
+bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
+  bytes = 0;
+  DosFile file;
+  if (!file.reset(dosPath, 1, mode, OpenMode::readOnly)) return false;
+  bytes = file.recordCount(mode);
+  bool ok = !file.hasFailed();
+  return file.close(mode) && ok;
+}
+
+bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
+  bytes = 0;
+  beginStrict(mode);
+  std::string host;
+  if (!resolve(dosPath, mode, "free space", host)) return false;
+  DosError code = fileSystem().freeSpace(host, bytes);
+  if (code != dos::ok) return failed(mode, code, "free space", dosPath);
+  return true;
+}
+
+bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode) {
+  names.clear();
+  beginStrict(mode);
+  std::string host;
+  if (!resolve(dosDirectory, mode, "list", host)) return false;
+  std::vector<std::string> hostNames;
+  DosError code = fileSystem().list(host, hostNames);
+  if (code != dos::ok) return failed(mode, code, "list", dosDirectory);
+  std::sort(hostNames.begin(), hostNames.end());
+  for (const std::string& name : hostNames) {
+    bool exact = false;
+    Text dosName = utf8ToCp437(name, &exact);
+    if (exact) names.push_back(std::move(dosName));
+  }
+  return true;
+}
+
+}  // namespace kav::platform

@@ -1,0 +1,106 @@
+#include "platform/file_replace.h"
+
+#include <vector>
+
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+
+namespace kav::platform {
+namespace {
+
+std::string parentOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+// Copies `from` to a new file `to`, flushed to the disk.
+DosError copyFlushed(const std::string& from, const std::string& to) {
+  FileSystem& fs = fileSystem();
+  std::unique_ptr<File> in, out;
+  DosError code = fs.open(from, OpenMode::readOnly, in);
+  if (code == dos::ok) code = fs.create(to, out);
+  std::vector<char> buffer(64 * 1024);
+  while (code == dos::ok) {
+    std::size_t got = 0, written = 0;
+    code = in->read(buffer.data(), buffer.size(), got);
+    if (code != dos::ok || got == 0) break;
+    code = out->write(buffer.data(), got, written);
+    if (code == dos::ok && written < got) code = dos::diskWriteError;
+  }
+  if (code == dos::ok) code = out->flush();
+  if (out) {
+    DosError closed = out->close();
+    if (code == dos::ok) code = closed;
+  }
+  if (in) in->close();
+  return code;
+}
+
+// The new file becomes the target, durably.  Across file systems the new
+// file is first copied next to the target, so the last step is always a
+// rename within one directory.  `renamed` tells whether the target already
+// is the new file (when only making that durable failed).
+DosError moveOver(const std::string& tempHost, const std::string& targetHost, bool& renamed) {
+  FileSystem& fs = fileSystem();
+  const std::string targetDirectory = parentOf(targetHost);
+  renamed = false;
+  DosError code = fs.rename(tempHost, targetHost);
+  if (code == kCrossDevice) {
+    const std::string staged = targetDirectory + "/" + baseNameOf(tempHost);
+    code = copyFlushed(tempHost, staged);
+    if (code == dos::ok) code = fs.rename(staged, targetHost);
+    if (code != dos::ok) {
+      fs.remove(staged);
+      fs.remove(tempHost);
+      return code;
+    }
+    renamed = true;
+    fs.remove(tempHost);
+  } else if (code != dos::ok) {
+    fs.remove(tempHost);
+    return code;
+  } else {
+    renamed = true;
+    if (parentOf(tempHost) != targetDirectory) fs.syncDirectory(parentOf(tempHost));
+  }
+  return fs.syncDirectory(targetDirectory);
+}
+
+}  // namespace
+
+ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
+                          const std::function<bool(DosFile& temp)>& writeContent) {
+  ReplaceResult result;
+  auto giveUp = [&](IoFailure failure) {
+    result.failure = std::move(failure);
+    if (result.failure.code != dos::ok) ioFailed(OnError::lenient, result.failure);
+    return result;
+  };
+
+  HostPath target = resolveDosPath(targetDosPath);
+  if (target.error != dos::ok) return giveUp({target.error, "replace", targetDosPath, target.detail});
+  HostPath temp = resolveDosPath(tempDosPath);
+  if (temp.error != dos::ok) return giveUp({temp.error, "create", tempDosPath, temp.detail});
+
+  DosFile file;
+  if (!file.rewrite(tempDosPath, recordSize, OnError::lenient)) return giveUp(file.firstFailure());
+  bool completed = writeContent(file);
+  if (completed && !file.hasFailed()) file.flush(OnError::lenient);
+  if (file.isOpen()) file.close(OnError::lenient);
+  if (!completed || file.hasFailed()) {
+    fileSystem().remove(temp.path);
+    return giveUp(file.hasFailed() ? file.firstFailure() : IoFailure{});
+  }
+
+  DosError code = moveOver(temp.path, target.path, result.replaced);
+  if (code != dos::ok) return giveUp({code, "replace", targetDosPath, "from " + cp437ToUtf8(tempDosPath)});
+  return result;
+}
+
+}  // namespace kav::platform

@@ -1,0 +1,121 @@
+#include "platform/io_errors.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace kav {
+namespace {
+
+struct ErrorState {
+  bool pending = false;
+  IoFailure failure;
+};
+
+ErrorState& errorState() {
+  static ErrorState state;
+  return state;
+}
+
+std::vector<std::function<void()>>& exitHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
+ExitFunction& exitFunction() {
+  static ExitFunction fn;
+  return fn;
+}
+
+// A fatal signal still restores the terminal: run the hooks, then die of
+// the signal as if it had not been caught.
+extern "C" void onFatalSignal(int sig) {
+  runExitHooks();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void installExitRoads() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit([] { runExitHooks(); });
+  for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    std::signal(sig, onFatalSignal);
+  }
+}
+
+}  // namespace
+
+void ioFailed(OnError mode, const IoFailure& failure) {
+  if (mode == OnError::strict) runtimeError(failure);
+  ErrorState& state = errorState();
+  if (!state.pending) {
+    state.pending = true;
+    state.failure = failure;
+  }
+}
+
+bool ioPending() { return errorState().pending; }
+
+const IoFailure& pendingIoFailure() { return errorState().failure; }
+
+void clearPendingIo() { errorState() = ErrorState{}; }
+
+void reportPendingIo() {
+  if (!errorState().pending) return;
+  IoFailure failure = errorState().failure;
+  clearPendingIo();
+  runtimeError(failure);
+}
+
+std::string runtimeErrorLine(const IoFailure& failure) {
+  std::string line = "Runtime error " + std::to_string(failure.code) + ":";
+  if (!failure.what.empty()) line += " " + failure.what;
+  Text shown;
+  for (char c : failure.path) {
+    if (c != '\0') shown += c;  // a refused name carries a NUL marker
+  }
+  if (!shown.empty()) line += " " + cp437ToUtf8(shown);
+  line += " (" + std::string(dosErrorWords(failure.code));
+  if (!failure.detail.empty()) line += "; " + failure.detail;
+  line += ")";
+  return line;
+}
+
+[[noreturn]] void runtimeError(const IoFailure& failure) {
+  runExitHooks();
+  std::string line = runtimeErrorLine(failure) + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  exitProgram(failure.code);
+}
+
+void addExitHook(std::function<void()> hook) {
+  // The list is made before the atexit road is laid, so that it is destroyed
+  // only after that road has run the hooks.
+  auto& hooks = exitHooks();
+  installExitRoads();
+  hooks.push_back(std::move(hook));
+}
+
+void runExitHooks() {
+  auto& hooks = exitHooks();
+  while (!hooks.empty()) {
+    std::function<void()> hook = std::move(hooks.back());
+    hooks.pop_back();  // each hook runs once, even if it ends the process
+    if (hook) hook();
+  }
+}
+
+[[noreturn]] void exitProgram(int code) {
+  runExitHooks();
+  std::fflush(stdout);
+  if (exitFunction()) exitFunction()(code);
+  std::exit(code);
+}
+
+void setExitFunction(ExitFunction fn) { exitFunction() = std::move(fn); }
+
+}  // namespace kav

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dos_file.h"
+#include "support/board_fixture.h"
+
+namespace kav::platform {
+namespace {
+
+class DosFileTest : public testing::BoardFixture {};
+
+// `count` records of `size` bytes, each filled with a byte of its number.
+std::string records(int count, std::size_t size) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += std::string(size, static_cast<char>('A' + i % 50));
+  return out;
+}
+
+TEST_F(DosFileTest, ReadsRecordsAcrossTheReadAheadAndCountsOnlyWholeOnes) {
+  const std::size_t size = 146;
+  const std::string content = records(1000, size) + "tail";  // > 64 KiB, partial tail
+  writeBytes("LIST.DIR", content);
+  DosFile file;
+  ASSERT_TRUE(file.reset("list.dir", size, OnError::strict));
+  EXPECT_EQ(file.recordCount(OnError::strict), 1000u);
+  std::string all;
+  std::string record(size, '\0');
+  while (!file.atEnd(OnError::strict)) {
+    ASSERT_TRUE(file.read(record.data(), OnError::strict));
+    all += record;
+  }
+  EXPECT_EQ(all, content.substr(0, 1000 * size));
+
+  // The partial tail is read as far as it goes and fails as a short read.
+  record.assign(size, '.');
+  EXPECT_FALSE(file.read(record.data(), OnError::lenient));
+  EXPECT_EQ(pendingIoFailure().code, dos::diskReadError);
+  EXPECT_EQ(record.substr(0, 5), "tail.");
+  EXPECT_TRUE(file.hasFailed());
+
+  // Random access goes back through the buffer.
+  ASSERT_TRUE(file.seek(3, OnError::lenient));
+  ASSERT_TRUE(file.read(record.data(), OnError::lenient));
+  EXPECT_EQ(record, std::string(size, 'D'));
+}
+
+TEST_F(DosFileTest, ReadsSeeTheHandlesOwnWrites) {
+  const std::size_t size = 146;
+  writeBytes("LIST.DIR", records(600, size));
+  DosFile file;
+  ASSERT_TRUE(file.reset("LIST.DIR", size, OnError::strict));
+  std::string record(size, '\0');
+  // Read each record and write it back changed, as a size update does.
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_TRUE(file.seek(i, OnError::strict));
+    ASSERT_TRUE(file.read(record.data(), OnError::strict));
+    record[0] = 'z';
+    ASSERT_TRUE(file.seek(i, OnError::strict));
+    ASSERT_TRUE(file.write(record.data(), OnError::strict));
+  }
+  ASSERT_TRUE(file.seek(599, OnError::strict));
+  ASSERT_TRUE(file.read(record.data(), OnError::strict));
+  EXPECT_EQ(record[0], 'z');
+  // Appending at the end, then reading it back.
+  ASSERT_TRUE(file.seek(600, OnError::strict));
+  ASSERT_TRUE(file.write(std::string(size, '!').data(), OnError::strict));
+  ASSERT_TRUE(file.seek(600, OnError::strict));
+  ASSERT_TRUE(file.read(record.data(), OnError::strict));
+  EXPECT_EQ(record, std::string(size, '!'));
+  ASSERT_TRUE(file.close(OnError::strict));
+
+  const std::string disk = readBytes("LIST.DIR");
+  ASSERT_EQ(disk.size(), 601 * size);
+  for (int i = 0; i < 600; ++i) EXPECT_EQ(disk[i * size], 'z') << i;
+}
+
+TEST_F(DosFileTest, BlockReadTellsHowManyRecordsCame) {
+  writeBytes("X.EXT", "0123456789");
+  DosFile file;
+  ASSERT_TRUE(file.reset("X.EXT", 4, OnError::strict));
+  char buffer[12] = {};
+  std::size_t got = 0;
+  ASSERT_TRUE(file.readBlock(buffer, 3, got, OnError::strict));
+  EXPECT_EQ(got, 2u);
+  EXPECT_FALSE(ioPending());
+}
+
+TEST_F(DosFileTest, RewriteCreatesOrEmpties) {
+  writeBytes("DATA/OLD.DAT", "old content");
+  DosFile file;
+  ASSERT_TRUE(file.rewrite("DATA\\old.dat", 3, OnError::strict));
+  ASSERT_TRUE(file.write("abc", OnError::strict));
+  ASSERT_TRUE(file.close(OnError::strict));
+  EXPECT_EQ(readBytes("DATA/OLD.DAT"), "abc");  // the existing file, found ignoring case
+  ASSERT_TRUE(file.rewrite("DATA\\NEW.DAT", 1, OnError::strict));
+  ASSERT_TRUE(file.close(OnError::strict));
+  EXPECT_TRUE(fileThere("DATA/NEW.DAT"));
+}
+
+TEST_F(DosFileTest, FailuresCarryTheirDosNumbers) {
+  makeDirectories("CONFIG.DAT");
+  writeBytes("RO.DAT", "x");
+  std::filesystem::permissions(hostPath("RO.DAT"), std::filesystem::perms::owner_read);
+  writeBytes("TAKEN.DAT", "t");
+  writeBytes("FREE.DAT", "f");
+
+  DosFile file;
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+    DosError code;
+  } cases[] = {
+      {"open missing", [&] { return file.reset("NONE.DAT", 1, OnError::lenient); }, dos::fileNotFound},
+      {"open a directory", [&] { return file.reset("CONFIG.DAT", 1, OnError::lenient); }, dos::accessDenied},
+      {"read on a closed file", [&] { char c; return DosFile().read(&c, OnError::lenient); }, dos::fileNotOpen},
+      {"erase missing", [] { return eraseFile("NONE.DAT", OnError::lenient); }, dos::fileNotFound},
+      {"erase a directory", [] { return eraseFile("CONFIG.DAT", OnError::lenient); }, dos::accessDenied},
+      {"rename onto a file", [] { return renameFile("FREE.DAT", "taken.dat", OnError::lenient); }, dos::accessDenied},
+      {"rename missing", [] { return renameFile("NONE.DAT", "OTHER.DAT", OnError::lenient); }, dos::fileNotFound},
+  };
+  for (const auto& k : cases) {
+    clearPendingIo();
+    EXPECT_FALSE(k.run()) << k.what;
+    EXPECT_TRUE(ioPending()) << k.what;
+    EXPECT_EQ(pendingIoFailure().code, k.code) << k.what;
+  }
+  EXPECT_EQ(readBytes("TAKEN.DAT"), "t");
+  EXPECT_EQ(readBytes("FREE.DAT"), "f");
+
+  // "Read-only" is the host's write permission; such a file can still be read
+  // and measured.
+  if (::geteuid() != 0) {
+    clearPendingIo();
+    EXPECT_FALSE(file.reset("RO.DAT", 1, OnError::lenient));
+    EXPECT_EQ(pendingIoFailure().code, dos::accessDenied);
+  }
+  std::uint64_t bytes = 0;
+  EXPECT_TRUE(file.reset("RO.DAT", 1, OnError::lenient, OpenMode::readOnly));
+  EXPECT_TRUE(measureFile("RO.DAT", bytes, OnError::lenient));
+  EXPECT_EQ(bytes, 1u);
+}
+
+TEST_F(DosFileTest, ExistenceTestsTellFilesFromDirectoriesAndClearThePendingError) {
+  makeDirectories("CONFIG.DAT");
+  writeBytes("DIRS.DAT", "");
+  DosFile file;
+  EXPECT_FALSE(file.reset("NONE.DAT", 1, OnError::lenient));
+  EXPECT_TRUE(ioPending());
+  EXPECT_FALSE(fileExists("CONFIG.DAT"));
+  EXPECT_FALSE(ioPending());
+  EXPECT_TRUE(directoryExists("config.dat"));
+  EXPECT_TRUE(fileExists("dirs.dat"));
+  EXPECT_FALSE(directoryExists("DIRS.DAT"));
+}
+
+TEST_F(DosFileTest, WholeFileOperations) {
+  writeBytes("DATA/A.DIR", "a");
+  ASSERT_TRUE(renameFile("DATA\\A.DIR", "DATA\\B.DIR", OnError::strict));
+  EXPECT_EQ(readBytes("DATA/B.DIR"), "a");
+  ASSERT_TRUE(makeDirectory("C:\\FILES", OnError::strict));
+  ASSERT_TRUE(makeDirectory("C:\\FILES\\NEW", OnError::strict));
+  EXPECT_TRUE(directoryExists("\\files\\new"));
+  ASSERT_TRUE(removeDirectory("C:\\FILES\\NEW", OnError::strict));
+  EXPECT_FALSE(directoryExists("\\files\\new"));
+  ASSERT_TRUE(eraseFile("DATA\\B.DIR", OnError::strict));
+  EXPECT_FALSE(fileThere("DATA/B.DIR"));
+  writeBytes("DATA/\xC3\xA4.TXT", "");  // a-umlaut, UTF-8 on the host
+  std::vector<Text> names;
+  ASSERT_TRUE(listDirectory("DATA", names, OnError::strict));
+  EXPECT_EQ(names, std::vector<Text>{"\x84.TXT"});
+  std::uint64_t free = 0;
+  EXPECT_TRUE(freeDiskSpace("C:\\", free, OnError::strict));
+  EXPECT_GT(free, 0u);
+}
+
+}  // namespace
+}  // namespace kav::platform

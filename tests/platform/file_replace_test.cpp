@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/file_replace.h"
+#include "support/board_fixture.h"
+#include "support/fault_file_system.h"
+
+namespace kav::platform {
+namespace {
+
+class FileReplaceTest : public testing::BoardFixture {
+ protected:
+  const std::string oldList = std::string(141 * 3, 'o');
+  const std::string newList = std::string(141 * 4, 'n');
+
+  void SetUp() override {
+    BoardFixture::SetUp();
+    writeBytes("DATA/DIRS.DAT", oldList);
+  }
+
+  ReplaceResult replaceList() {
+    return replaceFile("DATA\\DIRS.DAT", "$0$0$0$0.$0$", 141, [&](DosFile& temp) {
+      for (std::size_t i = 0; i < newList.size(); i += 141) {
+        if (!temp.write(newList.data() + i, OnError::lenient)) return false;
+      }
+      return true;
+    });
+  }
+
+  std::vector<std::string> filesIn(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(hostPath(relative)))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(FileReplaceTest, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+  ReplaceResult result = replaceList();
+  EXPECT_TRUE(result.replaced);
+  EXPECT_FALSE(ioPending());
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+  EXPECT_EQ(filesIn("."), std::vector<std::string>{});
+  EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
+}
+
+TEST_F(FileReplaceTest, AbandonedContentLeavesTheTargetAlone) {
+  ReplaceResult result = replaceFile("DATA\\DIRS.DAT", "$0$0$0$0.$0$", 141, [](DosFile&) { return false; });
+  EXPECT_FALSE(result.replaced);
+  EXPECT_FALSE(ioPending());
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
+  EXPECT_EQ(filesIn("."), std::vector<std::string>{});
+}
+
+TEST_F(FileReplaceTest, AnyFailureLeavesTheOldFileAndRemovesTheTemporary) {
+  const struct {
+    const char* what;
+    std::function<void(testing::FaultFileSystem&)> arm;
+    DosError code;
+  } cases[] = {
+      {"first write fails", [](auto& f) { f.failWrite(1); }, dos::diskWriteError},
+      {"short write", [](auto& f) { f.shortWrite(3); }, dos::diskWriteError},
+      {"disk full", [](auto& f) { f.diskFullAfter(200); }, dos::diskWriteError},
+      {"rename refused", [](auto& f) { f.failRenames(dos::accessDenied); }, dos::accessDenied},
+      {"disk full while copying across devices",
+       [](auto& f) {
+         f.crossDevice(true);
+         f.diskFullAfter(141 * 4 + 10);
+       },
+       dos::diskWriteError},
+  };
+  for (const auto& k : cases) {
+    clearPendingIo();
+    testing::FaultFileSystem faults;
+    k.arm(faults);
+    ReplaceResult result = replaceList();
+    EXPECT_FALSE(result.replaced) << k.what;
+    EXPECT_EQ(result.failure.code, k.code) << k.what;
+    EXPECT_TRUE(ioPending()) << k.what;
+    EXPECT_EQ(pendingIoFailure().code, k.code) << k.what;
+    EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList) << k.what;
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{}) << k.what;
+    EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"}) << k.what;
+  }
+}
+
+TEST_F(FileReplaceTest, AcrossFileSystemsCopiesNextToTheTargetThenRenames) {
+  testing::FaultFileSystem faults;
+  faults.crossDevice(true);
+  ReplaceResult result = replaceList();
+  EXPECT_TRUE(result.replaced);
+  EXPECT_FALSE(ioPending());
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+  EXPECT_EQ(faults.renameTargets(), std::vector<std::string>{hostPath("DATA/DIRS.DAT")});
+  EXPECT_EQ(filesIn("."), std::vector<std::string>{});
+  EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
+}
+
+}  // namespace
+}  // namespace kav::platform

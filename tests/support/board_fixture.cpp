@@ -1,0 +1,96 @@
+#include "support/board_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+#include "platform/io_errors.h"
+
+namespace kav::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::function<void()>>& stateResets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+
+std::string makeTempDirectory() {
+  std::string pattern = (fs::temp_directory_path() / "kav-test.XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+void addStateReset(std::function<void()> reset) { stateResets().push_back(std::move(reset)); }
+
+void resetProgramState() {
+  platform::installFileSystem(nullptr);
+  clearPendingIo();
+  setExitFunction({});
+  runExitHooks();  // what a test left behind must not run at the very end
+  for (auto& reset : stateResets()) reset();
+}
+
+void BoardFixture::SetUp() {
+  resetProgramState();
+  root = makeTempDirectory();
+  driveC = root + "/C";
+  board = driveC + "/WWIV";
+  fs::create_directories(board);
+  for (char d = 'A'; d <= 'Z'; ++d) setEnv(platform::driveVariable(d), "");
+  setEnv("KAV_DRIVE_C", driveC);
+  savedCurrentDirectory_ = platform::currentDirectory();
+  platform::setCurrentDirectory(board);
+}
+
+void BoardFixture::TearDown() {
+  resetProgramState();
+  platform::setCurrentDirectory(savedCurrentDirectory_);
+  for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
+    if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+    else ::unsetenv(it->first.c_str());
+  }
+  savedEnv_.clear();
+  std::error_code ignored;
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root, ignored);
+}
+
+std::string BoardFixture::hostPath(std::string_view relative) const {
+  return board + "/" + std::string(relative);
+}
+
+void BoardFixture::writeBytes(std::string_view relative, std::string_view bytes) const {
+  fs::path path = hostPath(relative);
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string BoardFixture::readBytes(std::string_view relative) const {
+  std::ifstream in(hostPath(relative), std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool BoardFixture::fileThere(std::string_view relative) const {
+  return fs::is_regular_file(hostPath(relative));
+}
+
+void BoardFixture::makeDirectories(std::string_view relative) const { fs::create_directories(hostPath(relative)); }
+
+void BoardFixture::setEnv(const std::string& name, const std::string& value) {
+  const char* old = std::getenv(name.c_str());
+  savedEnv_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  if (value.empty()) ::unsetenv(name.c_str());
+  else ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+}  // namespace kav::testing

@@ -1,0 +1,54 @@
+// A board in a temporary directory, for tests.
+//
+// Layout (host paths):  <root>/C            drive C (KAV_DRIVE_C)
+//                       <root>/C/WWIV       the board's main directory, the
+//                                           platform's current directory
+// Every other KAV_DRIVE_ variable is unset while the test runs.  TearDown
+// removes the directory and puts the program-wide state back (current
+// directory, file system, pending error, exit function, exit hooks).
+//
+//   class MyTest : public kav::testing::BoardFixture {};
+//   TEST_F(MyTest, X) { writeBytes("CONFIG.DAT", bytes); ... readBytes("DATA/DIRS.DAT"); }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+#include <string>
+#include <string_view>
+
+namespace kav::testing {
+
+class BoardFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Host path of a path relative to the board's main directory ('/').
+  std::string hostPath(std::string_view relative) const;
+  // Writes a file (making its directories), reads one back whole.
+  void writeBytes(std::string_view relative, std::string_view bytes) const;
+  std::string readBytes(std::string_view relative) const;
+  bool fileThere(std::string_view relative) const;
+  void makeDirectories(std::string_view relative) const;
+  // Sets or unsets (empty) an environment variable for this test.
+  void setEnv(const std::string& name, const std::string& value);
+
+  std::string root;    // the temporary directory
+  std::string driveC;  // <root>/C
+  std::string board;   // <root>/C/WWIV
+
+ private:
+  std::string savedCurrentDirectory_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+};
+
+// Program-wide state of the libraries a test links against is reset by
+// functions registered here (called in SetUp and TearDown).
+void addStateReset(std::function<void()> reset);
+void resetProgramState();
+
+}  // namespace kav::testing

@@ -1,0 +1,185 @@
+#include "support/fault_file_system.h"
+
+#include <algorithm>
+
+namespace kav::testing {
+namespace {
+
+using platform::File;
+using platform::FileInfo;
+using platform::OpenMode;
+
+constexpr DosError kReadRefused = dos::diskReadError;
+constexpr DosError kWriteRefused = dos::diskWriteError;
+
+std::string parentOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+class FaultFile final : public File {
+ public:
+  FaultFile(std::unique_ptr<File> inner, FaultFileSystem& owner) : inner_(std::move(inner)), owner_(owner) {}
+
+  DosError read(void* buffer, std::size_t count, std::size_t& got) override {
+    got = 0;
+    if (DosError e = owner_.enter(kReadRefused)) return e;
+    return inner_->read(buffer, count, got);
+  }
+
+  DosError write(const void* data, std::size_t count, std::size_t& written) override {
+    written = 0;
+    if (DosError e = owner_.enter(kWriteRefused)) return e;
+    std::size_t allowed = owner_.writeAllowance(count);
+    DosError code = inner_->write(data, allowed, written);
+    if (code == dos::ok && written < count) code = dos::diskWriteError;
+    return code;
+  }
+
+  DosError seek(std::uint64_t offset) override {
+    if (DosError e = owner_.enter(kReadRefused)) return e;
+    return inner_->seek(offset);
+  }
+
+  DosError size(std::uint64_t& bytes) override {
+    if (DosError e = owner_.enter(kReadRefused)) return e;
+    return inner_->size(bytes);
+  }
+
+  DosError truncateHere() override {
+    if (DosError e = owner_.enter(kWriteRefused)) return e;
+    return inner_->truncateHere();
+  }
+
+  DosError flush() override {
+    if (DosError e = owner_.enter(kWriteRefused)) return e;
+    return inner_->flush();
+  }
+
+  DosError close() override {
+    DosError refused = owner_.enter(kWriteRefused);
+    DosError code = inner_->close();  // the handle goes either way, as on a kill
+    return refused ? refused : code;
+  }
+
+ private:
+  std::unique_ptr<File> inner_;
+  FaultFileSystem& owner_;
+};
+
+}  // namespace
+
+FaultFileSystem::FaultFileSystem(platform::FileSystem& inner)
+    : inner_(inner), replaced_(&platform::fileSystem()) {
+  platform::installFileSystem(this);
+}
+
+FaultFileSystem::~FaultFileSystem() {
+  platform::installFileSystem(replaced_ == &platform::posixFileSystem() ? nullptr : replaced_);
+}
+
+void FaultFileSystem::reset() {
+  operations_ = 0;
+  writes_ = 0;
+  crashAfter_.reset();
+  failOperation_ = 0;
+  failOperationCode_ = dos::ok;
+  failWrite_ = 0;
+  shortWrite_ = 0;
+  diskBudget_.reset();
+  renameFailure_ = dos::ok;
+  crossDevice_ = false;
+  renameTargets_.clear();
+}
+
+void FaultFileSystem::failOperation(std::uint64_t k, DosError code) {
+  failOperation_ = k;
+  failOperationCode_ = code;
+}
+void FaultFileSystem::failWrite(std::uint64_t k) { failWrite_ = k; }
+void FaultFileSystem::shortWrite(std::uint64_t k) { shortWrite_ = k; }
+void FaultFileSystem::diskFullAfter(std::uint64_t bytes) { diskBudget_ = bytes; }
+void FaultFileSystem::failRenames(DosError code) { renameFailure_ = code; }
+void FaultFileSystem::crossDevice(bool on) { crossDevice_ = on; }
+void FaultFileSystem::crashAfter(std::uint64_t k) { crashAfter_ = k; }
+
+DosError FaultFileSystem::enter(DosError refusal) {
+  ++operations_;
+  if (crashed()) return refusal;
+  if (operations_ == failOperation_) return failOperationCode_;
+  return dos::ok;
+}
+
+std::size_t FaultFileSystem::writeAllowance(std::size_t count) {
+  ++writes_;
+  std::size_t allowed = count;
+  if (writes_ == failWrite_) allowed = 0;
+  if (writes_ == shortWrite_) allowed = count / 2;
+  if (diskBudget_) {
+    allowed = static_cast<std::size_t>(std::min<std::uint64_t>(allowed, *diskBudget_));
+    *diskBudget_ -= allowed;
+  }
+  return allowed;
+}
+
+DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::unique_ptr<File>& file) {
+  if (DosError e = enter(kReadRefused)) return e;
+  std::unique_ptr<File> real;
+  DosError code = inner_.open(path, mode, real);
+  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this);
+  return code;
+}
+
+DosError FaultFileSystem::create(const std::string& path, std::unique_ptr<File>& file) {
+  if (DosError e = enter(kWriteRefused)) return e;
+  std::unique_ptr<File> real;
+  DosError code = inner_.create(path, real);
+  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this);
+  return code;
+}
+
+DosError FaultFileSystem::info(const std::string& path, FileInfo& info) {
+  if (DosError e = enter(kReadRefused)) return e;
+  return inner_.info(path, info);
+}
+
+DosError FaultFileSystem::remove(const std::string& path) {
+  if (DosError e = enter(kWriteRefused)) return e;
+  return inner_.remove(path);
+}
+
+DosError FaultFileSystem::rename(const std::string& from, const std::string& to) {
+  if (DosError e = enter(kWriteRefused)) return e;
+  if (renameFailure_ != dos::ok) return renameFailure_;
+  if (crossDevice_ && parentOf(from) != parentOf(to)) return platform::kCrossDevice;
+  DosError code = inner_.rename(from, to);
+  if (code == dos::ok) renameTargets_.push_back(to);
+  return code;
+}
+
+DosError FaultFileSystem::makeDirectory(const std::string& path) {
+  if (DosError e = enter(kWriteRefused)) return e;
+  return inner_.makeDirectory(path);
+}
+
+DosError FaultFileSystem::removeDirectory(const std::string& path) {
+  if (DosError e = enter(kWriteRefused)) return e;
+  return inner_.removeDirectory(path);
+}
+
+DosError FaultFileSystem::list(const std::string& directory, std::vector<std::string>& names) {
+  if (DosError e = enter(kReadRefused)) return e;
+  return inner_.list(directory, names);
+}
+
+DosError FaultFileSystem::freeSpace(const std::string& path, std::uint64_t& bytes) {
+  if (DosError e = enter(kReadRefused)) return e;
+  return inner_.freeSpace(path, bytes);
+}
+
+DosError FaultFileSystem::syncDirectory(const std::string& directory) {
+  if (DosError e = enter(kWriteRefused)) return e;
+  return inner_.syncDirectory(directory);
+}
+
+}  // namespace kav::testing

@@ -1,0 +1,89 @@
+// A file system that fails on purpose, for tests.
+//
+// It wraps the real (POSIX) file system and numbers every call made through
+// it, on the file system and on the files it opened, from 1.  Faults:
+//  - failOperation(k): the k-th call fails once, doing nothing;
+//  - failWrite(k) / shortWrite(k): the k-th write fails with nothing
+//    written, or writes half of its bytes and fails;
+//  - diskFullAfter(n): the disk takes n more bytes, then refuses;
+//  - failRenames(code): every rename fails; crossDevice(true): every rename
+//    between two different directories fails as across file systems;
+//  - crashAfter(k): every call after the k-th is refused, so what is on the
+//    disk afterwards is what a process killed at that moment leaves.
+// A test can run an operation once to count its calls (operations()), then
+// run it again for k = 1..count with a fault at k.
+//
+//   FaultFileSystem faults;           // installed while it lives
+//   faults.crashAfter(3);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace kav::testing {
+
+class FaultFileSystem final : public platform::FileSystem {
+ public:
+  explicit FaultFileSystem(platform::FileSystem& inner = platform::posixFileSystem());
+  ~FaultFileSystem() override;  // installs the file system it replaced again
+  FaultFileSystem(const FaultFileSystem&) = delete;
+  FaultFileSystem& operator=(const FaultFileSystem&) = delete;
+
+  // Forgets every fault and starts counting again from 0.
+  void reset();
+
+  std::uint64_t operations() const { return operations_; }
+  std::uint64_t writes() const { return writes_; }
+  bool crashed() const { return crashAfter_ && operations_ > *crashAfter_; }
+  // Host paths that were renamed onto, in order (for checking the steps).
+  const std::vector<std::string>& renameTargets() const { return renameTargets_; }
+
+  void failOperation(std::uint64_t k, DosError code = dos::diskWriteError);
+  void failWrite(std::uint64_t k);
+  void shortWrite(std::uint64_t k);
+  void diskFullAfter(std::uint64_t bytes);
+  void failRenames(DosError code = dos::accessDenied);
+  void crossDevice(bool on);
+  void crashAfter(std::uint64_t k);
+
+  // platform::FileSystem
+  DosError open(const std::string& path, platform::OpenMode mode,
+                std::unique_ptr<platform::File>& file) override;
+  DosError create(const std::string& path, std::unique_ptr<platform::File>& file) override;
+  DosError info(const std::string& path, platform::FileInfo& info) override;
+  DosError remove(const std::string& path) override;
+  DosError rename(const std::string& from, const std::string& to) override;
+  DosError makeDirectory(const std::string& path) override;
+  DosError removeDirectory(const std::string& path) override;
+  DosError list(const std::string& directory, std::vector<std::string>& names) override;
+  DosError freeSpace(const std::string& path, std::uint64_t& bytes) override;
+  DosError syncDirectory(const std::string& directory) override;
+
+  // Used by the files it opened: counts a call and tells whether it is to
+  // fail (nonzero: the error to return, with nothing done).
+  DosError enter(DosError refusal);
+  // For a write of `count` bytes: how many the disk takes (count when all).
+  std::size_t writeAllowance(std::size_t count);
+
+ private:
+  platform::FileSystem& inner_;
+  platform::FileSystem* replaced_;
+  std::uint64_t operations_ = 0;
+  std::uint64_t writes_ = 0;
+  std::optional<std::uint64_t> crashAfter_;
+  std::uint64_t failOperation_ = 0;
+  DosError failOperationCode_ = dos::ok;
+  std::uint64_t failWrite_ = 0;
+  std::uint64_t shortWrite_ = 0;
+  std::optional<std::uint64_t> diskBudget_;
+  DosError renameFailure_ = dos::ok;
+  bool crossDevice_ = false;
+  std::vector<std::string> renameTargets_;
+};
+
+}  // namespace kav::testing
