@@ -93,8 +93,11 @@ std::string runtimeErrorLine(const IoFailure& failure) {
 }
 
 void addExitHook(std::function<void()> hook) {
+  // The list is made before the atexit road is laid, so that it is destroyed
+  // only after that road has run the hooks.
+  auto& hooks = exitHooks();
   installExitRoads();
-  exitHooks().push_back(std::move(hook));
+  hooks.push_back(std::move(hook));
 }
 
 void runExitHooks() {

@@ -1,0 +1,91 @@
+// Reading and writing KAV.CFG in the current directory.
+#include "data/settings.h"
+
+#include <algorithm>
+
+#include "platform/dos_file.h"
+#include "platform/file_replace.h"
+
+namespace kav {
+namespace {
+
+constexpr std::size_t kRecordSize = settings_layout::recordSize;
+
+// The failure a lenient step left pending, taken back from the pending slot.
+IoFailure takePendingFailure() {
+  IoFailure failure = pendingIoFailure();
+  clearPendingIo();
+  return failure;
+}
+
+}  // namespace
+
+bool readSettings(Settings& settings) {
+  if (!platform::fileExists(kSettingsFileName)) {
+    Settings defaults = defaultSettings();
+    IoFailure failure;
+    if (!writeSettingsFile(defaults, failure)) runtimeError(failure);
+    settings = defaults;
+    return false;
+  }
+  platform::DosFile file;
+  SettingsRecord record;
+  file.reset(kSettingsFileName, kRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  file.read(record.data(), OnError::strict);
+  file.close(OnError::strict);
+  settings = decodeSettings(record);
+  return true;
+}
+
+SettingsFileRead loadSettingsFile(Settings& settings) {
+  SettingsFileRead result;
+  // Opened byte-wise, so that a short file still yields what it holds.  Only
+  // a file that is certainly not there counts as missing: any other failure
+  // must not lead to a new file of defaults over the old one.
+  platform::DosFile file;
+  if (!file.reset(kSettingsFileName, 1, OnError::lenient, platform::OpenMode::readOnly)) {
+    IoFailure failure = takePendingFailure();
+    if (failure.code == dos::fileNotFound) {
+      settings = defaultSettings();
+      result.state = SettingsFileState::missing;
+    } else {
+      result.state = SettingsFileState::unreadable;
+      result.failure = failure;
+    }
+    return result;
+  }
+
+  SettingsRecord record;
+  std::size_t got = 0;
+  if (!file.readBlock(record.data(), record.size(), got, OnError::lenient) ||
+      !file.close(OnError::lenient)) {
+    result.state = SettingsFileState::unreadable;
+    result.failure = takePendingFailure();
+    return result;
+  }
+
+  if (got < kRecordSize) {
+    SettingsRecord completed = defaultSettings().record;
+    std::copy_n(record.begin(), got, completed.begin());
+    record = completed;
+    result.state = SettingsFileState::tooShort;
+    result.bytesFound = got;
+  }
+  settings = decodeSettings(record);
+  return result;
+}
+
+bool writeSettingsFile(const Settings& settings, IoFailure& failure) {
+  const SettingsRecord record = encodeSettings(settings);
+  platform::ReplaceResult result = platform::replaceFile(
+      kSettingsFileName, kSettingsTempName, kRecordSize,
+      [&record](platform::DosFile& temp) { return temp.write(record.data(), OnError::lenient); });
+  if (!result.replaced) {
+    failure = result.failure;
+    clearPendingIo();  // reported to the caller through `failure`
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kav

@@ -1,0 +1,118 @@
+// kavcfg: sets the entries of kav's settings file KAV.CFG that depend on the
+// installation -- where the archivers and the virus scanner are, and how
+// windows open -- by asking a fixed series of questions on the console.
+// Every other byte of the file is kept as it was.
+#include <string>
+
+#include "data/settings.h"
+#include "kavcfg/dialogue.h"
+#include "platform/console.h"
+#include "platform/dos_error.h"
+
+namespace {
+
+using kav::IoFailure;
+using kav::Settings;
+using kav::SettingsFileState;
+using kav::kavcfg::Answered;
+using kav::platform::Console;
+
+constexpr const char* kTitle = "KAVCFG 1.03 - settings for KAV";
+
+constexpr int kStopped = 1;  // exit status when nothing was saved on purpose
+
+// "disk write error (DOS error 101)", with what the operator can do about
+// it when the file layer knows.
+std::string describe(const IoFailure& failure) {
+  std::string text(kav::dosErrorWords(failure.code));
+  if (!failure.detail.empty()) text += "; " + failure.detail;
+  return text + " (DOS error " + std::to_string(failure.code) + ")";
+}
+
+// The exit status for a failed file operation: its DOS error number.
+int failureStatus(const IoFailure& failure) { return failure.code != 0 ? failure.code : kStopped; }
+
+int stopWithoutSaving(Console& console, Answered how) {
+  console.writeLine(how == Answered::interrupted
+                        ? "Interrupted: nothing was saved."
+                        : "The input ended before every question was answered: nothing was saved.");
+  return kStopped;
+}
+
+// Deals with a KAV.CFG that is missing or incomplete before any question is
+// asked.  Returns true to go on with the questions, else sets `status`.
+bool prepareSettings(Console& console, const kav::SettingsFileRead& found, Settings& settings,
+                     int& status) {
+  switch (found.state) {
+    case SettingsFileState::complete:
+      return true;
+
+    case SettingsFileState::unreadable:
+      console.writeLine("Cannot read KAV.CFG: " + describe(found.failure) + ".");
+      status = failureStatus(found.failure);
+      return false;
+
+    case SettingsFileState::missing: {
+      IoFailure failure;
+      if (!kav::writeSettingsFile(settings, failure)) {
+        console.writeLine("Cannot create KAV.CFG: " + describe(failure) + ".");
+        status = failureStatus(failure);
+        return false;
+      }
+      console.writeLine("KAV.CFG was not found; it has been created with the default settings.");
+      console.writeLine();
+      return true;
+    }
+
+    case SettingsFileState::tooShort: {
+      // Writing it back as it stands would leave kav a record it cannot
+      // read; completing it is the operator's decision.
+      console.writeLine("KAV.CFG is incomplete: it holds " + std::to_string(found.bytesFound) +
+                        " of the " + std::to_string(kav::settings_layout::recordSize) + " bytes of a settings file.");
+      Answered answer =
+          kav::kavcfg::askYesNo(console, "Keep them and take the rest from the defaults (Y/N) : ");
+      if (answer != Answered::yes) {
+        console.writeLine(answer == Answered::interrupted ? "Interrupted: KAV.CFG was left as it is."
+                                                           : "KAV.CFG was left as it is.");
+        status = kStopped;
+        return false;
+      }
+      console.writeLine();
+      return true;
+    }
+  }
+  return true;
+}
+
+int runKavcfg(Console& console) {
+  Settings settings;
+  kav::SettingsFileRead found = kav::loadSettingsFile(settings);
+
+  console.writeLine(kTitle);
+  console.writeLine();
+
+  int status = 0;
+  if (!prepareSettings(console, found, settings, status)) return status;
+
+  Answered answered = kav::kavcfg::askSettings(console, settings);
+  if (answered != Answered::yes) return stopWithoutSaving(console, answered);
+
+  console.writeLine();
+  console.write("Saving...");
+  IoFailure failure;
+  if (!kav::writeSettingsFile(settings, failure)) {
+    console.writeLine();
+    console.writeLine("Cannot save KAV.CFG: " + describe(failure) + ". The file was left as it was.");
+    return failureStatus(failure);
+  }
+  console.writeLine("Done.");
+  console.writeLine();
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  Console console;
+  return runKavcfg(console);
+}

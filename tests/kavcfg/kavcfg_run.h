@@ -1,0 +1,26 @@
+// Running the kavcfg program for tests, in a board's main directory.
+#pragma once
+
+#include <string>
+
+#include "data/settings.h"
+
+namespace kav::test {
+
+struct KavcfgRun {
+  int status = -1;     // exit status; -1 when it did not exit normally
+  std::string output;  // standard output and standard error
+};
+
+// Runs kavcfg in `directory` with `input` as its standard input (a file, so
+// not a terminal).  `shellPrefix` runs first in the same shell, e.g. to set a
+// limit that the program inherits.
+KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
+                    const std::string& shellPrefix = "");
+
+// The bytes of a record as a string, as a file holds them.
+inline std::string asBytes(const SettingsRecord& record) {
+  return std::string(record.begin(), record.end());
+}
+
+}  // namespace kav::test
