@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "data/data_state.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/io_errors.h"
@@ -34,6 +35,7 @@ void resetProgramState() {
   clearPendingIo();
   setExitFunction({});
   runExitHooks();  // what a test left behind must not run at the very end
+  data::resetDataState();
   for (auto& reset : stateResets()) reset();
 }
 

@@ -5,7 +5,8 @@
 //                                           platform's current directory
 // Every other KAV_DRIVE_ variable is unset while the test runs.  TearDown
 // removes the directory and puts the program-wide state back (current
-// directory, file system, pending error, exit function, exit hooks).
+// directory, file system, pending error, exit function, exit hooks, the
+// data layer's state, and whatever was registered with addStateReset).
 //
 //   class MyTest : public kav::testing::BoardFixture {};
 //   TEST_F(MyTest, X) { writeBytes("CONFIG.DAT", bytes); ... readBytes("DATA/DIRS.DAT"); }

@@ -19,52 +19,58 @@ std::string parentOf(const std::string& path) {
 
 class FaultFile final : public File {
  public:
-  FaultFile(std::unique_ptr<File> inner, FaultFileSystem& owner) : inner_(std::move(inner)), owner_(owner) {}
+  FaultFile(std::unique_ptr<File> inner, FaultFileSystem& owner, std::shared_ptr<const bool> ownerAlive)
+      : inner_(std::move(inner)), owner_(owner), ownerAlive_(std::move(ownerAlive)) {}
 
   DosError read(void* buffer, std::size_t count, std::size_t& got) override {
     got = 0;
-    if (DosError e = owner_.enter(kReadRefused)) return e;
+    if (DosError e = enter(kReadRefused)) return e;
     return inner_->read(buffer, count, got);
   }
 
   DosError write(const void* data, std::size_t count, std::size_t& written) override {
     written = 0;
-    if (DosError e = owner_.enter(kWriteRefused)) return e;
-    std::size_t allowed = owner_.writeAllowance(count);
+    if (DosError e = enter(kWriteRefused)) return e;
+    std::size_t allowed = *ownerAlive_ ? owner_.writeAllowance(count) : count;
     DosError code = inner_->write(data, allowed, written);
     if (code == dos::ok && written < count) code = dos::diskWriteError;
     return code;
   }
 
   DosError seek(std::uint64_t offset) override {
-    if (DosError e = owner_.enter(kReadRefused)) return e;
+    if (DosError e = enter(kReadRefused)) return e;
     return inner_->seek(offset);
   }
 
   DosError size(std::uint64_t& bytes) override {
-    if (DosError e = owner_.enter(kReadRefused)) return e;
+    if (DosError e = enter(kReadRefused)) return e;
     return inner_->size(bytes);
   }
 
   DosError truncateHere() override {
-    if (DosError e = owner_.enter(kWriteRefused)) return e;
+    if (DosError e = enter(kWriteRefused)) return e;
     return inner_->truncateHere();
   }
 
   DosError flush() override {
-    if (DosError e = owner_.enter(kWriteRefused)) return e;
+    if (DosError e = enter(kWriteRefused)) return e;
     return inner_->flush();
   }
 
   DosError close() override {
-    DosError refused = owner_.enter(kWriteRefused);
+    DosError refused = enter(kWriteRefused);
     DosError code = inner_->close();  // the handle goes either way, as on a kill
     return refused ? refused : code;
   }
 
  private:
+  // A file may outlive the fault-injecting file system it came from; it
+  // then works like any other file.
+  DosError enter(DosError refusal) { return *ownerAlive_ ? owner_.enter(refusal) : dos::ok; }
+
   std::unique_ptr<File> inner_;
   FaultFileSystem& owner_;
+  std::shared_ptr<const bool> ownerAlive_;
 };
 
 }  // namespace
@@ -75,6 +81,7 @@ FaultFileSystem::FaultFileSystem(platform::FileSystem& inner)
 }
 
 FaultFileSystem::~FaultFileSystem() {
+  *alive_ = false;
   platform::installFileSystem(replaced_ == &platform::posixFileSystem() ? nullptr : replaced_);
 }
 
@@ -126,7 +133,7 @@ DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::uniq
   if (DosError e = enter(kReadRefused)) return e;
   std::unique_ptr<File> real;
   DosError code = inner_.open(path, mode, real);
-  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this);
+  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);
   return code;
 }
 
@@ -134,7 +141,7 @@ DosError FaultFileSystem::create(const std::string& path, std::unique_ptr<File>&
   if (DosError e = enter(kWriteRefused)) return e;
   std::unique_ptr<File> real;
   DosError code = inner_.create(path, real);
-  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this);
+  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);
   return code;
 }
 

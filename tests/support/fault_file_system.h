@@ -11,7 +11,8 @@
 //  - crashAfter(k): every call after the k-th is refused, so what is on the
 //    disk afterwards is what a process killed at that moment leaves.
 // A test can run an operation once to count its calls (operations()), then
-// run it again for k = 1..count with a fault at k.
+// run it again for k = 1..count with a fault at k.  Files opened through it
+// keep working, without faults, after it is gone.
 //
 //   FaultFileSystem faults;           // installed while it lives
 //   faults.crashAfter(3);
@@ -73,6 +74,7 @@ class FaultFileSystem final : public platform::FileSystem {
  private:
   platform::FileSystem& inner_;
   platform::FileSystem* replaced_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::uint64_t operations_ = 0;
   std::uint64_t writes_ = 0;
   std::optional<std::uint64_t> crashAfter_;

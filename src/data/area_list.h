@@ -1,0 +1,77 @@
+// The area list, DIRS.DAT in the data directory.
+//
+// DIRS.DAT is held open (record size 141) from openAreaList() until the
+// program shuts down, except while replaceAreaList() rewrites it.
+//
+//   openAreaList();                       // missing: shutdown, exit 1
+//   unsigned n = areaCount();             // strict
+//   AreaRecord a; readArea(0, a);         // lenient
+//   areaTitle(0) == "Uploads #0"
+//   replaceAreaList([&](unsigned number, const AreaRecord& r, AreaListWriter& out) {
+//     out.write(r);
+//     if (number == 3) out.write(fresh);  // insert after the third area
+//   });
+// Areas are given by their record index (0 = the first area) unless a name
+// says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "data/area_record.h"
+#include "platform/dos_file.h"
+
+namespace kav::data {
+
+inline constexpr const char* kAreaListName = "DIRS.DAT";
+// The scratch file of a replacement, in the board's main directory.
+inline constexpr const char* kAreaScratchFile = "$0$0$0$0.$0$";
+
+// DIRS.DAT while it is open.
+extern platform::DosFile areaListFile;
+
+// bbsConfig.dataDir + "DIRS.DAT".
+Text areaListPath();
+
+// What ends the run when DIRS.DAT is missing at start-up.  The frame sets
+// its own (it removes the windows and restores the cursor); the default
+// closes DIRS.DAT.  A routine given as empty restores the default.
+void setShutdownRoutine(std::function<void()> routine);
+void runShutdownRoutine();
+void closeAreaList();
+
+// Opens DIRS.DAT (strict).  When there is none: the shutdown routine, then
+// exit status 1, without a message.
+void openAreaList();
+
+// Whole records in DIRS.DAT (a partial tail does not count), kept in 8
+// bits; strict.
+std::uint8_t areaCount();
+
+bool readArea(unsigned index, AreaRecord& area, OnError mode = OnError::lenient);
+bool writeArea(unsigned index, const AreaRecord& area, OnError mode = OnError::lenient);
+
+// The area's name, " #" and its index: "Uploads #0".  Lenient.
+Text areaTitle(unsigned index);
+
+// Where the caller's rule puts the records of the new list.
+class AreaListWriter {
+ public:
+  explicit AreaListWriter(platform::DosFile& scratch) : scratch_(scratch) {}
+  bool write(const AreaRecord& area);
+
+ private:
+  platform::DosFile& scratch_;
+};
+
+// Called for every record of the old list, `number` counting from 1; writes
+// the record, the record and one more, or nothing.
+using AreaListRule = std::function<void(unsigned number, const AreaRecord& area, AreaListWriter& out)>;
+
+// Rewrites DIRS.DAT through the scratch file, record by record through
+// `rule`, and opens it again.  The board is never left without its area
+// list: a failure at any step (lenient, left pending) leaves the old list
+// whole; true when DIRS.DAT now holds the new list.
+bool replaceAreaList(const AreaListRule& rule);
+
+}  // namespace kav::data

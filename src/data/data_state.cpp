@@ -1,0 +1,17 @@
+#include "data/data_state.h"
+
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/file_list.h"
+
+namespace kav::data {
+
+void resetDataState() {
+  closeFileList();
+  currentListPath.clear();
+  closeAreaList();
+  setShutdownRoutine({});
+  bbsConfig = BbsConfig{};
+}
+
+}  // namespace kav::data

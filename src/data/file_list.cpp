@@ -1,0 +1,55 @@
+#include "data/file_list.h"
+
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/record_io.h"
+
+namespace kav::data {
+
+Text currentListPath;
+bool listOpen = false;
+platform::DosFile currentListFile;
+
+Text fileListPath(unsigned areaIndex) {
+  AreaRecord area;
+  readArea(areaIndex, area, OnError::lenient);
+  return bbsConfig.dataDir + fieldText(area.fileName) + ".DIR";
+}
+
+Text areaDirectory(unsigned areaIndex) {
+  AreaRecord area;
+  readArea(areaIndex, area, OnError::lenient);
+  Text dir = upCase(fieldText(area.path));
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != ':') dir += '\\';
+  return dir;
+}
+
+bool openFileList(unsigned areaIndex) {
+  currentListPath = fileListPath(areaIndex);
+  listOpen = platform::fileExists(currentListPath) &&
+             currentListFile.reset(currentListPath, kFileRecordSize, OnError::strict);
+  return listOpen;
+}
+
+void closeFileList() {
+  if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
+  listOpen = false;
+}
+
+std::uint16_t entryCount() {
+  if (!platform::fileExists(currentListPath) || !currentListFile.isOpen()) return 0;
+  if (currentListFile.recordCount(OnError::lenient) == 0) return 0;
+  FileRecord header;
+  if (!readEntry(0, header, OnError::lenient)) return 0;
+  return headerEntryCount(header);
+}
+
+bool readEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
+  return readRecordAt(currentListFile, record, entry, mode, encodeFileRecord, decodeFileRecord);
+}
+
+bool writeEntry(std::uint32_t record, const FileRecord& entry, OnError mode) {
+  return writeRecordAt(currentListFile, record, entry, mode, encodeFileRecord);
+}
+
+}  // namespace kav::data

@@ -1,0 +1,45 @@
+// The file list of the current area: its .DIR file in the data directory.
+//
+// At most one list is open at a time, the one of the area being worked in.
+//
+//   if (openFileList(area)) {             // area record index, 0 = first
+//     std::uint16_t n = entryCount();     // from the header, low 16 bits
+//     FileRecord e; readEntry(1, e);      // entry 1 is record 1
+//   }
+//   closeFileList();
+#pragma once
+
+#include <cstdint>
+
+#include "data/file_record.h"
+#include "platform/dos_file.h"
+
+namespace kav::data {
+
+// The state of the current list, for the whole run.
+extern Text currentListPath;             // set by openFileList
+extern bool listOpen;                    // the result of the last openFileList
+extern platform::DosFile currentListFile;  // record size 146
+
+// bbsConfig.dataDir + the area's fileName (up to its NUL) + ".DIR"; no case
+// change.
+Text fileListPath(unsigned areaIndex);
+
+// The area's path (up to its NUL), upper-cased, with a backslash appended
+// unless it is empty or ends with a backslash or a colon.
+Text areaDirectory(unsigned areaIndex);
+
+// Makes the area's list the current one; opens it (strict) when the file
+// exists.  The result is also kept in listOpen.
+bool openFileList(unsigned areaIndex);
+void closeFileList();
+
+// Entries of the current list: 0 when its file is gone or holds no record,
+// else the low 16 bits of the header's count.
+std::uint16_t entryCount();
+
+// Record `record` of the current list (0 is the header).
+bool readEntry(std::uint32_t record, FileRecord& entry, OnError mode = OnError::lenient);
+bool writeEntry(std::uint32_t record, const FileRecord& entry, OnError mode = OnError::lenient);
+
+}  // namespace kav::data

@@ -1,0 +1,74 @@
+#include "data/file_record.h"
+
+namespace kav::data {
+
+using namespace file_layout;
+
+FileRecord decodeFileRecord(ConstFileBytes bytes) {
+  const char* p = bytes.data();
+  FileRecord r;
+  getField(p, fileNameOffset, r.fileName);
+  getField(p, descriptionOffset, r.description);
+  getField(p, dateOffset, r.date);
+  getField(p, upByOffset, r.upBy);
+  r.fileType = static_cast<std::uint8_t>(p[fileTypeOffset]);
+  r.downloads = getU16(p + downloadsOffset);
+  r.ownerSystem = getU16(p + ownerSystemOffset);
+  r.ownerUser = getU16(p + ownerUserOffset);
+  r.mask = getU16(p + maskOffset);
+  r.dateSeconds = getU32(p + dateSecondsOffset);
+  r.size = static_cast<std::int32_t>(getU32(p + sizeOffset));
+  getField(p, reservedOffset, r.reserved);
+  return r;
+}
+
+void encodeFileRecord(const FileRecord& r, FileBytes bytes) {
+  char* p = bytes.data();
+  putField(p, fileNameOffset, r.fileName);
+  putField(p, descriptionOffset, r.description);
+  putField(p, dateOffset, r.date);
+  putField(p, upByOffset, r.upBy);
+  p[fileTypeOffset] = static_cast<char>(r.fileType);
+  putU16(p + downloadsOffset, r.downloads);
+  putU16(p + ownerSystemOffset, r.ownerSystem);
+  putU16(p + ownerUserOffset, r.ownerUser);
+  putU16(p + maskOffset, r.mask);
+  putU32(p + dateSecondsOffset, r.dateSeconds);
+  putU32(p + sizeOffset, static_cast<std::uint32_t>(r.size));
+  putField(p, reservedOffset, r.reserved);
+}
+
+std::uint16_t headerEntryCount(const FileRecord& header) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(header.size) & 0xFFFF);
+}
+
+namespace {
+
+FileRecord listHeader(const char* date, std::uint16_t owner, std::int32_t count) {
+  FileRecord h;  // every byte 0, also behind the NULs
+  setFieldText(h.fileName, kListMarker);
+  setFieldText(h.date, date);
+  h.ownerSystem = owner;
+  h.ownerUser = owner;
+  h.dateSeconds = 65536;  // low word 0, high word 1
+  h.size = count;
+  return h;
+}
+
+}  // namespace
+
+FileRecord newAreaListHeader() { return listHeader("01/01/93", 1, 0); }
+
+FileRecord movedEntryListHeader() { return listHeader("01/01/70", 0, 1); }
+
+Text paddedFileName(std::string_view name) {
+  std::size_t dot = name.find('.');
+  Text base = upCase(name.substr(0, dot));
+  if (base.size() < 8) base.append(8 - base.size(), ' ');
+  if (dot == std::string_view::npos) return base + "    ";
+  Text extension = upCase(name.substr(dot + 1));
+  if (extension.size() < 3) extension.append(3 - extension.size(), ' ');
+  return base + "." + extension;
+}
+
+}  // namespace kav::data

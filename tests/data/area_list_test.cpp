@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "byte_fixture.h"
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "support/board_fixture.h"
+#include "support/exit_trap.h"
+
+namespace kav::data {
+namespace {
+
+class AreaListTest : public testing::BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    bbsConfig.dataDir = "DATA\\";
+  }
+
+  // `count` areas named "Area n", with stray bytes after each name's NUL.
+  static std::string areas(int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+      std::string b = areaBytes("Area " + std::to_string(i), "AREA" + std::to_string(i), "C:\\FILES\\");
+      put(b, 30, "stray" + std::to_string(i % 10));
+      all += b;
+    }
+    return all;
+  }
+  static std::string area(const std::string& list, int index) { return list.substr(index * 141, 141); }
+};
+
+TEST_F(AreaListTest, MissingListRunsTheShutdownAndExitsWithOne) {
+  bool shutDown = false;
+  setShutdownRoutine([&] { shutDown = true; });
+  testing::ExitOutcome out = testing::runUntilExit([] { openAreaList(); });
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(out.code, 1);
+  EXPECT_TRUE(shutDown);
+  EXPECT_EQ(out.standardError, "");
+}
+
+TEST_F(AreaListTest, CountsWholeRecordsInEightBits) {
+  const struct {
+    std::size_t bytes;
+    unsigned count;
+  } cases[] = {{0, 0}, {141, 1}, {141 * 3 + 70, 3}, {140, 0}, {141 * 64, 64}, {141 * 256, 0}, {141 * 300, 44}};
+  for (const auto& k : cases) {
+    writeBytes("DATA/DIRS.DAT", std::string(k.bytes, 'a'));
+    openAreaList();
+    EXPECT_EQ(areaCount(), k.count) << k.bytes;
+    closeAreaList();
+  }
+}
+
+TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
+  std::string list = areas(3);
+  put(list, 141, std::string(40, 'L') + '\0');  // area 1: a 40-character name
+  writeBytes("data/dirs.dat", list);           // any case on disk
+  openAreaList();
+  EXPECT_EQ(areaTitle(0), "Area 0 #0");
+  EXPECT_EQ(areaTitle(1), std::string(40, 'L') + " #1");
+
+  AreaRecord a;
+  ASSERT_TRUE(readArea(2, a));
+  setFieldText(a.name, "Uploads");
+  a.dsl = 10;
+  ASSERT_TRUE(writeArea(2, a));
+  EXPECT_EQ(areaTitle(2), "Uploads #2");
+  closeAreaList();
+
+  std::string expected = list;
+  put(expected, 2 * 141, std::string_view("Uploads\0", 8));
+  put(expected, 2 * 141 + 131, "\x0A");
+  EXPECT_EQ(readBytes("data/dirs.dat"), expected);  // stray bytes stay as they were
+}
+
+TEST_F(AreaListTest, ReadingPastTheEndIsLenient) {
+  writeBytes("DATA/DIRS.DAT", areas(1));
+  openAreaList();
+  AreaRecord a;
+  EXPECT_FALSE(readArea(5, a));
+  EXPECT_TRUE(ioPending());
+  EXPECT_EQ(pendingIoFailure().code, dos::diskReadError);
+}
+
+TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
+  const std::string old = areas(5);
+  AreaRecord fresh;
+  setFieldText(fresh.name, "New Area");
+  setFieldText(fresh.fileName, "NEW");
+  std::string freshBytes(141, '\0');
+  encodeAreaRecord(fresh, AreaBytes(freshBytes.data(), 141));
+
+  const struct {
+    const char* what;
+    AreaListRule rule;
+    std::string expected;
+  } cases[] = {
+      {"insert after the second",
+       [&](unsigned number, const AreaRecord& a, AreaListWriter& out) {
+         out.write(a);
+         if (number == 2) out.write(fresh);
+       },
+       old.substr(0, 2 * 141) + freshBytes + old.substr(2 * 141)},
+      {"delete the first",
+       [](unsigned number, const AreaRecord& a, AreaListWriter& out) {
+         if (number != 1) out.write(a);
+       },
+       old.substr(141)},
+      {"delete the last", [](unsigned number, const AreaRecord& a, AreaListWriter& out) {
+         if (number != 5) out.write(a);
+       },
+       old.substr(0, 4 * 141)},
+  };
+  for (const auto& k : cases) {
+    writeBytes("DATA/DIRS.DAT", old + "partial");
+    openAreaList();
+    EXPECT_TRUE(replaceAreaList(k.rule)) << k.what;
+    EXPECT_FALSE(ioPending()) << k.what;
+    EXPECT_EQ(readBytes("DATA/DIRS.DAT"), k.expected) << k.what;
+    EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << k.what;
+    // The list is open again, on the new file.
+    EXPECT_EQ(areaCount(), k.expected.size() / 141) << k.what;
+    closeAreaList();
+  }
+}
+
+TEST_F(AreaListTest, ReplacementWithoutAListCreatesNone) {
+  EXPECT_FALSE(replaceAreaList([](unsigned, const AreaRecord& a, AreaListWriter& out) { out.write(a); }));
+  EXPECT_TRUE(ioPending());
+  EXPECT_FALSE(fileThere("DATA/DIRS.DAT"));
+  EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));
+}
+
+}  // namespace
+}  // namespace kav::data

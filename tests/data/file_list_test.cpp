@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "byte_fixture.h"
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/file_list.h"
+#include "support/board_fixture.h"
+
+namespace kav::data {
+namespace {
+
+class FileListTest : public testing::BoardFixture {
+ protected:
+  void SetUp() override {
+    BoardFixture::SetUp();
+    bbsConfig.dataDir = "DATA\\";
+  }
+
+  void writeAreas(const std::vector<std::string>& records) {
+    std::string all;
+    for (const auto& r : records) all += r;
+    writeBytes("DATA/DIRS.DAT", all);
+    openAreaList();
+  }
+
+  static std::string header(std::string_view countBytes) {
+    std::string h(146, '\0');
+    put(h, 0, "|MARKER|");
+    put(h, 140, countBytes);
+    return h;
+  }
+};
+
+TEST_F(FileListTest, PathAndDirectoryComeFromTheAreaRecord) {
+  writeAreas({areaBytes("A", "UPLOADS", "c:\\files"), areaBytes("B", "sysop", "C:\\FILES\\"),
+              areaBytes("C", "X", "D:"), areaBytes("D", "Y", "")});
+  EXPECT_EQ(fileListPath(0), "DATA\\UPLOADS.DIR");
+  EXPECT_EQ(fileListPath(1), "DATA\\sysop.DIR");  // no case change
+  EXPECT_EQ(areaDirectory(0), "C:\\FILES\\");
+  EXPECT_EQ(areaDirectory(1), "C:\\FILES\\");
+  EXPECT_EQ(areaDirectory(2), "D:");
+  EXPECT_EQ(areaDirectory(3), "");
+  bbsConfig.dataDir = "";
+  EXPECT_EQ(fileListPath(0), "UPLOADS.DIR");
+}
+
+TEST_F(FileListTest, EntryCountCases) {
+  writeAreas({areaBytes("A", "A", ""), areaBytes("B", "B", ""), areaBytes("C", "C", ""), areaBytes("D", "D", "")});
+  writeBytes("DATA/A.DIR", header("\x70\x11\x01") + std::string(146, 'e'));  // 70000
+  writeBytes("DATA/B.DIR", "");
+  writeBytes("DATA/D.DIR", header("\x03").substr(0, 100));  // no whole record
+  const struct {
+    unsigned area;
+    bool opens;
+    unsigned count;
+  } cases[] = {{0, true, 4464}, {1, true, 0}, {2, false, 0}, {3, true, 0}};
+  for (const auto& k : cases) {
+    EXPECT_EQ(openFileList(k.area), k.opens) << k.area;
+    EXPECT_EQ(listOpen, k.opens) << k.area;
+    EXPECT_EQ(entryCount(), k.count) << k.area;
+    closeFileList();
+  }
+  // A list that vanished after it was opened has no entries.
+  ASSERT_TRUE(openFileList(0));
+  std::filesystem::remove(hostPath("DATA/A.DIR"));
+  EXPECT_EQ(entryCount(), 0u);
+}
+
+TEST_F(FileListTest, EntriesAreReadAndWrittenInPlace) {
+  writeAreas({areaBytes("A", "A", "")});
+  std::string e1(146, '\0');
+  put(e1, 0, std::string_view("A.B\0junk", 8));
+  put(e1, 144, "\x12\x34");
+  const std::string list = header("\x02") + e1 + std::string(146, 'z');
+  writeBytes("DATA/A.DIR", list);
+  ASSERT_TRUE(openFileList(0));
+  EXPECT_EQ(entryCount(), 2u);
+  FileRecord e;
+  ASSERT_TRUE(readEntry(1, e));
+  EXPECT_EQ(fieldText(e.fileName), "A.B");
+  e.downloads = 3;
+  ASSERT_TRUE(writeEntry(1, e));
+  closeFileList();
+  std::string expected = list;
+  put(expected, 146 + 128, "\x03");
+  EXPECT_EQ(readBytes("DATA/A.DIR"), expected);  // name junk and reserved bytes kept
+}
+
+}  // namespace
+}  // namespace kav::data
