@@ -1,5 +1,6 @@
 #include "kit/session.h"
 
+#include "kit/pick_list.h"
 #include "kit/window.h"
 
 namespace kav::kit {
@@ -7,6 +8,7 @@ namespace kav::kit {
 namespace {
 void resetSharedState() {
   detachAllWindows();
+  resetPickKeys();
   setCursorShape(CursorShape::hidden);
 }
 }  // namespace
