@@ -170,8 +170,8 @@ TEST_F(LauncherTest, WindowedOutputIsDrawnWithTheCharacterRules) {
   EXPECT_EQ(screen.cursorRow, 8);
   EXPECT_GT(screen.refreshes, 0);
   for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(screen.at(column, 3).character, '.');
-    EXPECT_EQ(screen.at(column, 23).character, '.');
+    EXPECT_EQ(screen.at(column, 3).ch, '.');
+    EXPECT_EQ(screen.at(column, 23).ch, '.');
   }
 }
 
@@ -222,10 +222,10 @@ TEST_F(LauncherTest, AChildStillRunningWhenKavEndsIsKilled) {
 TEST_F(LauncherTest, ShellToDosRestoresTheScreenExactly) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      screen.at(column, row) = {std::uint8_t('A' + (row + column) % 26), std::uint8_t(row * 5 + column)};
+      screen.at(column, row) = Cell{std::uint8_t('A' + (row + column) % 26), std::uint8_t(row * 5 + column)};
   screen.setCursor(17, 9);
-  screen.cursorVisible = false;
-  const std::vector<ScreenCell> before = screen.cells();
+  screen.cursorShape = CursorShape::block;
+  const std::vector<Cell> before = screen.cells();
 
   struct Case {
     std::string comspec;
@@ -243,11 +243,11 @@ TEST_F(LauncherTest, ShellToDosRestoresTheScreenExactly) {
     EXPECT_EQ(screen.log, "[save][suspend]\r\nRunning " + c.shownProgram + "...\r\n[resume][restore]");
     EXPECT_EQ(screen.cursorColumn, 17);
     EXPECT_EQ(screen.cursorRow, 9);
-    EXPECT_FALSE(screen.cursorVisible);
+    EXPECT_EQ(screen.cursorShape, CursorShape::block);
     ASSERT_EQ(screen.cells().size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
-      EXPECT_EQ(screen.cells()[i].character, before[i].character) << i;
-      EXPECT_EQ(screen.cells()[i].attribute, before[i].attribute) << i;
+      EXPECT_EQ(screen.cells()[i].ch, before[i].ch) << i;
+      EXPECT_EQ(screen.cells()[i].attr, before[i].attr) << i;
     }
   }
 }
