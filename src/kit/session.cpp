@@ -1,5 +1,6 @@
 #include "kit/session.h"
 
+#include "kit/memo_editor.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
 
@@ -9,6 +10,7 @@ namespace {
 void resetSharedState() {
   detachAllWindows();
   resetPickKeys();
+  resetMemoKeys();
   setCursorShape(CursorShape::hidden);
 }
 }  // namespace
