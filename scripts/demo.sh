@@ -7,6 +7,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_TESTS=OFF >
 cmake --build build
 board=$(mktemp -d "${TMPDIR:-/tmp}/kav-demo.XXXXXX")
 build/tools/make_demo_board "$board"
+scripts/install_demo_adapters.sh "$board" build
 echo "Demo board in $board"
 cd "$board"
 export KAV_DRIVE_C="$board/C"

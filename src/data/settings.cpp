@@ -14,24 +14,27 @@ struct TextField {
   std::size_t capacity;
 };
 
-// The text fields of archive type `index` (0-based), in the order of the
-// members of ArchiveType.
-struct ArchiveTypeFields {
-  TextField extension, packerPath, unpackerPath, testCommand, listCommand, commentCommand;
+// The texts of an archive type: the member, the array it is stored in, and
+// the size of that array's fields.
+struct ArchiveText {
+  Text ArchiveType::*member;
+  std::size_t arrayOffset;
+  std::size_t capacity;
+  std::size_t slot;
 };
 
-ArchiveTypeFields archiveTypeFields(std::size_t index) {
-  auto path = [index](std::size_t arrayOffset) {
-    return TextField{arrayOffset + index * layout::pathSlot, layout::pathCapacity};
-  };
-  return {
-      TextField{layout::extensionOffset + index * layout::extensionSlot, layout::extensionCapacity},
-      path(layout::packerPathOffset),
-      path(layout::unpackerPathOffset),
-      path(layout::testCommandOffset),
-      path(layout::listCommandOffset),
-      path(layout::commentCommandOffset),
-  };
+constexpr ArchiveText kArchiveTexts[] = {
+    {&ArchiveType::extension, layout::extensionOffset, layout::extensionCapacity, layout::extensionSlot},
+    {&ArchiveType::packerPath, layout::packerPathOffset, layout::pathCapacity, layout::pathSlot},
+    {&ArchiveType::unpackerPath, layout::unpackerPathOffset, layout::pathCapacity, layout::pathSlot},
+    {&ArchiveType::testCommand, layout::testCommandOffset, layout::pathCapacity, layout::pathSlot},
+    {&ArchiveType::listCommand, layout::listCommandOffset, layout::pathCapacity, layout::pathSlot},
+    {&ArchiveType::commentCommand, layout::commentCommandOffset, layout::pathCapacity, layout::pathSlot},
+};
+
+// Where that text of archive type `index` (0-based) lies.
+constexpr TextField fieldOf(const ArchiveText& text, std::size_t index) {
+  return {text.arrayOffset + index * text.slot, text.capacity};
 }
 
 constexpr TextField kScannerPath{layout::scannerPathOffset, layout::pathCapacity};
@@ -66,21 +69,13 @@ void putWord(SettingsRecord& record, std::size_t offset, std::uint16_t value) {
 }
 
 // The three archivers a fresh installation knows; the other entries are empty.
-struct DefaultArchiveType {
-  const char* extension;
-  const char* packerPath;
-  const char* unpackerPath;
-  const char* testCommand;
-  const char* listCommand;
-  const char* commentCommand;
-};
-
-constexpr DefaultArchiveType kDefaultArchiveTypes[] = {
-    {"ZIP", "C:\\UTIL\\PKZIP.EXE", "C:\\UTIL\\PKUNZIP.EXE", "%1 -T %3", "%1 -Ve %3", "%1 -Z %3"},
-    {"LZH", "C:\\UTIL\\LHA.EXE", "C:\\UTIL\\LHA.EXE", "%1 T %3", "%1 L %3", ""},
-    {"ARJ", "C:\\UTIL\\ARJ.EXE", "C:\\UTIL\\ARJ.EXE", "%1 T %3", "%1 L %3", ""},
-};
-static_assert(std::size(kDefaultArchiveTypes) <= kArchiveTypeCount);
+std::array<ArchiveType, kArchiveTypeCount> defaultArchiveTypes() {
+  std::array<ArchiveType, kArchiveTypeCount> types{};
+  types[0] = {"ZIP", "C:\\UTIL\\PKZIP.EXE", "C:\\UTIL\\PKUNZIP.EXE", "%1 -T %3", "%1 -Ve %3", "%1 -Z %3"};
+  types[1] = {"LZH", "C:\\UTIL\\LHA.EXE", "C:\\UTIL\\LHA.EXE", "%1 T %3", "%1 L %3", ""};
+  types[2] = {"ARJ", "C:\\UTIL\\ARJ.EXE", "C:\\UTIL\\ARJ.EXE", "%1 T %3", "%1 L %3", ""};
+  return types;
+}
 
 constexpr const char* kDefaultScannerPath = "C:\\UTIL\\SCAN.EXE";
 constexpr std::uint16_t kDefaultExplodeDelay = 5;
@@ -90,14 +85,9 @@ constexpr std::uint16_t kDefaultExplodeDelay = 5;
 Settings decodeSettings(const SettingsRecord& record) {
   Settings settings;
   for (std::size_t i = 0; i < kArchiveTypeCount; ++i) {
-    ArchiveTypeFields fields = archiveTypeFields(i);
-    ArchiveType& type = settings.archiveTypes[i];
-    type.extension = getText(record, fields.extension);
-    type.packerPath = getText(record, fields.packerPath);
-    type.unpackerPath = getText(record, fields.unpackerPath);
-    type.testCommand = getText(record, fields.testCommand);
-    type.listCommand = getText(record, fields.listCommand);
-    type.commentCommand = getText(record, fields.commentCommand);
+    for (const ArchiveText& text : kArchiveTexts) {
+      settings.archiveTypes[i].*text.member = getText(record, fieldOf(text, i));
+    }
   }
   settings.scannerPath = getText(record, kScannerPath);
   settings.explodingWindows = record[layout::explodingWindowsOffset];
@@ -110,14 +100,9 @@ Settings decodeSettings(const SettingsRecord& record) {
 SettingsRecord encodeSettings(const Settings& settings) {
   SettingsRecord record = settings.record;
   for (std::size_t i = 0; i < kArchiveTypeCount; ++i) {
-    ArchiveTypeFields fields = archiveTypeFields(i);
-    const ArchiveType& type = settings.archiveTypes[i];
-    putTextIfChanged(record, fields.extension, type.extension);
-    putTextIfChanged(record, fields.packerPath, type.packerPath);
-    putTextIfChanged(record, fields.unpackerPath, type.unpackerPath);
-    putTextIfChanged(record, fields.testCommand, type.testCommand);
-    putTextIfChanged(record, fields.listCommand, type.listCommand);
-    putTextIfChanged(record, fields.commentCommand, type.commentCommand);
+    for (const ArchiveText& text : kArchiveTexts) {
+      putTextIfChanged(record, fieldOf(text, i), settings.archiveTypes[i].*text.member);
+    }
   }
   putTextIfChanged(record, kScannerPath, settings.scannerPath);
   record[layout::explodingWindowsOffset] = settings.explodingWindows;
@@ -130,16 +115,9 @@ Settings defaultSettings() {
   SettingsRecord record;
   record.fill(' ');
 
+  const std::array<ArchiveType, kArchiveTypeCount> types = defaultArchiveTypes();
   for (std::size_t i = 0; i < kArchiveTypeCount; ++i) {
-    DefaultArchiveType type{"", "", "", "", "", ""};
-    if (i < std::size(kDefaultArchiveTypes)) type = kDefaultArchiveTypes[i];
-    ArchiveTypeFields fields = archiveTypeFields(i);
-    putText(record, fields.extension, type.extension);
-    putText(record, fields.packerPath, type.packerPath);
-    putText(record, fields.unpackerPath, type.unpackerPath);
-    putText(record, fields.testCommand, type.testCommand);
-    putText(record, fields.listCommand, type.listCommand);
-    putText(record, fields.commentCommand, type.commentCommand);
+    for (const ArchiveText& text : kArchiveTexts) putText(record, fieldOf(text, i), types[i].*text.member);
   }
   putText(record, kReservedText, "");
   putText(record, kScannerPath, kDefaultScannerPath);

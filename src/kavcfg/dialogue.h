@@ -1,6 +1,7 @@
 // The questions kavcfg asks, and how each answer goes into the settings.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "data/settings.h"

@@ -246,6 +246,10 @@ ConsoleInput Console::nextTerminalKey(Key& key) {
     for (int i = 1; i < length; ++i) {
       int c = nextByte(kSequenceWaitMs);
       if (c < 0) break;
+      if ((c & 0xC0) != 0x80) {  // not part of this character: the next key
+        --bufferPos_;
+        break;
+      }
       sequence += static_cast<char>(c);
     }
     bool exact = false;

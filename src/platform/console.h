@@ -40,9 +40,6 @@ class Console {
   Console& operator=(const Console&) = delete;
   ~Console();
 
-  // True when the input comes from a terminal.
-  bool interactive() const { return interactive_; }
-
   void write(std::string_view cp437);
   void writeLine(std::string_view cp437 = {});
 

@@ -34,3 +34,28 @@ TEST(AreaFields, DarLettersAndBits) {
 
 }  // namespace
 }  // namespace kav::areas
+
+#include "areas/area_state.h"
+
+namespace kav::areas {
+namespace {
+
+TEST(AreaState, PositionsBelongToAreaNumbersAndNeverOverflow) {
+  resetBrowseState();
+  BrowseState& s = browseState();
+  EXPECT_EQ(s.currentArea, 0);
+  EXPECT_TRUE(s.searchSpec.empty());
+  s.filePos(1) = 7;
+  s.filePos(64) = 9;
+  EXPECT_EQ(s.filePos(1), 7);
+  EXPECT_EQ(s.filePos(64), 9);
+  s.filePos(65) = 123;  // beyond the table: not remembered
+  EXPECT_EQ(s.filePos(65), 0);
+  EXPECT_EQ(s.filePos(0), 0);
+  EXPECT_EQ(s.filePos(64), 9);
+  resetBrowseState();
+  EXPECT_EQ(browseState().filePos(1), 0);
+}
+
+}  // namespace
+}  // namespace kav::areas

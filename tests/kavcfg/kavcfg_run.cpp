@@ -7,8 +7,6 @@
 #include <sstream>
 
 namespace kav::test {
-namespace {
-
 std::string shellQuoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
@@ -17,8 +15,6 @@ std::string shellQuoted(const std::string& text) {
   }
   return out + "'";
 }
-
-}  // namespace
 
 KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
                     const std::string& shellPrefix) {

@@ -18,6 +18,9 @@ struct KavcfgRun {
 KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
                     const std::string& shellPrefix = "");
 
+// `text` as one word for the shell.
+std::string shellQuoted(const std::string& text);
+
 // The bytes of a record as a string, as a file holds them.
 inline std::string asBytes(const SettingsRecord& record) {
   return std::string(record.begin(), record.end());

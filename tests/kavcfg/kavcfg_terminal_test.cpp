@@ -18,14 +18,7 @@
 namespace kav {
 namespace {
 
-std::string shellQuoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
+using test::shellQuoted;
 
 // One tmux server of its own, with one session running a shell command.
 class TmuxSession {
@@ -51,7 +44,8 @@ class TmuxSession {
 
  private:
   std::string tmux(const std::string& args) {
-    std::string command = "env -u TMUX tmux -S " + shellQuoted(socket_) + " " + args + " 2>/dev/null";
+    // A UTF-8 terminal whatever the test's own locale.
+    std::string command = "env -u TMUX LC_ALL=C.UTF-8 tmux -S " + shellQuoted(socket_) + " " + args + " 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
@@ -72,7 +66,7 @@ class KavcfgTerminalTest : public testing::BoardFixture {
   void startKavcfg(TmuxSession& session) {
     std::string script = "stty -g > ../stty.before; sh -c 'echo $$ > ../kavcfg.pid; exec " +
                          std::string(KAVCFG_PATH) +
-                         "'; echo kavcfg-exit=$?; stty -g > ../stty.after; sleep 600";
+                         "'; status=$?; stty -g > ../stty.after; echo kavcfg-exit=$status; sleep 600";
     session.start(board, script);
     ASSERT_TRUE(session.waitFor("Path to PKZIP.EXE       :")) << session.screen();
   }
@@ -102,6 +96,7 @@ TEST_F(KavcfgTerminalTest, AnswersTypedAtTheKeyboard) {
   session.press("Enter");
   session.type("c:\\lha.exe");
   session.press("Enter");
+  session.type("c:\\ärj.exe");  // a national letter, typed as UTF-8
   session.press("Enter");
   session.press("Enter");
   session.type("x?");  // not an answer: neither shown nor taken
@@ -117,6 +112,7 @@ TEST_F(KavcfgTerminalTest, AnswersTypedAtTheKeyboard) {
   EXPECT_TRUE(screenHasLine(session, "Path to PKZIP.EXE       : c:\\tools\\pkzip.exe")) << session.screen();
   EXPECT_TRUE(screenHasLine(session, "Path to PKUNZIP.EXE     :"));
   EXPECT_TRUE(screenHasLine(session, "Path to LHA.EXE         : c:\\lha.exe"));
+  EXPECT_TRUE(screenHasLine(session, "Path to ARJ.EXE         : c:\\ärj.exe"));
   EXPECT_TRUE(screenHasLine(session, "Exploding Windows (Y/N) : Y"));
   EXPECT_TRUE(screenHasLine(session, "Explode Delay [5]       : 12"));
   EXPECT_TRUE(screenHasLine(session, "Squeaky Windows (Y/N)   : N"));
@@ -128,8 +124,8 @@ TEST_F(KavcfgTerminalTest, AnswersTypedAtTheKeyboard) {
   test::putLengthPrefixed(expected, 840, "");
   test::putLengthPrefixed(expected, 120, "C:\\LHA.EXE");
   test::putLengthPrefixed(expected, 920, "C:\\LHA.EXE");
-  test::putLengthPrefixed(expected, 200, "");
-  test::putLengthPrefixed(expected, 1000, "");
+  test::putLengthPrefixed(expected, 200, "C:\\\x8ERJ.EXE");
+  test::putLengthPrefixed(expected, 1000, "C:\\\x8ERJ.EXE");
   test::putLengthPrefixed(expected, 4120, "");
   expected[4200] = 1;
   expected[4201] = 0;

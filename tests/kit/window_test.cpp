@@ -159,6 +159,7 @@ struct ShadowCase {
   const char* name;
   Rect outer;
   bool shadow;
+  friend void PrintTo(const ShadowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShadowTest : public WindowTest, public ::testing::WithParamInterface<ShadowCase> {};

@@ -1,0 +1,32 @@
+// The arguments and the result of a launch, shared by every caller.
+#pragma once
+
+#include <cstdint>
+
+namespace kav {
+
+// The rectangle a windowed program's console output is drawn in: 1-based
+// screen columns and rows, inclusive, and the attribute of its text.
+struct LaunchWindow {
+  std::uint8_t left = 1;
+  std::uint8_t top = 1;
+  std::uint8_t right = 80;
+  std::uint8_t bottom = 25;
+  std::uint8_t attribute = 0x07;
+};
+
+struct LaunchResult {
+  // 0: the program ran; otherwise the DOS error that kept it from starting
+  // (2 not found, 3 path not found, 5 not executable, 8 out of memory,
+  // 11 bad format).
+  std::uint16_t status = 0;
+  // How the program ended: its return code in the low byte and the
+  // termination type in the high byte (0 normal end, 1 ended by a signal,
+  // the signal's number then in the low byte); 0 when nothing ran.
+  std::uint16_t exitCode = 0;
+};
+
+inline constexpr std::uint16_t kEndedNormally = 0;
+inline constexpr std::uint16_t kEndedBySignal = 1;
+
+}  // namespace kav

@@ -1,0 +1,92 @@
+// Pick lists: a scrolling list of items inside a window, one item a row,
+// with a highlight bar, ended by a command key.
+//
+//   PickList list(areaListWindow);
+//   list.itemCount = areaCount();
+//   list.lineText = [](int item) { return areaPickLine(item); };
+//   list.onMove = [](int item) { drawAreaPanel(item); };
+//   list.colors = {.normal = 0x1F, .highlight = 0x3F};
+//   pickKeys().bind(keyFor('a'), 14);        // program commands: 1 to 999
+//   int command = list.run(currentArea, areaListTop);
+//   if (command == pick::select) ...         // Enter
+//   if (command == pick::escape) ...         // Esc
+//   if (command == 14) ...
+//
+// run() takes the highlighted item and the item on the first row (1-based)
+// and hands both back when a command ends the list.  A current item of 0
+// or above the count is taken as 1; the first row is moved so the current
+// item is visible and never lies below it, and so the window is full when
+// the list is long enough.  Every visible line is drawn anew when run()
+// starts: lineText(item) cut or padded with blanks to the inside width, in
+// colors.normal, the current item in colors.highlight.  There are no "more"
+// markers and no search by letter: a key without a binding does nothing,
+// and the key code 0 (what the key-wait hook gives after F1) is ignored.
+// onMove(item) is called with the highlighted item before every key wait.
+// Keys are read with waitKey() (platform/screen_console.h), so the
+// program's key-wait hook sees them.
+//
+// Keys (pickKeys(), shared by every pick list of the program, editable):
+//   Up, Down, PgUp, PgDn       one row / one window of rows
+//   Home, Ctrl-Q Ctrl-R        first item
+//   End, Ctrl-Q Ctrl-C         last item
+//   Enter -> pick::select, Esc -> pick::escape
+//
+// A mouse can be added by translating its events into the same moves
+// (moveTo(item) for a click, select for a double click, up/down for the
+// wheel) in run()'s loop.
+#pragma once
+
+#include <functional>
+
+#include "kit/key_table.h"
+#include "kit/window.h"
+
+namespace kav::kit {
+
+namespace pick {
+// Commands of the pick list's own; the program's commands are 1 to 999.
+inline constexpr int select = 1000;
+inline constexpr int escape = 1001;
+inline constexpr int up = 1010;
+inline constexpr int down = 1011;
+inline constexpr int pageUp = 1012;
+inline constexpr int pageDown = 1013;
+inline constexpr int first = 1014;
+inline constexpr int last = 1015;
+}  // namespace pick
+
+// The key table every pick list reads by default.
+KeyTable& pickKeys();
+// The standard bindings only (the session does this when it starts).
+void resetPickKeys();
+
+struct PickColors {
+  Attr normal = 0x1F;
+  Attr highlight = 0x3F;
+};
+
+class PickList {
+ public:
+  explicit PickList(Window& window) : window_(window) {}
+
+  int itemCount = 0;
+  std::function<Text(int item)> lineText;
+  std::function<void(int item)> onMove;  // may be empty
+  PickColors colors;
+  KeyTable* keys = nullptr;  // nullptr: pickKeys()
+
+  int run(int& current, int& top);
+
+  // Rows the list shows: the window's inside height.
+  int rows() const { return window_.insideHeight(); }
+
+ private:
+  void normalise(int& current, int& top) const;
+  void drawLine(int item, int current, int top);
+  void drawAll(int current, int top);
+  bool move(int command, int& current, int& top) const;
+
+  Window& window_;
+};
+
+}  // namespace kav::kit

@@ -1,0 +1,171 @@
+#include "kit/pick_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/session.h"
+
+namespace kav::kit {
+namespace {
+
+class PickListTest : public ::testing::Test {
+ protected:
+  // Five rows inside, 46 columns, like the area list on a 25-row screen.
+  PickListTest() : window({17, 3, 64, 9}, {.inside = 0x1F, .frame = 0x1B}), list(window) {
+    window.display();
+    list.itemCount = 20;
+    list.lineText = [](int item) { return "item " + std::to_string(item); };
+    list.colors = {.normal = 0x1F, .highlight = 0x3F};
+  }
+  // Runs the list on the fed keys; returns the command it ended with.
+  int run(std::initializer_list<KeyCode> keys) {
+    s.feed(keys);
+    return list.run(current, top);
+  }
+  HeadlessSession s{25};
+  Window window;
+  PickList list;
+  int current = 1;
+  int top = 1;
+};
+
+TEST_F(PickListTest, LinesArePaddedToTheInsideWidthWithTheHighlightOnTheCurrentItem) {
+  current = 2;
+  EXPECT_EQ(run({key::esc}), pick::escape);
+  EXPECT_EQ(s.text(4, 18, 46), Text("item 1").append(40, ' '));
+  EXPECT_EQ(s.cell(4, 18).attr, 0x1F);
+  EXPECT_EQ(s.cell(4, 63).attr, 0x1F);
+  EXPECT_EQ(s.text(5, 18, 6), "item 2");
+  EXPECT_EQ(s.cell(5, 18).attr, 0x3F);
+  EXPECT_EQ(s.cell(5, 63).attr, 0x3F);
+  EXPECT_EQ(s.cell(5, 64).ch, 0xBA);  // the frame is not overwritten
+  EXPECT_EQ(s.text(8, 18, 6), "item 5");
+}
+
+TEST_F(PickListTest, LongLinesAreCutAndShortListsLeaveBlankRows) {
+  list.itemCount = 2;
+  list.lineText = [](int) { return Text(60, 'x'); };
+  run({key::esc});
+  EXPECT_EQ(s.text(4, 18, 46), Text(46, 'x'));
+  EXPECT_EQ(s.cell(4, 64).ch, 0xBA);
+  EXPECT_EQ(s.text(6, 18, 46), Text(46, ' '));
+}
+
+struct MoveCase {
+  const char* name;
+  int count, current, top;
+  std::vector<KeyCode> keys;
+  int wantCurrent, wantTop;
+  friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PickMoveTest : public PickListTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(PickMoveTest, MovesKeepTheCurrentItemVisible) {
+  const MoveCase& m = GetParam();
+  list.itemCount = m.count;
+  current = m.current;
+  top = m.top;
+  for (KeyCode k : m.keys) s.feed(k);
+  s.feed(key::enter);
+  EXPECT_EQ(list.run(current, top), pick::select);
+  EXPECT_EQ(current, m.wantCurrent);
+  EXPECT_EQ(top, m.wantTop);
+  // What is on screen agrees with the result.
+  EXPECT_EQ(s.text(4 + current - top, 18, 5), "item ");
+  EXPECT_EQ(s.cell(4 + current - top, 18).attr, 0x3F);
+}
+
+const KeyCode ctrlQ = ctrlKey('Q');
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PickMoveTest,
+    ::testing::Values(
+        MoveCase{"downWithinPage", 20, 1, 1, {key::down, key::down}, 3, 1},
+        MoveCase{"downScrollsOneRow", 20, 5, 1, {key::down}, 6, 2},
+        MoveCase{"upScrollsOneRow", 20, 6, 6, {key::up}, 5, 5},
+        MoveCase{"upStopsAtFirst", 20, 1, 1, {key::up}, 1, 1},
+        MoveCase{"downStopsAtLast", 20, 20, 16, {key::down}, 20, 16},
+        MoveCase{"pageDown", 20, 2, 1, {key::pgDn}, 7, 6},
+        MoveCase{"pageDownNearEnd", 20, 14, 12, {key::pgDn}, 19, 16},
+        MoveCase{"pageUp", 20, 9, 7, {key::pgUp}, 4, 2},
+        MoveCase{"pageUpAtTop", 20, 3, 1, {key::pgUp}, 1, 1},
+        MoveCase{"end", 20, 1, 1, {key::end}, 20, 16},
+        MoveCase{"home", 20, 17, 16, {key::home}, 1, 1},
+        MoveCase{"ctrlQCtrlCLast", 20, 1, 1, {ctrlQ, ctrlKey('C')}, 20, 16},
+        MoveCase{"ctrlQCtrlRFirst", 20, 20, 16, {ctrlQ, ctrlKey('R')}, 1, 1},
+        MoveCase{"ctrlQLetterR", 20, 20, 16, {ctrlQ, keyFor('r')}, 1, 1},
+        MoveCase{"brokenSequenceDoesNothing", 20, 3, 1, {ctrlQ, keyFor('x')}, 3, 1},
+        MoveCase{"currentZeroIsFirst", 20, 0, 5, {}, 1, 1},
+        MoveCase{"currentAboveCountIsFirst", 20, 21, 3, {}, 1, 1},
+        MoveCase{"topBelowCurrentMovesUp", 20, 4, 9, {}, 4, 4},
+        MoveCase{"topFarAboveCurrentFollows", 20, 12, 1, {}, 12, 8},
+        MoveCase{"topPastTheEndFillsTheWindow", 20, 19, 19, {}, 19, 16},
+        MoveCase{"shortList", 3, 3, 1, {key::pgDn, key::down}, 3, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PickListTest, MoveCallbackSeesTheHighlightedItemBeforeEachKeyWait) {
+  std::vector<int> seen;
+  list.onMove = [&](int item) { seen.push_back(item); };
+  run({key::down, key::down, key::up, key::enter});
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 2}));
+}
+
+TEST_F(PickListTest, BoundKeysEndTheListWithTheirCommandAndHandBackThePosition) {
+  pickKeys().bind(keyFor('a'), 14);
+  pickKeys().bind(altKey('S'), 20);
+  current = 7;
+  top = 3;
+  EXPECT_EQ(run({keyFor('A'), keyFor('x'), key::none, keyFor('a')}), 14);
+  EXPECT_EQ(current, 7);
+  EXPECT_EQ(top, 3);
+  EXPECT_EQ(run({key::down, altKey('S')}), 20);
+  EXPECT_EQ(current, 8);
+  EXPECT_TRUE(s.device().allKeysTaken());
+
+  EXPECT_EQ(pickKeys().commandFor(keyFor('a')), 14);
+  pickKeys().unbind(keyFor('a'));
+  EXPECT_FALSE(pickKeys().commandFor(keyFor('a')).has_value());
+  EXPECT_THROW(run({keyFor('a')}), NoMoreKeys);  // now does nothing: the list waits on
+}
+
+TEST_F(PickListTest, EnterAndEscapeCanBeRebound) {
+  pickKeys().bind(key::enter, 17);
+  EXPECT_EQ(run({key::enter}), 17);
+  pickKeys().unbind(key::esc);
+  EXPECT_THROW(run({key::esc}), NoMoreKeys);
+}
+
+TEST_F(PickListTest, ListReadsThroughTheKeyWaitHook) {
+  int calls = 0;
+  setKeyWaitHook([&] {
+    ++calls;
+    KeyCode k = readKey();
+    return k == key::f1 ? key::none : k;
+  });
+  EXPECT_EQ(run({key::f1, key::down, key::esc}), pick::escape);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(current, 2);
+}
+
+TEST_F(PickListTest, MovingOneLineRedrawsOnlyTheTwoLinesConcerned) {
+  int calls = 0;
+  list.lineText = [&](int item) {
+    ++calls;
+    return "item " + std::to_string(item);
+  };
+  run({key::down, key::esc});
+  EXPECT_EQ(calls, 5 + 2);
+}
+
+TEST_F(PickListTest, EmptyListWaitsForACommand) {
+  list.itemCount = 0;
+  current = 3;
+  EXPECT_EQ(run({key::down, key::enter}), pick::select);
+  EXPECT_EQ(current, 0);
+  EXPECT_EQ(s.text(4, 18, 46), Text(46, ' '));
+}
+
+}  // namespace
+}  // namespace kav::kit
