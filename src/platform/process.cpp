@@ -57,25 +57,19 @@ struct StartFailure {
   int error;
 };
 
+// What is particular to starting a program; the rest is the program-wide
+// translation.
 DosError dosErrorOfStart(StartStage stage, int err) {
   switch (err) {
     case ENOENT:
       return stage == StartStage::directory ? dos::pathNotFound : dos::fileNotFound;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return dos::pathNotFound;
     case ENOEXEC:
       return dos::badFormat;
-    case ENOMEM:
-    case E2BIG:
-    case EAGAIN:
+    case E2BIG:   // too large an environment or argument vector
+    case EAGAIN:  // no process could be made
       return dos::outOfMemory;
-    case EMFILE:
-    case ENFILE:
-      return dos::tooManyOpenFiles;
-    default:  // EACCES, EPERM, EISDIR, ETXTBSY and the rest
-      return dos::accessDenied;
+    default:
+      return dosErrorFromErrno(err);
   }
 }
 

@@ -115,6 +115,16 @@ TEST_F(ProcessTest, TellsHowTheProgramEndedInBothForms) {
   }
 }
 
+TEST_F(ProcessTest, InterruptFromTheTerminalEndsThePlainChildButNotKav) {
+  ProcessStatus status = runProcess(probe({"interrupt", "exit", "0"}));
+  EXPECT_TRUE(status.signalled);
+  EXPECT_EQ(status.code, SIGINT);
+  // Still here; and the default handling is back once the child is gone.
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
 TEST_F(ProcessTest, AFailedStartIsADosErrorAndRunsNothing) {
   std::ofstream(dir_ / "plain.txt") << "not a program\n";
   std::ofstream(dir_ / "garbage.exe") << "\x7f\x01\x02 no format at all";
