@@ -155,6 +155,22 @@ TEST_F(ProcessTest, AFailedStartIsADosErrorAndRunsNothing) {
   }
 }
 
+TEST_F(ProcessTest, AFailedStartIsToldEvenWithStandardStreamsClosed) {
+  int savedIn = dup(STDIN_FILENO), savedOut = dup(STDOUT_FILENO);
+  close(STDIN_FILENO);
+  close(STDOUT_FILENO);
+  ProcessSpec missing = probe({});
+  missing.program = (dir_ / "missing.exe").string();
+  DosError plain = runProcess(missing).startError;
+  DosError windowed = runOnTerminal(missing).startError;
+  dup2(savedIn, STDIN_FILENO);
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedIn);
+  close(savedOut);
+  EXPECT_EQ(plain, dos::fileNotFound);
+  EXPECT_EQ(windowed, dos::fileNotFound);
+}
+
 TEST_F(ProcessTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
   const std::vector<std::string> tricky = {
       "; touch semicolon", "$(touch dollar)", "`touch backtick`", "| touch pipe", "&& touch and",
