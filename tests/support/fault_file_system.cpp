@@ -97,6 +97,8 @@ void FaultFileSystem::reset() {
   renameFailure_ = dos::ok;
   crossDevice_ = false;
   renameTargets_.clear();
+  refusedPath_.clear();
+  refusedPathCode_ = dos::ok;
 }
 
 void FaultFileSystem::failOperation(std::uint64_t k, DosError code) {
@@ -109,6 +111,10 @@ void FaultFileSystem::diskFullAfter(std::uint64_t bytes) { diskBudget_ = bytes; 
 void FaultFileSystem::failRenames(DosError code) { renameFailure_ = code; }
 void FaultFileSystem::crossDevice(bool on) { crossDevice_ = on; }
 void FaultFileSystem::crashAfter(std::uint64_t k) { crashAfter_ = k; }
+void FaultFileSystem::refuseOpening(const std::string& hostPath, DosError code) {
+  refusedPath_ = hostPath;
+  refusedPathCode_ = code;
+}
 
 DosError FaultFileSystem::enter(DosError refusal) {
   ++operations_;
@@ -131,6 +137,7 @@ std::size_t FaultFileSystem::writeAllowance(std::size_t count) {
 
 DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::unique_ptr<File>& file) {
   if (DosError e = enter(kReadRefused)) return e;
+  if (!refusedPath_.empty() && path == refusedPath_) return refusedPathCode_;
   std::unique_ptr<File> real;
   DosError code = inner_.open(path, mode, real);
   if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);
@@ -139,6 +146,7 @@ DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::uniq
 
 DosError FaultFileSystem::create(const std::string& path, std::unique_ptr<File>& file) {
   if (DosError e = enter(kWriteRefused)) return e;
+  if (!refusedPath_.empty() && path == refusedPath_) return refusedPathCode_;
   std::unique_ptr<File> real;
   DosError code = inner_.create(path, real);
   if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);

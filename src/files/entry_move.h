@@ -1,0 +1,108 @@
+// Moving file entries from one area to another: the list record, the file
+// in the area's directory and the extended description go together.
+//
+//   MoveSummary s = moveEntry(currentArea, entry, destinationArea);
+//   for (const EntryMove& m : s.entries)
+//     if (!m.errorMessage().empty()) showError(m.errorMessage());
+//   MoveSummary b = moveEntries(currentArea, taggedEntries, destinationArea, progress);
+//
+// Areas are numbered from 1 (like currentArea); the source area's list must
+// be the current list (data/file_list.h), and it is the current list again,
+// reopened, when the move returns.
+//
+// The steps, in this order, so that a failure or a crash at any point leaves
+// every entry complete in at least one area and never a list naming a file
+// that nothing else holds:
+//   1. each file is copied into the destination directory (under a
+//      temporary name, renamed when complete); the source file stays;
+//   2. the destination list is rewritten with the records added at its end
+//      (one crash-safe rewrite for the whole batch);
+//   3. each description moves from the source .EXT file to the
+//      destination's, while the record still stands in the source list;
+//   4. the source list is rewritten without the moved entries (again one
+//      rewrite);
+//   5. each copied source file is erased.
+// A crash after step 1 leaves an unlisted copy in the destination directory;
+// after step 2 the entry is listed in both areas; after step 4 the source
+// directory may keep a copy of a file that now belongs to the destination.
+// Nothing is ever lost.  An entry whose copy fails (results 2 to 4) takes no
+// part in steps 2 to 5: it stays in its area with its file and description.
+// An I/O failure of a list rewrite (steps 2 and 4) ends the program with the
+// run-time error report, after step 2's copies have been taken back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "files/file_copy.h"
+#include "platform/text.h"
+
+namespace kav::files {
+
+enum class MoveOutcome : std::uint8_t {
+  moved,            // in the destination list and gone from the source list
+  copyFailed,       // the copy reported 2, 3 or 4: nothing changed
+  sameArea,         // the destination is the source: nothing changed
+  noSuchArea,       // the destination is not an area of the list
+  destinationFull,  // the destination list cannot count another entry
+  noSuchEntry,      // not an entry of the source list
+  notReached,       // the batch was stopped before this entry
+};
+
+struct EntryMove {
+  std::uint16_t entry = 0;  // its number in the source list before the move
+  Text fileName;            // the plain file name ('README.TXT')
+  MoveOutcome outcome = MoveOutcome::notReached;
+  bool fileFound = false;   // the file was in the source directory
+  CopyResult copy = CopyResult::copied;  // when fileFound
+  Text destinationPath;     // where the file was to go
+  bool sourceErased = false;  // a copied file was erased at the source
+
+  // "Error Copying to <destinationPath>!" when a copy was tried and did not
+  // report 0 (result 1 still moves the record), else empty.
+  Text errorMessage() const;
+};
+
+struct MoveSummary {
+  std::vector<EntryMove> entries;  // ascending by entry number
+  std::uint16_t moved = 0;
+  std::uint16_t sourceEntries = 0;  // entries the source list holds now
+  // The new numbers of the requested entries that stayed, ascending (for
+  // keeping their tags).
+  std::vector<std::uint16_t> keptEntries;
+  bool interrupted = false;  // the progress callback asked to stop
+};
+
+// Called before each entry is copied: how many were handled, how many there
+// are, and the entry's plain file name.  False stops the batch there; the
+// entries handled so far still move.
+using MoveProgress = std::function<bool(std::size_t done, std::size_t total, const Text& fileName)>;
+
+// Moves the given entries (in any order; duplicates count once) of
+// `sourceArea` to the end of `destinationArea`'s list, in their order.
+MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_t>& entries,
+                        std::uint16_t destinationArea, const MoveProgress& progress = {});
+
+// One entry ("Move File").
+MoveSummary moveEntry(std::uint16_t sourceArea, std::uint16_t entry, std::uint16_t destinationArea);
+
+// The current entry after `entry` was removed from a list that now holds
+// `entriesLeft`: the entry that followed it, or the new last one (0 when
+// the list became empty).
+std::uint16_t entryAfterRemoval(std::uint16_t entry, std::uint16_t entriesLeft);
+
+// An area's directory for the move: AreaRecord.path up to its NUL, with a
+// backslash added unless it is empty or ends in a backslash or a colon (no
+// case change, so messages show the path as the board stores it).
+Text moveDirectory(unsigned areaIndex);
+
+// The step that carries an entry's extended description from the source
+// area's .EXT file to the destination's.  It runs while the record still
+// stands in the source list under `record`.  Until the .EXT operations are
+// part of the program this step does nothing; they install themselves here.
+using DescriptionMove =
+    std::function<void(std::uint16_t sourceArea, std::uint16_t record, std::uint16_t destinationArea)>;
+void setDescriptionMove(DescriptionMove step);
+
+}  // namespace kav::files

@@ -1,0 +1,134 @@
+#include "files/list_rewrite.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/file_replace.h"
+
+namespace kav::files {
+namespace {
+
+using data::FileRecord;
+using data::kFileRecordSize;
+using platform::DosFile;
+
+// Records moved per block: a little under 64 KB.
+constexpr std::size_t kBlockRecords = 448;
+
+bool writeRecord(DosFile& to, const FileRecord& record) {
+  std::array<char, kFileRecordSize> bytes;
+  data::encodeFileRecord(record, bytes);
+  return to.write(bytes.data(), OnError::lenient);
+}
+
+FileRecord withCount(FileRecord header, std::uint32_t count) {
+  header.size = static_cast<std::int32_t>(count);
+  return header;
+}
+
+}  // namespace
+
+ListShape inspectList(const Text& listPath) {
+  ListShape shape;
+  if (!platform::fileExists(listPath)) return shape;
+  DosFile list;
+  list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  shape.records = list.recordCount(OnError::strict);
+  if (shape.records == 0) return shape;
+  std::array<char, kFileRecordSize> bytes;
+  list.read(bytes.data(), OnError::strict);
+  list.close(OnError::lenient);
+  shape.hasHeader = true;
+  shape.header = data::decodeFileRecord(bytes);
+  shape.entries = static_cast<std::uint16_t>(
+      std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
+  return shape;
+}
+
+bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, DosFile& to) {
+  std::vector<char> block(kBlockRecords * kFileRecordSize);
+  if (!from.seek(first, OnError::lenient)) return false;
+  while (count > 0) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlockRecords));
+    std::size_t got = 0, written = 0;
+    if (!from.readBlock(block.data(), want, got, OnError::lenient)) return false;
+    if (got == 0) break;
+    if (!to.writeBlock(block.data(), got, written, OnError::lenient)) return false;
+    count -= got;
+  }
+  return true;
+}
+
+bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
+  const bool pendingBefore = ioPending();
+  bool replaced = false;
+  DosFile oldList;
+  if (platform::fileExists(listPath) &&
+      !oldList.reset(listPath, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly)) {
+    failure = oldList.firstFailure();
+  } else {
+    platform::ReplaceResult result =
+        platform::replaceFile(listPath, kListScratchFile, kFileRecordSize, [&](DosFile& newList) {
+          return write(oldList, newList) && !oldList.hasFailed();
+        });
+    if (oldList.isOpen()) oldList.close(OnError::lenient);
+    replaced = result.replaced;
+    failure = replaced ? IoFailure{} : oldList.hasFailed() ? oldList.firstFailure() : result.failure;
+  }
+  if (!pendingBefore) clearPendingIo();
+  return replaced;
+}
+
+bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entries, IoFailure& failure) {
+  const ListShape shape = inspectList(listPath);
+  const auto added = static_cast<std::uint32_t>(entries.size());
+  return rewriteList(
+      listPath,
+      [&](DosFile& oldList, DosFile& newList) {
+        if (!shape.hasHeader) {
+          if (!writeRecord(newList, withCount(data::movedEntryListHeader(), added))) return false;
+        } else {
+          // A header that promises more entries than the file holds is set
+          // right; otherwise the count grows as the board software expects.
+          const bool countTrue = data::headerEntryCount(shape.header) == shape.entries;
+          const std::uint32_t count =
+              countTrue ? static_cast<std::uint32_t>(shape.header.size) + added : shape.entries + added;
+          if (!writeRecord(newList, withCount(shape.header, count))) return false;
+          if (!copyListRecords(oldList, 1, shape.entries, newList)) return false;
+        }
+        for (const FileRecord& entry : entries)
+          if (!writeRecord(newList, entry)) return false;
+        if (!shape.hasHeader) return true;
+        // What lay beyond the count stays, less the records the new entries
+        // were written over.
+        const std::uint64_t rest = std::uint64_t{1} + shape.entries + added;
+        return rest >= shape.records || copyListRecords(oldList, rest, shape.records - rest, newList);
+      },
+      failure);
+}
+
+bool removeListEntries(const Text& listPath, const std::vector<std::uint16_t>& requested, IoFailure& failure) {
+  const ListShape shape = inspectList(listPath);
+  std::vector<std::uint16_t> entries;
+  for (std::uint16_t entry : requested)
+    if (entry >= 1 && entry <= shape.entries && (entries.empty() || entry > entries.back())) entries.push_back(entry);
+  if (entries.empty()) return true;
+  return rewriteList(
+      listPath,
+      [&](DosFile& oldList, DosFile& newList) {
+        const auto removed = static_cast<std::uint32_t>(entries.size());
+        if (!writeRecord(newList, withCount(shape.header, static_cast<std::uint32_t>(shape.header.size) - removed)))
+          return false;
+        // Every record up to the end of the file, but the removed ones.
+        std::uint64_t next = 1;
+        for (std::uint16_t entry : entries) {
+          if (!copyListRecords(oldList, next, entry - next, newList)) return false;
+          next = std::uint64_t{entry} + 1;
+        }
+        return next >= shape.records || copyListRecords(oldList, next, shape.records - next, newList);
+      },
+      failure);
+}
+
+}  // namespace kav::files
