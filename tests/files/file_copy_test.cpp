@@ -64,9 +64,9 @@ TEST_F(FileCopyTest, FailuresLeaveTheDestinationAsItWas) {
     std::function<void(testing::FaultFileSystem&)> arm;
   } cases[] = {
       {"source refused", CopyResult::sourceNotOpened,
-       [&](testing::FaultFileSystem& f) { f.refuseOpening(hostPath("FILES/A.ZIP")); }},
+       [&](testing::FaultFileSystem& f) { f.failOpens(hostPath("FILES/A.ZIP")); }},
       {"temporary file refused", CopyResult::destinationNotCreated,
-       [&](testing::FaultFileSystem& f) { f.refuseOpening(hostPath("OUT/KAVCOPY.$$$")); }},
+       [&](testing::FaultFileSystem& f) { f.failOpens(hostPath("OUT/KAVCOPY.$$$")); }},
       {"rename refused", CopyResult::destinationNotCreated, [](testing::FaultFileSystem& f) { f.failRenames(); }},
       {"disk full", CopyResult::shortWrite, [](testing::FaultFileSystem& f) { f.diskFullAfter(3000); }},
       {"first write refused", CopyResult::shortWrite, [](testing::FaultFileSystem& f) { f.failWrite(1); }},

@@ -91,14 +91,14 @@ void FaultFileSystem::reset() {
   crashAfter_.reset();
   failOperation_ = 0;
   failOperationCode_ = dos::ok;
+  failOpenEnding_.clear();
+  failOpenCode_ = dos::ok;
   failWrite_ = 0;
   shortWrite_ = 0;
   diskBudget_.reset();
   renameFailure_ = dos::ok;
   crossDevice_ = false;
   renameTargets_.clear();
-  refusedPath_.clear();
-  refusedPathCode_ = dos::ok;
 }
 
 void FaultFileSystem::failOperation(std::uint64_t k, DosError code) {
@@ -111,9 +111,15 @@ void FaultFileSystem::diskFullAfter(std::uint64_t bytes) { diskBudget_ = bytes; 
 void FaultFileSystem::failRenames(DosError code) { renameFailure_ = code; }
 void FaultFileSystem::crossDevice(bool on) { crossDevice_ = on; }
 void FaultFileSystem::crashAfter(std::uint64_t k) { crashAfter_ = k; }
-void FaultFileSystem::refuseOpening(const std::string& hostPath, DosError code) {
-  refusedPath_ = hostPath;
-  refusedPathCode_ = code;
+void FaultFileSystem::failOpens(const std::string& pathEnding, DosError code) {
+  failOpenEnding_ = pathEnding;
+  failOpenCode_ = code;
+}
+
+DosError FaultFileSystem::openRefusal(const std::string& path) const {
+  const std::string& end = failOpenEnding_;
+  bool matches = !end.empty() && path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+  return matches ? failOpenCode_ : dos::ok;
 }
 
 DosError FaultFileSystem::enter(DosError refusal) {
@@ -137,7 +143,7 @@ std::size_t FaultFileSystem::writeAllowance(std::size_t count) {
 
 DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::unique_ptr<File>& file) {
   if (DosError e = enter(kReadRefused)) return e;
-  if (!refusedPath_.empty() && path == refusedPath_) return refusedPathCode_;
+  if (DosError e = openRefusal(path)) return e;
   std::unique_ptr<File> real;
   DosError code = inner_.open(path, mode, real);
   if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);
@@ -146,7 +152,7 @@ DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::uniq
 
 DosError FaultFileSystem::create(const std::string& path, std::unique_ptr<File>& file) {
   if (DosError e = enter(kWriteRefused)) return e;
-  if (!refusedPath_.empty() && path == refusedPath_) return refusedPathCode_;
+  if (DosError e = openRefusal(path)) return e;
   std::unique_ptr<File> real;
   DosError code = inner_.create(path, real);
   if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);

@@ -8,9 +8,10 @@
 //  - diskFullAfter(n): the disk takes n more bytes, then refuses;
 //  - failRenames(code): every rename fails; crossDevice(true): every rename
 //    between two different directories fails as across file systems;
+//  - failOpens(ending, code): opening or creating a file whose host path
+//    ends with `ending` fails;
 //  - crashAfter(k): every call after the k-th is refused, so what is on the
-//    disk afterwards is what a process killed at that moment leaves;
-//  - refuseOpening(hostPath): opening or creating that one file fails.
+//    disk afterwards is what a process killed at that moment leaves.
 // A test can run an operation once to count its calls (operations()), then
 // run it again for k = 1..count with a fault at k.  Files opened through it
 // keep working, without faults, after it is gone.
@@ -52,7 +53,7 @@ class FaultFileSystem final : public platform::FileSystem {
   void failRenames(DosError code = dos::accessDenied);
   void crossDevice(bool on);
   void crashAfter(std::uint64_t k);
-  void refuseOpening(const std::string& hostPath, DosError code = dos::accessDenied);
+  void failOpens(const std::string& pathEnding, DosError code = dos::accessDenied);
 
   // platform::FileSystem
   DosError open(const std::string& path, platform::OpenMode mode,
@@ -88,8 +89,10 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError renameFailure_ = dos::ok;
   bool crossDevice_ = false;
   std::vector<std::string> renameTargets_;
-  std::string refusedPath_;
-  DosError refusedPathCode_ = dos::ok;
+  std::string failOpenEnding_;
+  DosError failOpenCode_ = dos::ok;
+
+  DosError openRefusal(const std::string& path) const;
 };
 
 }  // namespace kav::testing
