@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/area_list.h"
+#include "data/ext_desc.h"
 #include "data/file_list.h"
 #include "files/list_rewrite.h"
 #include "platform/dos_path.h"
@@ -11,20 +12,6 @@ namespace kav::files {
 namespace {
 
 using data::FileRecord;
-
-DescriptionMove& descriptionMove() {
-  static DescriptionMove step;
-  return step;
-}
-
-// The name of the entry's file on disk and the key of its description:
-// the stored name up to its NUL, blanks removed, upper-cased.
-Text plainName(const FileRecord& record) {
-  Text name;
-  for (char c : data::fieldText(record.fileName))
-    if (c != ' ') name += c;
-  return upCase(name);
-}
 
 bool copyFailed(CopyResult result) {
   return result != CopyResult::copied && result != CopyResult::sameFile;
@@ -98,8 +85,6 @@ Text moveDirectory(unsigned areaIndex) {
   return directory;
 }
 
-void setDescriptionMove(DescriptionMove step) { descriptionMove() = std::move(step); }
-
 MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_t>& requested,
                         std::uint16_t destinationArea, const MoveProgress& progress) {
   MoveSummary summary;
@@ -141,7 +126,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_
     }
     FileRecord record;
     data::readEntry(m.entry, record, OnError::strict);
-    m.fileName = plainName(record);
+    m.fileName = data::nameKey(record.fileName);
     if (progress && !progress(i, summary.entries.size(), m.fileName)) {
       summary.interrupted = true;
       break;
@@ -170,8 +155,22 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_
     }
 
     // Step 3: the descriptions, found through the source list as it stands.
-    if (descriptionMove())
-      for (const Moving& m : moving) descriptionMove()(sourceArea, m.move->entry, destinationArea);
+    for (const Moving& m : moving) {
+      switch (data::moveExtDesc(sourceArea, m.move->entry, destinationArea)) {
+        case data::ExtDescResult::failed:
+          // The entry stays listed in both areas, its description where it was.
+          ioFailed(OnError::strict, ioPending() ? pendingIoFailure()
+                                                : IoFailure{dos::diskWriteError, "move",
+                                                            data::extDescPath(destinationArea), ""});
+          break;
+        case data::ExtDescResult::sourceKept:
+          m.move->descriptionLeftInSource = true;
+          break;
+        default:
+          break;
+      }
+    }
+    pending.settle();
 
     // Step 4: the entries leave the source list.
     std::vector<std::uint16_t> numbers;

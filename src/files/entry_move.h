@@ -27,8 +27,10 @@
 // directory may keep a copy of a file that now belongs to the destination.
 // Nothing is ever lost.  An entry whose copy fails (results 2 to 4) takes no
 // part in steps 2 to 5: it stays in its area with its file and description.
-// An I/O failure of a list rewrite (steps 2 and 4) ends the program with the
-// run-time error report, after step 2's copies have been taken back.
+// An I/O failure of a list rewrite (steps 2 and 4), or a description that
+// cannot be moved, ends the program with the run-time error report; what
+// was done up to there is one of the states above (after a failing step 2
+// the copies are taken back first).
 #pragma once
 
 #include <cstdint>
@@ -58,6 +60,10 @@ struct EntryMove {
   CopyResult copy = CopyResult::copied;  // when fileFound
   Text destinationPath;     // where the file was to go
   bool sourceErased = false;  // a copied file was erased at the source
+  // The description reached the destination, but the source .EXT file could
+  // not be rewritten and still holds it as well (harmless: no record of the
+  // source list names it any more).
+  bool descriptionLeftInSource = false;
 
   // "Error Copying to <destinationPath>!" when a copy was tried and did not
   // report 0 (result 1 still moves the record), else empty.
@@ -96,13 +102,5 @@ std::uint16_t entryAfterRemoval(std::uint16_t entry, std::uint16_t entriesLeft);
 // backslash added unless it is empty or ends in a backslash or a colon (no
 // case change, so messages show the path as the board stores it).
 Text moveDirectory(unsigned areaIndex);
-
-// The step that carries an entry's extended description from the source
-// area's .EXT file to the destination's.  It runs while the record still
-// stands in the source list under `record`.  Until the .EXT operations are
-// part of the program this step does nothing; they install themselves here.
-using DescriptionMove =
-    std::function<void(std::uint16_t sourceArea, std::uint16_t record, std::uint16_t destinationArea)>;
-void setDescriptionMove(DescriptionMove step);
 
 }  // namespace kav::files

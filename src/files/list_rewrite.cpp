@@ -29,21 +29,25 @@ FileRecord withCount(FileRecord header, std::uint32_t count) {
 
 }  // namespace
 
-ListShape inspectList(const Text& listPath) {
+// The shape of a list opened for reading (no header when it is not open).
+ListShape shapeOf(DosFile& list, OnError mode) {
   ListShape shape;
-  if (!platform::fileExists(listPath)) return shape;
-  DosFile list;
-  list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
-  shape.records = list.recordCount(OnError::strict);
-  if (shape.records == 0) return shape;
+  if (!list.isOpen()) return shape;
+  shape.records = list.recordCount(mode);
   std::array<char, kFileRecordSize> bytes;
-  list.read(bytes.data(), OnError::strict);
-  list.close(OnError::lenient);
+  if (shape.records == 0 || !list.seek(0, mode) || !list.read(bytes.data(), mode)) return shape;
   shape.hasHeader = true;
   shape.header = data::decodeFileRecord(bytes);
   shape.entries = static_cast<std::uint16_t>(
       std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
   return shape;
+}
+
+ListShape inspectList(const Text& listPath) {
+  DosFile list;
+  if (platform::fileExists(listPath))
+    list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  return shapeOf(list, OnError::strict);
 }
 
 bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, DosFile& to) {
@@ -63,29 +67,38 @@ bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, Do
 bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
   const bool pendingBefore = ioPending();
   bool replaced = false;
+  // Whether the list exists is decided by opening it, not by a directory
+  // search: a list that only looked missing must never be written over by
+  // a new one.
   DosFile oldList;
-  if (platform::fileExists(listPath) &&
-      !oldList.reset(listPath, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly)) {
+  const bool opened = oldList.reset(listPath, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly);
+  const DosError openError = oldList.firstFailure().code;
+  if (!opened && openError != dos::fileNotFound) {
     failure = oldList.firstFailure();
   } else {
     platform::ReplaceResult result =
         platform::replaceFile(listPath, kListScratchFile, kFileRecordSize, [&](DosFile& newList) {
-          return write(oldList, newList) && !oldList.hasFailed();
+          return write(oldList, newList) && !(opened && oldList.hasFailed());
         });
     if (oldList.isOpen()) oldList.close(OnError::lenient);
     replaced = result.replaced;
-    failure = replaced ? IoFailure{} : oldList.hasFailed() ? oldList.firstFailure() : result.failure;
+    if (replaced) failure = {};
+    else if (opened && oldList.hasFailed()) failure = oldList.firstFailure();
+    else if (result.failure.code != dos::ok) failure = result.failure;
+    else failure = {dos::diskWriteError, "rewrite", listPath, ""};
   }
   if (!pendingBefore) clearPendingIo();
   return replaced;
 }
 
 bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entries, IoFailure& failure) {
-  const ListShape shape = inspectList(listPath);
   const auto added = static_cast<std::uint32_t>(entries.size());
   return rewriteList(
       listPath,
       [&](DosFile& oldList, DosFile& newList) {
+        const ListShape shape = shapeOf(oldList, OnError::lenient);
+        if (oldList.isOpen() && oldList.hasFailed()) return false;
+        if (shape.room() < added) return false;
         if (!shape.hasHeader) {
           if (!writeRecord(newList, withCount(data::movedEntryListHeader(), added))) return false;
         } else {
@@ -109,14 +122,15 @@ bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entr
 }
 
 bool removeListEntries(const Text& listPath, const std::vector<std::uint16_t>& requested, IoFailure& failure) {
-  const ListShape shape = inspectList(listPath);
-  std::vector<std::uint16_t> entries;
-  for (std::uint16_t entry : requested)
-    if (entry >= 1 && entry <= shape.entries && (entries.empty() || entry > entries.back())) entries.push_back(entry);
-  if (entries.empty()) return true;
   return rewriteList(
       listPath,
       [&](DosFile& oldList, DosFile& newList) {
+        const ListShape shape = shapeOf(oldList, OnError::lenient);
+        if (!shape.hasHeader) return false;
+        std::vector<std::uint16_t> entries;
+        for (std::uint16_t entry : requested)
+          if (entry >= 1 && entry <= shape.entries && (entries.empty() || entry > entries.back()))
+            entries.push_back(entry);
         const auto removed = static_cast<std::uint32_t>(entries.size());
         if (!writeRecord(newList, withCount(shape.header, static_cast<std::uint32_t>(shape.header.size) - removed)))
           return false;

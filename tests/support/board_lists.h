@@ -33,8 +33,12 @@ class BoardListsFixture : public BoardFixture {
 
   void makeAreas(const std::vector<AreaSpec>& areas);
 
-  // Path of a list file relative to the main directory: "DATA/UP.DIR".
+  // Path of a list file relative to the main directory: "DATA/UP.DIR",
+  // and of the description file beside it: "DATA/UP.EXT".
   static std::string listFile(std::string_view fileName);
+  static std::string extFile(std::string_view fileName);
+  // One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.
+  static std::string extEntry(std::string_view nameField, std::string_view text);
 
   // An entry: the name goes in blank-padded 8.3 form unless `padded` is
   // false (then as given, for names stored in lower case and the like).
