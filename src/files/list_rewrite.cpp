@@ -127,6 +127,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
   platform::ReplaceResult replaced =
       platform::replaceFile(path, kListScratchFile, kFileRecordSize, [&](platform::DosFile& scratch) {
         result.removed.clear();
+        result.removed.reserve(edit.removals.size());
         return copyEdited(source, records, edit, countChange, scratch, result);
       });
   source.close(OnError::lenient);
