@@ -72,13 +72,13 @@ TEST(TagTable, EntriesWithoutAFlagAreRefused) {
   EXPECT_EQ(taggedOf(t), (std::vector<std::uint32_t>{9999}));
 
   // Tagging all of 12 entries reaches exactly those; of 10002 entries, the
-  // two above 9999 are reported.
+  // three above 9999 are reported.
   EXPECT_EQ(t.tagAll(12), 0u);
   EXPECT_EQ(t.taggedCount(10000), 13u);
   EXPECT_FALSE(t.isTagged(13));
   EXPECT_EQ(t.untagAll(12), 0u);
   EXPECT_EQ(taggedOf(t), (std::vector<std::uint32_t>{9999}));
-  EXPECT_EQ(t.tagAll(10002), 2u);
+  EXPECT_EQ(t.tagAll(10002), 3u);
   EXPECT_EQ(t.taggedCount(10002), 9999u);
   t.clearAll();
   EXPECT_TRUE(taggedOf(t).empty());
