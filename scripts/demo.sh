@@ -7,7 +7,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_TESTS=OFF >
 cmake --build build
 board=$(mktemp -d "${TMPDIR:-/tmp}/kav-demo.XXXXXX")
 build/tools/make_demo_board "$board"
+scripts/install_demo_adapters.sh "$board" build
 echo "Demo board in $board"
 cd "$board"
 export KAV_DRIVE_C="$board/C"
+# Without a virus database of ClamAV's own, scans use the demo's test one.
+if ! ls /var/lib/clamav/*.c[lv]d >/dev/null 2>&1; then
+  export KAV_SCAN_DATABASE="$board/C/UTIL/DEMO.NDB"
+fi
 exec "$OLDPWD/build/src/app/kav"

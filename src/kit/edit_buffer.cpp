@@ -63,6 +63,7 @@ EditBuffer::Outcome EditBuffer::handle(KeyCode key, const Filter& filter) {
     if (typeChar(keyChar(key), filter)) return Outcome::changed;
     text_ = before;
     cursor_ = cursorBefore;
+    firstKeyArmed_ = armed;  // a refused key was not a first key
     return Outcome::refused;
   }
   auto isWordChar = [&](int i) { return text_[static_cast<std::size_t>(i)] != ' '; };

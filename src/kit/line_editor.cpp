@@ -7,20 +7,6 @@
 
 namespace kav::kit {
 
-namespace {
-
-// Restores the cursor as it was when editing ends, by any road.
-struct CursorKeeper {
-  int row = cursorRow(), col = cursorCol();
-  CursorShape shape = cursorShape();
-  ~CursorKeeper() {
-    setCursor(row, col);
-    setCursorShape(shape);
-  }
-};
-
-}  // namespace
-
 LineEditEnd editLine(int row, int col, std::string_view prompt, Text& value, const LineEditOptions& options) {
   CursorKeeper keeper;
   const Text original = value;

@@ -73,6 +73,23 @@ int cursorCol();
 void setCursorShape(CursorShape shape);
 CursorShape cursorShape();
 
+// Puts the cursor's position and shape back as they were when it was made,
+// when it goes out of scope by any road.
+class CursorKeeper {
+ public:
+  CursorKeeper() : row_(cursorRow()), col_(cursorCol()), shape_(cursorShape()) {}
+  ~CursorKeeper() {
+    setCursor(row_, col_);
+    setCursorShape(shape_);
+  }
+  CursorKeeper(const CursorKeeper&) = delete;
+  CursorKeeper& operator=(const CursorKeeper&) = delete;
+
+ private:
+  int row_, col_;
+  CursorShape shape_;
+};
+
 // The whole screen and the cursor, to put back later exactly.
 struct ScreenImage {
   std::vector<Cell> cells;

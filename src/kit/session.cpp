@@ -1,5 +1,6 @@
 #include "kit/session.h"
 
+#include "kit/memo_editor.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
 
@@ -9,6 +10,7 @@ namespace {
 void resetSharedState() {
   detachAllWindows();
   resetPickKeys();
+  resetMemoKeys();
   setCursorShape(CursorShape::hidden);
 }
 }  // namespace
@@ -23,13 +25,19 @@ Session::~Session() { detachAllWindows(); }
 HeadlessSession::HeadlessSession(int rows, int columns, LocalTime start)
     : device_(rows, columns), clock_(start), session_(device_, &clock_) {}
 
-std::string HeadlessSession::dump() const {
+namespace {
+std::string dumpOf(const VideoBuffer& v) {
   std::string out;
-  for (int r = 1; r <= screenRows(); ++r) {
-    for (int c = 1; c <= screenColumns(); ++c) appendUtf8(out, cp437ToUnicode(cellAt(r, c).ch));
+  for (int r = 1; r <= v.rows(); ++r) {
+    for (int c = 1; c <= v.columns(); ++c) appendUtf8(out, cp437ToUnicode(v.at(r, c).ch));
     out += '\n';
   }
   return out;
 }
+}  // namespace
+
+std::string HeadlessSession::dump() const { return dumpOf(screenConsole().video()); }
+
+std::string HeadlessSession::dumpLastShown() const { return dumpOf(device_.lastShown()); }
 
 }  // namespace kav::kit

@@ -63,6 +63,9 @@ class HeadlessSession {
   Text rowText(int row) const { return textAt(row, 1, screenColumns()); }
   // The whole screen as UTF-8 lines, for test failure messages.
   std::string dump() const;
+  // The screen as it was when the program last waited for a key.
+  const VideoBuffer& lastShown() const { return device_.lastShown(); }
+  std::string dumpLastShown() const;
 
  private:
   HeadlessScreen device_;

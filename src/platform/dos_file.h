@@ -17,7 +17,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -71,6 +73,8 @@ class DosFile {
   const IoFailure& firstFailure() const;
 
  private:
+  bool openWith(const Text& dosPath, std::size_t recordSize, OnError mode, const char* what,
+                const std::function<DosError(const std::string&, std::unique_ptr<File>&)>& opener);
   bool failNotOpen(OnError mode, const char* what);
   struct Impl;
   std::unique_ptr<Impl> impl_;

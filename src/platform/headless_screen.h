@@ -7,6 +7,7 @@
 //   ...run the code under test...      // it ends with NoMoreKeys when it
 //                                       // waits and nothing is left
 //   dev.bells(), dev.tones()            // what was sounded
+//   dev.lastShown()                     // the screen when the program last waited
 //
 // Idle time is spent in waitForInput() in ticks of the fake clock the test
 // supplies (the screen console's clock), so a clock display can be watched moving.
@@ -39,11 +40,17 @@ class HeadlessScreen final : public ScreenDevice {
   int bells() const { return static_cast<int>(tones_.size()); }
   const std::vector<Tone>& tones() const { return tones_; }
   int presents() const { return presents_; }
+  // The screen as it was last shown: what the operator saw while the program
+  // waited (it stays readable after a run that ended with NoMoreKeys).
+  const VideoBuffer& lastShown() const { return lastShown_; }
   int suspensions() const { return suspensions_; }
 
   int rows() const override { return rows_; }
   int columns() const override { return columns_; }
-  void present(const VideoBuffer&) override { ++presents_; }
+  void present(const VideoBuffer& screen) override {
+    ++presents_;
+    lastShown_ = screen;
+  }
   bool keyReady() override;
   KeyCode takeKey() override;
   void waitForInput(int maxMs) override;
@@ -60,6 +67,7 @@ class HeadlessScreen final : public ScreenDevice {
   std::deque<Fed> feed_;
   std::vector<Tone> tones_;
   int presents_ = 0;
+  VideoBuffer lastShown_{1, 1};
   int suspensions_ = 0;
 };
 

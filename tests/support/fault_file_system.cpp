@@ -91,6 +91,8 @@ void FaultFileSystem::reset() {
   crashAfter_.reset();
   failOperation_ = 0;
   failOperationCode_ = dos::ok;
+  failOpenEnding_.clear();
+  failOpenCode_ = dos::ok;
   failWrite_ = 0;
   shortWrite_ = 0;
   diskBudget_.reset();
@@ -109,6 +111,16 @@ void FaultFileSystem::diskFullAfter(std::uint64_t bytes) { diskBudget_ = bytes; 
 void FaultFileSystem::failRenames(DosError code) { renameFailure_ = code; }
 void FaultFileSystem::crossDevice(bool on) { crossDevice_ = on; }
 void FaultFileSystem::crashAfter(std::uint64_t k) { crashAfter_ = k; }
+void FaultFileSystem::failOpens(const std::string& pathEnding, DosError code) {
+  failOpenEnding_ = pathEnding;
+  failOpenCode_ = code;
+}
+
+DosError FaultFileSystem::openRefusal(const std::string& path) const {
+  const std::string& end = failOpenEnding_;
+  bool matches = !end.empty() && path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+  return matches ? failOpenCode_ : dos::ok;
+}
 
 DosError FaultFileSystem::enter(DosError refusal) {
   ++operations_;
@@ -131,6 +143,7 @@ std::size_t FaultFileSystem::writeAllowance(std::size_t count) {
 
 DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::unique_ptr<File>& file) {
   if (DosError e = enter(kReadRefused)) return e;
+  if (DosError e = openRefusal(path)) return e;
   std::unique_ptr<File> real;
   DosError code = inner_.open(path, mode, real);
   if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);
@@ -139,6 +152,7 @@ DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::uniq
 
 DosError FaultFileSystem::create(const std::string& path, std::unique_ptr<File>& file) {
   if (DosError e = enter(kWriteRefused)) return e;
+  if (DosError e = openRefusal(path)) return e;
   std::unique_ptr<File> real;
   DosError code = inner_.create(path, real);
   if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);

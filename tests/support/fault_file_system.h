@@ -8,6 +8,8 @@
 //  - diskFullAfter(n): the disk takes n more bytes, then refuses;
 //  - failRenames(code): every rename fails; crossDevice(true): every rename
 //    between two different directories fails as across file systems;
+//  - failOpens(ending, code): opening or creating a file whose host path
+//    ends with `ending` fails;
 //  - crashAfter(k): every call after the k-th is refused, so what is on the
 //    disk afterwards is what a process killed at that moment leaves.
 // A test can run an operation once to count its calls (operations()), then
@@ -51,6 +53,7 @@ class FaultFileSystem final : public platform::FileSystem {
   void failRenames(DosError code = dos::accessDenied);
   void crossDevice(bool on);
   void crashAfter(std::uint64_t k);
+  void failOpens(const std::string& pathEnding, DosError code = dos::accessDenied);
 
   // platform::FileSystem
   DosError open(const std::string& path, platform::OpenMode mode,
@@ -86,6 +89,10 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError renameFailure_ = dos::ok;
   bool crossDevice_ = false;
   std::vector<std::string> renameTargets_;
+  std::string failOpenEnding_;
+  DosError failOpenCode_ = dos::ok;
+
+  DosError openRefusal(const std::string& path) const;
 };
 
 }  // namespace kav::testing

@@ -1,0 +1,113 @@
+// kav's start-up checks, run as the real program in a board directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/startup.h"
+#include "data/area_list.h"
+#include "support/board_fixture.h"
+#include "support/exit_trap.h"
+#include "support/fault_file_system.h"
+#include "support/program_run.h"
+
+namespace kav {
+namespace {
+
+class KavStartupTest : public testing::BoardFixture {
+ protected:
+  testing::ProgramRun runKav(const std::string& lang = "C") {
+    testing::ProgramOptions options;
+    options.environment = {{"KAV_DRIVE_C", driveC}, {"LANG", lang}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
+    return testing::runProgram(KAV_PATH, board, options);
+  }
+
+  static std::string config(std::string_view dataDir) {
+    std::string record(5148, '\0');
+    record.replace(204, dataDir.size(), dataDir);
+    return record;
+  }
+};
+
+constexpr const char* kBanner = "KAV v1.00\xE1 - file area manager for WWIV bulletin boards";
+constexpr const char* kNotice = "CONFIG.DAT not found: start KAV in the board's main directory.";
+
+TEST_F(KavStartupTest, WithoutConfigurationPrintsTheBannerAndEndsWithOne) {
+  const struct {
+    const char* lang;
+    std::string banner;
+  } cases[] = {
+      {"C", kBanner},
+      {"C.UTF-8", "KAV v1.00\xC3\x9F - file area manager for WWIV bulletin boards"},  // the beta sign in UTF-8
+  };
+  for (const auto& k : cases) {
+    testing::ProgramRun run = runKav(k.lang);
+    EXPECT_EQ(run.status, 1) << k.lang;
+    EXPECT_EQ(run.standardOutput, "\n" + k.banner + "\n" + kNotice + "\n") << k.lang;
+    EXPECT_EQ(run.standardError, "") << k.lang;
+  }
+  makeDirectories("CONFIG.DAT");  // a directory of that name does not count
+  EXPECT_EQ(runKav().status, 1);
+}
+
+TEST_F(KavStartupTest, WithoutAreaListEndsWithOneSilently) {
+  writeBytes("CONFIG.DAT", config("C:\\WWIV\\DATA"));
+  makeDirectories("DATA");
+  testing::ProgramRun run = runKav();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "");
+}
+
+TEST_F(KavStartupTest, WithBoardFilesEndsCleanly) {
+  const char* dataDirs[] = {"DATA", "C:\\WWIV\\DATA\\", "c:data", ""};
+  for (const char* dataDir : dataDirs) {
+    writeBytes("CONFIG.DAT", config(dataDir));
+    writeBytes(std::string(*dataDir ? "DATA/" : "") + "DIRS.DAT", std::string(141 * 2, '\0'));
+    testing::ProgramRun run = runKav();
+    EXPECT_EQ(run.status, 0) << dataDir << run.standardError;
+    EXPECT_EQ(run.standardOutput, "") << dataDir;
+  }
+}
+
+TEST_F(KavStartupTest, DataDirectoryOnAnUnmappedDriveHasNoAreaList) {
+  writeBytes("CONFIG.DAT", config("E:\\DATA"));
+  EXPECT_EQ(runKav().status, 1);
+}
+
+TEST_F(KavStartupTest, StrictFailureEndsWithTheDosNumber) {
+  // DIRS.DAT is there but cannot be opened for writing.
+  writeBytes("CONFIG.DAT", config("DATA"));
+  writeBytes("DATA/DIRS.DAT", std::string(141, '\0'));
+  std::filesystem::permissions(hostPath("DATA/DIRS.DAT"), std::filesystem::perms::owner_read);
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  testing::ProgramRun denied = runKav();
+  EXPECT_EQ(denied.status, 5);
+  EXPECT_EQ(denied.standardError.rfind("Runtime error 5: open DATA\\DIRS.DAT", 0), 0u) << denied.standardError;
+}
+
+// The same sequence in this process, where the file system can fail on
+// purpose (also for a test run as root).
+TEST_F(KavStartupTest, StrictFailureOfTheAreaListOpenEndsWithItsNumber) {
+  writeBytes("CONFIG.DAT", config("DATA"));
+  writeBytes("DATA/DIRS.DAT", std::string(141, '\0'));
+  const struct {
+    DosError code;
+    const char* says;
+  } cases[] = {
+      {dos::accessDenied, "Runtime error 5: open DATA\\DIRS.DAT (access denied)"},
+      {dos::tooManyOpenFiles, "Runtime error 4: open DATA\\DIRS.DAT (too many open files)"},
+  };
+  for (const auto& k : cases) {
+    testing::FaultFileSystem faults;
+    faults.failOpens("/DIRS.DAT", k.code);
+    testing::ExitOutcome out = testing::runUntilExit([] { app::runKav(); });
+    EXPECT_TRUE(out.exited);
+    EXPECT_EQ(out.code, k.code);
+    EXPECT_EQ(out.standardError, std::string(k.says) + "\n");
+    data::closeAreaList();
+  }
+}
+
+}  // namespace
+}  // namespace kav
