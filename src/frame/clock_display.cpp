@@ -5,6 +5,7 @@
 
 #include "frame/command_reference.h"
 #include "frame/screen_frame.h"
+#include "kit/date_picture.h"
 #include "platform/screen_console.h"
 
 namespace kav::frame {
@@ -46,33 +47,10 @@ SecondTicker& ticker() {
   return t;
 }
 
-// Writes `t` by a picture of "mm", "dd", "yy" and "hh", "mm", "ss" runs.
-Text formatByPicture(const Text& picture, const LocalTime& t, bool isDate) {
-  Text out = picture;
-  auto put = [&](std::size_t at, int value) {
-    value %= 100;
-    out[at] = static_cast<char>('0' + value / 10);
-    out[at + 1] = static_cast<char>('0' + value % 10);
-  };
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-    char c = picture[i];
-    if (c != picture[i + 1]) continue;
-    if (isDate && c == 'm') put(i, t.month);
-    else if (isDate && c == 'd') put(i, t.day);
-    else if (isDate && c == 'y') put(i, t.year);
-    else if (!isDate && c == 'h') put(i, t.hour);
-    else if (!isDate && c == 'm') put(i, t.minute);
-    else if (!isDate && c == 's') put(i, t.second);
-    else continue;
-    ++i;
-  }
-  return out;
-}
-
 void drawClockAt(const LocalTime& now) {
   if (!frameIsSetUp()) return;
-  if (!datePicture().empty()) kit::writeText(1, 3, formatByPicture(datePicture(), now, true), color::clock);
-  kit::writeText(1, 71, formatByPicture(kTimePicture, now, false), color::clock);
+  if (!datePicture().empty()) kit::writeText(1, 3, kit::formatDate(datePicture(), now), color::clock);
+  kit::writeText(1, 71, kit::formatTime(kTimePicture, now), color::clock);
 }
 
 }  // namespace

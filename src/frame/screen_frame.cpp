@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frame/clock_display.h"
+#include "kit/date_picture.h"
 #include "kit/screen.h"
 #include "platform/screen_console.h"
 
@@ -98,18 +99,7 @@ SharedWindowLayout sharedWindowLayout(int rows) {
   };
 }
 
-Text datePictureFor(std::optional<DateOrder> order) {
-  if (!order) return {};
-  switch (*order) {
-    case DateOrder::dayMonthYear:
-      return "dd/mm/yy";
-    case DateOrder::yearMonthDay:
-      return "yy/mm/dd";
-    case DateOrder::monthDayYear:
-      break;
-  }
-  return "mm/dd/yy";
-}
+Text datePictureFor(std::optional<DateOrder> order) { return order ? kit::datePictureFor(*order) : Text(); }
 
 void setupScreen() { setupScreen(localDateOrder()); }
 
