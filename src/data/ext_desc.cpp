@@ -51,15 +51,23 @@ std::function<std::optional<ExtEntry>(const ExtEntry&)> dropKey(const Text& key)
 }
 
 // Puts `text` into the state as the entry about to be stored under `name`.
+// The text may be descText itself, as the editor hands it over.
 void holdNewText(const TextField<ext_layout::nameSize>& name, std::string_view text) {
-  descState.descText.fill(' ');
-  std::memcpy(descState.descText.data(), text.data(), text.size());
+  std::memmove(descState.descText.data(), text.data(), text.size());
+  std::fill(descState.descText.begin() + text.size(), descState.descText.end(), ' ');
   descState.lastHeader.name = name;
   descState.lastHeader.length = static_cast<std::uint16_t>(text.size());
   descState.foundLength = descState.lastHeader.length;
 }
 
-bool storableText(std::string_view text) { return !text.empty() && text.size() <= kDescTextSize; }
+// The record a new text is to be stored for, and its key; false when the
+// text does not fit descText or the record has no name to store it under.
+bool recordForNewText(std::uint32_t record, std::string_view text, FileRecord& entry, Text& key) {
+  if (text.empty() || text.size() > kDescTextSize) return false;
+  if (!readEntry(record, entry, OnError::lenient)) return false;
+  key = nameKey(entry.fileName);
+  return !key.empty();
+}
 
 std::function<bool(platform::DosFile&)> writeHeldEntry() {
   return [](platform::DosFile& out) {
@@ -116,11 +124,9 @@ ExtDescResult removeExtDesc(unsigned areaNumber, std::uint32_t record) {
 }
 
 ExtDescResult replaceExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text) {
-  if (!storableText(text)) return ExtDescResult::refused;
   FileRecord entry;
-  if (!readEntry(record, entry, OnError::lenient)) return ExtDescResult::refused;
-  const Text key = nameKey(entry.fileName);
-  if (key.empty()) return ExtDescResult::refused;
+  Text key;
+  if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
   // The stored name field is kept ('read.me' stays 'read.me'); a state left
   // by the lookup of another record must not give this text another name.
   const bool headerIsThisRecords = nameKey(descState.lastHeader.name) == key;
@@ -129,11 +135,9 @@ ExtDescResult replaceExtDesc(unsigned areaNumber, std::uint32_t record, std::str
 }
 
 ExtDescResult appendExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text) {
-  if (!storableText(text)) return ExtDescResult::refused;
   FileRecord entry;
-  if (!readEntry(record, entry, OnError::lenient)) return ExtDescResult::refused;
-  const Text key = nameKey(entry.fileName);
-  if (key.empty()) return ExtDescResult::refused;
+  Text key;
+  if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
   holdNewText(entry.fileName, text);
   // An older entry of the key would be found before the new one.
   return rewritten(rewriteExtFile(extDescPath(areaNumber), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));

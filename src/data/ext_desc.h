@@ -72,7 +72,8 @@ enum class ExtDescResult {
   done,        // the .EXT file(s) now hold the change
   notFound,    // the record has no description there: nothing changed
   refused,     // nothing written: the text is empty or longer than
-               // descText, or the list record cannot be read (no name)
+               // descText, or there is no name to store it under (the
+               // list record cannot be read, or a name is empty)
   failed,      // a file could not be read or rewritten: every .EXT file is
                // as it was; the failure is pending (pendingIoFailure())
   sourceKept,  // move only: the destination holds the description, but the

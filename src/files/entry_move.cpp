@@ -5,7 +5,8 @@
 #include "data/area_list.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
-#include "files/list_rewrite.h"
+#include "files/entry_edit.h"
+#include "files/list_append.h"
 #include "platform/dos_path.h"
 
 namespace kav::files {
@@ -58,23 +59,11 @@ bool copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& des
   return true;
 }
 
-void keepTheRest(MoveSummary& summary) {
-  std::uint16_t movedBelow = 0;
-  for (const EntryMove& m : summary.entries) {
-    if (m.outcome == MoveOutcome::moved) ++movedBelow;
-    else if (m.outcome != MoveOutcome::noSuchEntry) summary.keptEntries.push_back(m.entry - movedBelow);
-  }
-}
-
 }  // namespace
 
 Text EntryMove::errorMessage() const {
   if (!fileFound || copy == CopyResult::copied || outcome == MoveOutcome::notReached) return {};
   return "Error Copying to " + destinationPath + "!";
-}
-
-std::uint16_t entryAfterRemoval(std::uint16_t entry, std::uint16_t entriesLeft) {
-  return std::min(entry, entriesLeft);
 }
 
 Text moveDirectory(unsigned areaIndex) {
@@ -85,18 +74,20 @@ Text moveDirectory(unsigned areaIndex) {
   return directory;
 }
 
-MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_t>& requested,
-                        std::uint16_t destinationArea, const MoveProgress& progress) {
+MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
+                        std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
+                        const MoveProgress& progress) {
   MoveSummary summary;
-  std::vector<std::uint16_t> wanted(requested);
+  summary.currentEntry = current;
+  std::vector<std::uint32_t> wanted(requested);
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  for (std::uint16_t entry : wanted) {
+  for (std::uint32_t entry : wanted) {
     summary.entries.emplace_back();
     summary.entries.back().entry = entry;
   }
 
-  const std::uint16_t count = data::entryCount();
+  const std::uint32_t count = data::entryCount();
   summary.sourceEntries = count;
   const unsigned areas = data::areaCount();
   const MoveOutcome refusal = destinationArea == sourceArea                 ? MoveOutcome::sameArea
@@ -105,13 +96,11 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_
   if (refusal != MoveOutcome::moved) {
     for (EntryMove& m : summary.entries)
       m.outcome = m.entry >= 1 && m.entry <= count ? refusal : MoveOutcome::noSuchEntry;
-    keepTheRest(summary);
     return summary;
   }
 
   const Text sourceDirectory = moveDirectory(sourceArea - 1u);
   const Text destinationDirectory = moveDirectory(destinationArea - 1u);
-  const Text sourceList = data::fileListPath(sourceArea - 1u);
   const Text destinationList = data::fileListPath(destinationArea - 1u);
   const std::uint16_t room = inspectList(destinationList).room();
   const PendingGuard pending;
@@ -173,11 +162,15 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_
     pending.settle();
 
     // Step 4: the entries leave the source list.
-    std::vector<std::uint16_t> numbers;
+    std::vector<std::uint32_t> numbers;
     for (const Moving& m : moving) numbers.push_back(m.move->entry);
-    data::closeFileList();
-    if (!removeListEntries(sourceList, numbers, failure)) ioFailed(OnError::strict, failure);
-    data::openFileList(sourceArea - 1u);
+    const EditResult removal = removeFileEntries(sourceArea - 1u, tags, numbers, current, RemovalOptions{});
+    if (!removal.rewrite.changedList()) {
+      ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
+                                    ? removal.rewrite.failure
+                                    : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
+    }
+    summary.currentEntry = removal.currentEntry;
 
     // Step 5: the source files that now have their copy.
     for (const Moving& m : moving) {
@@ -185,15 +178,23 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_
       if (m.copied()) m.move->sourceErased = platform::eraseFile(m.sourcePath, OnError::lenient);
     }
     pending.settle();
-    summary.moved = static_cast<std::uint16_t>(moving.size());
+    summary.moved = static_cast<std::uint32_t>(moving.size());
     summary.sourceEntries = data::entryCount();
   }
-  keepTheRest(summary);
   return summary;
 }
 
-MoveSummary moveEntry(std::uint16_t sourceArea, std::uint16_t entry, std::uint16_t destinationArea) {
-  return moveEntries(sourceArea, {entry}, destinationArea);
+MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags) {
+  return moveEntries(sourceArea, {entry}, destinationArea, tags, entry);
+}
+
+MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
+                              std::uint32_t current, const MoveProgress& progress) {
+  std::vector<std::uint32_t> tagged;
+  const std::uint32_t count = std::min<std::uint32_t>(data::entryCount(), TagTable::kLastTaggable);
+  for (std::uint32_t entry = 1; entry <= count; ++entry)
+    if (tags.isTagged(entry)) tagged.push_back(entry);
+  return moveEntries(sourceArea, tagged, destinationArea, tags, current, progress);
 }
 
 }  // namespace kav::files

@@ -1,14 +1,17 @@
 // Moving file entries from one area to another: the list record, the file
 // in the area's directory and the extended description go together.
 //
-//   MoveSummary s = moveEntry(currentArea, entry, destinationArea);
+//   MoveSummary s = moveEntry(currentArea, current, destinationArea, tagTable);
 //   for (const EntryMove& m : s.entries)
 //     if (!m.errorMessage().empty()) showError(m.errorMessage());
-//   MoveSummary b = moveEntries(currentArea, taggedEntries, destinationArea, progress);
+//   current = s.currentEntry;
+//   MoveSummary b = moveTaggedEntries(currentArea, destinationArea, tagTable, current, progress);
 //
 // Areas are numbered from 1 (like currentArea); the source area's list must
 // be the current list (data/file_list.h), and it is the current list again,
-// reopened, when the move returns.
+// reopened, when the move returns.  The source list loses the moved entries
+// through the quiet removal of entry_edit.h, so the tags of the entries that
+// stay move with them and the tags of the moved ones go.
 //
 // The steps, in this order, so that a failure or a crash at any point leaves
 // every entry complete in at least one area and never a list naming a file
@@ -19,8 +22,8 @@
 //      (one crash-safe rewrite for the whole batch);
 //   3. each description moves from the source .EXT file to the
 //      destination's, while the record still stands in the source list;
-//   4. the source list is rewritten without the moved entries (again one
-//      rewrite);
+//   4. the source list is rewritten without the moved entries (one quiet
+//      removal for the whole batch);
 //   5. each copied source file is erased.
 // A crash after step 1 leaves an unlisted copy in the destination directory;
 // after step 2 the entry is listed in both areas; after step 4 the source
@@ -38,6 +41,7 @@
 #include <vector>
 
 #include "files/file_copy.h"
+#include "files/tag_table.h"
 #include "platform/text.h"
 
 namespace kav::files {
@@ -53,7 +57,7 @@ enum class MoveOutcome : std::uint8_t {
 };
 
 struct EntryMove {
-  std::uint16_t entry = 0;  // its number in the source list before the move
+  std::uint32_t entry = 0;  // its number in the source list before the move
   Text fileName;            // the plain file name ('README.TXT')
   MoveOutcome outcome = MoveOutcome::notReached;
   bool fileFound = false;   // the file was in the source directory
@@ -72,11 +76,12 @@ struct EntryMove {
 
 struct MoveSummary {
   std::vector<EntryMove> entries;  // ascending by entry number
-  std::uint16_t moved = 0;
-  std::uint16_t sourceEntries = 0;  // entries the source list holds now
-  // The new numbers of the requested entries that stayed, ascending (for
-  // keeping their tags).
-  std::vector<std::uint16_t> keptEntries;
+  std::uint32_t moved = 0;
+  std::uint32_t sourceEntries = 0;  // entries the source list holds now
+  // The entry to highlight afterwards: the given current entry's new
+  // number; when it moved, the entry that followed it, or the new last
+  // entry (0 when the list became empty).
+  std::uint32_t currentEntry = 0;
   bool interrupted = false;  // the progress callback asked to stop
 };
 
@@ -87,16 +92,17 @@ using MoveProgress = std::function<bool(std::size_t done, std::size_t total, con
 
 // Moves the given entries (in any order; duplicates count once) of
 // `sourceArea` to the end of `destinationArea`'s list, in their order.
-MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint16_t>& entries,
-                        std::uint16_t destinationArea, const MoveProgress& progress = {});
+// `current` is the highlighted entry (see MoveSummary::currentEntry).
+MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& entries,
+                        std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
+                        const MoveProgress& progress = {});
 
-// One entry ("Move File").
-MoveSummary moveEntry(std::uint16_t sourceArea, std::uint16_t entry, std::uint16_t destinationArea);
+// One entry, the highlighted one ("Move File").
+MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags);
 
-// The current entry after `entry` was removed from a list that now holds
-// `entriesLeft`: the entry that followed it, or the new last one (0 when
-// the list became empty).
-std::uint16_t entryAfterRemoval(std::uint16_t entry, std::uint16_t entriesLeft);
+// Every tagged entry of the source list ("Move Tagged").
+MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
+                              std::uint32_t current, const MoveProgress& progress = {});
 
 // An area's directory for the move: AreaRecord.path up to its NUL, with a
 // backslash added unless it is empty or ends in a backslash or a colon (no

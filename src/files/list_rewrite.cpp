@@ -1,148 +1,177 @@
 #include "files/list_rewrite.h"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 
+#include "data/file_list.h"
+#include "platform/dos_file.h"
 #include "platform/file_replace.h"
 
 namespace kav::files {
 namespace {
 
-using data::FileRecord;
 using data::kFileRecordSize;
-using platform::DosFile;
 
-// Records moved per block: a little under 64 KB.
-constexpr std::size_t kBlockRecords = 448;
+// Records read and written per block: the copy costs about what a plain
+// copy of the file does, not one system call per record.
+constexpr std::size_t kBlockRecords = 512;
 
-bool writeRecord(DosFile& to, const FileRecord& record) {
-  std::array<char, kFileRecordSize> bytes;
-  data::encodeFileRecord(record, bytes);
-  return to.write(bytes.data(), OnError::lenient);
+// Collects records and writes them to the scratch file a block at a time.
+class BlockWriter {
+ public:
+  explicit BlockWriter(platform::DosFile& file) : file_(file) { buffer_.reserve(kBlockRecords * kFileRecordSize); }
+
+  bool put(const char* record) {
+    buffer_.insert(buffer_.end(), record, record + kFileRecordSize);
+    return buffer_.size() < kBlockRecords * kFileRecordSize || flush();
+  }
+
+  bool put(const data::FileRecord& record) {
+    char bytes[kFileRecordSize];
+    data::encodeFileRecord(record, data::FileBytes(bytes, kFileRecordSize));
+    return put(bytes);
+  }
+
+  bool flush() {
+    std::size_t written = 0;
+    const std::size_t count = buffer_.size() / kFileRecordSize;
+    bool ok = count == 0 || file_.writeBlock(buffer_.data(), count, written, OnError::lenient);
+    buffer_.clear();
+    return ok;
+  }
+
+ private:
+  platform::DosFile& file_;
+  std::vector<char> buffer_;
+};
+
+// The edit names only entries the file holds.
+bool editFits(const ListEdit& edit, std::uint64_t entries) {
+  if (edit.insertAfter && *edit.insertAfter > entries) return false;
+  return std::all_of(edit.removals.begin(), edit.removals.end(),
+                     [&](std::uint32_t e) { return e >= 1 && e <= entries; });
 }
 
-FileRecord withCount(FileRecord header, std::uint32_t count) {
-  header.size = static_cast<std::int32_t>(count);
-  return header;
+// Copies the list from `source` into `scratch` with the edit applied.
+// False when the list cannot be read to its end or the scratch file cannot
+// be written; the replacement is then abandoned.
+bool copyEdited(platform::DosFile& source, std::uint64_t records, const ListEdit& edit, std::int64_t countChange,
+                platform::DosFile& scratch, RewriteResult& result) {
+  BlockWriter out(scratch);
+  std::vector<char> block(kBlockRecords * kFileRecordSize);
+  std::size_t nextRemoval = 0;
+  bool inserted = !edit.insertAfter.has_value();
+  std::uint64_t record = 0;
+  if (!source.seek(0, OnError::lenient)) return false;
+  for (;;) {
+    std::size_t got = 0;
+    if (!source.readBlock(block.data(), kBlockRecords, got, OnError::lenient)) return false;
+    for (std::size_t i = 0; i < got; ++i, ++record) {
+      const char* bytes = block.data() + i * kFileRecordSize;
+      if (record == 0) {
+        data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(bytes, kFileRecordSize));
+        result.newCount = static_cast<std::uint32_t>(static_cast<std::uint32_t>(header.size) + countChange);
+        header.size = static_cast<std::int32_t>(result.newCount);
+        if (!out.put(header)) return false;
+      } else if (nextRemoval < edit.removals.size() && edit.removals[nextRemoval] == record) {
+        result.removed.push_back(data::decodeFileRecord(data::ConstFileBytes(bytes, kFileRecordSize)));
+        ++nextRemoval;
+      } else if (!out.put(bytes)) {
+        return false;
+      }
+      if (!inserted && *edit.insertAfter == record) {
+        if (!out.put(edit.inserted)) return false;
+        inserted = true;
+      }
+    }
+    if (got < kBlockRecords) break;  // the end of the file
+  }
+  // A file that shrank while it was copied would give a header that does
+  // not match the records.
+  if (record != records || nextRemoval != edit.removals.size() || !inserted) return false;
+  return out.flush();
 }
 
 }  // namespace
 
-// The shape of a list opened for reading (no header when it is not open).
-ListShape shapeOf(DosFile& list, OnError mode) {
-  ListShape shape;
-  if (!list.isOpen()) return shape;
-  shape.records = list.recordCount(mode);
-  std::array<char, kFileRecordSize> bytes;
-  if (shape.records == 0 || !list.seek(0, mode) || !list.read(bytes.data(), mode)) return shape;
-  shape.hasHeader = true;
-  shape.header = data::decodeFileRecord(bytes);
-  shape.entries = static_cast<std::uint16_t>(
-      std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
-  return shape;
+std::uint32_t entriesInFile() {
+  if (!data::currentListFile.isOpen()) return 0;
+  std::uint64_t records = data::currentListFile.recordCount(OnError::lenient);
+  if (data::currentListFile.hasFailed()) clearPendingIo();
+  return records == 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
 }
 
-ListShape inspectList(const Text& listPath) {
-  DosFile list;
-  if (platform::fileExists(listPath))
-    list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
-  return shapeOf(list, OnError::strict);
-}
+std::uint32_t reachableEntries() { return std::min<std::uint32_t>(data::entryCount(), entriesInFile()); }
 
-bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, DosFile& to) {
-  std::vector<char> block(kBlockRecords * kFileRecordSize);
-  if (!from.seek(first, OnError::lenient)) return false;
-  while (count > 0) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlockRecords));
-    std::size_t got = 0, written = 0;
-    if (!from.readBlock(block.data(), want, got, OnError::lenient)) return false;
-    if (got == 0) break;
-    if (!to.writeBlock(block.data(), got, written, OnError::lenient)) return false;
-    count -= got;
+RewriteResult rewriteCurrentList(const ListEdit& edit) {
+  RewriteResult result;
+  auto finish = [&](RewriteStatus status, IoFailure failure = {}) {
+    result.status = status;
+    result.failure = std::move(failure);
+    // The caller reports the failure in words; left pending it would end
+    // the program at the next strict file operation.
+    if (status != RewriteStatus::rewritten) clearPendingIo();
+    return result;
+  };
+
+  const Text path = data::currentListPath;
+  platform::DosFile source;
+  if (!source.reset(path, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly))
+    return finish(RewriteStatus::unreadable, source.firstFailure());
+  const std::uint64_t records = source.recordCount(OnError::lenient);
+  if (source.hasFailed()) return finish(RewriteStatus::unreadable, source.firstFailure());
+  if (records == 0) return finish(RewriteStatus::noHeader);
+  if (!editFits(edit, records - 1)) return finish(RewriteStatus::notInFile);
+
+  const std::int64_t countChange =
+      (edit.insertAfter ? 1 : 0) - static_cast<std::int64_t>(edit.removals.size());
+  platform::ReplaceResult replaced =
+      platform::replaceFile(path, kListScratchFile, kFileRecordSize, [&](platform::DosFile& scratch) {
+        result.removed.clear();
+        result.removed.reserve(edit.removals.size());
+        return copyEdited(source, records, edit, countChange, scratch, result);
+      });
+  source.close(OnError::lenient);
+  if (!replaced.replaced) {
+    result.removed.clear();
+    if (source.hasFailed()) return finish(RewriteStatus::unreadable, source.firstFailure());
+    return finish(RewriteStatus::notReplaced, replaced.failure);
   }
-  return true;
-}
 
-bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
-  const bool pendingBefore = ioPending();
-  bool replaced = false;
-  // Whether the list exists is decided by opening it, not by a directory
-  // search: a list that only looked missing must never be written over by
-  // a new one.
-  DosFile oldList;
-  const bool opened = oldList.reset(listPath, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly);
-  const DosError openError = oldList.firstFailure().code;
-  if (!opened && openError != dos::fileNotFound) {
-    failure = oldList.firstFailure();
-  } else {
-    platform::ReplaceResult result =
-        platform::replaceFile(listPath, kListScratchFile, kFileRecordSize, [&](DosFile& newList) {
-          return write(oldList, newList) && !(opened && oldList.hasFailed());
-        });
-    if (oldList.isOpen()) oldList.close(OnError::lenient);
-    replaced = result.replaced;
-    if (replaced) failure = {};
-    else if (opened && oldList.hasFailed()) failure = oldList.firstFailure();
-    else if (result.failure.code != dos::ok) failure = result.failure;
-    else failure = {dos::diskWriteError, "rewrite", listPath, ""};
+  // The list is the new file now: read it through a fresh handle.
+  if (!data::currentListFile.reset(path, kFileRecordSize, OnError::lenient)) {
+    data::listOpen = false;
+    return finish(RewriteStatus::notReopened, data::currentListFile.firstFailure());
   }
-  if (!pendingBefore) clearPendingIo();
-  return replaced;
+  data::listOpen = true;
+  return finish(RewriteStatus::rewritten);
 }
 
-bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entries, IoFailure& failure) {
-  const auto added = static_cast<std::uint32_t>(entries.size());
-  return rewriteList(
-      listPath,
-      [&](DosFile& oldList, DosFile& newList) {
-        const ListShape shape = shapeOf(oldList, OnError::lenient);
-        if (oldList.isOpen() && oldList.hasFailed()) return false;
-        if (shape.room() < added) return false;
-        if (!shape.hasHeader) {
-          if (!writeRecord(newList, withCount(data::movedEntryListHeader(), added))) return false;
-        } else {
-          // A header that promises more entries than the file holds is set
-          // right; otherwise the count grows as the board software expects.
-          const bool countTrue = data::headerEntryCount(shape.header) == shape.entries;
-          const std::uint32_t count =
-              countTrue ? static_cast<std::uint32_t>(shape.header.size) + added : shape.entries + added;
-          if (!writeRecord(newList, withCount(shape.header, count))) return false;
-          if (!copyListRecords(oldList, 1, shape.entries, newList)) return false;
-        }
-        for (const FileRecord& entry : entries)
-          if (!writeRecord(newList, entry)) return false;
-        if (!shape.hasHeader) return true;
-        // What lay beyond the count stays, less the records the new entries
-        // were written over.
-        const std::uint64_t rest = std::uint64_t{1} + shape.entries + added;
-        return rest >= shape.records || copyListRecords(oldList, rest, shape.records - rest, newList);
-      },
-      failure);
+Text failureWords(const IoFailure& failure) {
+  if (failure.code == dos::ok) return {};
+  Text path;
+  for (char c : failure.path) {
+    if (c != '\0') path += c;  // a refused name carries a NUL marker
+  }
+  Text where = failure.what;
+  if (!path.empty()) where += (where.empty() ? "" : " ") + path;
+  if (!failure.detail.empty()) where += (where.empty() ? "" : "; ") + utf8ToCp437(failure.detail);
+  Text words(dosErrorWords(failure.code));
+  if (!where.empty()) words += " (" + where + ")";
+  return words;
 }
 
-bool removeListEntries(const Text& listPath, const std::vector<std::uint16_t>& requested, IoFailure& failure) {
-  return rewriteList(
-      listPath,
-      [&](DosFile& oldList, DosFile& newList) {
-        const ListShape shape = shapeOf(oldList, OnError::lenient);
-        if (!shape.hasHeader) return false;
-        std::vector<std::uint16_t> entries;
-        for (std::uint16_t entry : requested)
-          if (entry >= 1 && entry <= shape.entries && (entries.empty() || entry > entries.back()))
-            entries.push_back(entry);
-        const auto removed = static_cast<std::uint32_t>(entries.size());
-        if (!writeRecord(newList, withCount(shape.header, static_cast<std::uint32_t>(shape.header.size) - removed)))
-          return false;
-        // Every record up to the end of the file, but the removed ones.
-        std::uint64_t next = 1;
-        for (std::uint16_t entry : entries) {
-          if (!copyListRecords(oldList, next, entry - next, newList)) return false;
-          next = std::uint64_t{entry} + 1;
-        }
-        return next >= shape.records || copyListRecords(oldList, next, shape.records - next, newList);
-      },
-      failure);
+Text describe(const RewriteResult& result) {
+  Text words = failureWords(result.failure);
+  auto because = [&](const char* lead) { return Text(lead) + (words.empty() ? "." : ": " + words + "."); };
+  switch (result.status) {
+    case RewriteStatus::rewritten: return {};
+    case RewriteStatus::notReopened: return because("The list was changed, but it cannot be opened again");
+    case RewriteStatus::notInFile: return "The entry is not in the list file; the list was not changed.";
+    case RewriteStatus::noHeader: return "The list file holds no header; it was not changed.";
+    case RewriteStatus::unreadable: return because("The list cannot be read to its end; it was not changed");
+    case RewriteStatus::notReplaced: return because("The list was not changed");
+  }
+  return {};
 }
 
 }  // namespace kav::files

@@ -1,66 +1,85 @@
-// Rewriting a whole file list (an area's .DIR file) crash-safely.
+// Rewriting the current file list with entries inserted or removed.
 //
-// Every change that touches more than one record of a list goes through
-// rewriteList(): the new list is written completely to the scratch file
-// "$0$0$0$0.$0$" in the board's main directory, flushed, and renamed over the
-// list, so a failure or a crash at any point leaves either the old list or
-// the new one, never a mixture.
+// The header and every kept record are copied, in order, into the scratch
+// file "$0$0$0$0.$0$" in the board's main directory, which then takes the
+// list's place through the crash-safe replacement (platform/file_replace.h):
+// whatever fails, and wherever the process is killed, the list file is the
+// complete old list or the complete new one -- never missing, never half
+// written.  The copy runs to the end of the file, not to the header's count,
+// so records the header does not count are kept; a partial record at the
+// end of the file is not a record and is dropped.  The header's 32-bit count
+// changes by the number of records actually inserted and removed.
 //
-//   IoFailure failure;
-//   if (!appendListEntries(path, {record}, failure)) ...      // old list kept
-//   if (!removeListEntries(path, {2, 5}, failure)) ...
+// Afterwards the current list (data/file_list.h) is open again under its own
+// name.  When the rewrite fails, the old list is still the current list,
+// open and usable as before, and the failure is reported in the result
+// instead of being left pending: the caller tells the operator in words
+// (describe()).
+//
+//   ListEdit edit;
+//   edit.insertAfter = 3;  edit.inserted = newFileEntry();
+//   RewriteResult r = rewriteCurrentList(edit);
+//   if (!r.changedList()) showError(describe(r));
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <vector>
 
 #include "data/file_record.h"
-#include "platform/dos_file.h"
+#include "platform/io_errors.h"
+#include "platform/text.h"
 
 namespace kav::files {
 
+// The scratch file of every list rewrite, in the current directory.
 inline constexpr const char* kListScratchFile = "$0$0$0$0.$0$";
-// Entry numbers are 16-bit: a list never counts more entries than this.
-inline constexpr std::uint16_t kMostEntries = 65535;
 
-// What a list file holds, as far as adding to it goes.
-struct ListShape {
-  bool hasHeader = false;      // the file exists and holds record 0
-  data::FileRecord header;     // record 0 when hasHeader
-  std::uint64_t records = 0;   // whole records in the file, header included
-  // The entries the list really holds: the header's count (low 16 bits),
-  // or the records there are when the header promises more.
-  std::uint16_t entries = 0;
-  std::uint16_t room() const { return static_cast<std::uint16_t>(kMostEntries - entries); }
+struct ListEdit {
+  // Entries to remove, by entry number (= record number), ascending, without
+  // repeats.
+  std::vector<std::uint32_t> removals;
+  // Insert `inserted` right after this entry (0: as the first entry).
+  std::optional<std::uint32_t> insertAfter;
+  data::FileRecord inserted;
 };
 
-// Reads the header of the list at `listPath`; a missing or empty file gives
-// a shape without header.  I/O errors end the program (strict).
-ListShape inspectList(const Text& listPath);
+enum class RewriteStatus {
+  rewritten,    // the list holds the new content and is open again
+  notReopened,  // the list holds the new content, but it could not be opened again
+  notInFile,    // an entry the edit names lies beyond the end of the file: nothing done
+  noHeader,     // the list file holds no record at all: nothing done
+  unreadable,   // the list could not be read to its end: the old list stays
+  notReplaced,  // the new list could not be written or put in place: the old list stays
+};
 
-// Copies up to `count` records of `from`, starting at record `first`, to the
-// current position of `to`, in large blocks; stops early at the end of
-// `from`.  False on an I/O failure (recorded in the handle that failed).
-bool copyListRecords(platform::DosFile& from, std::uint64_t first, std::uint64_t count, platform::DosFile& to);
+struct RewriteResult {
+  RewriteStatus status = RewriteStatus::notReplaced;
+  IoFailure failure;                      // why, for the statuses that failed
+  std::vector<data::FileRecord> removed;  // the removed records, in list order
+  std::uint32_t newCount = 0;             // the header's count afterwards (32 bits)
 
-// Replaces the list at `listPath`.  `write` gets the old list open for
-// reading (not open when there is none) and fills the new one; it returns
-// false to give up.  False, with the reason in `failure`, when the list was
-// not replaced (it is then as it was, and no error is left pending).
-using ListWriter = std::function<bool(platform::DosFile& oldList, platform::DosFile& newList)>;
-bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure);
+  // True when the list file on disk now holds the new content.
+  bool changedList() const {
+    return status == RewriteStatus::rewritten || status == RewriteStatus::notReopened;
+  }
+};
 
-// Adds entries after the last one the list holds, the header counting them.
-// A list that does not exist (or has no header) is created with the header
-// of a list made by a move.  Records beyond the count that the new entries
-// do not take the place of stay as they were.  The caller makes sure the
-// entries fit (ListShape::room).
-bool appendListEntries(const Text& listPath, const std::vector<data::FileRecord>& entries, IoFailure& failure);
+RewriteResult rewriteCurrentList(const ListEdit& edit);
 
-// Removes the entries of the given numbers (ascending; numbers out of order
-// or beyond the entries the list holds are passed over); the header's count
-// goes down by as many as were removed.
-bool removeListEntries(const Text& listPath, const std::vector<std::uint16_t>& entries, IoFailure& failure);
+// Entries that are in the current list's file, after the header: the
+// records the file holds beyond record 0 (0 when it is gone or empty).
+std::uint32_t entriesInFile();
+
+// Entries of the current list that can be reached: the header's count
+// (data::entryCount), but no more than the file holds.
+std::uint32_t reachableEntries();
+
+// What happened, in words for the operator; empty when the rewrite went
+// through.
+Text describe(const RewriteResult& result);
+
+// The words of an I/O failure: "disk write error (write $0$0$0$0.$0$)".
+Text failureWords(const IoFailure& failure);
 
 }  // namespace kav::files

@@ -2,6 +2,7 @@
 // checked on the bytes of the .EXT and .DIR files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -137,11 +138,16 @@ TEST_F(ExtDescTest, ReplacePutsTheNewTextFirst) {
   // Under the stored name field of the found entry; both old entries gone.
   EXPECT_EQ(src(), entry("c.zip", "new c\r\nline 2") + a + b);
   EXPECT_EQ(descState.foundText(), "new c\r\nline 2");
+  // The text may be handed over in descText itself.
+  ASSERT_TRUE(findExtDesc(kSrc, 3));
+  std::memcpy(descState.descText.data(), "edited", 6);
+  EXPECT_EQ(replaceExtDesc(kSrc, 3, std::string_view(descState.descText.data(), 6)), ExtDescResult::done);
+  EXPECT_EQ(src(), entry("c.zip", "edited") + a + b);
 
   // A state left by the lookup of another record does not lend its name.
   ASSERT_TRUE(findExtDesc(kSrc, 1));
   EXPECT_EQ(replaceExtDesc(kSrc, 2, "new b"), ExtDescResult::done);
-  EXPECT_EQ(src(), entry("B       .ZIP", "new b") + entry("c.zip", "new c\r\nline 2") + a);
+  EXPECT_EQ(src(), entry("B       .ZIP", "new b") + entry("c.zip", "edited") + a);
 }
 
 TEST_F(ExtDescTest, ReplaceAndAppendRefuseWhatTheyCannotStore) {

@@ -55,17 +55,18 @@ class EntryMoveTest : public testing::BoardListsFixture {
   }
 
   FileRecord aZip, bZip;
+  TagTable tags;
 };
 
 TEST_F(EntryMoveTest, MovingTheOnlyFileLeavesAHeaderWithoutEntries) {
   writeList("UP", {aZip});
   openUploads();
-  MoveSummary s = moveEntry(kUploads, 1, kGames);
+  MoveSummary s = moveEntry(kUploads, 1, kGames, tags);
   ASSERT_EQ(s.entries.size(), 1u);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_EQ(s.entries[0].errorMessage(), "");
-  EXPECT_EQ(s.sourceEntries, 0);
-  EXPECT_EQ(entryAfterRemoval(1, s.sourceEntries), 0);
+  EXPECT_EQ(s.sourceEntries, 0u);
+  EXPECT_EQ(s.currentEntry, 0u);
   EXPECT_EQ(readBytes(listFile("UP")), recordBytes(header(0)));
   EXPECT_EQ(readBytes(listFile("GAMES")), recordBytes(header(2)) + recordBytes(entry("x.zip", "game")) +
                                               recordBytes(aZip));  // whole, mask 8001h included
@@ -77,19 +78,19 @@ TEST_F(EntryMoveTest, MovingTheOnlyFileLeavesAHeaderWithoutEntries) {
 }
 
 TEST_F(EntryMoveTest, IntoAnAreaWithoutListTheListIsCreatedWithTheMoveHeader) {
-  MoveSummary s = moveEntry(kUploads, 2, kFresh);
+  MoveSummary s = moveEntry(kUploads, 2, kFresh, tags);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_EQ(readBytes(listFile("FRESH")), recordBytes(data::movedEntryListHeader()) + recordBytes(bZip));
   EXPECT_EQ(data::fieldText(listHeader("FRESH").fileName), "|MARKER|");
   EXPECT_EQ(listHeader("FRESH").size, 1);
   EXPECT_EQ(readBytes(listFile("UP")), recordBytes(header(1)) + recordBytes(aZip));
   EXPECT_EQ(readBytes("FILES/FRESH/B.ZIP"), "bbb");
-  EXPECT_EQ(entryAfterRemoval(2, s.sourceEntries), 1);
+  EXPECT_EQ(s.currentEntry, 1u);  // the new last entry
 }
 
 TEST_F(EntryMoveTest, AFileMissingOnDiskMovesItsRecordAndDescriptionOnly) {
   std::filesystem::remove(hostPath("FILES/UP/A.ZIP"));
-  MoveSummary s = moveEntry(kUploads, 1, kGames);
+  MoveSummary s = moveEntry(kUploads, 1, kGames, tags);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_FALSE(s.entries[0].fileFound);
   EXPECT_EQ(s.entries[0].errorMessage(), "");
@@ -99,7 +100,7 @@ TEST_F(EntryMoveTest, AFileMissingOnDiskMovesItsRecordAndDescriptionOnly) {
 }
 
 TEST_F(EntryMoveTest, TheSameDirectoryInOtherLetterCaseKeepsTheFileAndMovesTheRecord) {
-  MoveSummary s = moveEntry(kUploads, 1, kTwin);
+  MoveSummary s = moveEntry(kUploads, 1, kTwin, tags);
   const EntryMove& m = s.entries[0];
   EXPECT_EQ(m.outcome, MoveOutcome::moved);
   EXPECT_EQ(m.copy, CopyResult::sameFile);
@@ -128,7 +129,7 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
     {
       testing::FaultFileSystem faults;
       c.arm(faults);
-      s = moveEntry(kUploads, 1, c.destination);
+      s = moveEntry(kUploads, 1, c.destination, tags);
     }
     const EntryMove& m = s.entries[0];
     EXPECT_EQ(m.outcome, MoveOutcome::copyFailed) << c.what;
@@ -136,8 +137,8 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
     EXPECT_EQ(m.errorMessage(), "Error Copying to " + m.destinationPath + "!") << c.what;
     EXPECT_EQ(boardBytes(), before) << c.what;
     EXPECT_FALSE(fileThere("FILES/GAMES/KAVCOPY.$$$")) << c.what;
-    EXPECT_EQ(s.sourceEntries, 2) << c.what;
-    EXPECT_EQ(s.keptEntries, std::vector<std::uint16_t>{1}) << c.what;
+    EXPECT_EQ(s.sourceEntries, 2u) << c.what;
+    EXPECT_EQ(s.currentEntry, 1u) << c.what;
     EXPECT_FALSE(ioPending()) << c.what;
   }
 }
@@ -145,7 +146,8 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
 TEST_F(EntryMoveTest, RefusalsChangeNothing) {
   const std::string before = boardBytes();
   const struct {
-    std::uint16_t entry, destination;
+    std::uint32_t entry;
+    std::uint16_t destination;
     MoveOutcome outcome;
   } cases[] = {
       {1, kUploads, MoveOutcome::sameArea},
@@ -155,9 +157,9 @@ TEST_F(EntryMoveTest, RefusalsChangeNothing) {
       {3, kGames, MoveOutcome::noSuchEntry},
   };
   for (const auto& c : cases) {
-    MoveSummary s = moveEntry(kUploads, c.entry, c.destination);
+    MoveSummary s = moveEntry(kUploads, c.entry, c.destination, tags);
     EXPECT_EQ(s.entries[0].outcome, c.outcome) << c.entry << " to " << c.destination;
-    EXPECT_EQ(s.moved, 0);
+    EXPECT_EQ(s.moved, 0u);
   }
   EXPECT_EQ(boardBytes(), before);
 }
@@ -170,15 +172,17 @@ TEST_F(EntryMoveTest, ABatchMovesExactlyTheTaggedEntriesInTheirOrder) {
   }
   writeList("UP", six);
   openUploads();
+  for (std::uint32_t e : {2u, 4u, 5u}) tags.tag(e);
   std::vector<std::string> shown;
-  MoveSummary s = moveEntries(kUploads, {5, 2, 4}, kGames, [&](std::size_t done, std::size_t total, const Text& name) {
+  MoveSummary s = moveTaggedEntries(kUploads, kGames, tags, 6, [&](std::size_t done, std::size_t total, const Text& name) {
     shown.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + name);
     return true;
   });
   EXPECT_EQ(shown, (std::vector<std::string>{"0/3 F2.ZIP", "1/3 F4.ZIP", "2/3 F5.ZIP"}));
-  EXPECT_EQ(s.moved, 3);
-  EXPECT_EQ(s.sourceEntries, 3);
-  EXPECT_TRUE(s.keptEntries.empty());
+  EXPECT_EQ(s.moved, 3u);
+  EXPECT_EQ(s.sourceEntries, 3u);
+  EXPECT_EQ(s.currentEntry, 3u);  // F6 followed the highlight
+  EXPECT_EQ(tags.taggedCount(6), 0u);
   EXPECT_EQ(readBytes(listFile("UP")),
             recordBytes(header(3)) + recordBytes(six[0]) + recordBytes(six[2]) + recordBytes(six[5]));
   EXPECT_EQ(readBytes(listFile("GAMES")), recordBytes(header(4)) + recordBytes(entry("x.zip", "game")) +
@@ -197,19 +201,24 @@ TEST_F(EntryMoveTest, ABatchKeepsWhatCannotMoveAndStopsWhenAsked) {
   }
   writeList("UP", five);
   openUploads();
+  for (std::uint32_t e : {1u, 2u, 3u, 5u}) tags.tag(e);
   MoveSummary s;
   {
     testing::FaultFileSystem faults;
     faults.failOpens(hostPath("FILES/UP/F2.ZIP"));
-    s = moveEntries(kUploads, {1, 2, 3, 5}, kGames,
-                    [](std::size_t done, std::size_t, const Text&) { return done < 3; });  // stop before F5
+    s = moveTaggedEntries(kUploads, kGames, tags, 4,
+                          [](std::size_t done, std::size_t, const Text&) { return done < 3; });  // stop before F5
   }
   EXPECT_TRUE(s.interrupted);
-  EXPECT_EQ(s.moved, 2);
+  EXPECT_EQ(s.moved, 2u);
   EXPECT_EQ(s.entries[1].outcome, MoveOutcome::copyFailed);
   EXPECT_EQ(s.entries[3].outcome, MoveOutcome::notReached);
   EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"F2      .ZIP", "F4      .ZIP", "F5      .ZIP"}));
-  EXPECT_EQ(s.keptEntries, (std::vector<std::uint16_t>{1, 3}));  // F2 and F5, renumbered
+  // The tags of F2 and F5 stay on them, now entries 1 and 3; F4 stays current.
+  EXPECT_TRUE(tags.isTagged(1));
+  EXPECT_FALSE(tags.isTagged(2));
+  EXPECT_TRUE(tags.isTagged(3));
+  EXPECT_EQ(s.currentEntry, 2u);
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"X       .ZIP", "F1      .ZIP", "F3      .ZIP"}));
 }
 
@@ -218,10 +227,9 @@ TEST_F(EntryMoveTest, AFullDestinationTakesNoMore) {
   const std::string x = recordBytes(entry("x.zip"));
   for (int i = 0; i < 65534; ++i) games += x;
   writeBytes(listFile("GAMES"), games);
-  MoveSummary s = moveEntries(kUploads, {1, 2}, kGames);
+  MoveSummary s = moveEntries(kUploads, {2, 1}, kGames, tags, 1);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);  // the one place left
   EXPECT_EQ(s.entries[1].outcome, MoveOutcome::destinationFull);
-  EXPECT_EQ(s.keptEntries, std::vector<std::uint16_t>{1});
   EXPECT_EQ(listHeader("GAMES").size, 65535);
   EXPECT_EQ(listNames("UP"), std::vector<std::string>{"B       .ZIP"});
   EXPECT_EQ(readBytes("FILES/UP/B.ZIP"), "bbb");
@@ -249,7 +257,7 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
   {
     fresh();
     testing::FaultFileSystem faults;
-    ASSERT_EQ(moveEntry(kUploads, 1, kGames).moved, 1);
+    ASSERT_EQ(moveEntry(kUploads, 1, kGames, tags).moved, 1);
     count = faults.operations();
   }
   for (bool crash : {false, true}) {
@@ -259,7 +267,7 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
         testing::FaultFileSystem faults;
         if (crash) faults.crashAfter(k - 1);
         else faults.failOperation(k);
-        testing::runUntilExit([&] { moveEntry(kUploads, 1, kGames); });
+        testing::runUntilExit([&] { moveEntry(kUploads, 1, kGames, tags); });
       }
       const std::string at = (crash ? "killed before operation " : "operation failing: ") + std::to_string(k);
       const std::string up = readBytes(listFile("UP")), games = readBytes(listFile("GAMES"));
