@@ -58,8 +58,7 @@ void untagEntry(std::uint32_t entry) { tagTable.untag(entry); }
 void tagAllEntries() {
   const std::uint32_t unreached = tagTable.tagAll(data::entryCount());
   if (unreached > 0)
-    tellError("Entries 1 to 9999 tagged; " + count(unreached, "entry", "entries") +
-              " above 9999 cannot be tagged.");
+    tellError(count(unreached, "entry", "entries") + " above 9999 cannot be tagged.");
 }
 
 void untagAllEntries() { tagTable.untagAll(data::entryCount()); }
