@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "external/probe_program.h"
 #include "kit/screen.h"
 #include "kit/session.h"
 #include "support/board_fixture.h"
@@ -22,9 +23,7 @@ class KitLaunchTest : public testing::BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    fs::create_directories(driveC + "/UTIL");
-    fs::copy_file(KAV_LAUNCH_PROBE, driveC + "/UTIL/PROBE.EXE");
-    fs::permissions(driveC + "/UTIL/PROBE.EXE", fs::perms::owner_all);
+    test::installProbe(driveC);
   }
   // The frame's rows, as the program's screen holds them.
   std::string frame() {
@@ -43,7 +42,7 @@ TEST_F(KitLaunchTest, WindowedOutputAndKeysGoThroughTheKit) {
   session.feed(key::enter);
   session.feedIdle(1'000'000'000);  // then nobody types while it runs
 
-  LaunchResult result = runSwappedInWindow(false, "C:\\UTIL\\PROBE.EXE",
+  LaunchResult result = runSwappedInWindow(false, test::kProbeProgram,
                                            "print Comment: readline print Next: readline exit 7", kFrame);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.exitCode, 7);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "external/fake_launch_console.h"
+#include "external/probe_program.h"
 #include "platform/io_errors.h"
 #include "support/board_fixture.h"
 
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::FakeLaunchConsole;
 
-const Text kProbe = "C:\\UTIL\\PROBE.EXE";
+const Text kProbe = test::kProbeProgram;
 // The frame of an archive listing on a 25-row screen.
 constexpr LaunchWindow kFrame{1, 4, 80, 22, 0x0F};
 
@@ -26,9 +27,7 @@ class LauncherTest : public testing::BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    fs::create_directories(driveC + "/UTIL");
-    fs::copy_file(KAV_LAUNCH_PROBE, driveC + "/UTIL/PROBE.EXE");
-    fs::permissions(driveC + "/UTIL/PROBE.EXE", fs::perms::owner_all);
+    test::installProbe(driveC);
     writeBytes("../UTIL/README.TXT", "not a program");
   }
   void TearDown() override {
