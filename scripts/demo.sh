@@ -11,4 +11,8 @@ scripts/install_demo_adapters.sh "$board" build
 echo "Demo board in $board"
 cd "$board"
 export KAV_DRIVE_C="$board/C"
+# Without a virus database of ClamAV's own, scans use the demo's test one.
+if ! ls /var/lib/clamav/*.c[lv]d >/dev/null 2>&1; then
+  export KAV_SCAN_DATABASE="$board/C/UTIL/DEMO.NDB"
+fi
 exec "$OLDPWD/build/src/app/kav"

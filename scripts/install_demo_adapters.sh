@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Copies the archiver and scanner adapters (PKZIP.EXE, PKUNZIP.EXE, LHA.EXE,
 # ARJ.EXE, SCAN.EXE) into BOARD/C/UTIL, where kav's default settings look for
-# them once KAV_DRIVE_C points at BOARD/C.
+# them once KAV_DRIVE_C points at BOARD/C.  Also writes BOARD/C/UTIL/DEMO.NDB,
+# a ClamAV signature database that knows only the standard antivirus test
+# file, for a demo on a host whose ClamAV has no database of its own.
 #   scripts/install_demo_adapters.sh BOARD [BUILD_DIR]
 set -euo pipefail
 board=${1:?usage: scripts/install_demo_adapters.sh BOARD [BUILD_DIR]}
@@ -13,4 +15,13 @@ if [ ! -d "$from" ]; then
 fi
 mkdir -p "$board/C/UTIL"
 cp -f "$from"/*.EXE "$board/C/UTIL/"
+eicar=58354f2150254041505b345c505a58353428505e2937434329377d2445494341522d5354414e444152442d414e544956495255532d544553542d46494c452124482b482a
+echo "Kav.Demo.Eicar:0:*:$eicar" > "$board/C/UTIL/DEMO.NDB"
 echo "Adapters installed in $board/C/UTIL"
+missing=()
+for tool in zip unzip lha arj clamscan; do
+  [ -x "/usr/bin/$tool" ] || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Not installed: ${missing[*]} (scripts/deps.sh test installs zip unzip lhasa arj clamav)." >&2
+fi

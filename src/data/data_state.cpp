@@ -2,6 +2,7 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "data/ext_desc.h"
 #include "data/file_list.h"
 
 namespace kav::data {
@@ -12,6 +13,7 @@ void resetDataState() {
   closeAreaList();
   setShutdownRoutine({});
   bbsConfig = BbsConfig{};
+  descState = DescriptionState{};
 }
 
 }  // namespace kav::data

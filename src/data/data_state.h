@@ -1,5 +1,6 @@
 // The data layer's program-wide state at once: bbsConfig, the open area
-// list, the current file list and the shutdown routine.
+// list, the current file list, the shared description state and the
+// shutdown routine.
 #pragma once
 
 namespace kav::data {

@@ -3,6 +3,7 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/record_io.h"
+#include "platform/dos_path.h"
 
 namespace kav::data {
 
@@ -13,7 +14,8 @@ platform::DosFile currentListFile;
 Text fileListPath(unsigned areaIndex) {
   AreaRecord area;
   readArea(areaIndex, area, OnError::lenient);
-  return bbsConfig.dataDir + fieldText(area.fileName) + ".DIR";
+  // The name is the board's, so it must not lead out of the data directory.
+  return platform::joinPlainName(bbsConfig.dataDir, fieldText(area.fileName) + ".DIR");
 }
 
 Text areaDirectory(unsigned areaIndex) {

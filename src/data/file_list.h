@@ -22,7 +22,8 @@ extern bool listOpen;                    // the result of the last openFileList
 extern platform::DosFile currentListFile;  // record size 146
 
 // bbsConfig.dataDir + the area's fileName (up to its NUL) + ".DIR"; no case
-// change.
+// change.  A fileName that is no plain name (it holds a separator or a
+// colon) gives a path that names no file (see joinPlainName).
 Text fileListPath(unsigned areaIndex);
 
 // The area's path (up to its NUL), upper-cased, with a backslash appended

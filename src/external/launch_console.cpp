@@ -1,10 +1,13 @@
 #include "external/launch_console.h"
 
+#include "external/kit_launch_console.h"
+#include "platform/screen_console.h"
+
 namespace kav {
 namespace {
 
-// Shows nothing and has no keys: what the launcher uses before the screen
-// kit has installed its console.
+// Shows nothing and has no keys: what the launcher uses while no screen
+// console is installed.
 class NoConsole final : public LaunchConsole {
  public:
   void putCell(int, int, std::uint8_t, std::uint8_t) override {}
@@ -20,13 +23,17 @@ class NoConsole final : public LaunchConsole {
   void restoreScreen(const SavedScreen&) override {}
 };
 
-NoConsole gNoConsole;
-LaunchConsole* gConsole = &gNoConsole;
+LaunchConsole* gInstalled = nullptr;
 
 }  // namespace
 
-LaunchConsole& launchConsole() { return *gConsole; }
+LaunchConsole& launchConsole() {
+  static NoConsole none;
+  static KitLaunchConsole kit;
+  if (gInstalled) return *gInstalled;
+  return hasScreenConsole() ? static_cast<LaunchConsole&>(kit) : none;
+}
 
-void installLaunchConsole(LaunchConsole* console) { gConsole = console ? console : &gNoConsole; }
+void installLaunchConsole(LaunchConsole* console) { gInstalled = console; }
 
 }  // namespace kav

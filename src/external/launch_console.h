@@ -3,33 +3,22 @@
 // The launcher draws a windowed child's console output, passes the keyboard
 // to it, and hands the whole terminal to a plain child -- all through this
 // small interface, so it works the same on the screen kit and on the fake
-// console of the tests.  The screen kit implements it; until a console is
-// installed, the launcher uses one that shows nothing and has no keys.
+// console of the tests.  kit_launch_console.h implements it on the screen
+// kit; it is the one in use whenever a screen console is installed.
 //
 // Positions are 1-based (column, row) on the whole screen.  Texts are CP437.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "kit/screen.h"
 
 namespace kav {
 
-struct ScreenCell {
-  std::uint8_t character = ' ';
-  std::uint8_t attribute = 0x07;
-};
-
-// A copy of the whole screen and the cursor, taken before the terminal is
-// handed to a program and put back exactly afterwards.
-struct SavedScreen {
-  int width = 0;
-  int height = 0;
-  std::vector<ScreenCell> cells;  // row by row, width * height cells
-  int cursorColumn = 1;
-  int cursorRow = 1;
-  bool cursorVisible = true;
-};
+// The whole screen and the cursor (position and shape), taken before the
+// terminal is handed to a program and put back exactly afterwards.
+using SavedScreen = kit::ScreenImage;
 
 class LaunchConsole {
  public:
@@ -65,8 +54,10 @@ class LaunchConsole {
   virtual void restoreScreen(const SavedScreen& saved) = 0;
 };
 
-// The console the launch operations use.  installLaunchConsole(nullptr)
-// goes back to the one that shows nothing.
+// The console the launch operations use: the one installed here, else the
+// screen kit's while a screen console is installed, else one that shows
+// nothing and has no keys.  installLaunchConsole(nullptr) removes the
+// installed one.
 LaunchConsole& launchConsole();
 void installLaunchConsole(LaunchConsole* console);
 

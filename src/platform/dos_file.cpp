@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -34,6 +35,18 @@ bool resolve(const Text& dosPath, OnError mode, const char* what, std::string& h
 
 void beginStrict(OnError mode) {
   if (mode == OnError::strict) reportPendingIo();
+}
+
+// A whole-file operation: resolves `dosPath`, runs `operation` on the host
+// path and records its failure.
+bool onHostPath(const Text& dosPath, OnError mode, const char* what,
+                const std::function<DosError(const std::string& host)>& operation) {
+  beginStrict(mode);
+  std::string host;
+  if (!resolve(dosPath, mode, what, host)) return false;
+  DosError code = operation(host);
+  if (code != dos::ok) return failed(mode, code, what, dosPath);
+  return true;
 }
 
 }  // namespace
@@ -122,24 +135,19 @@ DosFile::~DosFile() {
 }
 
 bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access) {
-  assert(recordSize > 0);
-  beginStrict(mode);
-  if (impl_ && impl_->file) impl_->file->close();
-  impl_ = std::make_unique<Impl>();
-  impl_->path = dosPath;
-  impl_->recordSize = recordSize;
-  HostPath host = resolveDosPath(dosPath);
-  if (host.error != dos::ok) return impl_->fail(mode, host.error, "open", host.detail);
-  DosError code = fileSystem().open(host.path, access, impl_->file);
-  if (code != dos::ok) {
-    impl_->file.reset();
-    return impl_->fail(mode, code, "open");
-  }
-  impl_->hostOffset = 0;
-  return true;
+  return openWith(dosPath, recordSize, mode, "open", [access](const std::string& host, std::unique_ptr<File>& file) {
+    return fileSystem().open(host, access, file);
+  });
 }
 
 bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode) {
+  return openWith(dosPath, recordSize, mode, "create", [](const std::string& host, std::unique_ptr<File>& file) {
+    return fileSystem().create(host, file);
+  });
+}
+
+bool DosFile::openWith(const Text& dosPath, std::size_t recordSize, OnError mode, const char* what,
+                       const std::function<DosError(const std::string&, std::unique_ptr<File>&)>& opener) {
   assert(recordSize > 0);
   beginStrict(mode);
   if (impl_ && impl_->file) impl_->file->close();
@@ -147,11 +155,11 @@ bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode)
   impl_->path = dosPath;
   impl_->recordSize = recordSize;
   HostPath host = resolveDosPath(dosPath);
-  if (host.error != dos::ok) return impl_->fail(mode, host.error, "create", host.detail);
-  DosError code = fileSystem().create(host.path, impl_->file);
+  if (host.error != dos::ok) return impl_->fail(mode, host.error, what, host.detail);
+  DosError code = opener(host.path, impl_->file);
   if (code != dos::ok) {
     impl_->file.reset();
-    return impl_->fail(mode, code, "create");
+    return impl_->fail(mode, code, what);
   }
   impl_->hostOffset = 0;
   return true;
@@ -290,17 +298,24 @@ bool directoryExists(const Text& dosPath) {
   return kindOf(dosPath) == FileKind::directory;
 }
 
+bool sameExistingFile(const Text& dosPathA, const Text& dosPathB) {
+  HostPath a = resolveDosPath(dosPathA), b = resolveDosPath(dosPathB);
+  if (a.error != dos::ok || b.error != dos::ok) return false;
+  FileInfo infoA, infoB;
+  if (fileSystem().info(a.path, infoA) != dos::ok || fileSystem().info(b.path, infoB) != dos::ok) return false;
+  if (infoA.kind != FileKind::regular || infoB.kind != FileKind::regular) return false;
+  if (a.path == b.path) return true;
+  return infoA.inode != 0 && infoA.device == infoB.device && infoA.inode == infoB.inode;
+}
+
 bool eraseFile(const Text& dosPath, OnError mode) {
-  beginStrict(mode);
-  std::string host;
-  if (!resolve(dosPath, mode, "erase", host)) return false;
-  FileInfo info;
-  DosError code = fileSystem().info(host, info);
-  if (code == dos::ok && info.kind == FileKind::missing) code = dos::fileNotFound;
-  if (code == dos::ok && info.kind != FileKind::regular) code = dos::accessDenied;
-  if (code == dos::ok) code = fileSystem().remove(host);
-  if (code != dos::ok) return failed(mode, code, "erase", dosPath);
-  return true;
+  return onHostPath(dosPath, mode, "erase", [](const std::string& host) {
+    FileInfo info;
+    DosError code = fileSystem().info(host, info);
+    if (code == dos::ok && info.kind == FileKind::missing) code = dos::fileNotFound;
+    if (code == dos::ok && info.kind != FileKind::regular) code = dos::accessDenied;
+    return code == dos::ok ? fileSystem().remove(host) : code;
+  });
 }
 
 bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode) {
@@ -320,21 +335,11 @@ bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode) {
 }
 
 bool makeDirectory(const Text& dosPath, OnError mode) {
-  beginStrict(mode);
-  std::string host;
-  if (!resolve(dosPath, mode, "mkdir", host)) return false;
-  DosError code = fileSystem().makeDirectory(host);
-  if (code != dos::ok) return failed(mode, code, "mkdir", dosPath);
-  return true;
+  return onHostPath(dosPath, mode, "mkdir", [](const std::string& host) { return fileSystem().makeDirectory(host); });
 }
 
 bool removeDirectory(const Text& dosPath, OnError mode) {
-  beginStrict(mode);
-  std::string host;
-  if (!resolve(dosPath, mode, "rmdir", host)) return false;
-  DosError code = fileSystem().removeDirectory(host);
-  if (code != dos::ok) return failed(mode, code, "rmdir", dosPath);
-  return true;
+  return onHostPath(dosPath, mode, "rmdir", [](const std::string& host) { return fileSystem().removeDirectory(host); });
 }
 
 bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
@@ -348,22 +353,16 @@ bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
 
 bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
   bytes = 0;
-  beginStrict(mode);
-  std::string host;
-  if (!resolve(dosPath, mode, "free space", host)) return false;
-  DosError code = fileSystem().freeSpace(host, bytes);
-  if (code != dos::ok) return failed(mode, code, "free space", dosPath);
-  return true;
+  return onHostPath(dosPath, mode, "free space",
+                    [&](const std::string& host) { return fileSystem().freeSpace(host, bytes); });
 }
 
 bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode) {
   names.clear();
-  beginStrict(mode);
-  std::string host;
-  if (!resolve(dosDirectory, mode, "list", host)) return false;
   std::vector<std::string> hostNames;
-  DosError code = fileSystem().list(host, hostNames);
-  if (code != dos::ok) return failed(mode, code, "list", dosDirectory);
+  if (!onHostPath(dosDirectory, mode, "list",
+                  [&](const std::string& host) { return fileSystem().list(host, hostNames); }))
+    return false;
   std::sort(hostNames.begin(), hostNames.end());
   for (const std::string& name : hostNames) {
     bool exact = false;

@@ -17,7 +17,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -71,6 +73,8 @@ class DosFile {
   const IoFailure& firstFailure() const;
 
  private:
+  bool openWith(const Text& dosPath, std::size_t recordSize, OnError mode, const char* what,
+                const std::function<DosError(const std::string&, std::unique_ptr<File>&)>& opener);
   bool failNotOpen(OnError mode, const char* what);
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -80,6 +84,9 @@ class DosFile {
 // lenient failure, like the DOS directory search it stands for.
 bool fileExists(const Text& dosPath);
 bool directoryExists(const Text& dosPath);
+// True when both paths name one existing file, however they are spelled
+// (letter case, separators, a link, two drives mapped onto one directory).
+bool sameExistingFile(const Text& dosPathA, const Text& dosPathB);
 
 // Whole-file operations, strict or lenient.
 bool eraseFile(const Text& dosPath, OnError mode);

@@ -57,25 +57,19 @@ struct StartFailure {
   int error;
 };
 
+// What is particular to starting a program; the rest is the program-wide
+// translation.
 DosError dosErrorOfStart(StartStage stage, int err) {
   switch (err) {
     case ENOENT:
       return stage == StartStage::directory ? dos::pathNotFound : dos::fileNotFound;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return dos::pathNotFound;
     case ENOEXEC:
       return dos::badFormat;
-    case ENOMEM:
-    case E2BIG:
-    case EAGAIN:
+    case E2BIG:   // too large an environment or argument vector
+    case EAGAIN:  // no process could be made
       return dos::outOfMemory;
-    case EMFILE:
-    case ENFILE:
-      return dos::tooManyOpenFiles;
-    default:  // EACCES, EPERM, EISDIR, ETXTBSY and the rest
-      return dos::accessDenied;
+    default:
+      return dosErrorFromErrno(err);
   }
 }
 
@@ -174,9 +168,18 @@ struct ReportPipe {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
 #endif
-    read = fds[0];
-    write = fds[1];
+    read = aboveStandardStreams(fds[0]);
+    write = aboveStandardStreams(fds[1]);
     return true;
+  }
+  // The child puts its own streams on 0 to 2; the pipe must not be there
+  // (it would be, were one of kav's standard streams closed).
+  static int aboveStandardStreams(int fd) {
+    if (fd > STDERR_FILENO) return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (moved < 0) return fd;
+    close(fd);
+    return moved;
   }
   void closeWrite() {
     if (write >= 0) close(write);

@@ -46,6 +46,16 @@ TEST_F(FileListTest, PathAndDirectoryComeFromTheAreaRecord) {
   EXPECT_EQ(fileListPath(0), "UPLOADS.DIR");
 }
 
+TEST_F(FileListTest, AreaFileNameCannotLeadOutOfTheDataDirectory) {
+  writeBytes("X.DIR", std::string(146, '\0'));  // in the main directory, above DATA
+  writeBytes("DATA/SUB/Y.DIR", std::string(146, '\0'));
+  writeAreas({areaBytes("A", "..\\X", ""), areaBytes("B", "SUB/Y", ""), areaBytes("C", "C:X", "")});
+  for (unsigned area = 0; area < 3; ++area) {
+    EXPECT_FALSE(openFileList(area)) << area;
+    EXPECT_EQ(entryCount(), 0u) << area;
+  }
+}
+
 TEST_F(FileListTest, EntryCountCases) {
   writeAreas({areaBytes("A", "A", ""), areaBytes("B", "B", ""), areaBytes("C", "C", ""), areaBytes("D", "D", "")});
   writeBytes("DATA/A.DIR", header("\x70\x11\x01") + std::string(146, 'e'));  // 70000

@@ -15,17 +15,17 @@ namespace kav::test {
 class FakeLaunchConsole : public LaunchConsole {
  public:
   explicit FakeLaunchConsole(int width = 80, int height = 25, std::uint8_t fill = '.')
-      : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height), {fill, 0x07}) {}
+      : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height), Cell{fill, 0x07}) {}
 
   void putCell(int column, int row, std::uint8_t character, std::uint8_t attribute) override {
     ++cellsWritten;
-    at(column, row) = {character, attribute};
+    at(column, row) = Cell{character, attribute};
   }
   void scrollUp(int left, int top, int right, int bottom, std::uint8_t attribute) override {
     ++scrolls;
     for (int row = top; row < bottom; ++row)
       for (int column = left; column <= right; ++column) at(column, row) = at(column, row + 1);
-    for (int column = left; column <= right; ++column) at(column, bottom) = {' ', attribute};
+    for (int column = left; column <= right; ++column) at(column, bottom) = Cell{' ', attribute};
   }
   void cursorPosition(int& column, int& row) override {
     column = cursorColumn;
@@ -50,37 +50,35 @@ class FakeLaunchConsole : public LaunchConsole {
   SavedScreen saveScreen() override {
     log += "[save]";
     SavedScreen saved;
-    saved.width = width_;
-    saved.height = height_;
     saved.cells = cells_;
-    saved.cursorColumn = cursorColumn;
+    saved.cursorCol = cursorColumn;
     saved.cursorRow = cursorRow;
-    saved.cursorVisible = cursorVisible;
+    saved.cursorShape = cursorShape;
     return saved;
   }
   void restoreScreen(const SavedScreen& saved) override {
     log += "[restore]";
     cells_ = saved.cells;
-    cursorColumn = saved.cursorColumn;
+    cursorColumn = saved.cursorCol;
     cursorRow = saved.cursorRow;
-    cursorVisible = saved.cursorVisible;
+    cursorShape = saved.cursorShape;
   }
 
-  ScreenCell& at(int column, int row) {
+  Cell& at(int column, int row) {
     return cells_.at(static_cast<std::size_t>((row - 1) * width_ + (column - 1)));
   }
   // The characters of a row, columns `from` to `to`.
   std::string text(int row, int from = 1, int to = -1) {
     if (to < 0) to = width_;
     std::string line;
-    for (int column = from; column <= to; ++column) line += static_cast<char>(at(column, row).character);
+    for (int column = from; column <= to; ++column) line += static_cast<char>(at(column, row).ch);
     return line;
   }
-  const std::vector<ScreenCell>& cells() const { return cells_; }
+  const std::vector<Cell>& cells() const { return cells_; }
 
   int cursorColumn = 1;
   int cursorRow = 1;
-  bool cursorVisible = true;
+  CursorShape cursorShape = CursorShape::normal;
   int cellsWritten = 0;
   int scrolls = 0;
   int refreshes = 0;
@@ -92,7 +90,7 @@ class FakeLaunchConsole : public LaunchConsole {
  private:
   int width_;
   int height_;
-  std::vector<ScreenCell> cells_;
+  std::vector<Cell> cells_;
 };
 
 }  // namespace kav::test

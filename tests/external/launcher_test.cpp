@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "external/fake_launch_console.h"
+#include "external/probe_program.h"
 #include "platform/io_errors.h"
 #include "support/board_fixture.h"
 
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::FakeLaunchConsole;
 
-const Text kProbe = "C:\\UTIL\\PROBE.EXE";
+const Text kProbe = test::kProbeProgram;
 // The frame of an archive listing on a 25-row screen.
 constexpr LaunchWindow kFrame{1, 4, 80, 22, 0x0F};
 
@@ -26,9 +27,7 @@ class LauncherTest : public testing::BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    fs::create_directories(driveC + "/UTIL");
-    fs::copy_file(KAV_LAUNCH_PROBE, driveC + "/UTIL/PROBE.EXE");
-    fs::permissions(driveC + "/UTIL/PROBE.EXE", fs::perms::owner_all);
+    test::installProbe(driveC);
     writeBytes("../UTIL/README.TXT", "not a program");
   }
   void TearDown() override {
@@ -170,8 +169,8 @@ TEST_F(LauncherTest, WindowedOutputIsDrawnWithTheCharacterRules) {
   EXPECT_EQ(screen.cursorRow, 8);
   EXPECT_GT(screen.refreshes, 0);
   for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(screen.at(column, 3).character, '.');
-    EXPECT_EQ(screen.at(column, 23).character, '.');
+    EXPECT_EQ(screen.at(column, 3).ch, '.');
+    EXPECT_EQ(screen.at(column, 23).ch, '.');
   }
 }
 
@@ -222,10 +221,10 @@ TEST_F(LauncherTest, AChildStillRunningWhenKavEndsIsKilled) {
 TEST_F(LauncherTest, ShellToDosRestoresTheScreenExactly) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      screen.at(column, row) = {std::uint8_t('A' + (row + column) % 26), std::uint8_t(row * 5 + column)};
+      screen.at(column, row) = Cell{std::uint8_t('A' + (row + column) % 26), std::uint8_t(row * 5 + column)};
   screen.setCursor(17, 9);
-  screen.cursorVisible = false;
-  const std::vector<ScreenCell> before = screen.cells();
+  screen.cursorShape = CursorShape::block;
+  const std::vector<Cell> before = screen.cells();
 
   struct Case {
     std::string comspec;
@@ -243,11 +242,11 @@ TEST_F(LauncherTest, ShellToDosRestoresTheScreenExactly) {
     EXPECT_EQ(screen.log, "[save][suspend]\r\nRunning " + c.shownProgram + "...\r\n[resume][restore]");
     EXPECT_EQ(screen.cursorColumn, 17);
     EXPECT_EQ(screen.cursorRow, 9);
-    EXPECT_FALSE(screen.cursorVisible);
+    EXPECT_EQ(screen.cursorShape, CursorShape::block);
     ASSERT_EQ(screen.cells().size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
-      EXPECT_EQ(screen.cells()[i].character, before[i].character) << i;
-      EXPECT_EQ(screen.cells()[i].attribute, before[i].attribute) << i;
+      EXPECT_EQ(screen.cells()[i].ch, before[i].ch) << i;
+      EXPECT_EQ(screen.cells()[i].attr, before[i].attr) << i;
     }
   }
 }

@@ -18,6 +18,8 @@
 //   to FILE           sends standard output to FILE from here on
 //   exit N            ends with return code N
 //   signal N          ends by signal N
+//   interrupt         sends SIGINT to its parent and to itself, as Ctrl-C at
+//                     the terminal does to the foreground processes
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +149,9 @@ int main(int argc, char** argv) {
       usleep(static_cast<useconds_t>(std::atoi(next)) * 1000), ++i;
     } else if (step == "exit") {
       return std::atoi(next);
+    } else if (step == "interrupt") {
+      kill(getppid(), SIGINT);
+      raise(SIGINT);
     } else if (step == "signal") {
       std::signal(std::atoi(next), SIG_DFL);
       raise(std::atoi(next));

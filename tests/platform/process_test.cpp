@@ -115,6 +115,16 @@ TEST_F(ProcessTest, TellsHowTheProgramEndedInBothForms) {
   }
 }
 
+TEST_F(ProcessTest, InterruptFromTheTerminalEndsThePlainChildButNotKav) {
+  ProcessStatus status = runProcess(probe({"interrupt", "exit", "0"}));
+  EXPECT_TRUE(status.signalled);
+  EXPECT_EQ(status.code, SIGINT);
+  // Still here; and the default handling is back once the child is gone.
+  struct sigaction now {};
+  sigaction(SIGINT, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
 TEST_F(ProcessTest, AFailedStartIsADosErrorAndRunsNothing) {
   std::ofstream(dir_ / "plain.txt") << "not a program\n";
   std::ofstream(dir_ / "garbage.exe") << "\x7f\x01\x02 no format at all";
@@ -143,6 +153,22 @@ TEST_F(ProcessTest, AFailedStartIsADosErrorAndRunsNothing) {
     EXPECT_EQ(runOnTerminal(spec).startError, c.expected);
     EXPECT_FALSE(fs::exists(dir_ / "ran"));
   }
+}
+
+TEST_F(ProcessTest, AFailedStartIsToldEvenWithStandardStreamsClosed) {
+  int savedIn = dup(STDIN_FILENO), savedOut = dup(STDOUT_FILENO);
+  close(STDIN_FILENO);
+  close(STDOUT_FILENO);
+  ProcessSpec missing = probe({});
+  missing.program = (dir_ / "missing.exe").string();
+  DosError plain = runProcess(missing).startError;
+  DosError windowed = runOnTerminal(missing).startError;
+  dup2(savedIn, STDIN_FILENO);
+  dup2(savedOut, STDOUT_FILENO);
+  close(savedIn);
+  close(savedOut);
+  EXPECT_EQ(plain, dos::fileNotFound);
+  EXPECT_EQ(windowed, dos::fileNotFound);
 }
 
 TEST_F(ProcessTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {

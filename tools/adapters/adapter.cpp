@@ -43,4 +43,24 @@ int usageError(std::string_view adapter, std::string_view message, std::string_v
   return kUsageExitCode;
 }
 
+int runArchiverCommandLine(const ArchiverCommands& archiver, int argc, char** argv) {
+  const std::string name(archiver.name);
+  const std::string usage = "usage: " + name + " L ARCHIVE          list\n" +
+                            "       " + name + " T ARCHIVE          test\n" +
+                            "       " + name + " X ARCHIVE [DIR]    unpack\n" +
+                            "       " + name + " ARCHIVE [DIR]      unpack\n";
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usageError(name, "expected a command", usage);
+  const std::string& command = args[0];
+  for (char inspection : {'l', 'v', 't'}) {
+    if (!sameWord(command, std::string(1, inspection))) continue;
+    if (args.size() != 2) return usageError(name, "expected one archive", usage);
+    return archiver.inspect(inspection, args[1]);
+  }
+  std::size_t first = sameWord(command, "X") || sameWord(command, "E") ? 1 : 0;
+  std::size_t operands = args.size() - first;
+  if (operands < 1 || operands > 2) return usageError(name, "expected an archive and a folder", usage);
+  return archiver.unpack(args[first], operands == 2 ? args[first + 1] : std::string());
+}
+
 }  // namespace kav::adapters

@@ -8,6 +8,7 @@
 // DOS paths into host paths.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,5 +33,18 @@ bool sameWord(std::string_view a, std::string_view b);
 int usageError(std::string_view adapter, std::string_view message, std::string_view usage);
 
 inline constexpr int kUsageExitCode = 2;
+
+// The command line shared by the LHA and ARJ adapters:
+//   NAME L ARCHIVE   list (V: the verbose list)     -> inspect('l' or 'v')
+//   NAME T ARCHIVE   test                           -> inspect('t')
+//   NAME X ARCHIVE [DIR]   unpack (E: the same)     -> unpack
+//   NAME ARCHIVE [DIR]     unpack: the unpacking template's form
+struct ArchiverCommands {
+  std::string_view name;
+  std::function<int(char command, const std::string& archive)> inspect;
+  // `folder` empty: the current directory.
+  std::function<int(const std::string& archive, const std::string& folder)> unpack;
+};
+int runArchiverCommandLine(const ArchiverCommands& archiver, int argc, char** argv);
 
 }  // namespace kav::adapters

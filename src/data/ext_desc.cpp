@@ -1,0 +1,190 @@
+#include "data/ext_desc.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "data/ext_file.h"
+#include "data/file_list.h"
+#include "platform/dos_path.h"
+
+namespace kav::data {
+
+DescriptionState descState;
+
+namespace {
+
+enum class Lookup { found, notFound, failed };
+
+// Looks `key` up in `path` as findExtDesc describes, filling descState;
+// `offset` is where the found entry starts.
+Lookup lookUp(const Text& path, const Text& key, OnError mode, std::uint64_t& offset) {
+  if (!platform::fileExists(path)) return Lookup::notFound;
+  descState.descText.fill(' ');
+  platform::DosFile file;
+  if (!file.reset(path, 1, mode, platform::OpenMode::readOnly)) return Lookup::failed;
+  ExtFileReader reader(file, mode);
+  ExtEntry entry;
+  bool hadEntries = false;
+  while (reader.next(entry)) {
+    hadEntries = true;
+    descState.lastHeader = entry;
+    // A record without a name has no description.
+    if (key.empty() || nameKey(entry.name) != key) continue;
+    if (!reader.readText(descState.descText.data(), kDescTextSize)) break;
+    descState.foundLength = entry.length;
+    offset = reader.entryOffset();
+    return Lookup::found;
+  }
+  if (reader.failed()) return Lookup::failed;
+  // An empty file leaves the lengths as they were.
+  if (hadEntries) descState.foundLength = 0;
+  return Lookup::notFound;
+}
+
+// Keeps the entries of other keys, drops those of `key`.
+std::function<std::optional<ExtEntry>(const ExtEntry&)> dropKey(const Text& key) {
+  return [key](const ExtEntry& old) -> std::optional<ExtEntry> {
+    if (nameKey(old.name) == key) return std::nullopt;
+    return old;
+  };
+}
+
+// Puts `text` into the state as the entry about to be stored under `name`.
+// The text may be descText itself, as the editor hands it over.
+void holdNewText(const TextField<ext_layout::nameSize>& name, std::string_view text) {
+  std::memmove(descState.descText.data(), text.data(), text.size());
+  std::fill(descState.descText.begin() + text.size(), descState.descText.end(), ' ');
+  descState.lastHeader.name = name;
+  descState.lastHeader.length = static_cast<std::uint16_t>(text.size());
+  descState.foundLength = descState.lastHeader.length;
+}
+
+// The record a new text is to be stored for, and its key; false when the
+// text does not fit descText or the record has no name to store it under.
+bool recordForNewText(std::uint32_t record, std::string_view text, FileRecord& entry, Text& key) {
+  if (text.empty() || text.size() > kDescTextSize) return false;
+  if (!readEntry(record, entry, OnError::lenient)) return false;
+  key = nameKey(entry.fileName);
+  return !key.empty();
+}
+
+std::function<bool(platform::DosFile&)> writeHeldEntry() {
+  return [](platform::DosFile& out) {
+    return writeExtEntry(out, descState.lastHeader, descState.descText.data());
+  };
+}
+
+ExtDescResult rewritten(bool ok) { return ok ? ExtDescResult::done : ExtDescResult::failed; }
+
+// True when both DOS paths name one file on the host.
+bool sameFile(const Text& a, const Text& b) {
+  platform::HostPath hostA = platform::resolveDosPath(a), hostB = platform::resolveDosPath(b);
+  return hostA.error == dos::ok && hostB.error == dos::ok && hostA.path == hostB.path;
+}
+
+}  // namespace
+
+Text extDescPath(unsigned areaNumber) {
+  assert(areaNumber >= 1);
+  Text path = fileListPath(areaNumber - 1);
+  path.replace(path.size() - 3, 3, "EXT");
+  return path;
+}
+
+Text plainFileName(std::uint32_t record) {
+  FileRecord entry;
+  if (!readEntry(record, entry, OnError::lenient)) return {};
+  return nameKey(entry.fileName);
+}
+
+bool findExtDesc(unsigned areaNumber, std::uint32_t record) {
+  std::uint64_t offset = 0;
+  return lookUp(extDescPath(areaNumber), plainFileName(record), OnError::strict, offset) == Lookup::found;
+}
+
+bool setExtFlag(std::uint32_t record, bool on) {
+  FileRecord entry;
+  if (!readEntry(record, entry, OnError::lenient)) return false;
+  const std::uint16_t mask = on ? (entry.mask | kExtDescFlag) : (entry.mask & ~kExtDescFlag);
+  if (mask == entry.mask) return true;
+  entry.mask = mask;
+  return writeEntry(record, entry, OnError::lenient);
+}
+
+ExtDescResult removeExtDesc(unsigned areaNumber, std::uint32_t record) {
+  if (!findExtDesc(areaNumber, record)) return ExtDescResult::notFound;
+  // The flag is cleared only once the description is really gone, so that
+  // a failed rewrite leaves the record and the file agreeing.
+  if (!rewriteExtFile(extDescPath(areaNumber), {.keep = dropKey(plainFileName(record))})) {
+    return ExtDescResult::failed;
+  }
+  setExtFlag(record, false);
+  return ExtDescResult::done;
+}
+
+ExtDescResult replaceExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text) {
+  FileRecord entry;
+  Text key;
+  if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
+  // The stored name field is kept ('read.me' stays 'read.me'); a state left
+  // by the lookup of another record must not give this text another name.
+  const bool headerIsThisRecords = nameKey(descState.lastHeader.name) == key;
+  holdNewText(headerIsThisRecords ? descState.lastHeader.name : entry.fileName, text);
+  return rewritten(rewriteExtFile(extDescPath(areaNumber), {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
+}
+
+ExtDescResult appendExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text) {
+  FileRecord entry;
+  Text key;
+  if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
+  holdNewText(entry.fileName, text);
+  // An older entry of the key would be found before the new one.
+  return rewritten(rewriteExtFile(extDescPath(areaNumber), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
+}
+
+ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned destinationArea) {
+  const Text source = extDescPath(sourceArea), destination = extDescPath(destinationArea);
+  const Text key = plainFileName(record);
+  std::uint64_t offset = 0;
+  switch (lookUp(source, key, OnError::lenient, offset)) {
+    case Lookup::found: break;
+    case Lookup::notFound: return ExtDescResult::notFound;
+    case Lookup::failed: return ExtDescResult::failed;
+  }
+  if (sameFile(source, destination)) return ExtDescResult::done;
+
+  // The text comes from the source file itself, so an entry longer than
+  // descText moves whole.
+  const ExtEntry moved = descState.lastHeader;
+  auto writeMoved = [&](platform::DosFile& out) {
+    platform::DosFile in;
+    return in.reset(source, 1, OnError::lenient, platform::OpenMode::readOnly) && writeExtHeader(out, moved) &&
+           copyFileBytes(in, offset + kExtHeaderSize, moved.length, out, OnError::lenient);
+  };
+  if (!rewriteExtFile(destination, {.keep = dropKey(key), .writeLast = writeMoved})) return ExtDescResult::failed;
+  if (!rewriteExtFile(source, {.keep = dropKey(key)})) return ExtDescResult::sourceKept;
+  return ExtDescResult::done;
+}
+
+ExtDescResult renameExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view oldName,
+                            std::string_view newName) {
+  if (!findExtDesc(areaNumber, record)) return ExtDescResult::notFound;
+  TextField<ext_layout::nameSize> newField{};
+  setFieldText(newField, paddedFileName(newName).substr(0, ext_layout::nameSize - 1));
+  const Text oldKey = nameKey(oldName), newKey = nameKey(newField);
+  if (oldKey.empty() || newKey.empty()) return ExtDescResult::refused;
+  auto keep = [&](const ExtEntry& old) -> std::optional<ExtEntry> {
+    const Text key = nameKey(old.name);
+    if (key == oldKey) {
+      ExtEntry renamed = old;
+      renamed.name = newField;
+      return renamed;
+    }
+    if (key == newKey) return std::nullopt;
+    return old;
+  };
+  return rewritten(rewriteExtFile(extDescPath(areaNumber), {.keep = keep}));
+}
+
+}  // namespace kav::data

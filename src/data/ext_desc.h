@@ -1,0 +1,139 @@
+// Extended descriptions: looking up, writing, removing, moving and renaming
+// the long description of a file in its area's .EXT file (ext_entry.h has
+// the layout and the key rule).
+//
+// Areas are given by their area NUMBER here, counting from 1 like the
+// highlighted area of the area browser (area list record = number - 1);
+// records by their number in the area's list file (1 = the first entry).
+// plainFileName() and setExtFlag() work on the current list file
+// (file_list.h), which must be the list of the area given to the lookup and
+// to the operations built on it (the source area of a move).
+//
+//   if (findExtDesc(area, record)) {
+//     if (descState.foundTooLong()) { ...show it read-only, say so... }
+//     else edit(descState.foundText());
+//     ExtDescResult r = replaceExtDesc(area, record, newText);
+//   } else {
+//     ExtDescResult r = appendExtDesc(area, record, newText);
+//   }
+//   if (r == ExtDescResult::failed) ...tell the operator (pendingIoFailure())...
+//
+// Every change to a .EXT file is a whole-file rewrite through "LIAHDMFO.JKS"
+// in the data directory: whatever fails, and wherever the process is
+// killed, each .EXT file is either completely old or completely new.  A
+// rewrite streams every entry it keeps whole, whatever its length, keeps
+// every entry of other files in their order, and keeps the bytes of an
+// incomplete entry at the end of the file (left by another program) as the
+// file's last bytes.  A rewrite that fails leaves its failure pending
+// (lenient): the next strict operation reports it and ends the program, so
+// a caller tells the operator first.  The lookup itself is strict.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "data/ext_entry.h"
+
+namespace kav::data {
+
+inline constexpr std::size_t kDescTextSize = 10240;
+
+// The shared description state, one for the whole program.  Each lookup
+// overwrites it; replace and move rely on what the lookup left in it, so no
+// other lookup may run in between.
+struct DescriptionState {
+  // The text of the entry found by the last successful lookup (its first
+  // kDescTextSize bytes), followed by blanks to the end; also the text the
+  // last replace or append stored.
+  std::array<char, kDescTextSize> descText;
+  // Name field and length of the last entry header the lookup read; after a
+  // successful lookup, those of the matching entry as stored.
+  ExtEntry lastHeader;
+  // Length of the entry found by the last lookup, its full length even when
+  // it does not fit descText; 0 when a lookup in a file with entries found
+  // none.
+  std::uint16_t foundLength = 0;
+
+  DescriptionState() { descText.fill(' '); }
+
+  // The found entry is longer than descText: descText holds only its start.
+  // It must not be edited, since storing what was shown would cut it.
+  bool foundTooLong() const { return foundLength > kDescTextSize; }
+  // The found text as far as descText holds it.
+  std::string_view foundText() const {
+    return std::string_view(descText.data(), foundTooLong() ? kDescTextSize : foundLength);
+  }
+};
+
+extern DescriptionState descState;
+
+enum class ExtDescResult {
+  done,        // the .EXT file(s) now hold the change
+  notFound,    // the record has no description there: nothing changed
+  refused,     // nothing written: the text is empty or longer than
+               // descText, or there is no name to store it under (the
+               // list record cannot be read, or a name is empty)
+  failed,      // a file could not be read or rewritten: every .EXT file is
+               // as it was; the failure is pending (pendingIoFailure())
+  sourceKept,  // move only: the destination holds the description, but the
+               // source could not be rewritten and still holds it too
+               // (nothing is lost; the failure is pending)
+};
+
+// The area's .EXT file: its fileListPath with "EXT" for "DIR".
+Text extDescPath(unsigned areaNumber);
+
+// The key of a record of the current list: its fileName up to the NUL,
+// every blank removed, upper-cased ('READ    .ME' gives 'READ.ME').  Does
+// not check I/O errors: a record that cannot be read gives "", which
+// matches no description.
+Text plainFileName(std::uint32_t record);
+
+// True when the area's .EXT file holds an entry whose key equals the
+// record's; the first one in file order wins.  Fills descState (see there;
+// a missing file leaves it alone).  An entry cut short by the end of the
+// file is never found.  Strict: an I/O error ends the program.
+bool findExtDesc(unsigned areaNumber, std::uint32_t record);
+
+// Sets or clears the extended-description bit (8000h) of the record's mask
+// in the current list, writing the record only when the bit changes; the
+// other bits are left alone.  Does not check I/O errors (lenient): false
+// when the record could not be read or written, and then nothing is
+// written.
+bool setExtFlag(std::uint32_t record, bool on);
+
+// Drops every entry of the record's key, then clears the record's flag.
+ExtDescResult removeExtDesc(unsigned areaNumber, std::uint32_t record);
+
+// Stores `text` (1 to kDescTextSize bytes) as the record's description: the
+// new entry first, then every entry of other keys in their order (every old
+// entry of the key is dropped).  The name field is lastHeader's, as the
+// preceding successful findExtDesc for this record left it (the record's
+// own when lastHeader belongs to another key).  The caller sets the flag.
+ExtDescResult replaceExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text);
+
+// Stores `text` (1 to kDescTextSize bytes) as a new entry at the end of the
+// area's .EXT file (before an incomplete entry at its end), under the
+// record's 13-byte fileName field; creates the file when it is missing.
+// The caller sets the flag.
+ExtDescResult appendExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text);
+
+// Moves the record's description from the source area's .EXT file to the
+// destination's, as the file itself moves.  The destination is written
+// first: the found entry (its stored name field, its whole text, whatever
+// its length) goes last, taking the place of any entry of the same key the
+// destination held; only once the destination is safely on the disk does
+// the source lose every entry of the key.  The record's flag is not changed.
+// Lenient throughout.  Two areas sharing one .EXT file: nothing to move.
+ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned destinationArea);
+
+// After the record's file was renamed from `oldName` (the list record's
+// name as it stood) to `newName`: every entry of the old name's key gets
+// the new name in blank-padded 8.3 form (12 characters) and a NUL; entries
+// that already had the new name's key are dropped, since they would hide
+// the renamed one.  The order of entries does not change.
+ExtDescResult renameExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view oldName,
+                            std::string_view newName);
+
+}  // namespace kav::data

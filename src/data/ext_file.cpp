@@ -1,0 +1,136 @@
+#include "data/ext_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/bbs_config.h"
+#include "platform/dos_path.h"
+#include "platform/file_replace.h"
+#include "platform/file_system.h"
+
+namespace kav::data {
+namespace {
+
+// A read that brought fewer bytes than the file's size promised.
+bool shortRead(platform::DosFile& file, OnError mode) {
+  ioFailed(mode, IoFailure{dos::diskReadError, "read", file.path(), {}});
+  return false;
+}
+
+bool writeBytes(platform::DosFile& out, const char* data, std::size_t count) {
+  std::size_t written = 0;
+  return out.writeBlock(data, count, written, OnError::lenient);
+}
+
+enum class Presence { there, missing, unknown };
+
+// Whether the old file is there.  Unlike fileExists(), a failure to tell is
+// not taken for a missing file: the rewrite would then lose every entry.
+Presence presenceOf(const Text& dosPath) {
+  platform::HostPath host = platform::resolveDosPath(dosPath);
+  DosError code = host.error;
+  platform::FileInfo info;
+  if (code == dos::ok) code = platform::fileSystem().info(host.path, info);
+  if (code == dos::ok && info.kind == platform::FileKind::missing) return Presence::missing;
+  if (code == dos::ok && info.kind == platform::FileKind::regular) return Presence::there;
+  ioFailed(OnError::lenient, IoFailure{code == dos::ok ? dos::accessDenied : code, "open", dosPath, host.detail});
+  return Presence::unknown;
+}
+
+}  // namespace
+
+ExtFileReader::ExtFileReader(platform::DosFile& file, OnError mode) : file_(file), mode_(mode) {
+  size_ = file_.recordCount(mode_);
+  failed_ = file_.hasFailed();
+}
+
+bool ExtFileReader::next(ExtEntry& entry) {
+  if (failed_ || size_ - position_ < kExtHeaderSize) return false;
+  std::array<char, kExtHeaderSize> bytes;
+  if (!readAt(position_, bytes.data(), bytes.size())) return false;
+  const ExtEntry header = decodeExtEntry(bytes);
+  if (size_ - position_ - kExtHeaderSize < header.length) return false;  // ends inside the text
+  entryOffset_ = position_;
+  textLength_ = header.length;
+  position_ += kExtHeaderSize + header.length;
+  entry = header;
+  return true;
+}
+
+bool ExtFileReader::readText(char* out, std::size_t capacity) {
+  return readAt(entryOffset_ + kExtHeaderSize, out, std::min<std::size_t>(textLength_, capacity));
+}
+
+bool ExtFileReader::copyText(platform::DosFile& out) {
+  return copyRange(entryOffset_ + kExtHeaderSize, textLength_, out);
+}
+
+bool ExtFileReader::copyTail(platform::DosFile& out) { return copyRange(position_, size_ - position_, out); }
+
+bool ExtFileReader::readAt(std::uint64_t offset, char* out, std::size_t count) {
+  std::size_t got = 0;
+  bool ok = file_.seek(offset, mode_) && file_.readBlock(out, count, got, mode_) &&
+            (got == count || shortRead(file_, mode_));
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+bool ExtFileReader::copyRange(std::uint64_t offset, std::uint64_t count, platform::DosFile& out) {
+  bool ok = copyFileBytes(file_, offset, count, out, mode_);
+  if (!ok && !out.hasFailed()) failed_ = true;
+  return ok;
+}
+
+bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, platform::DosFile& out,
+                   OnError mode) {
+  std::array<char, kExtCopyChunk> chunk;
+  if (!in.seek(offset, mode)) return false;
+  while (count > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, chunk.size()));
+    std::size_t got = 0;
+    if (!in.readBlock(chunk.data(), want, got, mode)) return false;
+    if (got < want) return shortRead(in, mode);
+    if (!writeBytes(out, chunk.data(), got)) return false;
+    count -= got;
+  }
+  return true;
+}
+
+bool writeExtHeader(platform::DosFile& out, const ExtEntry& header) {
+  std::array<char, kExtHeaderSize> bytes;
+  encodeExtEntry(header, bytes);
+  return writeBytes(out, bytes.data(), bytes.size());
+}
+
+bool writeExtEntry(platform::DosFile& out, const ExtEntry& header, const char* text) {
+  return writeExtHeader(out, header) && writeBytes(out, text, header.length);
+}
+
+bool rewriteExtFile(const Text& extPath, const ExtRewrite& plan) {
+  const Presence before = presenceOf(extPath);
+  if (before == Presence::unknown) return false;
+  const bool oldThere = before == Presence::there;
+  auto build = [&](platform::DosFile& out) {
+    if (plan.writeFirst && !plan.writeFirst(out)) return false;
+    platform::DosFile in;
+    std::optional<ExtFileReader> reader;
+    if (oldThere) {
+      if (!in.reset(extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) return false;
+      reader.emplace(in, OnError::lenient);
+      ExtEntry old;
+      while (reader->next(old)) {
+        std::optional<ExtEntry> kept = plan.keep ? plan.keep(old) : old;
+        if (!kept) continue;
+        kept->length = old.length;  // the text goes over unchanged
+        if (!writeExtHeader(out, *kept) || !reader->copyText(out)) return false;
+      }
+      if (reader->failed()) return false;
+    }
+    if (plan.writeLast && !plan.writeLast(out)) return false;
+    if (reader && !reader->copyTail(out)) return false;
+    return !out.hasFailed();
+  };
+  return platform::replaceFile(extPath, bbsConfig.dataDir + kExtTempName, 1, build).replaced;
+}
+
+}  // namespace kav::data

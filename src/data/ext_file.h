@@ -1,0 +1,88 @@
+// Walking and rewriting an extended description (.EXT) file entry by entry.
+//
+// The building blocks of the description operations (ext_desc.h); callers
+// outside the data layer use those.  Texts are streamed in pieces of at
+// most kExtCopyChunk bytes, so memory stays bounded whatever the length an
+// entry claims.
+//
+// A file that ends inside an entry (inside its header or its text) has a
+// partial tail: the bytes from the start of that entry to the end.  The
+// walk stops before it; a rewrite keeps it, byte for byte, as the last
+// thing in the new file, so nothing another program left there is lost.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "data/ext_entry.h"
+#include "platform/dos_file.h"
+
+namespace kav::data {
+
+inline constexpr std::size_t kExtCopyChunk = 10240;
+
+// The complete entries of a .EXT file opened byte-wise, in file order.
+class ExtFileReader {
+ public:
+  ExtFileReader(platform::DosFile& file, OnError mode);
+
+  // The header of the next complete entry; false at the end of the complete
+  // entries or after a read failure (failed()).
+  bool next(ExtEntry& entry);
+  // Where the entry last returned by next() starts.
+  std::uint64_t entryOffset() const { return entryOffset_; }
+
+  // The first `capacity` bytes at most of that entry's text.
+  bool readText(char* out, std::size_t capacity);
+  // That entry's whole text, appended to `out`.
+  bool copyText(platform::DosFile& out);
+  // The partial tail (nothing when the file ends after a complete entry),
+  // appended to `out`; call once next() has returned false.
+  bool copyTail(platform::DosFile& out);
+
+  // A read of the file failed (the failure is handled as `mode` says).
+  bool failed() const { return failed_; }
+
+ private:
+  bool readAt(std::uint64_t offset, char* out, std::size_t count);
+  bool copyRange(std::uint64_t offset, std::uint64_t count, platform::DosFile& out);
+
+  platform::DosFile& file_;
+  OnError mode_;
+  std::uint64_t size_ = 0;
+  std::uint64_t position_ = 0;     // start of the next entry
+  std::uint64_t entryOffset_ = 0;  // start of the current entry
+  std::uint16_t textLength_ = 0;   // of the current entry
+  bool failed_ = false;
+  std::vector<char> chunk_;
+};
+
+// Appends `count` bytes of `in` from byte `offset` to `out`; a read that
+// comes short (the file changed meanwhile) is a failure too.
+bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, platform::DosFile& out,
+                   OnError mode);
+
+// Appends a header, or a header and its text, to `out` (lenient; false on
+// failure).
+bool writeExtHeader(platform::DosFile& out, const ExtEntry& header);
+bool writeExtEntry(platform::DosFile& out, const ExtEntry& header, const char* text);
+
+// How a rewrite builds the new file: `writeFirst`, then every complete old
+// entry in order as `keep` decides (nullopt leaves it out; else its header,
+// possibly renamed, and its unchanged text), then `writeLast`, then the old
+// file's partial tail.  A missing old file counts as an empty one.
+struct ExtRewrite {
+  std::function<bool(platform::DosFile& out)> writeFirst = {};
+  std::function<std::optional<ExtEntry>(const ExtEntry& old)> keep = {};
+  std::function<bool(platform::DosFile& out)> writeLast = {};
+};
+
+// Rewrites `extPath` through "LIAHDMFO.JKS" in the data directory, crash
+// safe: the file is either completely old or completely new whatever fails.
+// Every step is lenient; on failure the old file stays, the failure is
+// pending and the result is false.
+bool rewriteExtFile(const Text& extPath, const ExtRewrite& plan);
+
+}  // namespace kav::data

@@ -1,0 +1,200 @@
+#include "files/entry_edit.h"
+
+#include <algorithm>
+
+#include "data/file_list.h"
+#include "external/launcher.h"
+#include "files/entry_files.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+namespace kav::files {
+namespace {
+
+void noteProblem(RemovalSummary& summary, Text words) {
+  if (summary.firstProblem.empty()) summary.firstProblem = std::move(words);
+}
+
+// Takes back the uploader's credit when the operator wants it.
+void takeBackCredit(const data::FileRecord& entry, const RemovalOptions& options, RemovalSummary& summary) {
+  if (!options.confirmCredit || !creditApplies(entry) || !options.confirmCredit(entry)) return;
+  // Started directly with an argument vector, never through a shell; what
+  // it returns is its own business.
+  LaunchResult run = runDirect(kCreditProgram, creditCommandTail(entry));
+  if (run.status == dos::ok) {
+    ++summary.creditsRun;
+    return;
+  }
+  ++summary.creditFailures;
+  noteProblem(summary, Text(kCreditProgram) + " did not start: " + Text(dosErrorWords(run.status)) + ".");
+}
+
+void eraseEntryFile(const Text& directory, const data::FileRecord& entry, RemovalSummary& summary) {
+  const Text path = platform::joinPlainName(directory, diskFileName(entry));
+  if (!platform::fileExists(path)) {
+    ++summary.filesMissing;
+    return;
+  }
+  if (platform::eraseFile(path, OnError::lenient)) {
+    ++summary.filesDeleted;
+    return;
+  }
+  ++summary.deleteFailures;
+  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + failureWords(pendingIoFailure()) + ".");
+  clearPendingIo();  // told in the summary
+}
+
+// What the interactive form does for each removed entry, once the list no
+// longer holds it: the credit first, then the file.
+void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& removed,
+                      const RemovalOptions& options, RemovalSummary& summary) {
+  const std::uint32_t total = static_cast<std::uint32_t>(removed.size());
+  const std::uint32_t every = std::max<std::uint32_t>(options.progressEvery, 1);
+  auto report = [&](std::uint32_t done) {
+    if (options.progress) options.progress(done, total);
+  };
+  report(0);
+  if (options.interactive) {
+    const Text directory = data::areaDirectory(areaIndex);
+    for (std::uint32_t i = 0; i < total; ++i) {
+      takeBackCredit(removed[i], options, summary);
+      if (options.deleteFromDisk) eraseEntryFile(directory, removed[i], summary);
+      if ((i + 1) % every == 0 && i + 1 < total) report(i + 1);
+    }
+  }
+  if (total > 0) report(total);
+}
+
+// Removes `entries` (ascending, all within the header's count and the file)
+// in one rewrite; `current` follows its entry.
+EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::uint32_t> entries,
+                         std::uint32_t count, std::uint32_t current, const RemovalOptions& options,
+                         RemovalSummary summary) {
+  EditResult result;
+  result.currentEntry = current;
+  result.summary = std::move(summary);
+  ListEdit edit;
+  edit.removals = std::move(entries);
+  result.rewrite = rewriteCurrentList(edit);
+  if (!result.rewrite.changedList()) {
+    result.status = EditStatus::failed;
+    return result;
+  }
+  result.status = EditStatus::done;
+  const std::vector<std::uint32_t>& removed = edit.removals;
+  tags.shiftForDeletes(removed);
+  result.summary.entriesRemoved = static_cast<std::uint32_t>(removed.size());
+  // The removed entry itself is followed by the one after it, which takes
+  // its number; when none follows, the new last entry.
+  const auto before = static_cast<std::uint32_t>(std::lower_bound(removed.begin(), removed.end(), current) -
+                                                 removed.begin());
+  const std::uint32_t left = count - result.summary.entriesRemoved;
+  result.currentEntry = std::min(current - before, left);
+  disposeOfRemoved(areaIndex, result.rewrite.removed, options, result.summary);
+  return result;
+}
+
+// A refusal: nothing was done, the highlight stays.
+EditResult nothingDone(EditStatus status, std::uint32_t current, RemovalSummary summary = {}) {
+  EditResult result;
+  result.status = status;
+  result.currentEntry = current;
+  result.summary = std::move(summary);
+  return result;
+}
+
+}  // namespace
+
+data::FileRecord newFileEntry() {
+  data::FileRecord e;
+  data::setFieldText(e.fileName, "NEW     .ZIP");
+  data::setFieldText(e.description, "New Record");
+  data::setFieldText(e.date, "01/01/70");
+  data::setFieldText(e.upBy, "Random #1 @1");
+  e.fileType = 0;
+  e.downloads = 0;
+  e.ownerSystem = 1;
+  e.ownerUser = 1;
+  e.mask = 0;
+  e.dateSeconds = 65536;
+  e.size = 1024;
+  return e;
+}
+
+EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
+  const std::uint32_t count = data::entryCount();
+  if (count > kMaxCountForAdding) return nothingDone(EditStatus::listFull, p);
+  if (p > count) return nothingDone(EditStatus::noSuchEntry, p);
+  EditResult result;
+  result.currentEntry = p;
+  ListEdit edit;
+  edit.insertAfter = p;
+  edit.inserted = newFileEntry();
+  result.rewrite = rewriteCurrentList(edit);
+  if (!result.rewrite.changedList()) {
+    result.status = EditStatus::failed;
+    return result;
+  }
+  tags.shiftForInsertAfter(p);
+  result.status = EditStatus::done;
+  result.currentEntry = p + 1;
+  return result;
+}
+
+EditResult removeFileEntry(unsigned areaIndex, TagTable& tags, std::uint32_t p, const RemovalOptions& options) {
+  const std::uint32_t count = data::entryCount();
+  if (count == 0) return nothingDone(EditStatus::listEmpty, p);
+  if (p < 1 || p > count) return nothingDone(EditStatus::noSuchEntry, p);
+  return removeEntries(areaIndex, tags, {p}, count, p, options, RemovalSummary{});
+}
+
+EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vector<std::uint32_t>& entries,
+                             std::uint32_t current, const RemovalOptions& options) {
+  const std::uint32_t count = data::entryCount();
+  if (count == 0) return nothingDone(EditStatus::listEmpty, current);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] < 1 || entries[i] > count || (i > 0 && entries[i] <= entries[i - 1]))
+      return nothingDone(EditStatus::noSuchEntry, current);
+  }
+  // Entries the header counts but the file does not hold cannot be removed;
+  // the summary tells how many there were.
+  const std::uint32_t inFile = entriesInFile();
+  std::vector<std::uint32_t> present;
+  for (std::uint32_t e : entries) {
+    if (e <= inFile) present.push_back(e);
+  }
+  RemovalSummary summary;
+  summary.entriesNotInFile = static_cast<std::uint32_t>(entries.size() - present.size());
+  if (present.empty()) return nothingDone(EditStatus::nothingSelected, current, std::move(summary));
+  return removeEntries(areaIndex, tags, std::move(present), count, current, options, std::move(summary));
+}
+
+EditResult removeTaggedEntries(unsigned areaIndex, TagTable& tags, std::uint32_t current,
+                               const RemovalOptions& options) {
+  const std::uint32_t last = std::min<std::uint32_t>(data::entryCount(), TagTable::kLastTaggable);
+  std::vector<std::uint32_t> tagged;
+  for (std::uint32_t e = 1; e <= last; ++e) {
+    if (tags.isTagged(e)) tagged.push_back(e);
+  }
+  if (tagged.empty())
+    return nothingDone(data::entryCount() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
+  return removeFileEntries(areaIndex, tags, tagged, current, options);
+}
+
+Text describe(const EditResult& result) {
+  const RemovalSummary& s = result.summary;
+  switch (result.status) {
+    case EditStatus::listFull: return "The list holds 10000 entries or more; no more can be added.";
+    case EditStatus::listEmpty: return "The list holds no entries.";
+    case EditStatus::noSuchEntry: return "There is no such entry in the list.";
+    case EditStatus::nothingSelected:
+      return s.entriesNotInFile > 0 ? "The tagged entries are not in the list file." : "No entries are tagged.";
+    case EditStatus::failed: return describe(result.rewrite);
+    case EditStatus::done: break;
+  }
+  Text words = describe(result.rewrite);  // a failed reopen
+  if (!s.firstProblem.empty()) words += (words.empty() ? "" : " ") + s.firstProblem;
+  return words;
+}
+
+}  // namespace kav::files

@@ -1,0 +1,85 @@
+// Rewriting the current file list with entries inserted or removed.
+//
+// The header and every kept record are copied, in order, into the scratch
+// file "$0$0$0$0.$0$" in the board's main directory, which then takes the
+// list's place through the crash-safe replacement (platform/file_replace.h):
+// whatever fails, and wherever the process is killed, the list file is the
+// complete old list or the complete new one -- never missing, never half
+// written.  The copy runs to the end of the file, not to the header's count,
+// so records the header does not count are kept; a partial record at the
+// end of the file is not a record and is dropped.  The header's 32-bit count
+// changes by the number of records actually inserted and removed.
+//
+// Afterwards the current list (data/file_list.h) is open again under its own
+// name.  When the rewrite fails, the old list is still the current list,
+// open and usable as before, and the failure is reported in the result
+// instead of being left pending: the caller tells the operator in words
+// (describe()).
+//
+//   ListEdit edit;
+//   edit.insertAfter = 3;  edit.inserted = newFileEntry();
+//   RewriteResult r = rewriteCurrentList(edit);
+//   if (!r.changedList()) showError(describe(r));
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "data/file_record.h"
+#include "platform/io_errors.h"
+#include "platform/text.h"
+
+namespace kav::files {
+
+// The scratch file of every list rewrite, in the current directory.
+inline constexpr const char* kListScratchFile = "$0$0$0$0.$0$";
+
+struct ListEdit {
+  // Entries to remove, by entry number (= record number), ascending, without
+  // repeats.
+  std::vector<std::uint32_t> removals;
+  // Insert `inserted` right after this entry (0: as the first entry).
+  std::optional<std::uint32_t> insertAfter;
+  data::FileRecord inserted;
+};
+
+enum class RewriteStatus {
+  rewritten,    // the list holds the new content and is open again
+  notReopened,  // the list holds the new content, but it could not be opened again
+  notInFile,    // an entry the edit names lies beyond the end of the file: nothing done
+  noHeader,     // the list file holds no record at all: nothing done
+  unreadable,   // the list could not be read to its end: the old list stays
+  notReplaced,  // the new list could not be written or put in place: the old list stays
+};
+
+struct RewriteResult {
+  RewriteStatus status = RewriteStatus::notReplaced;
+  IoFailure failure;                      // why, for the statuses that failed
+  std::vector<data::FileRecord> removed;  // the removed records, in list order
+  std::uint32_t newCount = 0;             // the header's count afterwards (32 bits)
+
+  // True when the list file on disk now holds the new content.
+  bool changedList() const {
+    return status == RewriteStatus::rewritten || status == RewriteStatus::notReopened;
+  }
+};
+
+RewriteResult rewriteCurrentList(const ListEdit& edit);
+
+// Entries that are in the current list's file, after the header: the
+// records the file holds beyond record 0 (0 when it is gone or empty).
+std::uint32_t entriesInFile();
+
+// Entries of the current list that can be reached: the header's count
+// (data::entryCount), but no more than the file holds.
+std::uint32_t reachableEntries();
+
+// What happened, in words for the operator; empty when the rewrite went
+// through.
+Text describe(const RewriteResult& result);
+
+// The words of an I/O failure: "disk write error (write $0$0$0$0.$0$)".
+Text failureWords(const IoFailure& failure);
+
+}  // namespace kav::files

@@ -1,0 +1,155 @@
+#include "files/size_update.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "data/area_list.h"
+#include "data/file_list.h"
+#include "data/record_io.h"
+#include "files/entry_files.h"
+#include "files/list_rewrite.h"
+#include "files/tag_table.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+namespace kav::files {
+namespace {
+
+using data::FileRecord;
+using data::kFileRecordSize;
+
+// Measures the entry's file in `directory` and, when that works, writes the
+// record back into `list` with the new size.
+SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uint32_t entry) {
+  FileRecord record;
+  data::readRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord, data::decodeFileRecord);
+  SizeUpdate update;
+  update.name = diskFileName(record);
+  update.oldSize = update.newSize = record.size;
+  const Text path = platform::joinPlainName(directory, update.name);
+  if (!platform::fileExists(path)) {
+    if (platform::directoryExists(path)) {
+      update.outcome = SizeOutcome::cannotMeasure;
+      update.failure = IoFailure{dos::accessDenied, "open", path, "a directory"};
+    }
+    return update;
+  }
+  if (!platform::measureFile(path, update.length, OnError::lenient)) {
+    update.outcome = SizeOutcome::cannotMeasure;
+    update.failure = pendingIoFailure();
+    clearPendingIo();  // told in the result; the record stays as it was
+    return update;
+  }
+  if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    update.outcome = SizeOutcome::tooLarge;
+    return update;
+  }
+  record.size = static_cast<std::int32_t>(update.length);
+  data::writeRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord);
+  update.outcome = SizeOutcome::updated;
+  update.newSize = record.size;
+  return update;
+}
+
+void count(SizeSummary& summary, const SizeUpdate& update) {
+  ++summary.entries;
+  switch (update.outcome) {
+    case SizeOutcome::updated:
+      ++summary.updated;
+      if (update.newSize != update.oldSize) ++summary.changed;
+      break;
+    case SizeOutcome::notThere: ++summary.notThere; break;
+    case SizeOutcome::cannotMeasure:
+    case SizeOutcome::tooLarge: ++summary.cannotMeasure; break;
+  }
+}
+
+// The entries of a list that the header counts and the file holds.
+std::uint32_t listedEntriesOf(platform::DosFile& list) {
+  const std::uint64_t records = list.recordCount(OnError::strict);
+  if (records == 0) return 0;
+  FileRecord header;
+  data::readRecordAt(list, 0, header, OnError::strict, data::encodeFileRecord, data::decodeFileRecord);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(data::headerEntryCount(header), records - 1));
+}
+
+void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& summary,
+                     const SizeProgressFn& progress) {
+  const Text directory = data::areaDirectory(areaIndex);
+  const std::uint32_t total = listedEntriesOf(list);
+  for (std::uint32_t entry = 1; entry <= total; ++entry) {
+    SizeUpdate update = updateSizeIn(list, directory, entry);
+    count(summary, update);
+    if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
+  }
+}
+
+}  // namespace
+
+SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
+  return updateSizeIn(data::currentListFile, data::areaDirectory(areaIndex), entry);
+}
+
+SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress) {
+  SizeSummary summary;
+  const Text directory = data::areaDirectory(areaIndex);
+  const std::uint32_t last = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
+  const std::uint32_t total = tags.taggedCount(last);
+  std::uint32_t done = 0;
+  for (std::uint32_t entry = 1; entry <= last; ++entry) {
+    if (!tags.isTagged(entry)) continue;
+    SizeUpdate update = updateSizeIn(data::currentListFile, directory, entry);
+    count(summary, update);
+    if (progress) progress(SizeProgress{areaIndex, entry, ++done, total, &update});
+  }
+  return summary;
+}
+
+SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) {
+  SizeSummary summary;
+  const Text path = data::fileListPath(areaIndex);
+  if (!platform::fileExists(path)) {
+    ++summary.areasWithoutList;
+    return summary;
+  }
+  // The current list itself is updated through its own handle, so that
+  // what it reads afterwards is what was written.
+  if (data::currentListFile.isOpen() && data::currentListPath == path) {
+    updateListSizes(areaIndex, data::currentListFile, summary, progress);
+    return summary;
+  }
+  platform::DosFile list;
+  list.reset(path, kFileRecordSize, OnError::strict);
+  updateListSizes(areaIndex, list, summary, progress);
+  list.close(OnError::strict);
+  return summary;
+}
+
+SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
+  SizeSummary all;
+  const unsigned areas = data::areaCount();
+  for (unsigned area = 0; area < areas; ++area) {
+    SizeSummary one = updateAreaSizes(area, progress);
+    all.entries += one.entries;
+    all.updated += one.updated;
+    all.changed += one.changed;
+    all.notThere += one.notThere;
+    all.cannotMeasure += one.cannotMeasure;
+    all.areasWithoutList += one.areasWithoutList;
+  }
+  return all;
+}
+
+Text describe(const SizeUpdate& update) {
+  const Text quoted = "'" + update.name + "'";
+  switch (update.outcome) {
+    case SizeOutcome::updated: return "Updating size for " + quoted + "...";
+    case SizeOutcome::notThere: return quoted + " not there...";
+    case SizeOutcome::cannotMeasure: return "Cannot measure " + quoted + ": " + failureWords(update.failure) + ".";
+    case SizeOutcome::tooLarge:
+      return quoted + " is too large for the list (" + std::to_string(update.length) + " bytes).";
+  }
+  return {};
+}
+
+}  // namespace kav::files

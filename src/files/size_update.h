@@ -1,0 +1,87 @@
+// Refreshing recorded file sizes from the disk: the engine behind the file
+// browser's z and Alt-Z and the area level's z.
+//
+// An entry's file is its disk name (entry_files.h) in the area's directory.
+// When the file is there, it is measured opened for reading only (so
+// read-only files are measured too) and the entry's record is written back
+// in place with only FileRecord.size changed.  A missing file leaves the
+// record alone ("not there"); so does a file that is there but cannot be
+// measured (a directory of that name, a file that cannot be opened), and a
+// file too large for the 32-bit size field.  Reading and writing the list
+// record are strict: a failure there ends the program with the run-time
+// error report.
+//
+// Nothing here draws: the browser shows its message for each entry from the
+// result ("Updating size for 'NAME'..." or "'NAME' not there..."), for the
+// batch forms through the progress callback.
+//
+//   SizeUpdate u = updateEntrySize(area, current);                  // z
+//   SizeSummary s = updateTaggedSizes(area, tagTable, onEach);      // Alt-Z
+//   SizeSummary all = updateAllAreaSizes(onEach);                   // area level z
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/io_errors.h"
+#include "platform/text.h"
+
+namespace kav::files {
+
+class TagTable;
+
+enum class SizeOutcome {
+  updated,        // the record holds the file's length now (maybe the same as before)
+  notThere,       // no file of that name in the area's directory
+  cannotMeasure,  // something of that name is there but its length cannot be taken
+  tooLarge,       // the file is longer than the size field can hold
+};
+
+struct SizeUpdate {
+  SizeOutcome outcome = SizeOutcome::notThere;
+  Text name;                // the disk name, as measured
+  std::int32_t oldSize = 0;
+  std::int32_t newSize = 0; // the recorded size afterwards (oldSize unless updated)
+  std::uint64_t length = 0; // the file's length, when it could be taken
+  IoFailure failure;        // why it could not be measured, when it says
+};
+
+// Updates entry `entry` of the current list of area `areaIndex`.
+SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry);
+
+struct SizeSummary {
+  std::uint32_t entries = 0;        // entries looked at
+  std::uint32_t updated = 0;
+  std::uint32_t changed = 0;        // of the updated, those whose size was different
+  std::uint32_t notThere = 0;
+  std::uint32_t cannotMeasure = 0;  // including files too large
+  std::uint32_t areasWithoutList = 0;
+};
+
+// One entry done: its area, its number, the update.  `done` counts the
+// entries done so far in this run and `total` the entries the run will look
+// at in this area.
+struct SizeProgress {
+  unsigned areaIndex = 0;
+  std::uint32_t entry = 0;
+  std::uint32_t done = 0;
+  std::uint32_t total = 0;
+  const SizeUpdate* update = nullptr;
+};
+using SizeProgressFn = std::function<void(const SizeProgress&)>;
+
+// Every tagged entry of the current list, in list order.
+SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress = {});
+
+// Every entry of one area's list, or of every area's list, one after the
+// other.  Each list is opened for the run and closed again; the current list
+// (data/file_list.h) is not changed, so these are for the area level, where
+// no list is open.
+SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress = {});
+SizeSummary updateAllAreaSizes(const SizeProgressFn& progress = {});
+
+// The words of a size update for the operator: "Updating size for 'NAME'...",
+// "'NAME' not there...", or why it could not be measured.
+Text describe(const SizeUpdate& update);
+
+}  // namespace kav::files

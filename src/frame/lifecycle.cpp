@@ -1,0 +1,41 @@
+#include "frame/lifecycle.h"
+
+#include "data/area_list.h"
+#include "kit/screen.h"
+#include "kit/window.h"
+
+namespace kav::frame {
+
+namespace {
+
+struct SavedCursor {
+  int row = 1;
+  int col = 1;
+  CursorShape shape = CursorShape::normal;
+};
+
+SavedCursor& savedCursor() {
+  static SavedCursor c;
+  return c;
+}
+
+constexpr int kWindowRemovals = 10;
+
+}  // namespace
+
+void beginRun() {
+  savedCursor() = {kit::cursorRow(), kit::cursorCol(), kit::cursorShape()};
+  data::setShutdownRoutine(shutdown);
+}
+
+void shutdown() {
+  data::closeAreaList();
+  for (int i = 0; i < kWindowRemovals; ++i) kit::eraseTopWindow();
+  // Backgrounds are bright for the whole run on this host; there is no
+  // blinking to switch back to.
+  const SavedCursor& c = savedCursor();
+  kit::setCursorShape(c.shape);
+  kit::setCursor(c.row, c.col);
+}
+
+}  // namespace kav::frame

@@ -1,0 +1,37 @@
+// Talking to the operator: messages, errors, yes/no questions and a line of
+// input, in the shared message and prompt windows (one row of 62 columns in
+// the middle of the screen).
+//
+//   showMessage("Working", "Sorting File Area...");  // stays up: the caller
+//   ... work ...                                     // erases it with
+//   kit::eraseTopWindow();                           // eraseTopWindow()
+//   showError("No files in that area!");             // tone, any key, gone
+//   if (askYesNo("Verify", "Remove This File?")) ... // only Y or y is yes
+//   promptLine("Enter Search Spec", "Choice : ", spec);  // Esc keeps spec
+//
+// A title is written as "[ title ]" centred on the window's top frame row,
+// over a fresh frame line; an empty title leaves the frame row as it was
+// (the header "[ Message ]", or the last title written there).  The text is
+// centred on the inside row.  These services read keys directly: the clock
+// stands still while they wait and F1 is an ordinary key to them.
+#pragma once
+
+#include "platform/text.h"
+
+namespace kav::frame {
+
+void showMessage(const Text& title, const Text& text);
+
+// "Error!", a 300 Hz tone for 100 ms, then any key; the window goes again.
+void showError(const Text& text);
+
+// True only when the key pressed is Y or y; Enter, Esc and all else are no.
+bool askYesNo(const Text& title, const Text& question);
+
+// Edits `value` on one line after `prompt`: upper case, insert mode, the
+// first key typed replaces the whole text, at most 60 minus the prompt's
+// length characters.  Enter keeps the edited text; Esc puts back `value` as
+// it came.  True when Enter ended the editing.
+bool promptLine(const Text& title, const Text& prompt, Text& value);
+
+}  // namespace kav::frame

@@ -1,0 +1,89 @@
+// The screen frame that stays up for the whole run, and the windows every
+// screen of the program shares.
+//
+//   setupScreen();                 // once: KAV.CFG, the frame, the windows
+//   frame::areaInfoWindow().bringToTop();
+//   drawHintLine(2);               // the file level's hint line
+//   const Settings& s = runSettings();
+//
+// The frame: mainWindow covers the screen (columns 1 to 80, rows 1 to H);
+// its top frame row holds "[ Dorvalix, v1.03 ]" centred and two bracketed
+// boxes, at columns 2 and 70, where the date and the clock run; its bottom
+// frame row holds the hint line of the level the operator works at.
+//
+// The shared windows are made once, with shadows (two columns right, one
+// row below, 08h, where they fit) and the exploding and squeaky options of
+// KAV.CFG, and are then displayed, brought to the top and erased by the
+// screens that use them.  Their rectangles for a screen of H rows (H/2
+// rounded down) are those of sharedWindowLayout(H):
+//
+//   window          left, top, right, bottom   inside/frame/header  header
+//   mainWindow      1, 1, 80, H                9Fh / 1Fh / 7Fh      -
+//   fileListWindow  3, 3, 76, H-16             1Fh / 1Bh / 70h      -
+//   areaInfoWindow  3, H-13, 76, H-3           1Fh / 1Bh / 70h      "[ Current Directory Information ]"
+//   fileInfoWindow  3, H-13, 76, H-3           1Fh / 1Bh / 70h      "[ Current File Information ]"
+//   messageWindow   8, H/2-1, 71, H/2+1        9Fh / 9Bh / 9Eh      "[ Message ]"
+//   promptWindow    8, H/2-1, 71, H/2+1        9Fh / 9Bh / 9Eh      -
+//   outputWindow    1, 3, 80, H-2, no frame    0Fh                  -
+#pragma once
+
+#include <optional>
+
+#include "data/settings.h"
+#include "kit/window.h"
+#include "platform/clock.h"
+
+namespace kav::frame {
+
+// Attributes the frame and the shared windows are drawn in.
+namespace color {
+inline constexpr kit::Attr frameText = 0x1F;    // title, boxes, bottom line brackets
+inline constexpr kit::Attr clock = 0x1E;        // the date and the time
+inline constexpr kit::Attr hintKey = 0x1B;      // hint line: a key letter, the blanks
+inline constexpr kit::Attr hintText = 0x13;     // hint line: the rest of a word
+inline constexpr kit::Attr hintFileKey = 0x70;  // hint line: a file-level letter
+inline constexpr kit::Attr shadow = 0x08;
+}  // namespace color
+
+inline constexpr const char* kFrameTitle = "[ Dorvalix, v1.03 ]";
+
+// The screen's rows of the layout: H.
+struct SharedWindowLayout {
+  kit::Rect main, fileList, areaInfo, fileInfo, message, prompt, output;
+};
+SharedWindowLayout sharedWindowLayout(int rows);
+
+// Loads or creates KAV.CFG, hides the cursor, draws the frame with the
+// level 1 hint line, installs waitKeyWithClock as the kit's key-wait hook and
+// makes the shared windows.  `dateOrder` is the order the date is written
+// in; nothing means the host cannot tell any, and then no date is shown.
+void setupScreen();
+void setupScreen(std::optional<DateOrder> dateOrder);
+
+// The hint line on the bottom frame row: level 1 for the area level, 2 for
+// the file level.
+void drawHintLine(int level);
+
+// The shared windows; setupScreen() must have run.
+kit::Window& mainWindow();
+kit::Window& fileListWindow();
+kit::Window& areaInfoWindow();
+kit::Window& fileInfoWindow();
+kit::Window& messageWindow();
+kit::Window& promptWindow();
+kit::Window& outputWindow();
+bool frameIsSetUp();
+
+// The settings KAV.CFG held at start-up, for the whole run.
+const Settings& runSettings();
+
+// The date picture: "mm/dd/yy", "dd/mm/yy" or "yy/mm/dd" for the host's
+// date order, empty when there is none.  The time picture is "hh:mm:ss".
+const Text& datePicture();
+Text datePictureFor(std::optional<DateOrder> order);
+inline constexpr const char* kTimePicture = "hh:mm:ss";
+
+// Disposes of the frame and its windows (a new run, tests).
+void resetFrame();
+
+}  // namespace kav::frame

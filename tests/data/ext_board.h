@@ -1,0 +1,77 @@
+// A board for the extended description tests: three areas, the first and
+// the third sharing the file name SRC (so SRC.DIR and SRC.EXT), the second
+// DST; the current list is SRC.DIR.  Entries and records are built as bytes,
+// with the offsets written out, so a wrong layout constant shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_fixture.h"
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/ext_desc.h"
+#include "data/file_list.h"
+#include "support/board_fixture.h"
+
+namespace kav::data {
+
+class ExtBoard : public testing::BoardFixture {
+ protected:
+  static constexpr unsigned kSrc = 1, kDst = 2, kTwin = 3;  // area numbers
+
+  void SetUp() override {
+    BoardFixture::SetUp();
+    bbsConfig.dataDir = "DATA\\";
+    writeBytes("DATA/DIRS.DAT", areaBytes("Uploads", "SRC", "C:\\UP\\") + areaBytes("Games", "DST", "C:\\GAMES\\") +
+                                    areaBytes("Twin", "SRC", "C:\\TWIN\\"));
+    openAreaList();
+  }
+
+  // A .EXT entry; `name` is NUL-padded to its 13 bytes.
+  static std::string entry(std::string_view name, std::string_view text) {
+    std::string e(13, '\0');
+    put(e, 0, name.substr(0, 13));
+    e += static_cast<char>(text.size() & 0xFF);
+    e += static_cast<char>(text.size() >> 8);
+    e += text;
+    return e;
+  }
+
+  // A list record with the name field's bytes and a mask.
+  static std::string record(std::string_view name, std::uint16_t mask = 0) {
+    std::string r(146, '\0');
+    put(r, 0, name.substr(0, 13));
+    put(r, 72, "01/15/92");
+    r[134] = static_cast<char>(mask & 0xFF);
+    r[135] = static_cast<char>(mask >> 8);
+    return r;
+  }
+
+  // SRC.DIR with one record per name (record i is names[i - 1]), opened as
+  // the current list.
+  void list(const std::vector<std::string>& names, std::uint16_t mask = 0) {
+    std::string bytes(146, '\0');
+    put(bytes, 0, "|MARKER|");
+    bytes[140] = static_cast<char>(names.size());
+    for (const std::string& n : names) bytes += record(n, mask);
+    closeFileList();
+    writeBytes("DATA/SRC.DIR", bytes);
+    ASSERT_TRUE(openFileList(kSrc - 1));
+  }
+
+  std::uint16_t maskOf(unsigned recordNumber) const {
+    const std::string bytes = readBytes("DATA/SRC.DIR");
+    const std::size_t at = 146 * recordNumber + 134;
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes.at(at)) |
+                                      (static_cast<std::uint8_t>(bytes.at(at + 1)) << 8));
+  }
+
+  std::string src() const { return readBytes("DATA/SRC.EXT"); }
+  std::string dst() const { return readBytes("DATA/DST.EXT"); }
+  std::string descText() const { return std::string(descState.descText.data(), descState.descText.size()); }
+};
+
+}  // namespace kav::data

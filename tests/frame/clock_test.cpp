@@ -1,0 +1,78 @@
+// The clock in the frame's top line while the program waits for a key.
+#include "frame/clock_display.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/screen_fixture.h"
+#include "frame/screen_frame.h"
+#include "platform/screen_console.h"
+
+namespace kav {
+namespace {
+
+class ClockTest : public testing::ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    startScreen(25);
+  }
+};
+
+TEST_F(ClockTest, TheClockMovesWhileTheProgramWaits) {
+  feedIdle(1000);
+  feed(keyFor('a'));
+  EXPECT_EQ(frame::waitKeyWithClock(), keyFor('a'));
+  EXPECT_EQ(beforeKey(0).text(1, 71, 8), "12:00:01");
+  EXPECT_EQ(text(1, 71, 8), "12:00:01");
+
+  feedIdle(61 * 1000);
+  feed(keyFor('b'));
+  EXPECT_EQ(frame::waitKeyWithClock(), keyFor('b'));
+  EXPECT_EQ(text(1, 71, 8), "12:01:02");
+  EXPECT_EQ(cell(1, 71).attr, 0x1E);
+}
+
+TEST_F(ClockTest, TheDateTurnsAtMidnight) {
+  fakeClock().set({1993, 12, 31, 23, 59, 59});
+  feedIdle(1500);
+  feed(key::enter);
+  frame::waitKeyWithClock();
+  EXPECT_EQ(text(1, 3, 8), "01/01/94");
+  EXPECT_EQ(text(1, 71, 8), "00:00:00");
+}
+
+TEST_F(ClockTest, WaitingSleepsBetweenSecondsInsteadOfSpinning) {
+  // Ten idle seconds: the program looks a few times to find where a second
+  // begins, then wakes about once a second.
+  const int before = device().presents();
+  feedIdle(10 * 1000);
+  feed(key::enter);
+  frame::waitKeyWithClock();
+  EXPECT_LE(device().presents() - before, 40);
+  EXPECT_EQ(text(1, 71, 8), "12:00:10");
+}
+
+TEST_F(ClockTest, AKeyAlreadyWaitingIsTakenAtOnce) {
+  stuffKey(keyFor('q'));
+  EXPECT_EQ(frame::waitKeyWithClock(), keyFor('q'));
+  EXPECT_EQ(fakeClock().sleptMs(), 0);
+}
+
+TEST_F(ClockTest, TheHookIsWhatTheKitsComponentsReadKeysThrough) {
+  feedIdle(2000);
+  feed(key::down);
+  EXPECT_EQ(waitKey(), key::down);
+  EXPECT_EQ(text(1, 71, 8), "12:00:02");
+}
+
+TEST_F(ClockTest, F1ShowsTheReferenceAndGivesNoKey) {
+  feed({key::f1, keyFor('x'), keyFor('y')});
+  EXPECT_EQ(frame::waitKeyWithClock(), key::none);
+  EXPECT_EQ(beforeKey(1).text(3, 29, 22), "[ Available Commands ]");
+  // The closing key was taken; the next one is the next key read.
+  EXPECT_EQ(frame::waitKeyWithClock(), keyFor('y'));
+  EXPECT_EQ(kit::shownWindowCount(), 1);
+}
+
+}  // namespace
+}  // namespace kav

@@ -1,0 +1,138 @@
+// The message services as the operator meets them: what the windows show,
+// which keys answer, what the prompt line lets through.
+#include "frame/messages.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/screen_fixture.h"
+#include "frame/screen_frame.h"
+#include "kit/screen.h"
+#include "kit/window.h"
+
+namespace kav {
+namespace {
+
+using frame::askYesNo;
+using frame::promptLine;
+using frame::showError;
+using frame::showMessage;
+
+class MessagesTest : public testing::ScreenFixture {
+ protected:
+  void SetUp() override {
+    ScreenFixture::SetUp();
+    startScreen(25);
+  }
+  // The top frame row of the message window (row 11) from column 9 to 70.
+  Text frameRow() { return text(11, 9, 62); }
+};
+
+TEST_F(MessagesTest, AMessageShowsItsTitleAndCentredTextAndStaysUp) {
+  showMessage("Working", "Sorting File Area...");
+  EXPECT_EQ(frameRow(), Text(25, '\xCD') + "[ Working ]" + Text(26, '\xCD'));
+  EXPECT_EQ(cell(11, 9).attr, 0x9B);
+  EXPECT_EQ(cell(11, 34).attr, 0x9E);
+  EXPECT_EQ(cell(11, 44).attr, 0x9E);
+  EXPECT_EQ(text(12, 9, 62), Text(21, ' ') + "Sorting File Area..." + Text(21, ' '));
+  EXPECT_EQ(cell(12, 30).attr, 0x9F);
+  EXPECT_EQ(kit::topWindow(), &frame::messageWindow());
+  // A shorter message replaces the whole line; the caller takes it away.
+  showMessage("", "Done");
+  EXPECT_EQ(text(12, 9, 62), Text(29, ' ') + "Done" + Text(29, ' '));
+  EXPECT_TRUE(kit::eraseTopWindow());
+  EXPECT_EQ(cell(12, 30), (Cell{' ', 0x9F}));
+}
+
+TEST_F(MessagesTest, AnEmptyTitleKeepsWhatTheFrameRowShowed) {
+  showMessage("", "first");
+  EXPECT_EQ(text(11, 34, 11), "[ Message ]");
+  kit::eraseTopWindow();
+
+  feed(keyFor('x'));
+  showError("Need to define a Search Spec first!");
+  showMessage("", "after the error");
+  EXPECT_EQ(frameRow(), Text(26, '\xCD') + "[ Error! ]" + Text(26, '\xCD'));
+}
+
+TEST_F(MessagesTest, AnErrorSoundsWaitsForAnyKeyAndGoes) {
+  const Cell before = cell(12, 30);
+  feed(key::f1);  // any key, F1 too: the command reference does not open here
+  showError("No files in that area!");
+  ASSERT_EQ(keysTaken(), 1u);
+  EXPECT_EQ(beforeKey(0).text(11, 35, 10), "[ Error! ]");
+  EXPECT_EQ(beforeKey(0).text(12, 9 + 20, 22), "No files in that area!");
+  ASSERT_EQ(device().tones().size(), 1u);
+  EXPECT_EQ(device().tones()[0], (HeadlessScreen::Tone{300, 100}));
+  EXPECT_EQ(cell(12, 30), before);
+  EXPECT_EQ(kit::shownWindowCount(), 1);
+}
+
+struct AnswerCase {
+  const char* name;
+  KeyCode key;
+  bool yes;
+};
+
+class AskYesNoTest : public MessagesTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AskYesNoTest, OnlyYConfirms) {
+  feed(GetParam().key);
+  EXPECT_EQ(askYesNo("Verify", "Leave KAV Now (Y/N)?"), GetParam().yes);
+  EXPECT_EQ(beforeKey(0).text(11, 35, 10), "[ Verify ]");
+  EXPECT_EQ(beforeKey(0).text(12, 30, 20), "Leave KAV Now (Y/N)?");
+  EXPECT_EQ(kit::shownWindowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AskYesNoTest,
+                         ::testing::Values(AnswerCase{"y", keyFor('y'), true}, AnswerCase{"Y", keyFor('Y'), true},
+                                           AnswerCase{"N", keyFor('N'), false}, AnswerCase{"n", keyFor('n'), false},
+                                           AnswerCase{"Enter", key::enter, false},
+                                           AnswerCase{"Esc", key::esc, false},
+                                           AnswerCase{"AltY", altKey('Y'), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessagesTest, ThePromptLineShowsTitlePromptAndValue) {
+  Text spec = "ZIP";
+  feed(key::enter);
+  EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", spec));
+  EXPECT_EQ(spec, "ZIP");
+  const testing::ScreenShot& shown = beforeKey(0);
+  EXPECT_EQ(shown.text(11, 29, 21), "[ Enter Search Spec ]");
+  EXPECT_EQ(shown.cell(11, 29).attr, 0x9E);
+  EXPECT_EQ(shown.text(12, 10, 12), "Choice : ZIP");
+  EXPECT_EQ(shown.cell(12, 10).attr, 0x9E);
+  EXPECT_EQ(shown.cell(12, 19).attr, 0x9F);
+  EXPECT_EQ(shown.cell(12, 9), (Cell{' ', 0x9F}));
+  EXPECT_EQ(kit::shownWindowCount(), 1);
+}
+
+TEST_F(MessagesTest, ThePromptTakesAtMostSixtyMinusThePromptCharactersInUpperCase) {
+  Text spec;
+  feedText(Text(60, 'a'));
+  feed(key::enter);
+  EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", spec));
+  EXPECT_EQ(spec, Text(51, 'A'));
+  EXPECT_GT(device().bells(), 0);  // the refused characters beep
+}
+
+TEST_F(MessagesTest, TheFirstKeyReplacesTheValueLaterKeysInsert) {
+  Text spec = "OLD";
+  feedText("new");
+  feed({key::home, keyFor('x'), key::enter});
+  promptLine("Enter Search Spec", "Choice : ", spec);
+  EXPECT_EQ(spec, "XNEW");
+}
+
+TEST_F(MessagesTest, EscPutsTheValueBackEvenAfterEditing) {
+  Text spec = "ZIP";
+  feed({key::end, key::backspace, key::backspace, keyFor('q'), key::esc});
+  EXPECT_FALSE(promptLine("Enter Search Spec", "Choice : ", spec));
+  EXPECT_EQ(spec, "ZIP");
+  Text empty;
+  feed({keyFor('a'), key::esc});
+  promptLine("Enter Search Spec", "Choice : ", empty);
+  EXPECT_EQ(empty, "");
+}
+
+}  // namespace
+}  // namespace kav
