@@ -22,8 +22,9 @@
 //   setKeyWaitHook(h)
 //
 // The screen reaches the device (is "presented") whenever the program waits:
-// in readKey(), idleWait(), delayMs() and tone().  Code that draws a message
-// and then starts long work without waiting calls showNow().
+// in readKey() when no typed-ahead key is queued, idleWait(), delayMs() and
+// tone().  Code that draws a message and then starts long work without
+// waiting calls showNow().
 //
 // Sound: beep() rings the terminal bell at once; tone(hz, ms) rings it and
 // waits ms (a PC program's Sound/Delay/NoSound).  The headless device counts
