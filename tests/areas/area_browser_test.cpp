@@ -165,9 +165,10 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaScreenComesBack) {
   writeBytes("AREA1.DIR", testing::fileListBytes(3));
   startBoard(numberedAreas(3));
   frame::drawHintLine(2);  // as the file level leaves it
-  feed({key::down, keyFor('f'), key::esc});
+  // Esc leaves the file level; the area level then waits for the next key.
+  feed({key::down, keyFor('f'), key::esc, keyFor('x')});
   browse();
-  const testing::ScreenShot& s = beforeKey(2);
+  const testing::ScreenShot& s = beforeKey(3);
   EXPECT_EQ(s.text(4, 18, 11), "  0  Area 0");
   EXPECT_EQ(s.cell(5, 18).attr, 0x3F);
   EXPECT_EQ(s.text(14, 14, 6), "Area 1");

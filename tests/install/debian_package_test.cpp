@@ -49,13 +49,11 @@ TEST(DebianPackageTest, HoldsTheProgramsAdaptersAndPagesWithTheirDependencies) {
     EXPECT_EQ(listing.standardOutput.substr(lineStart, 20), std::string(k.mode) + " root/root") << k.path;
   }
 
-  ProgramRun version = runWith(KAV_PATH, {"--version"}, out.path());
   const struct {
     const char* field;
     std::vector<std::string> holds;
   } fields[] = {
       {"Package", {"kav"}},
-      {"Version", {version.standardOutput.substr(4, version.standardOutput.size() - 5)}},  // as kav shows it
       {"Depends", {"libncursesw6", "libc6", "libstdc++6"}},
       {"Recommends", {"zip", "unzip", "lhasa", "arj", "clamav"}},
   };
@@ -67,8 +65,9 @@ TEST(DebianPackageTest, HoldsTheProgramsAdaptersAndPagesWithTheirDependencies) {
           << k.field << ": " << field.standardOutput << " lacks " << word;
     }
   }
-  ProgramRun exactVersion = runWith(dpkgDeb, {"-f", package, "Version"}, out.path());
-  EXPECT_EQ("kav " + exactVersion.standardOutput, version.standardOutput);
+  // The package's version is the one kav shows.
+  ProgramRun packageVersion = runWith(dpkgDeb, {"-f", package, "Version"}, out.path());
+  EXPECT_EQ("kav " + packageVersion.standardOutput, runWith(KAV_PATH, {"--version"}, out.path()).standardOutput);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/screen_frame.h"
 #include "install/install_support.h"
 
 namespace kav::testing {
@@ -121,6 +122,14 @@ TEST_F(InstalledKavTest, CommandLineIsAnsweredWithoutTouchingTheFolder) {
   }
   ProgramRun help = runWith(installed("bin/kav"), {"--help"}, work.path());
   EXPECT_NE(help.standardOutput.find("  --version  show the version and end\n"), std::string::npos);
+}
+
+TEST_F(InstalledKavTest, VersionIsTheTitleBars) {
+  ProgramRun run = runWith(installed("bin/kav"), {"--version"}, work.path());
+  ASSERT_TRUE(run.standardOutput.starts_with("kav ") && run.standardOutput.ends_with("\n")) << run.standardOutput;
+  std::string version = run.standardOutput.substr(4, run.standardOutput.size() - 5);
+  EXPECT_EQ(std::string(frame::kFrameTitle), "[ Dorvalix, v" + version + " ]");
+  EXPECT_EQ(runWith(installed("bin/kavcfg"), {"--version"}, work.path()).standardOutput, "kavcfg " + version + "\n");
 }
 
 TEST_F(InstalledKavTest, ManualPagesFormatCleanlyAndCoverTheirSubjects) {
