@@ -114,7 +114,8 @@ class ArchiveBoard : public testing::ScreenFixture {
     return out;
   }
 
-  static constexpr int kRunBudgetMs = 600000;
+  // About as long in real time, when the program is silent all along.
+  static constexpr int kRunBudgetMs = 60000;
   std::string files;   // host directory of the area's files
   std::string source;  // what goes into the archives
   std::string spyLog;
