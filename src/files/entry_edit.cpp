@@ -94,6 +94,15 @@ EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::ui
   return result;
 }
 
+// A refusal: nothing was done, the highlight stays.
+EditResult nothingDone(EditStatus status, std::uint32_t current, RemovalSummary summary = {}) {
+  EditResult result;
+  result.status = status;
+  result.currentEntry = current;
+  result.summary = std::move(summary);
+  return result;
+}
+
 }  // namespace
 
 data::FileRecord newFileEntry() {
@@ -113,17 +122,11 @@ data::FileRecord newFileEntry() {
 }
 
 EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
+  const std::uint32_t count = data::entryCount();
+  if (count > kMaxCountForAdding) return nothingDone(EditStatus::listFull, p);
+  if (p > count) return nothingDone(EditStatus::noSuchEntry, p);
   EditResult result;
   result.currentEntry = p;
-  const std::uint32_t count = data::entryCount();
-  if (count > kMaxCountForAdding) {
-    result.status = EditStatus::listFull;
-    return result;
-  }
-  if (p > count) {
-    result.status = EditStatus::noSuchEntry;
-    return result;
-  }
   ListEdit edit;
   edit.insertAfter = p;
   edit.inserted = newFileEntry();
@@ -139,34 +142,19 @@ EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
 }
 
 EditResult removeFileEntry(unsigned areaIndex, TagTable& tags, std::uint32_t p, const RemovalOptions& options) {
-  EditResult result;
-  result.currentEntry = p;
   const std::uint32_t count = data::entryCount();
-  if (count == 0) {
-    result.status = EditStatus::listEmpty;
-    return result;
-  }
-  if (p < 1 || p > count) {
-    result.status = EditStatus::noSuchEntry;
-    return result;
-  }
+  if (count == 0) return nothingDone(EditStatus::listEmpty, p);
+  if (p < 1 || p > count) return nothingDone(EditStatus::noSuchEntry, p);
   return removeEntries(areaIndex, tags, {p}, count, p, options, RemovalSummary{});
 }
 
 EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vector<std::uint32_t>& entries,
                              std::uint32_t current, const RemovalOptions& options) {
-  EditResult result;
-  result.currentEntry = current;
   const std::uint32_t count = data::entryCount();
-  if (count == 0) {
-    result.status = EditStatus::listEmpty;
-    return result;
-  }
+  if (count == 0) return nothingDone(EditStatus::listEmpty, current);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i] < 1 || entries[i] > count || (i > 0 && entries[i] <= entries[i - 1])) {
-      result.status = EditStatus::noSuchEntry;
-      return result;
-    }
+    if (entries[i] < 1 || entries[i] > count || (i > 0 && entries[i] <= entries[i - 1]))
+      return nothingDone(EditStatus::noSuchEntry, current);
   }
   // Entries the header counts but the file does not hold cannot be removed;
   // the summary tells how many there were.
@@ -177,11 +165,7 @@ EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vect
   }
   RemovalSummary summary;
   summary.entriesNotInFile = static_cast<std::uint32_t>(entries.size() - present.size());
-  if (present.empty()) {
-    result.status = EditStatus::nothingSelected;
-    result.summary = summary;
-    return result;
-  }
+  if (present.empty()) return nothingDone(EditStatus::nothingSelected, current, std::move(summary));
   return removeEntries(areaIndex, tags, std::move(present), count, current, options, std::move(summary));
 }
 
@@ -192,19 +176,15 @@ EditResult removeTaggedEntries(unsigned areaIndex, TagTable& tags, std::uint32_t
   for (std::uint32_t e = 1; e <= last; ++e) {
     if (tags.isTagged(e)) tagged.push_back(e);
   }
-  if (tagged.empty()) {
-    EditResult result;
-    result.status = data::entryCount() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected;
-    result.currentEntry = current;
-    return result;
-  }
+  if (tagged.empty())
+    return nothingDone(data::entryCount() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
   return removeFileEntries(areaIndex, tags, tagged, current, options);
 }
 
 Text describe(const EditResult& result) {
   const RemovalSummary& s = result.summary;
   switch (result.status) {
-    case EditStatus::listFull: return "The list holds 10000 entries; no more can be added.";
+    case EditStatus::listFull: return "The list holds 10000 entries or more; no more can be added.";
     case EditStatus::listEmpty: return "The list holds no entries.";
     case EditStatus::noSuchEntry: return "There is no such entry in the list.";
     case EditStatus::nothingSelected:

@@ -298,6 +298,16 @@ bool directoryExists(const Text& dosPath) {
   return kindOf(dosPath) == FileKind::directory;
 }
 
+bool sameExistingFile(const Text& dosPathA, const Text& dosPathB) {
+  HostPath a = resolveDosPath(dosPathA), b = resolveDosPath(dosPathB);
+  if (a.error != dos::ok || b.error != dos::ok) return false;
+  FileInfo infoA, infoB;
+  if (fileSystem().info(a.path, infoA) != dos::ok || fileSystem().info(b.path, infoB) != dos::ok) return false;
+  if (infoA.kind != FileKind::regular || infoB.kind != FileKind::regular) return false;
+  if (a.path == b.path) return true;
+  return infoA.inode != 0 && infoA.device == infoB.device && infoA.inode == infoB.inode;
+}
+
 bool eraseFile(const Text& dosPath, OnError mode) {
   return onHostPath(dosPath, mode, "erase", [](const std::string& host) {
     FileInfo info;

@@ -84,6 +84,9 @@ class DosFile {
 // lenient failure, like the DOS directory search it stands for.
 bool fileExists(const Text& dosPath);
 bool directoryExists(const Text& dosPath);
+// True when both paths name one existing file, however they are spelled
+// (letter case, separators, a link, two drives mapped onto one directory).
+bool sameExistingFile(const Text& dosPathA, const Text& dosPathB);
 
 // Whole-file operations, strict or lenient.
 bool eraseFile(const Text& dosPath, OnError mode);

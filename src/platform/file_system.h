@@ -42,6 +42,10 @@ struct FileInfo {
   FileKind kind = FileKind::missing;
   std::uint64_t size = 0;
   std::int64_t modifiedNanoseconds = 0;  // since the epoch
+  // Which file this is: two paths with the same nonzero identity name one
+  // file (through a link, or a second drive mapping of one directory).
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 class FileSystem {

@@ -132,6 +132,8 @@ class PosixFileSystem final : public FileSystem {
                 : S_ISDIR(st.st_mode) ? FileKind::directory
                                       : FileKind::other;
     info.size = static_cast<std::uint64_t>(st.st_size);
+    info.device = static_cast<std::uint64_t>(st.st_dev);
+    info.inode = static_cast<std::uint64_t>(st.st_ino);
 #if defined(__APPLE__)
     info.modifiedNanoseconds =
         std::int64_t(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;

@@ -23,8 +23,12 @@
 //   setKeyWaitHook(h)
 //
 // The screen reaches the device (is "presented") whenever the program waits:
-// in readKey(), idleWait(), delayMs() and tone().  Code that draws a message
-// and then starts long work without waiting calls showNow().
+// in readKey() when no typed-ahead key is queued, idleWait(), delayMs() and
+// tone().  Code that draws a message and then starts long work without
+// waiting calls showNow().
+//
+// Another program on the whole terminal: suspendScreen(), run it,
+// resumeScreen().
 //
 // Sound: beep() rings the terminal bell at once; tone(hz, ms) rings it and
 // waits ms (a PC program's Sound/Delay/NoSound).  The headless device counts
@@ -166,5 +170,9 @@ inline void beep() { screenConsole().beep(); }
 inline void tone(int hz, int milliseconds) { screenConsole().tone(hz, milliseconds); }
 inline void delayMs(int milliseconds) { screenConsole().delayMs(milliseconds); }
 inline LocalTime localTime() { return screenConsole().clock().now(); }
+// Hands the terminal to another program (the screen as it is is shown
+// first) and takes it back, drawing the whole screen anew.
+inline void suspendScreen() { screenConsole().suspend(); }
+inline void resumeScreen() { screenConsole().resume(); }
 
 }  // namespace kav

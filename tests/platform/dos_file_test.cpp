@@ -174,5 +174,27 @@ TEST_F(DosFileTest, WholeFileOperations) {
   EXPECT_GT(free, 0u);
 }
 
+TEST_F(DosFileTest, SameExistingFileSeesThroughSpellingsLinksAndDriveMappings) {
+  writeBytes("FILES/A.ZIP", "a");
+  writeBytes("FILES/B.ZIP", "a");
+  writeBytes("OTHER/A.ZIP", "a");
+  std::filesystem::create_directory_symlink(hostPath("FILES"), hostPath("LINKED"));
+  setEnv("KAV_DRIVE_D", board);
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"C:\\WWIV\\FILES\\A.ZIP", "c:/wwiv//files/a.zip", true},
+      {"FILES\\A.ZIP", "LINKED\\A.ZIP", true},
+      {"FILES\\A.ZIP", "D:\\FILES\\A.ZIP", true},
+      {"FILES\\A.ZIP", "FILES\\B.ZIP", false},
+      {"FILES\\A.ZIP", "OTHER\\A.ZIP", false},
+      {"FILES\\NONE.ZIP", "FILES\\NONE.ZIP", false},  // not an existing file
+      {"FILES", "LINKED", false},                     // directories are not files
+  };
+  for (const auto& c : cases) EXPECT_EQ(sameExistingFile(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
 }  // namespace
 }  // namespace kav::platform

@@ -1,0 +1,217 @@
+#include "areas/area_browser.h"
+
+#include <memory>
+
+#include "areas/area_add_delete.h"
+#include "areas/area_editor.h"
+#include "areas/area_panel.h"
+#include "areas/area_pick_line.h"
+#include "areas/area_search.h"
+#include "areas/area_state.h"
+#include "areas/area_wide_commands.h"
+#include "data/area_list.h"
+#include "data/file_list.h"
+#include "external/launcher.h"
+#include "files/file_browser.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "kit/pick_list.h"
+#include "kit/window.h"
+
+namespace kav::areas {
+
+namespace {
+
+// The commands the list ends with.  Enter and Esc keep the pick list's own
+// numbers (select, escape), which every list shares.
+enum Command {
+  editCommand = 1,
+  addCommand,
+  deleteCommand,
+  filesCommand,
+  searchSpecCommand,
+  searchDownCommand,
+  searchUpCommand,
+  sortAllCommand,
+  sizesCommand,
+  shellCommand,
+};
+
+struct CommandKey {
+  KeyCode key;
+  Command command;
+};
+
+const CommandKey kCommandKeys[] = {
+    {keyFor('a'), addCommand},          {keyFor('d'), deleteCommand},    {keyFor('e'), editCommand},
+    {keyFor('f'), filesCommand},        {keyFor('s'), searchSpecCommand}, {keyFor('['), searchDownCommand},
+    {keyFor(']'), searchUpCommand},     {keyFor('o'), sortAllCommand},   {keyFor('z'), sizesCommand},
+    {altKey('S'), shellCommand},
+};
+
+constexpr std::uint16_t kAreaLimit = 64;
+
+void bindCommandKeys() {
+  kit::KeyTable& keys = kit::pickKeys();
+  for (const CommandKey& k : kCommandKeys) {
+    keys.unbind(k.key);
+    keys.bind(k.key, k.command);
+  }
+}
+
+class AreaBrowser {
+ public:
+  AreaBrowser()
+      : listWindow_(areaListRect(kit::screenRows()), {.framed = true,
+                                                      .header = "[ Directory Listing ]",
+                                                      .inside = 0x1F,
+                                                      .frame = 0x1B,
+                                                      .headerAttr = 0x70}),
+        list_(listWindow_) {
+    list_.lineText = areaPickLine;
+    list_.colors = {.normal = 0x1F, .highlight = 0x3F};
+  }
+
+  void run() {
+    drawAreaPanelFrame();
+    bindCommandKeys();
+    list_.onMove = drawAreaPanel;
+    listWindow_.display();
+    for (;;) {
+      const int command = pick();
+      if (command == kit::pick::escape) {
+        if (frame::askYesNo("Verify", "Leave KAV Now (Y/N)?")) return;
+        continue;
+      }
+      carryOut(command);
+    }
+  }
+
+ private:
+  // Runs the list from the current area; the list hands back the area it
+  // left highlighted and its first row.
+  int pick() {
+    BrowseState& state = browseState();
+    list_.itemCount = data::areaCount();
+    int current = state.currentArea;
+    int top = areaListTop();
+    const int command = list_.run(current, top);
+    state.currentArea = static_cast<std::uint16_t>(current);
+    areaListTop() = static_cast<std::uint16_t>(top);
+    return command;
+  }
+
+  void carryOut(int command) {
+    BrowseState& state = browseState();
+    switch (command) {
+      case kit::pick::select:
+      case editCommand:
+        if (state.currentArea >= 1) editArea(state.currentArea);
+        break;
+      case addCommand:
+        if (data::areaCount() >= kAreaLimit) {
+          frame::showError(kTooManyAreas);
+        } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
+          addArea(state.currentArea);
+        }
+        break;
+      case deleteCommand:
+        if (data::areaCount() <= 1) {
+          frame::showError(kLastArea);
+        } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {
+          deleteArea(state.currentArea);
+          listWindow_.bringToTop();
+          listWindow_.clear();
+        }
+        break;
+      case filesCommand:
+        enterFileLevel();
+        break;
+      case searchSpecCommand:
+        frame::promptLine("Enter Search Spec", "Choice : ", state.searchSpec);
+        break;
+      case searchDownCommand:
+        search(SearchDirection::down);
+        break;
+      case searchUpCommand:
+        search(SearchDirection::up);
+        break;
+      case sortAllCommand:
+        sortAllAreas();
+        break;
+      case sizesCommand:
+        updateAllAreaSizes();
+        break;
+      case shellCommand:
+        shellToDos();
+        listWindow_.bringToTop();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void enterFileLevel() {
+    const std::uint16_t area = browseState().currentArea;
+    if (area >= 1 && data::openFileList(area - 1u) && data::entryCount() >= 1) {
+      kit::eraseTopWindow();  // the area list
+      kit::eraseTopWindow();  // the area panel
+      files::fileBrowser(static_cast<std::uint16_t>(area - 1u));
+      data::closeFileList();
+      restoreAfterFileLevel();
+      return;
+    }
+    frame::showError(kNoFiles);
+    data::closeFileList();
+  }
+
+  void search(SearchDirection direction) {
+    BrowseState& state = browseState();
+    if (state.searchSpec.empty()) {
+      frame::showError(kNoSearchSpec);
+      return;
+    }
+    const std::uint32_t hit = searchAcrossAreas(direction);
+    if (hit == 0) return;
+    // The search has made the found area current; the file level opens on
+    // the found entry.
+    state.filePos(state.currentArea) = static_cast<std::uint16_t>(hit & 0xFFFF);
+    if (data::openFileList(state.currentArea - 1u)) {
+      files::fileBrowser(static_cast<std::uint16_t>(state.currentArea - 1u));
+      data::closeFileList();
+    }
+    restoreAfterFileLevel();
+  }
+
+  // The file level binds the same letters to its own commands and covers
+  // the area windows: take both back.
+  void restoreAfterFileLevel() {
+    bindCommandKeys();
+    listWindow_.display();
+    frame::areaInfoWindow().display();
+    list_.onMove = drawAreaPanel;
+    frame::drawHintLine(1);
+  }
+
+  kit::Window listWindow_;
+  kit::PickList list_;
+};
+
+}  // namespace
+
+kit::Rect areaListRect(int rows) { return {17, 3, 64, rows - 16}; }
+
+std::uint16_t& areaListTop() {
+  static std::uint16_t top = 1;
+  return top;
+}
+
+void areaBrowser() {
+  // The browser, with its list window, stays after it returns: the list is
+  // one of the windows shutdown() takes off the screen.
+  static std::unique_ptr<AreaBrowser> browser;
+  browser = std::make_unique<AreaBrowser>();
+  browser->run();
+}
+
+}  // namespace kav::areas

@@ -1,0 +1,37 @@
+// The area level: the list of the board's file areas with the panel of the
+// highlighted area, and the one-key commands on areas.
+//
+//   areaBrowser();   // returns when "Leave KAV Now (Y/N)?" is answered Y
+//
+// The list lies in areaListWindow (17, 3, 64, H-16; "[ Directory Listing ]";
+// inside 1Fh, frame 1Bh, header 70h; the highlight 3Fh), the panel in
+// areaInfoWindow.  Command letters are lower case only:
+//
+//   Esc  leave (asks)            a  add an area (at most 64; asks)
+//   Enter, e  edit the area      d  delete the area (never the last; asks)
+//   f    the area's files        s  the search specification
+//   [ ]  search down, up         o  sort all areas   z  update sizes
+//   Alt-S  shell                 F1 the command reference (the key-wait hook)
+#pragma once
+
+#include <cstdint>
+
+#include "kit/screen.h"
+
+namespace kav::areas {
+
+kit::Rect areaListRect(int rows);
+
+void areaBrowser();
+
+// The area shown on the list's first row; kept from one list interaction to
+// the next for the whole run.
+std::uint16_t& areaListTop();
+
+// The messages of the area level's refusals.
+inline constexpr const char* kTooManyAreas = "64 file areas max!";
+inline constexpr const char* kLastArea = "Can't delete last file area!";
+inline constexpr const char* kNoFiles = "No files in that area!";
+inline constexpr const char* kNoSearchSpec = "Need to define a Search Spec first!";
+
+}  // namespace kav::areas

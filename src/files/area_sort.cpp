@@ -1,0 +1,157 @@
+#include "files/area_sort.h"
+
+#include <array>
+#include <cstring>
+
+#include "data/area_list.h"
+#include "data/file_list.h"
+#include "files/list_append.h"
+
+namespace kav::files {
+namespace {
+
+using data::kFileRecordSize;
+using platform::DosFile;
+
+// Entries taken from or written to the disk per block.
+constexpr std::size_t kBlockRecords = 448;
+
+const std::array<std::uint8_t, 256>& upperTable() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = upCase(static_cast<std::uint8_t>(c));
+    return t;
+  }();
+  return table;
+}
+
+std::uint32_t dateSecondsOf(const void* record) {
+  return data::getU32(static_cast<const char*>(record) + data::file_layout::dateSecondsOffset);
+}
+
+// The current list is reopened after a sort: its file may have been
+// replaced under the open handle.
+class CurrentListReopen {
+ public:
+  CurrentListReopen() : wasOpen_(data::currentListFile.isOpen()) {
+    if (wasOpen_) data::currentListFile.close(OnError::lenient);
+  }
+  ~CurrentListReopen() {
+    if (!wasOpen_) return;
+    data::listOpen = platform::fileExists(data::currentListPath) &&
+                     data::currentListFile.reset(data::currentListPath, kFileRecordSize, OnError::strict);
+  }
+
+ private:
+  bool wasOpen_;
+};
+
+}  // namespace
+
+std::vector<Text> AreaSortResult::messages() const {
+  std::vector<Text> out;
+  if (putFailed) out.emplace_back("Couldn't put an element!");
+  if (status == SortStatus::outOfMemory) out.emplace_back("Out of memory!");
+  if (status == SortStatus::tooManyElements) out.emplace_back("Too Many Elements!");
+  return out;
+}
+
+bool lessByName(const void* a, const void* b) {
+  const auto* x = static_cast<const std::uint8_t*>(a);
+  const auto* y = static_cast<const std::uint8_t*>(b);
+  const auto& upper = upperTable();
+  for (std::size_t i = 0; i < data::file_layout::fileNameSize; ++i) {
+    // A NUL ends a name (the field's end too): the shorter name sorts first.
+    const std::uint8_t cx = x[i] == 0 ? 0 : upper[x[i]];
+    const std::uint8_t cy = y[i] == 0 ? 0 : upper[y[i]];
+    if (cx == 0 || cy == 0) return cx == 0 && cy != 0;
+    if (cx != cy) return cx < cy;
+  }
+  return false;
+}
+
+bool lessByDate(const void* a, const void* b) { return dateSecondsOf(a) < dateSecondsOf(b); }
+
+void feedRecords(SortSession& session, DosFile& list, std::uint32_t count, bool& putFailed) {
+  std::vector<char> block(kBlockRecords * kFileRecordSize);
+  list.seek(1, OnError::strict);
+  while (count > 0) {
+    const std::size_t want = std::min<std::size_t>(count, kBlockRecords);
+    std::size_t got = 0;
+    list.readBlock(block.data(), want, got, OnError::strict);
+    if (got == 0) return;
+    for (std::size_t i = 0; i < got; ++i) {
+      if (!session.putElement(block.data() + i * kFileRecordSize)) {
+        putFailed = true;
+        return;
+      }
+    }
+    count -= static_cast<std::uint32_t>(got);
+  }
+}
+
+void fetchRecords(SortSession& session, const Text& listPath, std::uint32_t count) {
+  IoFailure failure;
+  const bool replaced = rewriteList(
+      listPath,
+      [&](DosFile& oldList, DosFile& newList) {
+        if (!copyListRecords(oldList, 0, 1, newList)) return false;  // the header as it is
+        std::vector<char> block(kBlockRecords * kFileRecordSize);
+        for (;;) {
+          std::size_t filled = 0;
+          while (filled < kBlockRecords && session.getElement(block.data() + filled * kFileRecordSize)) ++filled;
+          if (filled == 0) break;
+          std::size_t written = 0;
+          if (!newList.writeBlock(block.data(), filled, written, OnError::lenient)) return false;
+        }
+        // The records beyond the count, as they were.
+        const std::uint64_t records = oldList.recordCount(OnError::lenient);
+        const std::uint64_t rest = std::uint64_t{count} + 1;
+        return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
+      },
+      failure);
+  if (!replaced) ioFailed(OnError::strict, failure);
+}
+
+AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+  AreaSortResult result;
+  CurrentListReopen reopen;
+  const Text listPath = data::fileListPath(areaNumber - 1u);
+  const ListShape shape = inspectList(listPath);
+  if (!shape.hasHeader) return result;
+  result.listFound = true;
+  // The entries the header counts, as far as the file holds them.
+  result.entries = shape.entries;
+  if (result.entries < 2) return result;  // nothing can change
+
+  DosFile list;
+  list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  result.status = sortRecords(
+      static_cast<std::uint16_t>(result.entries + 1),
+      kFileRecordSize,
+      [&](SortSession& session) { feedRecords(session, list, result.entries, result.putFailed); },
+      mode == SortMode::byName ? lessByName : lessByDate,
+      [&](SortSession& session) {
+        list.close(OnError::lenient);
+        fetchRecords(session, listPath, result.entries);
+      },
+      allocator);
+  if (list.isOpen()) list.close(OnError::lenient);
+  return result;
+}
+
+SortAllResult sortAllAreas(SortMode mode, const std::function<bool(const SortAllStep&)>& progress,
+                           SortAllocator& allocator) {
+  SortAllResult all;
+  const std::uint16_t areas = data::areaCount();
+  for (std::uint16_t area = 1; area <= areas; ++area) {
+    if (progress && !progress(SortAllStep{area, areas, data::areaTitle(area - 1u)})) {
+      all.interrupted = true;
+      break;
+    }
+    all.areas.push_back(sortArea(area, mode, allocator));
+  }
+  return all;
+}
+
+}  // namespace kav::files

@@ -1,0 +1,200 @@
+#include "files/entry_move.h"
+
+#include <algorithm>
+
+#include "data/area_list.h"
+#include "data/ext_desc.h"
+#include "data/file_list.h"
+#include "files/entry_edit.h"
+#include "files/list_append.h"
+#include "platform/dos_path.h"
+
+namespace kav::files {
+namespace {
+
+using data::FileRecord;
+
+bool copyFailed(CopyResult result) {
+  return result != CopyResult::copied && result != CopyResult::sameFile;
+}
+
+// An entry on its way: where it stands in the summary, its record and
+// where its file is.
+struct Moving {
+  EntryMove* move;
+  FileRecord record;
+  Text sourcePath;
+  bool copied() const { return move->fileFound && move->copy == CopyResult::copied; }
+};
+
+// Failures the operator is told about through the summary are not left
+// pending to end the program later; an older pending error stays.
+class PendingGuard {
+ public:
+  PendingGuard() : pendingBefore_(ioPending()) {}
+  void settle() const {
+    if (!pendingBefore_) clearPendingIo();
+  }
+
+ private:
+  bool pendingBefore_;
+};
+
+// Step 1 for one entry: copies its file, if it has one.  False when the
+// entry does not take part in the rest of the move.
+bool copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory,
+                   Moving& moving) {
+  const Text sourcePath = platform::joinPlainName(sourceDirectory, move.fileName);
+  move.destinationPath = platform::joinPlainName(destinationDirectory, move.fileName);
+  move.fileFound = platform::fileExists(sourcePath);
+  if (move.fileFound) {
+    move.copy = copyFile(sourcePath, move.destinationPath);
+    if (copyFailed(move.copy)) {
+      move.outcome = MoveOutcome::copyFailed;
+      return false;
+    }
+  }
+  moving.move = &move;
+  moving.sourcePath = sourcePath;
+  return true;
+}
+
+}  // namespace
+
+Text EntryMove::errorMessage() const {
+  if (!fileFound || copy == CopyResult::copied || outcome == MoveOutcome::notReached) return {};
+  return "Error Copying to " + destinationPath + "!";
+}
+
+Text moveDirectory(unsigned areaIndex) {
+  data::AreaRecord area;
+  data::readArea(areaIndex, area, OnError::lenient);
+  Text directory = data::fieldText(area.path);
+  if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
+  return directory;
+}
+
+MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
+                        std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
+                        const MoveProgress& progress) {
+  MoveSummary summary;
+  summary.currentEntry = current;
+  std::vector<std::uint32_t> wanted(requested);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  for (std::uint32_t entry : wanted) {
+    summary.entries.emplace_back();
+    summary.entries.back().entry = entry;
+  }
+
+  const std::uint32_t count = data::entryCount();
+  summary.sourceEntries = count;
+  const unsigned areas = data::areaCount();
+  const MoveOutcome refusal = destinationArea == sourceArea                 ? MoveOutcome::sameArea
+                              : destinationArea < 1 || destinationArea > areas ? MoveOutcome::noSuchArea
+                                                                              : MoveOutcome::moved;
+  if (refusal != MoveOutcome::moved) {
+    for (EntryMove& m : summary.entries)
+      m.outcome = m.entry >= 1 && m.entry <= count ? refusal : MoveOutcome::noSuchEntry;
+    return summary;
+  }
+
+  const Text sourceDirectory = moveDirectory(sourceArea - 1u);
+  const Text destinationDirectory = moveDirectory(destinationArea - 1u);
+  const Text destinationList = data::fileListPath(destinationArea - 1u);
+  const std::uint16_t room = inspectList(destinationList).room();
+  const PendingGuard pending;
+
+  // Step 1: the copies.
+  std::vector<Moving> moving;
+  for (std::size_t i = 0; i < summary.entries.size(); ++i) {
+    EntryMove& m = summary.entries[i];
+    if (m.entry < 1 || m.entry > count) {
+      m.outcome = MoveOutcome::noSuchEntry;
+      continue;
+    }
+    FileRecord record;
+    data::readEntry(m.entry, record, OnError::strict);
+    m.fileName = data::nameKey(record.fileName);
+    if (progress && !progress(i, summary.entries.size(), m.fileName)) {
+      summary.interrupted = true;
+      break;
+    }
+    if (moving.size() >= room) {
+      m.outcome = MoveOutcome::destinationFull;
+      continue;
+    }
+    Moving next;
+    if (!copyEntryFile(m, sourceDirectory, destinationDirectory, next)) continue;
+    next.record = record;
+    moving.push_back(std::move(next));
+  }
+  pending.settle();
+
+  if (!moving.empty()) {
+    // Step 2: the records join the destination list.
+    std::vector<FileRecord> records;
+    for (const Moving& m : moving) records.push_back(m.record);
+    IoFailure failure;
+    if (!appendListEntries(destinationList, records, failure)) {
+      for (const Moving& m : moving)
+        if (m.copied()) platform::eraseFile(m.move->destinationPath, OnError::lenient);
+      pending.settle();
+      ioFailed(OnError::strict, failure);
+    }
+
+    // Step 3: the descriptions, found through the source list as it stands.
+    for (const Moving& m : moving) {
+      switch (data::moveExtDesc(sourceArea, m.move->entry, destinationArea)) {
+        case data::ExtDescResult::failed:
+          // The entry stays listed in both areas, its description where it was.
+          ioFailed(OnError::strict, ioPending() ? pendingIoFailure()
+                                                : IoFailure{dos::diskWriteError, "move",
+                                                            data::extDescPath(destinationArea), ""});
+          break;
+        case data::ExtDescResult::sourceKept:
+          m.move->descriptionLeftInSource = true;
+          break;
+        default:
+          break;
+      }
+    }
+    pending.settle();
+
+    // Step 4: the entries leave the source list.
+    std::vector<std::uint32_t> numbers;
+    for (const Moving& m : moving) numbers.push_back(m.move->entry);
+    const EditResult removal = removeFileEntries(sourceArea - 1u, tags, numbers, current, RemovalOptions{});
+    if (!removal.rewrite.changedList()) {
+      ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
+                                    ? removal.rewrite.failure
+                                    : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
+    }
+    summary.currentEntry = removal.currentEntry;
+
+    // Step 5: the source files that now have their copy.
+    for (const Moving& m : moving) {
+      m.move->outcome = MoveOutcome::moved;
+      if (m.copied()) m.move->sourceErased = platform::eraseFile(m.sourcePath, OnError::lenient);
+    }
+    pending.settle();
+    summary.moved = static_cast<std::uint32_t>(moving.size());
+    summary.sourceEntries = data::entryCount();
+  }
+  return summary;
+}
+
+MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags) {
+  return moveEntries(sourceArea, {entry}, destinationArea, tags, entry);
+}
+
+MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
+                              std::uint32_t current, const MoveProgress& progress) {
+  std::vector<std::uint32_t> tagged;
+  const std::uint32_t count = std::min<std::uint32_t>(data::entryCount(), TagTable::kLastTaggable);
+  for (std::uint32_t entry = 1; entry <= count; ++entry)
+    if (tags.isTagged(entry)) tagged.push_back(entry);
+  return moveEntries(sourceArea, tagged, destinationArea, tags, current, progress);
+}
+
+}  // namespace kav::files

@@ -1,0 +1,124 @@
+#include "files/list_append.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/file_replace.h"
+
+namespace kav::files {
+namespace {
+
+using data::FileRecord;
+using data::kFileRecordSize;
+using platform::DosFile;
+
+// Records moved per block: a little under 64 KB.
+constexpr std::size_t kBlockRecords = 448;
+
+bool writeRecord(DosFile& to, const FileRecord& record) {
+  std::array<char, kFileRecordSize> bytes;
+  data::encodeFileRecord(record, bytes);
+  return to.write(bytes.data(), OnError::lenient);
+}
+
+FileRecord withCount(FileRecord header, std::uint32_t count) {
+  header.size = static_cast<std::int32_t>(count);
+  return header;
+}
+
+}  // namespace
+
+// The shape of a list opened for reading (no header when it is not open).
+ListShape shapeOf(DosFile& list, OnError mode) {
+  ListShape shape;
+  if (!list.isOpen()) return shape;
+  shape.records = list.recordCount(mode);
+  std::array<char, kFileRecordSize> bytes;
+  if (shape.records == 0 || !list.seek(0, mode) || !list.read(bytes.data(), mode)) return shape;
+  shape.hasHeader = true;
+  shape.header = data::decodeFileRecord(bytes);
+  shape.entries = static_cast<std::uint16_t>(
+      std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
+  return shape;
+}
+
+ListShape inspectList(const Text& listPath) {
+  DosFile list;
+  if (platform::fileExists(listPath))
+    list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  return shapeOf(list, OnError::strict);
+}
+
+bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, DosFile& to) {
+  std::vector<char> block(kBlockRecords * kFileRecordSize);
+  if (!from.seek(first, OnError::lenient)) return false;
+  while (count > 0) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlockRecords));
+    std::size_t got = 0, written = 0;
+    if (!from.readBlock(block.data(), want, got, OnError::lenient)) return false;
+    if (got == 0) break;
+    if (!to.writeBlock(block.data(), got, written, OnError::lenient)) return false;
+    count -= got;
+  }
+  return true;
+}
+
+bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
+  const bool pendingBefore = ioPending();
+  bool replaced = false;
+  // Whether the list exists is decided by opening it, not by a directory
+  // search: a list that only looked missing must never be written over by
+  // a new one.
+  DosFile oldList;
+  const bool opened = oldList.reset(listPath, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly);
+  const DosError openError = oldList.firstFailure().code;
+  if (!opened && openError != dos::fileNotFound) {
+    failure = oldList.firstFailure();
+  } else {
+    platform::ReplaceResult result =
+        platform::replaceFile(listPath, kListScratchFile, kFileRecordSize, [&](DosFile& newList) {
+          return write(oldList, newList) && !(opened && oldList.hasFailed());
+        });
+    if (oldList.isOpen()) oldList.close(OnError::lenient);
+    replaced = result.replaced;
+    if (replaced) failure = {};
+    else if (opened && oldList.hasFailed()) failure = oldList.firstFailure();
+    else if (result.failure.code != dos::ok) failure = result.failure;
+    else failure = {dos::diskWriteError, "rewrite", listPath, ""};
+  }
+  if (!pendingBefore) clearPendingIo();
+  return replaced;
+}
+
+bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entries, IoFailure& failure) {
+  const auto added = static_cast<std::uint32_t>(entries.size());
+  return rewriteList(
+      listPath,
+      [&](DosFile& oldList, DosFile& newList) {
+        const ListShape shape = shapeOf(oldList, OnError::lenient);
+        if (oldList.isOpen() && oldList.hasFailed()) return false;
+        if (shape.room() < added) return false;
+        if (!shape.hasHeader) {
+          if (!writeRecord(newList, withCount(data::movedEntryListHeader(), added))) return false;
+        } else {
+          // A header that promises more entries than the file holds is set
+          // right; otherwise the count grows as the board software expects.
+          const bool countTrue = data::headerEntryCount(shape.header) == shape.entries;
+          const std::uint32_t count =
+              countTrue ? static_cast<std::uint32_t>(shape.header.size) + added : shape.entries + added;
+          if (!writeRecord(newList, withCount(shape.header, count))) return false;
+          if (!copyListRecords(oldList, 1, shape.entries, newList)) return false;
+        }
+        for (const FileRecord& entry : entries)
+          if (!writeRecord(newList, entry)) return false;
+        if (!shape.hasHeader) return true;
+        // What lay beyond the count stays, less the records the new entries
+        // were written over.
+        const std::uint64_t rest = std::uint64_t{1} + shape.entries + added;
+        return rest >= shape.records || copyListRecords(oldList, rest, shape.records - rest, newList);
+      },
+      failure);
+}
+
+}  // namespace kav::files

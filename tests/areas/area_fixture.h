@@ -1,0 +1,57 @@
+// The area level under test: areas and file lists written into a board's
+// data directory (the current directory: the data directory is empty while
+// no CONFIG.DAT was read), the frame on a headless screen, the browser run
+// on fed keys.
+//
+//   startBoard(numberedAreas(3));
+//   feed({key::down, key::esc, keyFor('y')});
+//   EXPECT_TRUE(browse());                  // it returned: the operator left
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/area_record.h"
+#include "frame/screen_fixture.h"
+
+namespace kav::testing {
+
+struct AreaSpec {
+  std::string name;
+  std::string fileName;
+  std::string path = "C:\\FILES\\";
+  std::uint8_t dsl = 10;
+  std::uint8_t age = 0;
+  std::uint16_t dar = 0;
+  std::uint16_t maxFiles = 499;
+  std::uint16_t mask = 0;
+  std::uint16_t type = 0;
+};
+
+data::AreaRecord areaRecord(const AreaSpec& spec);
+// The bytes of DIRS.DAT holding these areas.
+std::string areaListBytes(const std::vector<AreaSpec>& areas);
+// `count` areas named "Area 0", "Area 1" ..., file names "AREA0" ...
+std::vector<AreaSpec> numberedAreas(int count);
+// The bytes of a .DIR file: the header counting `count` entries and that
+// many entries "FILEn.ZIP".
+std::string fileListBytes(int count);
+
+class AreaFixture : public ScreenFixture {
+ protected:
+  void SetUp() override;
+  // DIRS.DAT with `areas`, the frame on `rows` rows, DIRS.DAT opened; again
+  // in the same test, a fresh screen on the new board.
+  void startBoard(const std::vector<AreaSpec>& areas, int rows = 25);
+  // Runs the area browser: true when it returned, false when it waited for
+  // a key no test fed.
+  bool browse();
+  // The message window's inside row on a 25-row screen, as shown before
+  // fed key `k`.
+  Text messageBeforeKey(std::size_t k) const { return beforeKey(k).text(12, 9, 62); }
+  // The centred text of that row, without the blanks around it.
+  Text messageTextBeforeKey(std::size_t k) const;
+};
+
+}  // namespace kav::testing

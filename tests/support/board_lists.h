@@ -1,0 +1,60 @@
+// A board with areas and file lists, for tests of the list commands.
+//
+//   class MyTest : public kav::testing::BoardListsFixture {};
+//   TEST_F(MyTest, X) {
+//     makeAreas({{"Uploads", "UP", "FILES\\UP\\"}, {"Games", "GAMES", "FILES\\GAMES\\"}});
+//     writeList("UP", {entry("A.ZIP", "first"), entry("B.ZIP")});
+//     ... listEntries("UP"), listHeader("UP"), readBytes(listFile("UP")) ...
+//   }
+// The data directory is DATA\ under the board's main directory; DIRS.DAT is
+// open once makeAreas returns.  List records are built with the data
+// layer's own encoder (its layout has tests of its own).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/file_record.h"
+#include "support/board_fixture.h"
+
+namespace kav::testing {
+
+struct AreaSpec {
+  std::string name;
+  std::string fileName;
+  std::string path;
+};
+
+class BoardListsFixture : public BoardFixture {
+ protected:
+  void SetUp() override;
+
+  void makeAreas(const std::vector<AreaSpec>& areas);
+
+  // Path of a list file relative to the main directory: "DATA/UP.DIR",
+  // and of the description file beside it: "DATA/UP.EXT".
+  static std::string listFile(std::string_view fileName);
+  static std::string extFile(std::string_view fileName);
+  // One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.
+  static std::string extEntry(std::string_view nameField, std::string_view text);
+
+  // An entry: the name goes in blank-padded 8.3 form unless `padded` is
+  // false (then as given, for names stored in lower case and the like).
+  static data::FileRecord entry(std::string_view name, std::string_view description = "",
+                                std::uint16_t mask = 0, std::uint32_t dateSeconds = 0, bool padded = true);
+  static data::FileRecord header(std::int32_t count);
+  static std::string recordBytes(const data::FileRecord& record);
+
+  // Writes header (count = number of entries unless given) and entries.
+  void writeList(std::string_view fileName, const std::vector<data::FileRecord>& entries,
+                 std::int32_t count = -1) const;
+  // Every record after the header, to the end of the file.
+  std::vector<data::FileRecord> listEntries(std::string_view fileName) const;
+  data::FileRecord listHeader(std::string_view fileName) const;
+  // The stored names of the entries, blanks kept.
+  std::vector<std::string> listNames(std::string_view fileName) const;
+};
+
+}  // namespace kav::testing
