@@ -129,17 +129,17 @@ class AreaEditor {
     const AreaChange change = saveAreaEdits(index_, record_, start_, values);
     if (change.done) {
       start_ = fieldValuesOf(record_);
-      renameRefused_ = false;
+      fileNameChangeFailed_ = false;
       return true;
     }
-    renameRefused_ = values.fileName != start_.fileName;
+    fileNameChangeFailed_ = values.fileName != start_.fileName;
     frame::showError(change.problem);
     return false;
   }
 
   // Where editing goes on after a save that did not go through: at the file
   // name when a new one was in the way, else where it was.
-  int fieldToMend(int otherwise) const { return renameRefused_ ? fileNameField : otherwise; }
+  int fieldToMend(int otherwise) const { return fileNameChangeFailed_ ? fileNameField : otherwise; }
 
   void refused() {
     if (form_.options().beep) beep();
@@ -149,7 +149,7 @@ class AreaEditor {
   data::AreaRecord record_;
   AreaFieldValues start_;
   kit::EntryScreen form_;
-  bool renameRefused_ = false;
+  bool fileNameChangeFailed_ = false;
 };
 
 }  // namespace
