@@ -38,15 +38,13 @@ Text sizeSummaryWords(const files::SizeSummary& s, unsigned areas) {
 void updateAllAreaSizes() {
   if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
   const unsigned areas = data::areaCount();
-  frame::showMessage("Working", "Updating file sizes...");
-  showNow();
+  files::showWorking("Updating file sizes...");
   unsigned shownArea = areas;  // none yet
   const files::SizeSummary summary = files::updateAllAreaSizes([&](const files::SizeProgress& p) {
     if (p.areaIndex == shownArea && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
     shownArea = p.areaIndex;
-    frame::showMessage("Working", data::areaTitle(p.areaIndex) + ": " + std::to_string(p.done) + " of " +
-                                      std::to_string(p.total) + " entries...");
-    showNow();
+    files::showWorking(data::areaTitle(p.areaIndex) + ": " + std::to_string(p.done) + " of " +
+                       std::to_string(p.total) + " entries...");
   });
   frame::messageWindow().erase();
   files::tellDone("Done", sizeSummaryWords(summary, areas));

@@ -12,12 +12,6 @@ namespace kav::files {
 
 namespace {
 
-// Shows a "Working" message on the terminal before long work starts.
-void showWorking(const Text& text) {
-  frame::showMessage("Working", text);
-  showNow();
-}
-
 // Takes the message window away if it is still up (a question asked in the
 // meantime takes it away itself).
 void removeMessage() { frame::messageWindow().erase(); }

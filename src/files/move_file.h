@@ -5,12 +5,15 @@
 // through the quiet form of deleteFileEntry (entry_commands.h).
 #pragma once
 
+#include <cstdint>
+
 namespace kav::files {
 
-// m: moves the current entry (the remembered position of the current area).
-void moveFile();
+// m: moves entry `current` of the current list, the list of area record
+// `areaIndex` (from 0); afterwards `current` is the entry to highlight.
+void moveFile(unsigned areaIndex, std::uint16_t& current);
 
-// Alt-M: moves every tagged entry of the current area.
-void moveTaggedFiles();
+// Alt-M: moves every tagged entry of the current list.
+void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current);
 
 }  // namespace kav::files

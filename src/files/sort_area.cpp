@@ -4,6 +4,6 @@ namespace kav::files {
 
 // Not built yet: the sort takes this place and signature; until then o
 // leaves the list as it is.
-void sortAreaCommand() {}
+void sortAreaCommand(unsigned) {}
 
 }  // namespace kav::files

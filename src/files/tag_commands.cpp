@@ -19,11 +19,6 @@ Text count(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void showWorking(const Text& text) {
-  frame::showMessage("Working", text);
-  showNow();
-}
-
 // What Alt-D did, in one line.
 Text removalWords(const RemovalSummary& s, bool fromDisk) {
   Text words = count(s.entriesRemoved, "record", "records") + " removed";

@@ -139,6 +139,29 @@ TEST_F(KavTerminalTest, F1ShowsTheCommandReferenceAndAnyKeyGoesBack) {
   leave(t);
 }
 
+TEST_F(KavTerminalTest, BackFromTheFileLevelTheAreaLevelIsWhole) {
+  TmuxSession t(kav());
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"f"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0")) << t.screenText();
+  EXPECT_TRUE(t.waitForText("Add UnComment Del Edit"));
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  EXPECT_TRUE(t.waitForText("Add     Delete     Edit")) << t.screenText();
+  EXPECT_TRUE(t.waitForText("[ Current Directory Information ]"));
+  EXPECT_EQ(t.screenText().find("File Listing"), std::string::npos);
+  // The area level's letters are its own again.
+  t.sendKeys({"a"});
+  ASSERT_TRUE(t.waitForText("Insert New File Area (Y/N)?")) << t.screenText();
+  t.sendKeys({"n"});
+  // An area whose list holds no entry is refused.
+  t.sendKeys({"End", "Up", "Up", "f"});
+  ASSERT_TRUE(t.waitForText("No files in that area!")) << t.screenText();
+  t.sendKeys({"x"});
+  ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("No files") == std::string::npos; })) << t.screenText();
+  leave(t);
+}
+
 TEST_F(KavTerminalTest, EscAsksAndNKeepsRunningYEndsWithZeroAndTheScreenAsBefore) {
   TmuxSession t(kav());
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
