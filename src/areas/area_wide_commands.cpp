@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/area_list.h"
+#include "files/entry_commands.h"
 #include "files/operator_words.h"
 #include "files/size_update.h"
 #include "frame/messages.h"
@@ -20,11 +21,8 @@ namespace {
 // How often the progress of a long list is shown again.
 constexpr std::uint32_t kSizeProgressEvery = 50;
 
-Text sizeSummaryWords(const files::SizeSummary& s, unsigned areas) {
-  Text words = std::to_string(areas) + (areas == 1 ? " area: " : " areas: ") + std::to_string(s.updated) +
-               " updated (" + std::to_string(s.changed) + " changed)";
-  if (s.notThere > 0) words += ", " + std::to_string(s.notThere) + " not there";
-  if (s.cannotMeasure > 0) words += ", " + std::to_string(s.cannotMeasure) + " not measured";
+Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
+  Text words = std::to_string(areas) + (areas == 1 ? " area: " : " areas: ") + files::sizeSummaryWords(s);
   if (s.areasWithoutList > 0)
     words += ", " + std::to_string(s.areasWithoutList) + (s.areasWithoutList == 1 ? " list" : " lists") + " missing";
   return words + ".";
@@ -47,7 +45,7 @@ void updateAllAreaSizes() {
                        std::to_string(p.total) + " entries...");
   });
   frame::messageWindow().erase();
-  files::tellDone("Done", sizeSummaryWords(summary, areas));
+  files::tellDone("Done", allAreasWords(summary, areas));
 }
 
 }  // namespace kav::areas

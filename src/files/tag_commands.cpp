@@ -33,13 +33,6 @@ Text removalWords(const RemovalSummary& s, bool fromDisk) {
   return words;
 }
 
-Text sizeWords(const SizeSummary& s) {
-  Text words = count(s.updated, "size", "sizes") + " updated (" + std::to_string(s.changed) + " changed)";
-  if (s.notThere > 0) words += ", " + count(s.notThere, "file", "files") + " not there";
-  if (s.cannotMeasure > 0) words += ", " + std::to_string(s.cannotMeasure) + " could not be measured";
-  return words + ".";
-}
-
 }  // namespace
 
 void tagEntry(std::uint32_t entry) {
@@ -100,7 +93,7 @@ void updateTaggedFileSizes(unsigned areaIndex) {
   const SizeSummary summary =
       updateTaggedSizes(areaIndex, tagTable, [](const SizeProgress& p) { showSizeUpdate(*p.update); });
   frame::messageWindow().erase();
-  tellDone("Done", sizeWords(summary));
+  tellDone("Done", "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
 }
 
 }  // namespace kav::files
