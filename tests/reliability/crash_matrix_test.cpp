@@ -197,7 +197,7 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
         // directory search answers "not there", as on DOS, and the command
         // does what it does for a missing file (the versions are checked
         // all the same).
-        const bool search = call.kind == "info" || call.kind == "list";
+        const bool search = call.kind == "info" || call.kind == "link info" || call.kind == "list";
         const bool mustTell = call.changesDisk ? !allNew : !search && !allNew && !allOld;
         if (!killed && mustTell) {
           EXPECT_TRUE(run.outcome.failed() && !run.outcome.told.empty())

@@ -171,7 +171,7 @@ DosError FaultFileSystem::info(const std::string& path, FileInfo& info) {
 }
 
 DosError FaultFileSystem::linkInfo(const std::string& path, FileInfo& info) {
-  if (DosError e = enter(kReadRefused)) return e;
+  if (DosError e = enter(kReadRefused, "link info", path)) return e;
   return inner_.linkInfo(path, info);
 }
 
