@@ -10,6 +10,9 @@
 //                        deleted
 //   s.searchSpec         the search specification, upper case, at most 51
 //                        characters, empty at start
+//   s.lastEditField      the field the area editor was last left in, for
+//                        whichever area; it opens there next time (1 at
+//                        start: the name)
 //
 // Only areas 1 to 64 have a remembered position.  A board whose DIRS.DAT
 // holds more areas (the board software may write them) still works: for
@@ -30,6 +33,7 @@ inline constexpr std::size_t kMaxSearchSpec = 51;
 struct BrowseState {
   std::uint16_t currentArea = 0;
   Text searchSpec;
+  int lastEditField = 1;
 
   std::uint16_t& filePos(std::uint16_t area);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/area_list.h"
+#include "files/entry_commands.h"
 #include "files/escape_watch.h"
 #include "files/operator_words.h"
 #include "files/sort_area.h"
@@ -18,11 +19,8 @@ namespace {
 // How often the progress of a long list is shown again.
 constexpr std::uint32_t kSizeProgressEvery = 50;
 
-Text sizeSummaryWords(const files::SizeSummary& s, unsigned areas) {
-  Text words = std::to_string(areas) + (areas == 1 ? " area: " : " areas: ") + std::to_string(s.updated) +
-               " updated (" + std::to_string(s.changed) + " changed)";
-  if (s.notThere > 0) words += ", " + std::to_string(s.notThere) + " not there";
-  if (s.cannotMeasure > 0) words += ", " + std::to_string(s.cannotMeasure) + " not measured";
+Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
+  Text words = std::to_string(areas) + (areas == 1 ? " area: " : " areas: ") + files::sizeSummaryWords(s);
   if (s.areasWithoutList > 0)
     words += ", " + std::to_string(s.areasWithoutList) + (s.areasWithoutList == 1 ? " list" : " lists") + " missing";
   return words + ".";
@@ -80,18 +78,16 @@ void sortAllAreas() {
 void updateAllAreaSizes() {
   if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
   const unsigned areas = data::areaCount();
-  frame::showMessage("Working", "Updating file sizes...");
-  showNow();
+  files::showWorking("Updating file sizes...");
   unsigned shownArea = areas;  // none yet
   const files::SizeSummary summary = files::updateAllAreaSizes([&](const files::SizeProgress& p) {
     if (p.areaIndex == shownArea && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
     shownArea = p.areaIndex;
-    frame::showMessage("Working", data::areaTitle(p.areaIndex) + ": " + std::to_string(p.done) + " of " +
-                                      std::to_string(p.total) + " entries...");
-    showNow();
+    files::showWorking(data::areaTitle(p.areaIndex) + ": " + std::to_string(p.done) + " of " +
+                       std::to_string(p.total) + " entries...");
   });
   frame::messageWindow().erase();
-  files::tellDone("Done", sizeSummaryWords(summary, areas));
+  files::tellDone("Done", allAreasWords(summary, areas));
 }
 
 }  // namespace kav::areas

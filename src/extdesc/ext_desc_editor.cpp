@@ -4,6 +4,6 @@ namespace kav::extdesc {
 
 // Not built yet: the description editor takes this place and signature;
 // until then x leaves the description as it is.
-void editExtDesc() {}
+void editExtDesc(unsigned, std::uint32_t) {}
 
 }  // namespace kav::extdesc

@@ -3,10 +3,13 @@
 // from the record editor).
 #pragma once
 
+#include <cstdint>
+
 namespace kav::extdesc {
 
-// Edits the extended description of the current entry (the remembered
-// position of the current area) and stores it in the area's .EXT file.
-void editExtDesc();
+// Edits the extended description of entry `entry` of the current list, the
+// list of area record `areaIndex` (from 0), and stores it in the area's
+// .EXT file.
+void editExtDesc(unsigned areaIndex, std::uint32_t entry);
 
 }  // namespace kav::extdesc

@@ -1,5 +1,7 @@
 #include "files/entry_commands.h"
 
+#include <string>
+
 #include "data/file_list.h"
 #include "files/entry_files.h"
 #include "files/operator_words.h"
@@ -11,12 +13,6 @@
 namespace kav::files {
 
 namespace {
-
-// Shows a "Working" message on the terminal before long work starts.
-void showWorking(const Text& text) {
-  frame::showMessage("Working", text);
-  showNow();
-}
 
 // Takes the message window away if it is still up (a question asked in the
 // meantime takes it away itself).
@@ -66,6 +62,13 @@ EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& 
 void showSizeUpdate(const SizeUpdate& update) {
   frame::showMessage(update.outcome == SizeOutcome::updated ? "Working" : "Status", describe(update));
   showNow();
+}
+
+Text sizeSummaryWords(const SizeSummary& s) {
+  Text words = std::to_string(s.updated) + " updated (" + std::to_string(s.changed) + " changed)";
+  if (s.notThere > 0) words += ", " + std::to_string(s.notThere) + " not there";
+  if (s.cannotMeasure > 0) words += ", " + std::to_string(s.cannotMeasure) + " not measured";
+  return words;
 }
 
 SizeUpdate updateFileSize(unsigned areaIndex, bool batch, std::uint32_t entry) {

@@ -44,6 +44,9 @@ SizeUpdate updateFileSize(unsigned areaIndex, bool batch, std::uint32_t entry);
 // The message of one size update in the shared window: title and words.
 void showSizeUpdate(const SizeUpdate& update);
 
+// What a run of size updates did: "2 updated (1 changed), 1 not there".
+Text sizeSummaryWords(const SizeSummary& summary);
+
 // The question asked before an entry's credit is taken back.
 inline constexpr const char* kCreditQuestion = "Remove credit too (Y/N)?";
 

@@ -170,7 +170,7 @@ class FileBrowser {
   void carryOut(int command) {
     switch (command) {
       case kit::pick::select:
-      case editCommand: editFileEntry(current_); break;
+      case editCommand: editFileEntry(area_, current_); break;
       case addCommand:
         addFileEntry(current_);
         drawFileListTitle(area_);
@@ -201,15 +201,15 @@ class FileBrowser {
         frame::fileListWindow().bringToTop();
         break;
       case moveCommand:
-        moveFile();
+        moveFile(area_, current_);
         redrawAfterListChange();
         break;
       case moveTaggedCommand:
-        moveTaggedFiles();
+        moveTaggedFiles(area_, current_);
         redrawAfterListChange();
         break;
-      case sortCommand: sortAreaCommand(); break;
-      case extDescCommand: extdesc::editExtDesc(); break;
+      case sortCommand: sortAreaCommand(area_); break;
+      case extDescCommand: extdesc::editExtDesc(area_, current_); break;
       case uncommentCommand: uncommentEntry(area_, current_); break;
       case peekCommand: peekIntoEntry(area_, current_); break;
       case virusScanCommand: virusScanEntry(area_, current_); break;

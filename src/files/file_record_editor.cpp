@@ -4,6 +4,6 @@ namespace kav::files {
 
 // Not built yet: the record editor takes this place and signature; until
 // then Enter and e leave the entry as it is.
-void editFileEntry(std::uint32_t) {}
+void editFileEntry(unsigned, std::uint32_t) {}
 
 }  // namespace kav::files

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "areas/area_pick_line.h"
-#include "areas/area_state.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "files/entry_move.h"
@@ -117,40 +116,37 @@ int pickDestination() {
   }
 }
 
-void moveFile() {
-  areas::BrowseState& state = areas::browseState();
+void moveFile(unsigned areaIndex, std::uint16_t& current) {
+  const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
   const int destination = pickDestination();
-  if (destination == state.currentArea) {
+  if (destination == from) {
     frame::showError(kSameAreaMove);
     return;
   }
   if (destination < 1) return;
-  std::uint16_t& current = state.filePos(state.currentArea);
   const auto to = static_cast<std::uint16_t>(destination);
-  const MoveSummary summary = moveEntry(state.currentArea, current, to, tagTable);
+  const MoveSummary summary = moveEntry(from, current, to, tagTable);
   current = static_cast<std::uint16_t>(summary.currentEntry);
   for (const EntryMove& m : summary.entries) tellError(troubleWith(m, to));
 }
 
-void moveTaggedFiles() {
-  const std::uint32_t tagged = tagTable.taggedCount(data::entryCount());
-  if (tagged == 0) {
+void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
+  if (tagTable.taggedCount(data::entryCount()) == 0) {
     tellError(kNothingTagged);
     return;
   }
-  areas::BrowseState& state = areas::browseState();
+  const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
   const int destination = pickDestination();
-  if (destination == state.currentArea) {
+  if (destination == from) {
     frame::showError(kSameAreaMove);
     return;
   }
   if (destination < 1) return;
   const auto to = static_cast<std::uint16_t>(destination);
-  std::uint16_t& current = state.filePos(state.currentArea);
   MoveSummary summary;
   {
     EscapeWatch esc;
-    summary = moveTaggedEntries(state.currentArea, to, tagTable, current,
+    summary = moveTaggedEntries(from, to, tagTable, current,
                                 [&](std::size_t done, std::size_t total, const Text& fileName) {
                                   if (esc.pressed()) return false;
                                   showWorking("Moving " + fileName + " (" + std::to_string(done + 1) + " of " +

@@ -4,13 +4,15 @@
 // extended description along with it, and it leaves this area's list
 // (entry_move.h does the work, in an order that never loses an entry).
 //
-//   moveFile();          // m: the current entry
-//   moveTaggedFiles();   // Alt-M: the tagged entries, one destination
+//   moveFile(area, current);          // m: entry `current`
+//   moveTaggedFiles(area, current);   // Alt-M: the tagged entries
 //
-// Both work on the current area (areas/area_state.h) and its current list,
-// and leave the area's remembered position on the entry to highlight next
-// (0 when the list is empty).  The browser then redraws its list and title.
+// Both work on the current list, the list of area record `areaIndex` (from
+// 0), and leave `current` on the entry to highlight next (0 when the list
+// is empty).  The browser then redraws its list and title.
 #pragma once
+
+#include <cstdint>
 
 namespace kav::files {
 
@@ -24,12 +26,12 @@ int pickDestination();
 // m: the destination the current area is refused with
 // "Can't move to the same file area!"; a copy that fails is told with
 // "Error Copying to <path>!" and the entry then stays here, whole.
-void moveFile();
+void moveFile(unsigned areaIndex, std::uint16_t& current);
 
 // Alt-M: every tagged entry, in list order, to one destination asked once;
 // the progress is shown, Esc stops the batch between two entries, and what
 // was done is told at the end.
-void moveTaggedFiles();
+void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current);
 
 inline constexpr const char* kSameAreaMove = "Can't move to the same file area!";
 

@@ -50,3 +50,12 @@ void tellDone(const Text& title, const Text& words) {
 }
 
 }  // namespace kav::files
+
+namespace kav::files {
+
+void showWorking(const Text& text) {
+  frame::showMessage("Working", text);
+  showNow();
+}
+
+}  // namespace kav::files

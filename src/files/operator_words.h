@@ -3,6 +3,7 @@
 //
 //   tellError(describe(result));    // "Error!", a tone, one key per row
 //   tellDone("Done", "12 records removed, 3 files deleted.");  // one key
+//   showWorking("Adding a new file record...");  // stays up
 #pragma once
 
 #include <vector>
@@ -23,5 +24,10 @@ void tellError(const Text& words);
 
 // The words under `title`; waits for a key, then the window goes.
 void tellDone(const Text& title, const Text& words);
+
+// A "Working" message, on the terminal at once, before long work starts.
+// It stays up: the caller takes it away with frame::messageWindow().erase()
+// (which does nothing when a question asked meanwhile took it away).
+void showWorking(const Text& text);
 
 }  // namespace kav::files

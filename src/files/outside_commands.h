@@ -1,6 +1,7 @@
 // The file level's commands that run outside programs on entries' files:
 // archive comments, archive listings and virus scans, for the current entry
-// or for every tagged entry of the area.
+// or for every tagged entry of the area.  `areaIndex` is the area's record
+// index (from 0); the current list is its list.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "files/sort_area.h"
 
-#include "areas/area_state.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "platform/screen_console.h"
@@ -18,11 +17,11 @@ SortMode askSortOrder() {
   }
 }
 
-void sortAreaCommand() {
+void sortAreaCommand(unsigned areaIndex) {
   const SortMode mode = askSortOrder();
   frame::showMessage("Working", "Sorting File Area...");
   showNow();
-  const AreaSortResult result = sortArea(areas::browseState().currentArea, mode);
+  const AreaSortResult result = sortArea(static_cast<std::uint16_t>(areaIndex + 1u), mode);
   frame::messageWindow().erase();
   for (const Text& message : result.messages()) frame::showError(message);
 }

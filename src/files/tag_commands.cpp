@@ -19,11 +19,6 @@ Text count(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void showWorking(const Text& text) {
-  frame::showMessage("Working", text);
-  showNow();
-}
-
 // What Alt-D did, in one line.
 Text removalWords(const RemovalSummary& s, bool fromDisk) {
   Text words = count(s.entriesRemoved, "record", "records") + " removed";
@@ -36,13 +31,6 @@ Text removalWords(const RemovalSummary& s, bool fromDisk) {
   if (s.entriesNotInFile > 0)
     words += " " + count(s.entriesNotInFile, "tagged entry is", "tagged entries are") + " not in the list file.";
   return words;
-}
-
-Text sizeWords(const SizeSummary& s) {
-  Text words = count(s.updated, "size", "sizes") + " updated (" + std::to_string(s.changed) + " changed)";
-  if (s.notThere > 0) words += ", " + count(s.notThere, "file", "files") + " not there";
-  if (s.cannotMeasure > 0) words += ", " + std::to_string(s.cannotMeasure) + " could not be measured";
-  return words + ".";
 }
 
 }  // namespace
@@ -105,7 +93,7 @@ void updateTaggedFileSizes(unsigned areaIndex) {
   const SizeSummary summary =
       updateTaggedSizes(areaIndex, tagTable, [](const SizeProgress& p) { showSizeUpdate(*p.update); });
   frame::messageWindow().erase();
-  tellDone("Done", sizeWords(summary));
+  tellDone("Done", "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
 }
 
 }  // namespace kav::files

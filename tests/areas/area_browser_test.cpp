@@ -108,6 +108,8 @@ TEST_F(AreaBrowserTest, EscAsksAndOnlyYLeaves) {
   EXPECT_TRUE(browse());
   feed({key::esc, keyFor('Y')});
   EXPECT_TRUE(browse());
+  // The frame, the panel and the list stay for shutdown to take off.
+  EXPECT_EQ(kit::shownWindowCount(), 3);
 }
 
 TEST_F(AreaBrowserTest, UpperCaseLettersDoNothing) {

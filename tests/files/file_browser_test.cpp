@@ -9,6 +9,7 @@
 #include "files/entry_commands.h"
 #include "files/file_browser.h"
 #include "files/file_panel.h"
+#include "files/operator_words.h"
 #include "files/tag_table.h"
 #include "file_level_board.h"
 #include "kit/pick_list.h"
@@ -339,6 +340,28 @@ TEST_F(FileBrowserTest, AFailedRewriteIsToldAndTheListStays) {
   }
 }
 
+TEST(MessageRows, LongWordsAreShownInRowsThatFitTheWindow) {
+  const Text words = "The list was not changed: access denied (rename $0$0$0$0.$0$ to "
+                     "C:\\BBS\\DATA\\A-VERY-LONG-DIRECTORY-NAME-INDEED\\UPLOADS.DIR).";
+  const struct {
+    Text words;
+    std::size_t rows;
+  } cases[] = {{"", 0}, {"short", 1}, {Text(62, 'x'), 1}, {Text(63, 'x'), 2}, {words, 2}};
+  for (const auto& c : cases) {
+    const std::vector<Text> rows = messageRows(c.words);
+    EXPECT_EQ(rows.size(), c.rows) << c.words;
+    Text joined;
+    for (const Text& r : rows) {
+      EXPECT_LE(r.size(), kMessageRoom) << r;
+      joined += r;
+    }
+    Text squeezed = c.words;
+    std::erase(squeezed, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, squeezed) << "no word is lost";
+  }
+}
+
 TEST_F(FileBrowserTest, LongLinesAreCutTo71Characters) {
   const std::string description(58, 'd');
   writeList("UP", 1, {entryBytes({.name = "LONGNAME.ZIP"}, description)});
@@ -519,7 +542,7 @@ TEST_F(FileBrowserTest, SizeUpdateOfTaggedEntries) {
   EXPECT_EQ(u32At(recordOf("UP", 2), 140), 0u);
   EXPECT_EQ(u32At(recordOf("UP", 3), 140), 500u);  // not there: left alone
   EXPECT_EQ(messageTitle(6), "Done");
-  EXPECT_EQ(messageText(6), "2 sizes updated (1 changed), 1 file not there.");
+  EXPECT_EQ(messageText(6), "Sizes of 3 entries: 2 updated (1 changed), 1 not there.");
 }
 
 }  // namespace

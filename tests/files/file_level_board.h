@@ -8,7 +8,7 @@
 //   writeNumberedList("UP", 10);            // FILE1.ZIP .. FILE10.ZIP
 //   feed({key::down, keyFor('t'), key::esc});
 //   enterArea(1);                           // as the area level's f does
-//   EXPECT_EQ(listLine(2), "    2 FILE2   .ZIP   Entry 2");
+//   EXPECT_EQ(listRow(1, 2), "\x04   2 FILE2   .ZIP   Entry 2");  // before key 1
 #pragma once
 
 #include <string>
