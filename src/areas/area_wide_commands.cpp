@@ -59,9 +59,8 @@ void sortAllAreas() {
     files::EscapeWatch esc;
     all = files::sortAllAreas(mode, [&](const files::SortAllStep& step) {
       if (esc.pressed()) return false;
-      frame::showMessage("Working", "Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
-                                        std::to_string(step.areas) + ")...");
-      showNow();
+      files::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
+                         std::to_string(step.areas) + ")...");
       return true;
     });
   }

@@ -36,11 +36,6 @@ Text count(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void showWorking(const Text& text) {
-  frame::showMessage("Working", text);
-  showNow();
-}
-
 // A file that reached the destination but is still here as well.
 bool notErasedHere(const EntryMove& m) {
   return m.outcome == MoveOutcome::moved && m.fileFound && m.copy == CopyResult::copied && !m.sourceErased;
