@@ -81,7 +81,7 @@ Text batchWords(const MoveSummary& s, std::uint16_t destination) {
     words += " " + count(sameFile, "file stays where it was:", "files stay where they were:") +
              " both areas use one directory.";
   if (erasures > 0) words += " Copied but not erased here:" + notErased + ".";
-  if (s.interrupted) words += " Stopped by Esc: " + count(notReached, "entry", "entries") + " not moved.";
+  if (s.interrupted) words += " Stopped by Esc, " + std::to_string(notReached) + " not moved.";
   return words;
 }
 
