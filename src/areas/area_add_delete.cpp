@@ -25,7 +25,6 @@ Text sharedFilesQuestion(const std::vector<unsigned>& others, const Text& fileNa
 
 void addArea(std::uint16_t& currentArea) {
   frame::showMessage("Working", "Adding a new directory...");
-  showNow();
   const AreaChange change = insertNewArea(currentArea);
   kit::eraseTopWindow();
   if (!change.problem.empty()) frame::showError(change.problem);
@@ -45,7 +44,6 @@ void deleteArea(std::uint16_t& currentArea) {
     eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
   }
   frame::showMessage("Working", "Deleting " + data::areaTitle(currentArea - 1u) + "...");
-  showNow();
   const AreaChange change = removeArea(currentArea, eraseFiles);
   kit::eraseTopWindow();
   if (change.done && wasLast) currentArea = data::areaCount();

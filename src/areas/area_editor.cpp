@@ -1,5 +1,7 @@
 #include "areas/area_editor.h"
 
+#include <array>
+
 #include "areas/area_fields.h"
 #include "areas/area_list_change.h"
 #include "areas/area_record_edit.h"
@@ -64,6 +66,7 @@ class AreaEditor {
     };
     form_.keys().bind(altKey('B'), kToggleBeepCommand);
     show(start_);
+    noteShownTexts();
   }
 
   // Editing passes until a key leaves; the field the last pass ended in.
@@ -109,17 +112,26 @@ class AreaEditor {
     form_.setNumber(typeField, v.type);
   }
 
+  // What the fields hold now, to compare with later.
+  void noteShownTexts() {
+    for (int f = nameField; f <= typeField; ++f) shown_[f] = form_.text(f);
+  }
+  bool changed(Field f) const { return form_.text(f) != shown_[f]; }
+
+  // A field left as it was shown gives back its starting value, also where
+  // the field cannot show that value whole (a stored max of 10000 shows in
+  // four digits).
   AreaFieldValues edited() const {
-    AreaFieldValues v;
-    v.name = form_.text(nameField);
-    v.fileName = form_.text(fileNameField);
-    v.path = form_.text(pathField);
-    v.dsl = form_.number(dslField);
-    v.age = form_.number(ageField);
-    v.dar = form_.text(darField);
-    v.maxFiles = form_.number(maxFilesField);
-    v.mask = form_.number(maskField);
-    v.type = form_.number(typeField);
+    AreaFieldValues v = start_;
+    if (changed(nameField)) v.name = form_.text(nameField);
+    if (changed(fileNameField)) v.fileName = form_.text(fileNameField);
+    if (changed(pathField)) v.path = form_.text(pathField);
+    if (changed(dslField)) v.dsl = form_.number(dslField);
+    if (changed(ageField)) v.age = form_.number(ageField);
+    if (changed(darField)) v.dar = form_.text(darField);
+    if (changed(maxFilesField)) v.maxFiles = form_.number(maxFilesField);
+    if (changed(maskField)) v.mask = form_.number(maskField);
+    if (changed(typeField)) v.type = form_.number(typeField);
     return v;
   }
 
@@ -129,17 +141,18 @@ class AreaEditor {
     const AreaChange change = saveAreaEdits(index_, record_, start_, values);
     if (change.done) {
       start_ = fieldValuesOf(record_);
-      renameRefused_ = false;
+      noteShownTexts();
+      fileNameChangeFailed_ = false;
       return true;
     }
-    renameRefused_ = values.fileName != start_.fileName;
+    fileNameChangeFailed_ = values.fileName != start_.fileName;
     frame::showError(change.problem);
     return false;
   }
 
   // Where editing goes on after a save that did not go through: at the file
   // name when a new one was in the way, else where it was.
-  int fieldToMend(int otherwise) const { return renameRefused_ ? fileNameField : otherwise; }
+  int fieldToMend(int otherwise) const { return fileNameChangeFailed_ ? fileNameField : otherwise; }
 
   void refused() {
     if (form_.options().beep) beep();
@@ -149,7 +162,8 @@ class AreaEditor {
   data::AreaRecord record_;
   AreaFieldValues start_;
   kit::EntryScreen form_;
-  bool renameRefused_ = false;
+  std::array<Text, typeField + 1> shown_;
+  bool fileNameChangeFailed_ = false;
 };
 
 }  // namespace

@@ -24,7 +24,9 @@
 //              field this opening started in
 //
 // The editor opens in the field it was last left in (browseState()
-// .lastEditField).  Saving (areas/area_record_edit.h) writes the record in
+// .lastEditField).  A field left as it was shown saves its stored value,
+// also one the field cannot show whole (a max of 10000, a name without its
+// NUL, a DAR of several bits).  Saving (areas/area_record_edit.h) writes the record in
 // place and renames the area's files for a new file name.  A save that is
 // refused or fails (a file of the new name exists, a rename or the write
 // fails) is told in words and changes nothing; editing goes on.  So does an

@@ -61,7 +61,6 @@ EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& 
 
 void showSizeUpdate(const SizeUpdate& update) {
   frame::showMessage(update.outcome == SizeOutcome::updated ? "Working" : "Status", describe(update));
-  showNow();
 }
 
 Text sizeSummaryWords(const SizeSummary& s) {

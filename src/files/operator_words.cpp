@@ -55,7 +55,6 @@ namespace kav::files {
 
 void showWorking(const Text& text) {
   frame::showMessage("Working", text);
-  showNow();
 }
 
 }  // namespace kav::files

@@ -11,6 +11,7 @@
 // Keyboard, in the order the program sees keys:
 //   stuffKey(k)      puts k at the end of the type-ahead queue; every key
 //                    reader takes queued keys before the device's
+//   queuedKeys()     how many keys the type-ahead queue holds
 //   keyWaiting()     true when a key can be read at once
 //   readKey()        the next key; waits for one (the headless device throws
 //                    NoMoreKeys when the test has fed no more keys)
@@ -127,6 +128,8 @@ class ScreenConsole {
   Clock& clock() { return clock_; }
 
   void stuffKey(KeyCode k) { typeAhead_.push_back(k); }
+  // Keys in the type-ahead queue, not yet read.
+  std::size_t queuedKeys() const { return typeAhead_.size(); }
   bool keyWaiting();
   KeyCode readKey();
   void idleWait();
@@ -157,6 +160,7 @@ bool hasScreenConsole();
 
 inline void stuffKey(KeyCode k) { screenConsole().stuffKey(k); }
 inline bool keyWaiting() { return screenConsole().keyWaiting(); }
+inline std::size_t queuedKeys() { return screenConsole().queuedKeys(); }
 inline KeyCode readKey() { return screenConsole().readKey(); }
 inline void idleWait() { screenConsole().idleWait(); }
 inline KeyCode waitKey() { return screenConsole().waitKey(); }

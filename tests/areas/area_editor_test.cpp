@@ -230,6 +230,13 @@ TEST_F(AreaEditorTest, NumberFieldsTakeOnlyTheirRange) {
   }
 }
 
+TEST_F(AreaEditorTest, AStoredNumberWiderThanItsFieldSurvivesWhenLeftAlone) {
+  records[1][135] = 0x10, records[1][136] = 0x27;  // max 10000, as the board may hold
+  edit(Keys().tabs(3).type("40")(key::pgDn));
+  EXPECT_EQ(stored(1).maxFiles, 10000);
+  EXPECT_EQ(stored(1).dsl, 40);
+}
+
 TEST_F(AreaEditorTest, ALongPathIsCutToItsSixtyCharactersWithTheBackslash) {
   const std::string path = "C:\\" + std::string(67, 'P');
   records[1] = areaRecordBytes("New", "NEW", path);

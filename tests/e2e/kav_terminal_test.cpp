@@ -1,11 +1,14 @@
 // kav on a real terminal (tmux) on the demo board: the frame, the area
-// list, the command reference, leaving, and the ways a run ends early.
+// list, the command reference, leaving, the ways a run ends early, and an
+// area added, filled in and deleted again.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/support/tmux_session.h"
@@ -20,6 +23,20 @@ constexpr const char* kMarker = "BEFORE-KAV";
 
 // ANSI colour indexes of the PC colours.
 constexpr int blue = 4, cyan = 6, lightGrey = 7, lightBlue = 12, lightCyan = 14, yellow = 11, white = 15;
+
+// The bytes of a file, the text of a record's field (up to its NUL), a
+// 16-bit number of a record.
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+std::string fieldAt(const std::string& record, std::size_t offset, std::size_t size) {
+  const std::string field = record.substr(offset, size);
+  return field.substr(0, field.find('\0'));
+}
+unsigned u16At(const std::string& record, std::size_t offset) {
+  return static_cast<unsigned char>(record[offset]) | static_cast<unsigned>(static_cast<unsigned char>(record[offset + 1])) << 8;
+}
 
 class KavTerminalTest : public ::testing::Test {
  protected:
@@ -60,6 +77,7 @@ class KavTerminalTest : public ::testing::Test {
     EXPECT_EQ(screen.find("Dorvalix"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("═"), std::string::npos) << screen;
   }
+  std::string data_(const std::string& name) const { return board_ + "/DATA/" + name; }
   std::string dir_;
   std::string board_;
 };
@@ -210,6 +228,68 @@ TEST_F(KavTerminalTest, ATerminalTooSmallIsToldBeforeAnythingIsDrawn) {
   EXPECT_EQ(t.waitForExit(), 1);
   expectScreenAsBefore(t);
   EXPECT_NE(t.screenText().find("needs a terminal of at least 80 x 24"), std::string::npos) << t.screenText();
+}
+
+TEST_F(KavTerminalTest, AnAreaIsAddedFilledInAndDeletedAgain) {
+  const std::string original = fileBytes(data_("DIRS.DAT"));
+  ASSERT_EQ(original.size(), 8u * 141);
+  {
+    TmuxSession t(kav());
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    t.sendKeys({"a"});
+    ASSERT_TRUE(t.waitForText("Insert New File Area (Y/N)?")) << t.screenText();
+    t.sendKeys({"y"});
+    // The editor opens on the new area, after the highlighted first one.
+    ASSERT_TRUE(t.waitFor([&] { return t.capture().text(14, 66, 3) == "NEW"; })) << t.screenText();
+    EXPECT_NE(t.screenText().find("  1  NEW"), std::string::npos) << t.screenText();
+    EXPECT_EQ(t.capture().text(16, 14, 3), "C:\\");
+    // Name, file name, path, DSL, age, DAR, max files; PgDn saves.
+    for (const char* value : {"Demo Area", "demo", "c:\\files\\demo", "25", "16", "b", "250"}) {
+      t.sendText(value);
+      t.sendKeys({"Tab"});
+    }
+    t.sendKeys({"PageDown"});
+    ASSERT_TRUE(t.waitForText("  1  Demo Area")) << t.screenText();
+    leave(t);
+  }
+  const std::string list = fileBytes(data_("DIRS.DAT"));
+  ASSERT_EQ(list.size(), 9u * 141);
+  EXPECT_EQ(list.substr(0, 141), original.substr(0, 141));
+  EXPECT_EQ(list.substr(2 * 141), original.substr(141)) << "the other areas moved one place down";
+  const std::string added = list.substr(141, 141);
+  EXPECT_EQ(fieldAt(added, 0, 41), "Demo Area");
+  EXPECT_EQ(fieldAt(added, 41, 9), "DEMO");
+  EXPECT_EQ(fieldAt(added, 50, 81), "C:\\FILES\\DEMO\\");
+  EXPECT_EQ(static_cast<unsigned char>(added[131]), 25);
+  EXPECT_EQ(static_cast<unsigned char>(added[132]), 16);
+  EXPECT_EQ(u16At(added, 133), 0x0002u);
+  EXPECT_EQ(u16At(added, 135), 250u);
+  EXPECT_EQ(u16At(added, 137), 0u);
+  EXPECT_EQ(u16At(added, 139), 0u);
+  const std::string header = fileBytes(data_("DEMO.DIR"));
+  ASSERT_EQ(header.size(), 146u);
+  EXPECT_EQ(fieldAt(header, 0, 13), "|MARKER|");
+  EXPECT_EQ(fieldAt(header, 72, 9), "01/01/93");
+  EXPECT_EQ(u16At(header, 140), 0u) << "no files";
+  EXPECT_TRUE(fs::is_regular_file(data_("DEMO.EXT")));
+  EXPECT_EQ(fs::file_size(data_("DEMO.EXT")), 0u);
+  EXPECT_FALSE(fs::exists(data_("NEW.DIR"))) << "renamed with the area";
+  EXPECT_FALSE(fs::exists(data_("NEW.EXT")));
+
+  {
+    TmuxSession t(kav());
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    t.sendKeys({"Down"});
+    ASSERT_TRUE(t.waitFor([&] { return t.capture().text(14, 66, 4) == "DEMO"; })) << t.screenText();
+    t.sendKeys({"d"});
+    ASSERT_TRUE(t.waitForText("Delete This File Area (Y/N)?")) << t.screenText();
+    t.sendKeys({"y"});
+    ASSERT_TRUE(t.waitForText("  1  Utilities & Tools")) << t.screenText();
+    leave(t);
+  }
+  EXPECT_EQ(fileBytes(data_("DIRS.DAT")), original);
+  EXPECT_FALSE(fs::exists(data_("DEMO.DIR")));
+  EXPECT_FALSE(fs::exists(data_("DEMO.EXT")));
 }
 
 }  // namespace
