@@ -7,7 +7,7 @@ set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ libncurses-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav clang libclang-rt-14-dev)
+  pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav man-db groff-base clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
