@@ -1,5 +1,7 @@
 #include "files/area_sort.h"
 
+#include <exception>
+
 #include <array>
 #include <cstring>
 
@@ -32,14 +34,15 @@ std::uint32_t dateSecondsOf(const void* record) {
 // The current list is reopened after a sort: its file may have been
 // replaced under the open handle.  The reopen is strict, and a strict
 // failure ends the program from inside the destructor, so it must be
-// allowed to leave it (tests end the program by an exception).
+// allowed to leave it; when the program is already ending (tests end it by
+// an exception), there is nothing to reopen for.
 class CurrentListReopen {
  public:
   CurrentListReopen() : wasOpen_(data::currentListFile.isOpen()) {
     if (wasOpen_) data::currentListFile.close(OnError::lenient);
   }
   ~CurrentListReopen() noexcept(false) {
-    if (!wasOpen_) return;
+    if (!wasOpen_ || std::uncaught_exceptions() > 0) return;
     data::listOpen = platform::fileExists(data::currentListPath) &&
                      data::currentListFile.reset(data::currentListPath, kFileRecordSize, OnError::strict);
   }
