@@ -168,7 +168,8 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
         const std::string where = op.name + (killed ? ", killed after operation " : ", operation failing: ") +
                                   std::to_string(at) + " of " + std::to_string(clean.operations) + " (" + call.kind +
                                   " " + call.path + ")";
-        EXPECT_EQ(run.before, clean.before) << where << ": the setup is not the same every time";
+        EXPECT_EQ(differences(run.before, clean.before), std::vector<std::string>{})
+            << where << ": the setup is not the same every time";
         const Versions v = expectOldOrNew(op, run, clean.after, killed, where);
         // A failure that kept the new version from the disk is told, with
         // two exceptions.  A failing read that made the command do nothing

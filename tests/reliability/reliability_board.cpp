@@ -113,6 +113,17 @@ FileTree readTree(const std::string& directory, const std::set<std::string>& lea
   return tree;
 }
 
+std::vector<std::string> differences(const FileTree& a, const FileTree& b) {
+  std::vector<std::string> out;
+  for (const auto& [path, bytes] : a) {
+    auto other = b.find(path);
+    if (other == b.end() || other->second != bytes) out.push_back(path);
+  }
+  for (const auto& [path, bytes] : b)
+    if (!a.count(path)) out.push_back(path);
+  return out;
+}
+
 void restoreTree(const std::string& directory, const FileTree& tree, const std::set<std::string>& leaveOut) {
   const FileTree now = readTree(directory, leaveOut);
   for (const auto& [path, bytes] : now)

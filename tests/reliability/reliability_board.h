@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kav::reliability {
 
@@ -27,6 +28,10 @@ namespace kav::reliability {
 using FileTree = std::map<std::string, std::string>;
 
 FileTree readTree(const std::string& directory, const std::set<std::string>& leaveOut = {});
+
+// The paths whose bytes differ between two trees, or that only one holds
+// (for messages: the trees themselves are too large to print).
+std::vector<std::string> differences(const FileTree& a, const FileTree& b);
 
 // Makes the tree below `directory` exactly `tree` again: changed files
 // rewritten, missing ones written, others removed (directories stay).
