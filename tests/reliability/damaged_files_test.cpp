@@ -51,33 +51,13 @@ struct RunSeen {
   }
 };
 
-// Bytes of records, for the cases.
-std::string areaRecordBytes(std::string_view name, std::string_view fileName, std::string_view path) {
-  data::AreaRecord area;
-  data::setFieldText(area.name, name);
-  data::setFieldText(area.fileName, fileName);
-  data::setFieldText(area.path, path);
-  std::array<char, data::kAreaRecordSize> bytes;
-  data::encodeAreaRecord(area, bytes);
-  return std::string(bytes.data(), bytes.size());
-}
-
-std::string listRecordBytes(std::string_view name, std::int32_t size = 300) {
+// A list entry of that name, bytes as the list holds them.
+std::string entryBytes(std::string_view name) {
   data::FileRecord entry;
   data::setFieldText(entry.fileName, name);
   data::setFieldText(entry.description, "hostile");
-  entry.size = size;
-  std::array<char, data::kFileRecordSize> bytes;
-  data::encodeFileRecord(entry, bytes);
-  return std::string(bytes.data(), bytes.size());
-}
-
-std::string headerBytes(std::uint32_t count) {
-  data::FileRecord header = data::newAreaListHeader();
-  header.size = static_cast<std::int32_t>(count);
-  std::array<char, data::kFileRecordSize> bytes;
-  data::encodeFileRecord(header, bytes);
-  return std::string(bytes.data(), bytes.size());
+  entry.size = 300;
+  return recordBytes(entry);
 }
 
 std::string configWith(std::string_view dataDir) {
@@ -110,95 +90,130 @@ struct Damage {
   std::vector<KeyCode> atFileLevel = {key::end, key::pgUp};
 };
 
+using Board = const CaseBoard&;
+
 const std::vector<Damage>& damages() {
+  // Walks of the file level that look for every entry's file on the disk:
+  // all entries tagged, their sizes taken.
+  const std::vector<KeyCode> lookForEveryFile = {altKey('T'), altKey('Z'), key::end};
   static const std::vector<Damage> table = {
-      // --- CONFIG.DAT ---
-      {"CONFIG.DAT cut before the data directory", [](const CaseBoard& b) { b.put(kConfig, std::string(100, '\0')); }, 0, 1, ""},
-      {"CONFIG.DAT cut inside the data directory", [](const CaseBoard& b) { b.put(kConfig, configWith("DATA").substr(0, 206)); }, 0, 1, ""},
-      {"data directory without a NUL", [](const CaseBoard& b) { b.put(kConfig, configWith(std::string(100, 'A'))); }, 0, 1, ""},
-      {"data directory leading out of the drive", [](const CaseBoard& b) {
+      // --- CONFIG.DAT: without a data directory that holds DIRS.DAT the run
+      // ends with status 1 and no word, as for a missing DIRS.DAT ---
+      {"CONFIG.DAT cut before the data directory", [](Board b) { b.put(kConfig, std::string(100, '\0')); },
+       0, 1, ""},
+      {"CONFIG.DAT cut inside the data directory", [](Board b) { b.put(kConfig, configWith("DATA").substr(0, 206)); },
+       0, 1, ""},
+      {"data directory without a NUL", [](Board b) { b.put(kConfig, configWith(std::string(100, 'A'))); }, 0, 1, ""},
+      {"data directory leading out of the drive",
+       [](Board b) {
          b.put(kConfig, configWith("..\\..\\..\\..\\ETC"));
          b.put("ETC/DIRS.DAT", std::string(141, 'X'));
-       }, 0, 1, "", {"ETC/DIRS.DAT"}},
-      {"data directory on an unmapped drive", [](const CaseBoard& b) { b.put(kConfig, configWith("E:\\WWIV\\DATA")); }, 0, 1, ""},
-      {"data directory as a host path", [](const CaseBoard& b) {
+       },
+       0, 1, "", {"ETC/DIRS.DAT"}},
+      {"data directory on an unmapped drive", [](Board b) { b.put(kConfig, configWith("E:\\WWIV\\DATA")); }, 0, 1, ""},
+      {"data directory as a host path",
+       [](Board b) {
          b.put(kConfig, configWith("/etc"));
          b.put("etc/DIRS.DAT", std::string(141, 'X'));
-       }, 0, 1, "", {"etc/DIRS.DAT"}},
-      {"data directory with control characters", [](const CaseBoard& b) { b.put(kConfig, configWith("\x1b[2J\x07\x01")); }, 0, 1, ""},
+       },
+       0, 1, "", {"etc/DIRS.DAT"}},
+      {"data directory with control characters", [](Board b) { b.put(kConfig, configWith("\x1b[2J\x07\x01")); },
+       0, 1, ""},
+
       // --- DIRS.DAT ---
-      {"area list cut inside its last record", [](const CaseBoard& b) {
-         const std::string a = b.bytes(kAreas);
-         b.put(kAreas, a.substr(0, a.size() - 70));
-       }, 0, 0, ""},
-      {"empty area list", [](const CaseBoard& b) { b.put(kAreas, ""); }, 0, 0, "No files in that area!"},
-      {"area records without a NUL anywhere", [](const CaseBoard& b) {
-         b.put(kAreas, std::string(141, 'A') + b.bytes(kAreas).substr(141));
-       }, 0, 0, "No files in that area!"},
-      {"area file names leading out of the data directory", [](const CaseBoard& b) {
-         b.put(kAreas, areaRecordBytes("Up", "..\\X", "C:\\FILES\\UPLOADS\\") + areaRecordBytes("Side", "C:X", "") +
-                         areaRecordBytes("Slash", "DATA/X", "") + areaRecordBytes("Dots", "..", "") + b.bytes(kAreas));
-         b.put("C/WWIV/X.DIR", headerBytes(0));
-         b.put("C/X.DIR", headerBytes(0));
-       }, 0, 0, "No files in that area!", {"C/WWIV/X.DIR", "C/X.DIR"}},
-      {"area path leading out of the drive", [](const CaseBoard& b) {
-         b.put(kAreas, areaRecordBytes("Up", "UPLOADS", "..\\..\\..\\..\\..\\..\\") + b.bytes(kAreas).substr(141));
-         b.put("OUTSIDE.ZIP", "outside");
-       }, 0, 0, "", {"OUTSIDE.ZIP"}},
-      {"area names with control characters and terminal escapes", [](const CaseBoard& b) {
-         b.put(kAreas, areaRecordBytes("\x1b]0;owned\x07\x1b[2J\r\n\x08", "UPLOADS", "C:\\FILES\\UPLOADS\\") +
-                         b.bytes(kAreas).substr(141));
-       }, 0, 0, ""},
-      {"more areas than an 8-bit count holds", [](const CaseBoard& b) {
-         std::string a = b.bytes(kAreas);
-         while (a.size() < 300 * 141) a += areaRecordBytes("More", "MORE", "C:\\FILES\\");
-         b.put(kAreas, a);
-       }, 1, 0, ""},
+      {"area list cut inside its last record",
+       [](Board b) {
+         const std::string areas = b.bytes(kAreas);
+         b.put(kAreas, areas.substr(0, areas.size() - 70));
+       },
+       0, 0, ""},
+      {"empty area list", [](Board b) { b.put(kAreas, ""); }, 0, 0, "No files in that area!"},
+      {"area records without a NUL anywhere",
+       [](Board b) { b.put(kAreas, std::string(141, 'A') + b.bytes(kAreas).substr(141)); }, 0, 0,
+       "No files in that area!"},
+      {"area file names leading out of the data directory",
+       [](Board b) {
+         b.put(kAreas, areaBytes("Up", "..\\X", "C:\\FILES\\UPLOADS\\") + areaBytes("Side", "C:X", "") +
+                           areaBytes("Slash", "DATA/X", "") + areaBytes("Dots", "..", "") + b.bytes(kAreas));
+         b.put("C/WWIV/X.DIR", listHeaderBytes(0));
+         b.put("C/X.DIR", listHeaderBytes(0));
+       },
+       0, 0, "No files in that area!", {"C/WWIV/X.DIR", "C/X.DIR"}},
+      {"area path leading out of the drive",
+       [](Board b) {
+         // ".." stops at the root of C: the entries' files are looked for
+         // in C:\, never next to drive C.
+         b.put(kAreas, areaBytes("Up", "UPLOADS", "..\\..\\..\\..\\..\\..\\") + b.bytes(kAreas).substr(141));
+         b.put("D.ZIP", "outside");
+       },
+       0, 0, "", {"D.ZIP"}, lookForEveryFile},
+      {"area names with control characters and terminal escapes",
+       [](Board b) {
+         b.put(kAreas, areaBytes("\x1b]0;owned\x07\x1b[2J\r\n\x08", "UPLOADS", "C:\\FILES\\UPLOADS\\") +
+                           b.bytes(kAreas).substr(141));
+       },
+       0, 0, ""},
+      {"more areas than an 8-bit count holds",
+       [](Board b) {
+         std::string areas = b.bytes(kAreas);
+         while (areas.size() < 300 * 141) areas += areaBytes("More", "MORE", "C:\\FILES\\");
+         b.put(kAreas, areas);
+       },
+       1, 0, ""},
+
       // --- an area's list (.DIR) ---
-      {"list header counting far more entries than there are", [](const CaseBoard& b) {
-         b.put(kUploads, headerBytes(9999) + b.bytes(kUploads).substr(146));
-       }, 0, 0, "9999 Records"},
-      {"list cut inside an entry", [](const CaseBoard& b) {
-         const std::string l = b.bytes(kUploads);
-         b.put(kUploads, l.substr(0, l.size() - 50));
-       }, 0, 0, ""},
-      {"list of no bytes", [](const CaseBoard& b) { b.put(kUploads, ""); }, 0, 0, "No files in that area!"},
-      {"list cut inside its header", [](const CaseBoard& b) { b.put(kUploads, b.bytes(kUploads).substr(0, 100)); }, 0, 0, "No files in that area!"},
-      {"list with a negative count", [](const CaseBoard& b) {
-         b.put(kUploads, headerBytes(0xFFFFFFFFu) + b.bytes(kUploads).substr(146));
-       }, 0, 0, ""},
-      {"list entries without a NUL anywhere", [](const CaseBoard& b) {
-         b.put(kUploads, headerBytes(2) + std::string(146, 'Z') + std::string(146, '\xFF'));
-       }, 0, 0, ""},
-      {"entry names leading out of the area's directory", [](const CaseBoard& b) {
-         b.put(kUploads, headerBytes(6) + listRecordBytes("..\\SECRET.TX") + listRecordBytes("C:SECRET.TXT") +
-                           listRecordBytes("..\\..\\OUTSID") + listRecordBytes("A/B") + listRecordBytes("..") +
-                           listRecordBytes("\x1b[2J\x07\r\n"));
+      {"list header counting far more entries than there are",
+       [](Board b) { b.put(kUploads, listHeaderBytes(9999) + b.bytes(kUploads).substr(146)); }, 0, 0,
+       "9999 Records"},
+      {"list cut inside an entry",
+       [](Board b) {
+         const std::string list = b.bytes(kUploads);
+         b.put(kUploads, list.substr(0, list.size() - 50));
+       },
+       0, 0, "", {}, lookForEveryFile},
+      {"list of no bytes", [](Board b) { b.put(kUploads, ""); }, 0, 0, "No files in that area!"},
+      {"list cut inside its header", [](Board b) { b.put(kUploads, b.bytes(kUploads).substr(0, 100)); }, 0, 0,
+       "No files in that area!"},
+      {"list with a negative count",
+       [](Board b) { b.put(kUploads, listHeaderBytes(0xFFFFFFFFu) + b.bytes(kUploads).substr(146)); }, 0, 0, ""},
+      {"list entries without a NUL anywhere",
+       [](Board b) { b.put(kUploads, listHeaderBytes(2) + std::string(146, 'Z') + std::string(146, '\xFF')); }, 0, 0,
+       "", {}, lookForEveryFile},
+      {"entry names leading out of the area's directory",
+       [](Board b) {
+         b.put(kUploads, listHeaderBytes(6) + entryBytes("..\\SECRET.TX") + entryBytes("C:SECRET.TXT") +
+                             entryBytes("..\\..\\OUTSID") + entryBytes("A/B") + entryBytes("..") +
+                             entryBytes("\x1b[2J\x07\r\n"));
          b.put("C/FILES/SECRET.TX", "decoy");
          b.put("C/SECRET.TXT", "decoy");
          b.put("C/FILES/UPLOADS/A/B", "decoy");
-       }, 0, 0, "", {"C/FILES/SECRET.TX", "C/SECRET.TXT", "C/FILES/UPLOADS/A/B"},
-       // Every entry tagged and its size taken from the disk: each file is
-       // looked for, none found.
-       {altKey('T'), altKey('Z'), key::end}},
-      {"the list is a directory", [](const CaseBoard& b) {
+       },
+       0, 0, "", {"C/FILES/SECRET.TX", "C/SECRET.TXT", "C/FILES/UPLOADS/A/B"}, lookForEveryFile},
+      {"the list is a directory",
+       [](Board b) {
          b.remove(kUploads);
          b.put("C/WWIV/DATA/UPLOADS.DIR/INSIDE", "a file inside");
-       }, 0, 0, "No files in that area!"},
-      // --- KAV.CFG ---
-      {"KAV.CFG cut short", [](const CaseBoard& b) { b.put(kSettings, b.bytes(kSettings).substr(0, 5000)); }, 0, 100,
+       },
+       0, 0, "No files in that area!"},
+
+      // --- KAV.CFG: a file kav cannot read whole ends the run, and stays ---
+      {"KAV.CFG cut short", [](Board b) { b.put(kSettings, b.bytes(kSettings).substr(0, 5000)); }, 0, 100,
        "Runtime error 100: read KAV.CFG (disk read error)"},
-      {"KAV.CFG with every length byte beyond its field", [](const CaseBoard& b) {
+      {"KAV.CFG with every length byte beyond its field",
+       [](Board b) {
          // (The window options as the standard board has them, or every
          // window would explode at the longest delay.)
-         std::string cfg(8192, '\xFF');
-         cfg.replace(4200, 4, b.bytes(kSettings).substr(4200, 4));
-         b.put(kSettings, cfg);
-       }, 0, 0, ""},
-      {"KAV.CFG is a directory", [](const CaseBoard& b) {
+         std::string settings(8192, '\xFF');
+         settings.replace(4200, 4, b.bytes(kSettings).substr(4200, 4));
+         b.put(kSettings, settings);
+       },
+       0, 0, ""},
+      {"KAV.CFG is a directory",
+       [](Board b) {
          b.remove(kSettings);
          b.put("C/WWIV/KAV.CFG/INSIDE", "a file inside");
-       }, 0, 5, "Runtime error 5: replace KAV.CFG (access denied"},
+       },
+       0, 5, "Runtime error 5: replace KAV.CFG (access denied"},
   };
   return table;
 }
