@@ -1,0 +1,163 @@
+#include "files/file_record_editor.h"
+
+#include "areas/area_state.h"
+#include "data/file_list.h"
+#include "extdesc/ext_desc_editor.h"
+#include "files/file_record_save.h"
+#include "files/record_fields.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "kit/entry_screen.h"
+#include "kit/window.h"
+#include "platform/screen_console.h"
+
+namespace kav::files {
+
+int lastFileEditField = 0;
+
+namespace {
+
+using F = FileEditField;
+using extdesc::extEditStatus;
+using extdesc::ExtEditStatus;
+
+// Alt-B, an extra exit command of the entry screen.
+constexpr int kToggleBeepCommand = 1;
+
+struct FieldSpec {
+  F field;
+  int row, col, width;
+  const char* picture;
+  kit::FieldKind kind;
+  std::uint32_t min, max;
+  int helpIndex;
+};
+
+// Rows and columns inside fileInfoWindow, on the panel's values.  The Desc
+// field takes the 58 characters the record can store.
+constexpr FieldSpec kFields[kFileEditFieldCount] = {
+    {F::name, 2, 11, 12, "!!!!!!!!!!!!", kit::FieldKind::text, 0, 0, 1},
+    {F::upBy, 2, 35, 35, "", kit::FieldKind::text, 0, 0, 2},
+    {F::description, 4, 11, 58, "", kit::FieldKind::text, 0, 0, 3},
+    {F::ownerSystem, 6, 11, 5, "99999", kit::FieldKind::number, 0, 65535, 4},
+    {F::ownerUser, 6, 29, 5, "99999", kit::FieldKind::number, 0, 65535, 5},
+    {F::downloads, 6, 47, 5, "99999", kit::FieldKind::number, 0, 65535, 6},
+    {F::mask, 6, 65, 5, "99999", kit::FieldKind::number, 0, 65535, 7},
+    {F::date, 8, 10, 8, "mm/dd/yy", kit::FieldKind::date, 0, 0, 8},
+    {F::fileType, 8, 29, 3, "999", kit::FieldKind::number, 0, 255, 9},
+    {F::size, 8, 42, 9, "999999999", kit::FieldKind::number, 0, 999999999, 11},
+    // Three characters 254, shown as they are; entering it opens the
+    // extended description editor.
+    {F::extDesc, 8, 67, 3, "\xFE\xFE\xFE", kit::FieldKind::text, 0, 0, 0},
+};
+
+int number(F field) { return static_cast<int>(field); }
+
+kit::FieldCheck checkName(const Text& text) {
+  const FieldVerdict v = validateFileName(text);
+  return v.accepted ? kit::FieldCheck::accept() : kit::FieldCheck::refuse(v.errorCode, v.message);
+}
+
+void addFields(kit::EntryScreen& form) {
+  for (const FieldSpec& s : kFields) {
+    form.addField({.row = s.row,
+                   .col = s.col,
+                   .width = s.width,
+                   .picture = s.picture,
+                   .kind = s.kind,
+                   .min = s.min,
+                   .max = s.max,
+                   .required = s.field == F::date,
+                   .helpIndex = s.helpIndex,
+                   .endsScreen = s.field == F::extDesc});
+  }
+  form.field(number(F::name)).validate = checkName;
+}
+
+void load(kit::EntryScreen& form, const FileEditValues& values) {
+  for (int i = 1; i <= kFileValueFieldCount; ++i) form.setText(i, values[static_cast<F>(i)]);
+}
+
+FileEditValues valuesIn(const kit::EntryScreen& form) {
+  FileEditValues values;
+  for (int i = 1; i <= kFileValueFieldCount; ++i) values[static_cast<F>(i)] = form.text(i);
+  return values;
+}
+
+void tell(kit::EntryScreen& form, const kit::FieldCheck& refusal) {
+  if (form.options().beep) beep();
+  frame::showError(refusal.message);
+}
+
+// After the extended description editor: the Mask field shows the flag as
+// the list record now has it.
+void followExtFlag(kit::EntryScreen& form, std::uint32_t entry) {
+  data::FileRecord stored;
+  if (!data::readEntry(entry, stored)) return;
+  const std::uint32_t shown = form.number(number(F::mask));
+  const std::uint32_t wanted = (shown & ~std::uint32_t{data::kExtDescFlag}) | (stored.mask & data::kExtDescFlag);
+  if (wanted == shown) return;
+  form.setNumber(number(F::mask), wanted);
+  form.draw();
+}
+
+bool leavesEditor(kit::EntryExit exit) {
+  return exit == kit::EntryExit::done || exit == kit::EntryExit::previousRecord ||
+         exit == kit::EntryExit::nextRecord;
+}
+
+}  // namespace
+
+void editFileEntry(std::uint32_t entry) {
+  extEditStatus = ExtEditStatus::nothing;
+  data::FileRecord record;
+  data::readEntry(entry, record, OnError::strict);
+  const unsigned area = areas::browseState().currentArea;
+
+  kit::Window& panel = frame::fileInfoWindow();
+  kit::EntryScreen form(panel.inner());
+  form.options().normalAttr = 0x70;
+  form.options().editingAttr = 0x9E;
+  form.options().beep = true;
+  form.options().showErrors = true;
+  form.options().showError = [](int, const Text& message) { frame::showError(message); };
+  form.keys().bind(altKey('B'), kToggleBeepCommand);
+  addFields(form);
+  load(form, fileEditValuesOf(record));
+  FileEditValues start = valuesIn(form);
+  panel.bringToTop();
+
+  int field = lastFileEditField;
+  for (;;) {
+    const kit::EntryResult r = form.run(field);
+    field = r.stopField;
+    if (r.exit == kit::EntryExit::escape) break;
+    if (r.exit == kit::EntryExit::command && r.command == kToggleBeepCommand) {
+      form.options().beep = !form.options().beep;
+      // An extra command ends the screen without checking the field it
+      // was in; nothing unchecked is saved.
+      if (const kit::FieldCheck c = form.check(field); !c.ok) {
+        tell(form, c);
+        continue;
+      }
+    }
+    const FileEditValues edited = valuesIn(form);
+    const FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extEditStatus);
+    if (saved.done) start = edited;
+    if (!saved.problem.empty()) frame::showError(saved.problem);
+    if (!saved.done) {
+      field = number(F::name);
+      continue;
+    }
+    if (leavesEditor(r.exit)) break;
+    if (r.exit == kit::EntryExit::enteredField) {
+      lastFileEditField = field;
+      extdesc::editExtDesc();
+      followExtFlag(form, entry);
+    }
+  }
+  lastFileEditField = field;
+  extEditStatus = ExtEditStatus::nothing;
+}
+
+}  // namespace kav::files
