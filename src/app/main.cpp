@@ -1,8 +1,9 @@
 // kav: the file area manager.  Started without arguments in the board's
-// main directory; --help and --version answer and end.
+// main directory, on a terminal; --help and --version answer and end.
 #include "app/startup.h"
 #include "platform/command_line.h"
 #include "platform/io_errors.h"
+#include "platform/terminal_screen.h"
 
 namespace {
 
@@ -22,5 +23,8 @@ constexpr kav::platform::ProgramIdentity kKav = {
 
 int main(int argc, char** argv) {
   if (auto status = kav::platform::answerCommandLine(argc, argv, kKav)) return *status;
-  kav::exitProgram(kav::app::runKav());
+  kav::exitProgram(kav::app::runKav([] {
+    kav::TerminalOpening terminal = kav::openTerminal();
+    return kav::app::ScreenOpening{std::move(terminal.device), terminal.error};
+  }));
 }

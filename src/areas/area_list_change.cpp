@@ -38,18 +38,21 @@ unsigned recordsInList() {
   return static_cast<unsigned>(data::areaListFile.recordCount(OnError::lenient));
 }
 
+// A list that could not be opened again after a rewrite: its failure stays
+// pending, so the next strict operation ends the run with its report.
+Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(dosErrorWords(pendingIoFailure().code)) + "."; }
+
 // A rewrite that did not go through: the list is the old one.
 Text notChanged() {
-  if (!data::areaListFile.isOpen()) return "DIRS.DAT cannot be opened again: " + Text(dosErrorWords(pendingIoFailure().code)) + ".";
+  if (!data::areaListFile.isOpen()) return notReopened();
   return "Area list not changed: " + takeFailureWords() + ".";
 }
 
-// After a rewrite that went through.  A list that could not be opened again
-// stays pending, so the next strict operation ends the run with its report;
-// a step that failed without keeping the list from being replaced (making
-// the rename durable, closing the old file) is told.
+// After a rewrite that went through: a step that failed without keeping the
+// list from being replaced (making the rename durable, closing the old
+// file) is told.
 Text afterRewrite(const Text& done) {
-  if (!data::areaListFile.isOpen()) return "DIRS.DAT cannot be opened again: " + Text(dosErrorWords(pendingIoFailure().code)) + ".";
+  if (!data::areaListFile.isOpen()) return notReopened();
   if (ioPending()) return done + ", but: " + takeFailureWords() + ".";
   return {};
 }

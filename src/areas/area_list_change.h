@@ -39,7 +39,10 @@ struct AreaChange {
   Text problem;       // what went wrong, in words for the operator (short
                       // enough for the message window's row); empty when
                       // every step went through.  The failure is told here
-                      // and no longer pending.
+                      // and no longer pending -- except when DIRS.DAT
+                      // could not be opened again: the run cannot go on
+                      // without it, so the next strict operation ends it
+                      // with the failure's report.
 };
 
 // `highlighted` with the fields of a fresh area over it: name NEW, the

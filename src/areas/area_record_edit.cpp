@@ -10,14 +10,6 @@
 namespace kav::areas {
 namespace {
 
-// Characters up to the blank cut from both ends, as checkDirFileName does.
-Text trimmedBlanks(const Text& text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-  return text.substr(first, last - first);
-}
-
 struct Rename {
   Text from, to;
 };
@@ -48,15 +40,21 @@ RenamePlan planRenames(const Text& oldName, const Text& newName) {
   return plan;
 }
 
-// Puts back the renames done so far, last first.
-void undoRenames(const std::vector<Rename>& done) {
-  const bool failurePending = ioPending();
-  for (auto step = done.rbegin(); step != done.rend(); ++step) platform::renameFile(step->to, step->from, OnError::lenient);
-  if (!failurePending) clearPendingIo();
+// Puts back the renames done so far, last first; a file that keeps its new
+// name is told after `problem`.
+Text undoRenames(const std::vector<Rename>& done, const Text& problem) {
+  Text told = problem;
+  for (auto step = done.rbegin(); step != done.rend(); ++step) {
+    if (!platform::renameFile(step->to, step->from, OnError::lenient)) {
+      clearPendingIo();
+      told += " " + step->to.substr(step->to.find_last_of('\\') + 1) + " keeps its new name.";
+    }
+  }
+  return told;
 }
 
 Text pathWithBackslash(const Text& typed) {
-  Text path = trimmedBlanks(typed);
+  Text path = trimmedAtBothEnds(typed);
   if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
   return path;
 }
@@ -75,7 +73,7 @@ AreaFieldValues fieldValuesOf(const data::AreaRecord& area) {
   v.path = data::fieldText(area.path).substr(0, kPathFieldWidth);
   v.dsl = area.dsl;
   v.age = area.age;
-  v.dar = Text(1, darLetter(area.dar).value_or(kSeveralDarLetters));
+  v.dar = Text(1, darShown(area.dar));
   v.maxFiles = area.maxFiles;
   v.mask = area.mask;
   v.type = area.type;
@@ -95,7 +93,12 @@ AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFie
 
   std::vector<Rename> renamed;
   if (edited.fileName != start.fileName) {
-    const Text newName = trimmedBlanks(edited.fileName);
+    // The field checks it; a name it would refuse never reaches the disk.
+    if (!checkDirFileName(edited.fileName).accepted) {
+      change.problem = "Not a valid filename.";
+      return change;
+    }
+    const Text newName = trimmedAtBothEnds(edited.fileName);
     RenamePlan plan = planRenames(data::fieldText(record.fileName), newName);
     if (!plan.refusal.empty()) {
       change.problem = plan.refusal;
@@ -103,8 +106,7 @@ AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFie
     }
     for (const Rename& step : plan.steps) {
       if (!platform::renameFile(step.from, step.to, OnError::lenient)) {
-        change.problem = "Cannot rename the area's files: " + takeFailureWords() + ".";
-        undoRenames(renamed);
+        change.problem = undoRenames(renamed, "Cannot rename the area's files: " + takeFailureWords() + ".");
         return change;
       }
       renamed.push_back(step);
@@ -123,8 +125,7 @@ AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFie
   updated.type = static_cast<std::uint16_t>(std::min<std::uint32_t>(edited.type, 0xFFFF));
 
   if (!data::writeArea(index, updated, OnError::lenient)) {
-    change.problem = "Cannot write the area record: " + takeFailureWords() + ".";
-    undoRenames(renamed);
+    change.problem = undoRenames(renamed, "Cannot write the area record: " + takeFailureWords() + ".");
     return change;
   }
   record = updated;

@@ -13,11 +13,13 @@
 // always written as the field holds it (60 characters at most), with the
 // backslash.
 //
-// A changed file name renames the area's files in the data directory: the
-// .DIR when it exists, and then, only then, the .EXT when it exists.  A
+// A changed file name must pass checkDirFileName, and is stored without the
+// blanks at its ends.  It renames the area's files in the data directory:
+// the .DIR when it exists, and then, only then, the .EXT when it exists.  A
 // rename never overwrites: when a file of the new name is already there,
 // nothing is saved and nothing renamed.  A name that differs only in case
-// names the same files, so nothing is renamed then.
+// names the same files, so nothing is renamed then.  The path is stored
+// without blanks at its ends.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +34,6 @@ namespace kav::areas {
 inline constexpr std::size_t kNameFieldWidth = 40;
 inline constexpr std::size_t kFileNameFieldWidth = 8;
 inline constexpr std::size_t kPathFieldWidth = 60;
-
-// The DAR field's text for a stored bit set with several bits.
-inline constexpr char kSeveralDarLetters = '*';
 
 // The nine values of the editor, as the fields hold them.
 struct AreaFieldValues {
@@ -51,8 +50,7 @@ struct AreaFieldValues {
 };
 
 // What the fields start from: the texts up to their NUL, cut to their
-// fields' widths, the DAR as its letter (a blank for 0, '*' for several
-// bits).
+// fields' widths, the DAR as the panel shows it (darShown).
 AreaFieldValues fieldValuesOf(const data::AreaRecord& area);
 
 // The DAR field takes a blank or a letter A to P, or the text it started

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "areas/area_list_change.h"
-#include "areas/area_state.h"
 #include "data/ext_desc.h"
 #include "extdesc/description_view.h"
 #include "frame/messages.h"
@@ -148,15 +147,14 @@ void writeNew(unsigned area, std::uint32_t record) {
 
 }  // namespace
 
-void editExtDesc() {
+void editExtDesc(unsigned areaIndex, std::uint32_t entry) {
   kit::memoKeys().unbind(key::pgDn);
-  areas::BrowseState& state = areas::browseState();
-  const unsigned area = state.currentArea;
-  const std::uint32_t record = state.filePos(state.currentArea);
-  if (data::findExtDesc(area, record)) {
-    editExisting(area, record);
+  // The .EXT operations count areas from 1.
+  const unsigned area = areaIndex + 1;
+  if (data::findExtDesc(area, entry)) {
+    editExisting(area, entry);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
-    writeNew(area, record);
+    writeNew(area, entry);
   }
   kit::setCursorShape(CursorShape::hidden);
 }

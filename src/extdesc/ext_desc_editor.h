@@ -2,7 +2,6 @@
 // entry of the current area, in a memo window (x in the file browser, and
 // from the record editor).
 //
-// The entry is the current area's remembered position (areas/area_state.h).
 // An entry with a description gets it in the editor; one without is asked
 // "Create an extended description (Y/N)?" first.  Leaving the editor by any
 // road (Esc, or F1 after the command reference) stores a changed text: an
@@ -25,8 +24,9 @@ namespace kav::extdesc {
 enum class ExtEditStatus : std::uint16_t { nothing = 0, written = 1, removed = 2 };
 extern ExtEditStatus extEditStatus;
 
-// Edits the extended description of the current entry (the remembered
-// position of the current area) and stores it in the area's .EXT file.
-void editExtDesc();
+// Edits the extended description of entry `entry` of the current list, the
+// list of area record `areaIndex` (from 0), and stores it in the area's
+// .EXT file.
+void editExtDesc(unsigned areaIndex, std::uint32_t entry);
 
 }  // namespace kav::extdesc

@@ -1,8 +1,8 @@
 #include "files/file_record_editor.h"
 
-#include "areas/area_state.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
+#include "files/file_panel.h"
 #include "files/file_record_save.h"
 #include "files/record_fields.h"
 #include "frame/messages.h"
@@ -26,30 +26,37 @@ constexpr int kToggleBeepCommand = 1;
 
 struct FieldSpec {
   F field;
-  int row, col, width;
   const char* picture;
   kit::FieldKind kind;
   std::uint32_t min, max;
   int helpIndex;
 };
 
-// Rows and columns inside fileInfoWindow, on the panel's values.  The Desc
-// field takes the 58 characters the record can store.
 constexpr FieldSpec kFields[kFileEditFieldCount] = {
-    {F::name, 2, 11, 12, "!!!!!!!!!!!!", kit::FieldKind::text, 0, 0, 1},
-    {F::upBy, 2, 35, 35, "", kit::FieldKind::text, 0, 0, 2},
-    {F::description, 4, 11, 58, "", kit::FieldKind::text, 0, 0, 3},
-    {F::ownerSystem, 6, 11, 5, "99999", kit::FieldKind::number, 0, 65535, 4},
-    {F::ownerUser, 6, 29, 5, "99999", kit::FieldKind::number, 0, 65535, 5},
-    {F::downloads, 6, 47, 5, "99999", kit::FieldKind::number, 0, 65535, 6},
-    {F::mask, 6, 65, 5, "99999", kit::FieldKind::number, 0, 65535, 7},
-    {F::date, 8, 10, 8, "mm/dd/yy", kit::FieldKind::date, 0, 0, 8},
-    {F::fileType, 8, 29, 3, "999", kit::FieldKind::number, 0, 255, 9},
-    {F::size, 8, 42, 9, "999999999", kit::FieldKind::number, 0, 999999999, 11},
+    {F::name, "!!!!!!!!!!!!", kit::FieldKind::text, 0, 0, 1},
+    {F::upBy, "", kit::FieldKind::text, 0, 0, 2},
+    {F::description, "", kit::FieldKind::text, 0, 0, 3},
+    {F::ownerSystem, "99999", kit::FieldKind::number, 0, 65535, 4},
+    {F::ownerUser, "99999", kit::FieldKind::number, 0, 65535, 5},
+    {F::downloads, "99999", kit::FieldKind::number, 0, 65535, 6},
+    {F::mask, "99999", kit::FieldKind::number, 0, 65535, 7},
+    {F::date, "mm/dd/yy", kit::FieldKind::date, 0, 0, 8},
+    {F::fileType, "999", kit::FieldKind::number, 0, 255, 9},
+    {F::size, "999999999", kit::FieldKind::number, 0, 999999999, 11},
     // Three characters 254, shown as they are; entering it opens the
     // extended description editor.
-    {F::extDesc, 8, 67, 3, "\xFE\xFE\xFE", kit::FieldKind::text, 0, 0, 0},
+    {F::extDesc, "\xFE\xFE\xFE", kit::FieldKind::text, 0, 0, 0},
 };
+
+// Each field lies on the panel's value; the Desc field takes the 58
+// characters the record can store, one less than the panel shows.
+const FileInfoField& panelPlace(F field) {
+  return fileInfoField(static_cast<FileInfoItem>(static_cast<int>(field) - 1));
+}
+
+int fieldWidth(F field) {
+  return field == F::description ? static_cast<int>(kDescriptionFieldWidth) : panelPlace(field).valueWidth;
+}
 
 int number(F field) { return static_cast<int>(field); }
 
@@ -60,9 +67,9 @@ kit::FieldCheck checkName(const Text& text) {
 
 void addFields(kit::EntryScreen& form) {
   for (const FieldSpec& s : kFields) {
-    form.addField({.row = s.row,
-                   .col = s.col,
-                   .width = s.width,
+    form.addField({.row = panelPlace(s.field).row,
+                   .col = panelPlace(s.field).valueCol,
+                   .width = fieldWidth(s.field),
                    .picture = s.picture,
                    .kind = s.kind,
                    .min = s.min,
@@ -108,11 +115,12 @@ bool leavesEditor(kit::EntryExit exit) {
 
 }  // namespace
 
-void editFileEntry(std::uint32_t entry) {
+void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
   extEditStatus = ExtEditStatus::nothing;
   data::FileRecord record;
   data::readEntry(entry, record, OnError::strict);
-  const unsigned area = areas::browseState().currentArea;
+  // The .EXT operations count areas from 1.
+  const unsigned area = areaIndex + 1;
 
   kit::Window& panel = frame::fileInfoWindow();
   kit::EntryScreen form(panel.inner());
@@ -152,12 +160,14 @@ void editFileEntry(std::uint32_t entry) {
     if (leavesEditor(r.exit)) break;
     if (r.exit == kit::EntryExit::enteredField) {
       lastFileEditField = field;
-      extdesc::editExtDesc();
+      extdesc::editExtDesc(areaIndex, entry);
       followExtFlag(form, entry);
     }
   }
   lastFileEditField = field;
   extEditStatus = ExtEditStatus::nothing;
+  // The panel shows what the list holds, not what was left unsaved.
+  showFileInfo(entry);
 }
 
 }  // namespace kav::files

@@ -18,7 +18,8 @@ namespace kav::files {
 // edit ended in (0 at start-up: the first field).
 extern int lastFileEditField;
 
-// Edits entry `entry` of the current list and writes it back in place.
-void editFileEntry(std::uint32_t entry);
+// Edits entry `entry` of the current list, the list of area record
+// `areaIndex` (from 0), and writes it back in place.
+void editFileEntry(unsigned areaIndex, std::uint32_t entry);
 
 }  // namespace kav::files

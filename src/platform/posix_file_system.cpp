@@ -191,6 +191,20 @@ class PosixFileSystem final : public FileSystem {
     // Some file systems cannot sync a directory; that is no failure of ours.
     return code == dos::accessDenied ? dos::ok : code;
   }
+
+  DosError linkInfo(const std::string& path, FileInfo& info) override {
+    info = FileInfo{};
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      DosError code = lastError();
+      return code == dos::fileNotFound || code == dos::pathNotFound ? dos::ok : code;
+    }
+    info.kind = S_ISREG(st.st_mode)   ? FileKind::regular
+                : S_ISDIR(st.st_mode) ? FileKind::directory
+                                      : FileKind::other;
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    return dos::ok;
+  }
 };
 
 FileSystem* installed = nullptr;

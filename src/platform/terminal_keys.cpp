@@ -90,6 +90,24 @@ KeyCode altOf(KeyCode k) {
   return k;
 }
 
+// The key a CSI or SS3 sequence names by its final letter, if it is one of
+// the letters both forms share.
+std::optional<KeyCode> letterKey(char fin, Mod mod) {
+  switch (fin) {
+    case 'A': return padKey(Pad::up, mod);
+    case 'B': return padKey(Pad::down, mod);
+    case 'C': return padKey(Pad::right, mod);
+    case 'D': return padKey(Pad::left, mod);
+    case 'H': return padKey(Pad::home, mod);
+    case 'F': return padKey(Pad::end, mod);
+    case 'P': return fKey(1, mod);
+    case 'Q': return fKey(2, mod);
+    case 'R': return fKey(3, mod);
+    case 'S': return fKey(4, mod);
+    default: return std::nullopt;
+  }
+}
+
 struct Parsed {
   enum Kind { key, ignored, incomplete } kind = ignored;
   KeyCode code = 0;
@@ -132,21 +150,9 @@ Parsed parseCsi(std::string_view s, bool final) {
     }
   }
   Mod mod = modFromParam(p[1]);
-  switch (fin) {
-    case 'A': return makeKey(padKey(Pad::up, mod), used);
-    case 'B': return makeKey(padKey(Pad::down, mod), used);
-    case 'C': return makeKey(padKey(Pad::right, mod), used);
-    case 'D': return makeKey(padKey(Pad::left, mod), used);
-    case 'H': return makeKey(padKey(Pad::home, mod), used);
-    case 'F': return makeKey(padKey(Pad::end, mod), used);
-    case 'Z': return makeKey(key::shiftTab, used);
-    case 'P': return makeKey(fKey(1, mod), used);
-    case 'Q': return makeKey(fKey(2, mod), used);
-    case 'R': return makeKey(fKey(3, mod), used);
-    case 'S': return makeKey(fKey(4, mod), used);
-    case '~': break;
-    default: return ignoredBytes(used);
-  }
+  if (auto k = letterKey(fin, mod)) return makeKey(*k, used);
+  if (fin == 'Z') return makeKey(key::shiftTab, used);
+  if (fin != '~') return ignoredBytes(used);
   switch (p[0]) {
     case 1: case 7: return makeKey(padKey(Pad::home, mod), used);
     case 2: return makeKey(padKey(Pad::ins, mod), used);
@@ -168,20 +174,9 @@ Parsed parseSs3(std::string_view s, bool final) {
   if (i >= s.size()) return final ? makeKey(altKey('O'), 2) : needMore();
   Mod mod = i > 2 ? modFromParam(s[i - 1] - '0') : Mod::none;
   std::size_t used = i + 1;
-  switch (s[i]) {
-    case 'A': return makeKey(padKey(Pad::up, mod), used);
-    case 'B': return makeKey(padKey(Pad::down, mod), used);
-    case 'C': return makeKey(padKey(Pad::right, mod), used);
-    case 'D': return makeKey(padKey(Pad::left, mod), used);
-    case 'H': return makeKey(padKey(Pad::home, mod), used);
-    case 'F': return makeKey(padKey(Pad::end, mod), used);
-    case 'P': return makeKey(fKey(1, mod), used);
-    case 'Q': return makeKey(fKey(2, mod), used);
-    case 'R': return makeKey(fKey(3, mod), used);
-    case 'S': return makeKey(fKey(4, mod), used);
-    case 'M': return makeKey(key::enter, used);  // keypad Enter
-    default: return ignoredBytes(used);
-  }
+  if (auto k = letterKey(s[i], mod)) return makeKey(*k, used);
+  if (s[i] == 'M') return makeKey(key::enter, used);  // keypad Enter
+  return ignoredBytes(used);
 }
 
 Parsed parseChar(std::string_view s, bool final, bool utf8) {

@@ -127,15 +127,7 @@ class AreaListChangeFaultTest : public AreaBoard {
 };
 
 TEST_F(AreaListChangeFaultTest, InsertKeepsTheListWholeAndCreatesTheFilesFirst) {
-  std::string fresh = oldRecords[1];
-  auto put = [&](std::size_t offset, std::string_view text) {
-    fresh.replace(offset, text.size(), text);
-    fresh[offset + text.size()] = '\0';
-  };
-  put(0, "NEW");
-  put(41, "NEW");
-  put(50, "C:\\");
-  fresh.replace(131, 10, std::string("\x0A\x00\x00\x00\xF3\x01\x00\x00\x00\x00", 10));
+  const std::string fresh = newAreaRecordBytes(oldRecords[1]);
   const std::string newList = oldRecords[0] + oldRecords[1] + fresh + oldRecords[2];
 
   prove([] { return insertNewArea(2); }, newList, [&](bool killed, const AreaChange& c, const std::string& at) {

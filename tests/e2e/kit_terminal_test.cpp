@@ -15,9 +15,10 @@ constexpr const char* kMarker = "BEFORE-THE-DEMO";
 
 // The demo started from a shell that first prints a line, so the test can
 // see that the screen the program found is back when it ends.
-TmuxOptions demoOptions(const std::string& extra = {}, int columns = 80, int rows = 25) {
+TmuxOptions demoOptions(const std::string& extra = {}, int columns = 80, int rows = 25,
+                       const std::string& term = "tmux-256color") {
   std::string script = std::string("echo ") + kMarker + "; exec \"$0\"" + (extra.empty() ? "" : " " + extra);
-  return {.command = {"sh", "-c", script, KIT_DEMO_PATH}, .columns = columns, .rows = rows};
+  return {.command = {"sh", "-c", script, KIT_DEMO_PATH}, .columns = columns, .rows = rows, .term = term};
 }
 
 // ANSI colour indexes.
@@ -59,6 +60,21 @@ TEST(KitTerminal, FramedWindowWithHeaderAndShadowOverAColouredBackground) {
   EXPECT_EQ(t.waitForExit(), 0);
 }
 
+TEST(KitTerminal, EightColourTerminalShowsBrightForegroundsBold) {
+  TmuxSession t(demoOptions({}, 80, 25, "screen"));
+  ASSERT_TRUE(t.waitForText("[ Kit Demo ]")) << t.screenText();
+  CapturedScreen s = t.capture();
+  const CapturedCell& frame = s.cell(6, 20);  // light cyan on blue
+  EXPECT_EQ(frame.fg, 6);
+  EXPECT_TRUE(frame.bold);
+  EXPECT_EQ(frame.bg, blue);
+  const CapturedCell& background = s.cell(2, 1);  // light grey on blue
+  EXPECT_EQ(background.fg, lightGrey);
+  EXPECT_FALSE(background.bold);
+  t.sendKeys({"Escape"});
+  EXPECT_EQ(t.waitForExit(), 0);
+}
+
 TEST(KitTerminal, LeavingGivesBackTheScreenTheProgramFound) {
   TmuxSession t(demoOptions());
   ASSERT_TRUE(t.waitForText("[ Kit Demo ]")) << t.screenText();
@@ -68,6 +84,17 @@ TEST(KitTerminal, LeavingGivesBackTheScreenTheProgramFound) {
   EXPECT_EQ(t.screenLines().at(0), kMarker) << screen;
   EXPECT_EQ(screen.find("Kit Demo"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("░"), std::string::npos) << screen;
+}
+
+TEST(KitTerminal, TheTerminalCanBeHandedToAnotherProgramAndTakenBack) {
+  TmuxSession t(demoOptions());
+  ASSERT_TRUE(t.waitForText("[ Kit Demo ]")) << t.screenText();
+  t.sendKeys({"s"});
+  EXPECT_TRUE(t.waitFor([&] { return t.screenLines().at(0) == kMarker; })) << t.screenText();
+  EXPECT_TRUE(t.waitFor([&] { return t.capture().text(6, 34, 12) == "[ Kit Demo ]"; })) << t.screenText();
+  EXPECT_EQ(t.capture().text(2, 1, 1), "░");
+  t.sendKeys({"Escape"});
+  EXPECT_EQ(t.waitForExit(), 0);
 }
 
 TEST(KitTerminal, FatalSignalsGiveBackTheScreenToo) {
@@ -98,6 +125,13 @@ TEST(KitTerminal, EverythingIsRedrawnAfterAResize) {
       CapturedScreen s = t.capture();
       return s.columns() == cols && s.rows() == rows && s.text(1, 1, 1) == "░";
     })) << cols << "x" << rows << "\n" << t.screenText();
+    if (cols > 80) {
+      // The layout stays at the left; the rest of a wider terminal is empty.
+      CapturedScreen s = t.capture();
+      EXPECT_EQ(s.text(2, 80, 1), "░");
+      EXPECT_EQ(s.text(2, 81, 1), " ");
+      EXPECT_EQ(s.text(26, 1, 1), " ");
+    }
   }
   // Back at the first size, everything shows again, down to the last row.
   EXPECT_TRUE(t.waitFor([&] {

@@ -7,6 +7,8 @@
 #include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
+#include "files/file_browser.h"
+#include "files/file_panel.h"
 #include "files/file_record_editor.h"
 #include "frame/screen_frame.h"
 
@@ -41,7 +43,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   ASSERT_TRUE(data::openFileList(0));
   areas::browseState().currentArea = 1;
   select(1);
-  frame::fileInfoWindow().display();
+  drawFileInfoFrame();
 }
 
 void EditorBoard::select(std::uint32_t entry) { areas::browseState().filePos(1) = static_cast<std::uint16_t>(entry); }
@@ -57,11 +59,15 @@ bool EditorBoard::runs(const std::function<void()>& body) {
 
 bool EditorBoard::edit(std::uint32_t entry) {
   select(entry);
-  return runs([entry] { editFileEntry(entry); });
+  return runs([entry] { editFileEntry(0, entry); });
 }
 
 bool EditorBoard::editDescription() {
-  return runs([] { extdesc::editExtDesc(); });
+  return runs([] { extdesc::editExtDesc(0, areas::browseState().filePos(1)); });
+}
+
+bool EditorBoard::browse() {
+  return runs([] { fileBrowser(0); });
 }
 
 std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {

@@ -29,7 +29,7 @@ class EditorBoard : public testing::ScreenFixture {
 
   // DIRS.DAT with the area (its path as given), the list with `entries`,
   // the frame on `rows` rows, the list open, entry 1 highlighted and the
-  // panel window shown; no UP.EXT and no files in the area's directory.
+  // panel's labels and boxes drawn; no UP.EXT and no files in the area's directory.
   // Again in the same test: a fresh screen on the new board, the editors'
   // run-wide state as at start-up.
   void startBoard(const std::vector<std::string>& entries, int rows = 25,
@@ -42,6 +42,8 @@ class EditorBoard : public testing::ScreenFixture {
   // waited for a key no test fed.
   bool edit(std::uint32_t entry);
   bool editDescription();
+  // Runs the file browser on the area, from the highlighted entry.
+  bool browse();
 
   // An entry of list_board.h with the name field's text and a mask.
   static std::string entryNamed(const std::string& storedName, std::uint16_t mask = 0);

@@ -297,5 +297,39 @@ TEST_F(FileRecordEditorTest, OpeningAnExistingDescriptionKeepsTheRepairedFlag) {
   EXPECT_EQ(maskOnDisk(1), 0x8000);
 }
 
+TEST_F(FileRecordEditorTest, EnterAndEInTheFileBrowserEditTheHighlightedEntry) {
+  for (KeyCode k : {key::enter, keyFor('e')}) {
+    SCOPED_TRACE(k);
+    startBoard({entryNamed("ONE     .ZIP"), entryNamed("TWO     .ZIP")});
+    feed({key::down, k});
+    feedText("three.zip");
+    feed({key::pgDn, key::esc});
+    ASSERT_TRUE(browse());
+    EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("THREE   .ZIP"));
+    EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("ONE     .ZIP"));
+  }
+}
+
+TEST_F(FileRecordEditorTest, AnAddedEntryOpensInTheEditor) {
+  startBoard({entryNamed("ONE     .ZIP")});
+  feed(keyFor('a'));
+  feedText("added.zip");
+  feed({key::pgDn, key::esc});
+  ASSERT_TRUE(browse());
+  EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("ADDED   .ZIP"));
+}
+
+TEST_F(FileRecordEditorTest, XInTheFileBrowserWritesTheHighlightedEntrysDescription) {
+  startBoard({entryNamed("ONE     .ZIP"), entryNamed("TWO     .ZIP")});
+  feed({key::down, keyFor('x'), keyFor('y')});
+  feedText("Two");
+  feed({key::esc, key::esc});
+  ASSERT_TRUE(browse());
+  EXPECT_EQ(extOnDisk(), extEntry("TWO     .ZIP", "Two"));
+  EXPECT_EQ(maskOnDisk(2), 0x8000);
+  EXPECT_EQ(maskOnDisk(1), 0);
+  EXPECT_EQ(beforeKey(7).text(20, 70, 3), "Yes");  // the panel, back in the list
+}
+
 }  // namespace
 }  // namespace kav::files

@@ -1,7 +1,8 @@
 // A small program of the screen kit for the terminal tests: a framed window
 // with a header and a shadow over a coloured background.
 //
-//   kit_demo          Esc ends it (status 0), q ends it with status 3
+//   kit_demo          Esc ends it (status 0), q ends it with status 3, s hands
+//                     the terminal back for a second as a shell command would
 //   kit_demo --keys   shows the code of every key pressed; Ctrl-X ends it
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,11 @@ int showWindow() {
     KeyCode k = readKey();
     if (k == key::esc) return 0;
     if (k == keyFor('q')) return 3;
+    if (k == keyFor('s')) {
+      suspendScreen();
+      delayMs(1000);
+      resumeScreen();
+    }
   }
 }
 
