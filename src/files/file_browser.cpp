@@ -226,6 +226,12 @@ class FileBrowser {
 
 }  // namespace
 
+std::vector<KeyCode> fileLevelCommandKeys() {
+  std::vector<KeyCode> keys;
+  for (const CommandKey& k : kCommandKeys) keys.push_back(k.key);
+  return keys;
+}
+
 std::uint16_t& fileListTop() {
   static std::uint16_t top = 1;
   return top;

@@ -23,6 +23,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/keys.h"
 
 namespace kav::files {
 
@@ -35,6 +38,10 @@ void fileBrowser(std::uint16_t areaRecord);
 // The entry on the list's first row: one value for all areas, kept for the
 // whole run.
 std::uint16_t& fileListTop();
+
+// The keys the file level binds to its commands while it runs, for lists
+// shown on top of it that must not answer them (the destination of a move).
+std::vector<KeyCode> fileLevelCommandKeys();
 
 inline constexpr const char* kNeedSearchSpec = "Need to define a Search Spec first!";
 
