@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "areas/area_state.h"
+#include "areas/spec_matcher.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "data/file_record.h"
@@ -16,50 +17,9 @@ namespace {
 using data::kFileRecordSize;
 namespace layout = data::file_layout;
 
-// Entries read per block: a little under 64 KB.
-constexpr std::size_t kBlockRecords = 448;
-constexpr std::size_t kDescriptionTaken = 58;
-
-// The match rule, prepared once per search.
-class SpecMatcher {
- public:
-  explicit SpecMatcher(std::string_view spec) : spec_(spec) {
-    for (int c = 0; c < 256; ++c) upper_[c] = upCase(static_cast<std::uint8_t>(c));
-    if (!spec_.empty())
-      for (int c = 0; c < 256; ++c) startsMatch_[c] = upper_[c] == static_cast<std::uint8_t>(spec_[0]);
-  }
-
-  bool matches(const char* record) const { return inName(record) || inDescription(record); }
-
- private:
-  bool inName(const char* record) const {
-    if (spec_.size() > layout::fileNameSize) return false;
-    char name[layout::fileNameSize];
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < layout::fileNameSize && record[i] != '\0'; ++i)
-      if (record[i] != ' ') name[length++] = record[i];
-    return std::string_view(name, length).find(spec_) != std::string_view::npos;
-  }
-
-  bool inDescription(const char* record) const {
-    const auto* text = reinterpret_cast<const std::uint8_t*>(record + layout::descriptionOffset);
-    const void* nul = std::memchr(text, 0, kDescriptionTaken);
-    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - text)
-                                   : kDescriptionTaken;
-    if (length < spec_.size()) return false;
-    for (std::size_t at = 0; at + spec_.size() <= length; ++at) {
-      if (!startsMatch_[text[at]]) continue;
-      std::size_t i = 1;
-      while (i < spec_.size() && upper_[text[at + i]] == static_cast<std::uint8_t>(spec_[i])) ++i;
-      if (i == spec_.size()) return true;
-    }
-    return false;
-  }
-
-  std::string_view spec_;
-  std::array<std::uint8_t, 256> upper_{};
-  std::array<bool, 256> startsMatch_{};
-};
+// Entries read per block: more than the file layer's read-ahead, so the
+// block comes straight from the disk.
+constexpr std::size_t kBlockRecords = 1024;
 
 // One turn of the search: entries `first` to `last` of an area.
 struct Visit {
@@ -83,44 +43,47 @@ std::vector<Visit> visitingOrder(std::uint16_t start, std::uint16_t startEntry, 
 
 enum class VisitEnd { nothing, hit, stopped };
 
-// Examines the visit's entries; `hit` gets the matching entry number.
-VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHooks& hooks, std::uint32_t& hit) {
+// Examines the visit's entries; `hit` gets the matching entry number.  The
+// list is read in blocks from the header on (a block of the header's
+// neighbours costs no more than the header alone).
+VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHooks& hooks, std::vector<char>& block,
+                 std::uint32_t& hit) {
   const Text path = data::fileListPath(visit.area - 1u);
   if (!platform::fileExists(path)) return VisitEnd::nothing;
   platform::DosFile list;
   list.reset(path, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
-  const std::uint64_t records = list.recordCount(OnError::strict);
-  if (records == 0) return VisitEnd::nothing;
-  std::vector<char> block(kBlockRecords * kFileRecordSize);
-  list.read(block.data(), OnError::strict);
+  std::size_t got = 0;
+  list.readBlock(block.data(), kBlockRecords, got, OnError::strict);
+  if (got == 0) return VisitEnd::nothing;
   const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), kFileRecordSize));
+  const std::uint64_t records = list.recordCount(OnError::strict);
   const std::uint32_t last =
-      std::min<std::uint64_t>({visit.last, data::headerEntryCount(header), records - 1});
+      static_cast<std::uint32_t>(std::min<std::uint64_t>({visit.last, data::headerEntryCount(header), records - 1}));
   std::uint32_t entry = visit.first;
-  std::uint32_t sincePoll = 0;
-  if (entry <= last) list.seek(entry, OnError::strict);
+  std::uint32_t blockStart = 0;  // the record number of block[0]
   while (entry <= last) {
-    const std::size_t want = std::min<std::size_t>(last - entry + 1, kBlockRecords);
-    std::size_t got = 0;
-    list.readBlock(block.data(), want, got, OnError::strict);
-    if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i, ++entry) {
-      if (matcher.matches(block.data() + i * kFileRecordSize)) {
-        hit = entry;
+    if (entry >= blockStart + got) {
+      blockStart = entry;
+      list.seek(entry, OnError::strict);
+      list.readBlock(block.data(), std::min<std::size_t>(last - entry + 1, kBlockRecords), got, OnError::strict);
+      if (got == 0) break;
+    }
+    const std::uint32_t blockLast = std::min<std::uint32_t>(blockStart + static_cast<std::uint32_t>(got) - 1, last);
+    while (entry <= blockLast) {
+      const std::uint32_t stretchLast = std::min(blockLast, entry + kSearchPollEntries - 1);
+      const char* stretch = block.data() + std::size_t(entry - blockStart) * kFileRecordSize;
+      if (const char* found = matcher.firstMatch(stretch, stretchLast - entry + 1)) {
+        hit = entry + static_cast<std::uint32_t>((found - stretch) / kFileRecordSize);
         return VisitEnd::hit;
       }
-      if (++sincePoll == kSearchPollEntries) {
-        sincePoll = 0;
-        if (hooks.interrupted && hooks.interrupted()) return VisitEnd::stopped;
-      }
+      entry = stretchLast + 1;
+      if (hooks.interrupted && hooks.interrupted()) return VisitEnd::stopped;
     }
   }
   return VisitEnd::nothing;
 }
 
 }  // namespace
-
-bool entryMatches(const char* record, std::string_view searchSpec) { return SpecMatcher(searchSpec).matches(record); }
 
 std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
   BrowseState& state = browseState();
@@ -133,6 +96,7 @@ std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
   if (areas > 0) {
     const std::uint16_t start = state.currentArea >= 1 && state.currentArea <= areas ? state.currentArea : 1;
     const SpecMatcher matcher(spec);
+    std::vector<char> block(kBlockRecords * kFileRecordSize);  // one for every area
     for (const Visit& visit : visitingOrder(start, state.filePos(start), areas, direction)) {
       if (hooks.interrupted && hooks.interrupted()) {
         finish();
@@ -140,7 +104,7 @@ std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
       }
       if (hooks.progress) hooks.progress("Scanning " + data::areaTitle(visit.area - 1u) + "...");
       std::uint32_t entry = 0;
-      const VisitEnd end = examine(visit, matcher, hooks, entry);
+      const VisitEnd end = examine(visit, matcher, hooks, block, entry);
       if (end == VisitEnd::stopped) {
         finish();
         return 0;

@@ -9,12 +9,7 @@
 //   std::uint32_t hit = searchFiles(0, hooks);   // 0 down, 1 up
 //   if (hit != 0) ...currentArea and its filePos now name the entry...
 //
-// An entry matches when browseState().searchSpec occurs as one piece
-//  - in its fileName up to the NUL with every blank removed, as stored
-//    (not upper-cased: a name stored as 'arc.zip' does not hold 'ZIP'), or
-//  - in its description up to the NUL, at most 58 characters, upper-cased
-//    with the program-wide mapping.
-// The specification is plain text: no character is a wildcard.
+// The match rule is spec_matcher.h's.
 //
 // Order, with A0 the current area and S0 its remembered entry: the entries
 // of A0 after S0; then every entry of each other area, going down (A0 - 1,
@@ -28,7 +23,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 
 #include "platform/text.h"
 
@@ -56,8 +50,5 @@ inline constexpr std::uint32_t kSearchPollEntries = 256;
 // nothing.  I/O errors while reading the lists end the program with the
 // run-time error report.
 std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks = {});
-
-// The match rule on one 146-byte list record.
-bool entryMatches(const char* record, std::string_view searchSpec);
 
 }  // namespace kav::areas

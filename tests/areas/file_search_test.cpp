@@ -2,10 +2,13 @@
 // entries are examined, and what a hit or a miss leaves in the area state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "areas/area_state.h"
 #include "areas/file_search.h"
+#include "areas/spec_matcher.h"
 #include "support/board_lists.h"
 
 namespace kav::areas {
@@ -17,7 +20,7 @@ FileRecord stored(const char* name, const char* description = "") {
   return testing::BoardListsFixture::entry(name, description, 0, 0, false);
 }
 
-TEST(EntryMatches, NameAsStoredDescriptionUpperCased) {
+TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
   FileRecord long58 = stored("X");
   std::memset(long58.description.data(), 'x', long58.description.size());  // no NUL: 59 bytes
   std::memcpy(long58.description.data() + 55, "ZIP", 3);                   // within the first 58
@@ -43,8 +46,48 @@ TEST(EntryMatches, NameAsStoredDescriptionUpperCased) {
   };
   for (const auto& c : cases) {
     const std::string bytes = testing::BoardListsFixture::recordBytes(c.record);
-    EXPECT_EQ(entryMatches(bytes.data(), c.spec), c.matches)
+    const SpecMatcher matcher(c.spec);
+    EXPECT_EQ(matcher.matches(bytes.data()), c.matches)
         << c.spec << " in " << data::fieldText(c.record.fileName) << " / " << data::fieldText(c.record.description);
+  }
+}
+
+// The quick tests must never throw out a record the rule takes: the matcher
+// agrees with the rule written plainly, on records and specifications drawn
+// from a small alphabet full of the hard cases (both cases, blanks, NULs,
+// national letters and what they upper-case to, the end of the fields).
+TEST(SpecMatcher, AgreesWithThePlainRule) {
+  const std::string alphabet = std::string("aAxXzZ. \x84\x8E\x85") + '\0';
+  std::mt19937 random(20240601);
+  auto draw = [&](std::size_t length) {
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) out += alphabet[random() % alphabet.size()];
+    return out;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string spec = upCase(draw(1 + random() % 4));
+    spec.erase(std::remove(spec.begin(), spec.end(), '\0'), spec.end());
+    if (spec.empty()) continue;
+    const SpecMatcher matcher(spec);
+    std::string block;
+    int firstExpected = -1;
+    for (int r = 0; r < 64; ++r) {
+      FileRecord record;
+      const std::string name = draw(13), description = draw(59);
+      std::memcpy(record.fileName.data(), name.data(), 13);
+      std::memcpy(record.description.data(), description.data(), 59);
+      std::string plainName;
+      for (char c : data::fieldText(record.fileName))
+        if (c != ' ') plainName += c;
+      const bool expected = plainName.find(spec) != std::string::npos ||
+                            upCase(data::fieldText(record.description).substr(0, 58)).find(spec) != std::string::npos;
+      const std::string bytes = testing::BoardListsFixture::recordBytes(record);
+      ASSERT_EQ(matcher.matches(bytes.data()), expected) << "spec '" << spec << "' name '" << name << "'";
+      if (expected && firstExpected < 0) firstExpected = r;
+      block += bytes;
+    }
+    const char* found = matcher.firstMatch(block.data(), 64);
+    EXPECT_EQ(found ? static_cast<int>((found - block.data()) / 146) : -1, firstExpected) << spec;
   }
 }
 
