@@ -1,6 +1,30 @@
-// kav: the file area manager.  Takes no arguments; started in the board's
-// main directory.
+// kav: the file area manager.  Started without arguments in the board's
+// main directory, on a terminal; --help and --version answer and end.
 #include "app/startup.h"
+#include "platform/command_line.h"
 #include "platform/io_errors.h"
+#include "platform/terminal_screen.h"
 
-int main() { kav::exitProgram(kav::app::runKav()); }
+namespace {
+
+// The version of the title bar.
+constexpr kav::platform::ProgramIdentity kKav = {
+    "kav", "1.03",
+    "A full-screen manager for the file areas of a WWIV bulletin board: the area\n"
+    "list DIRS.DAT, each area's file list (.DIR) and long descriptions (.EXT).\n"
+    "\n"
+    "Start it without arguments in the board's main directory, the one that\n"
+    "holds CONFIG.DAT.  Each DOS drive the board's paths name is mapped to a\n"
+    "host directory by KAV_DRIVE_<letter>, e.g. KAV_DRIVE_C=/srv/bbs.\n"
+    "F1 shows the command keys.  See kav(1); kavcfg sets the archiver and\n"
+    "scanner paths in KAV.CFG."};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = kav::platform::answerCommandLine(argc, argv, kKav)) return *status;
+  kav::exitProgram(kav::app::runKav([] {
+    kav::TerminalOpening terminal = kav::openTerminal();
+    return kav::app::ScreenOpening{std::move(terminal.device), terminal.error};
+  }));
+}

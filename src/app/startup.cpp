@@ -1,7 +1,12 @@
 #include "app/startup.h"
 
+#include "areas/area_browser.h"
+#include "areas/area_state.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "frame/lifecycle.h"
+#include "frame/screen_frame.h"
+#include "kit/session.h"
 #include "platform/standard_output.h"
 
 namespace kav::app {
@@ -10,7 +15,7 @@ Text bannerLine() { return "KAV v1.00\xE1 - file area manager for WWIV bulletin 
 
 Text noticeLine() { return "CONFIG.DAT not found: start KAV in the board's main directory."; }
 
-int runKav() {
+int runKav(const ScreenOpener& openScreen) {
   // The board's configuration comes first, before anything is drawn.
   if (!data::readBbsConfig()) {
     platform::printLine("");
@@ -18,11 +23,18 @@ int runKav() {
     platform::printLine(noticeLine());
     return 1;
   }
-  // The screen is set up here.
-  data::openAreaList();  // ends the run with status 1 when DIRS.DAT is missing
-  data::areaCount();
-  // The area browser runs here, until the operator leaves.
-  data::runShutdownRoutine();
+  ScreenOpening screen = openScreen();
+  if (!screen.device) {
+    platform::printErrorLine(screen.error);
+    return 1;
+  }
+  kit::Session session(*screen.device);
+  areas::resetBrowseState();
+  frame::beginRun();
+  frame::setupScreen();
+  data::openAreaList();  // without DIRS.DAT: shutdown, status 1
+  areas::areaBrowser();
+  frame::shutdown();
   return 0;
 }
 

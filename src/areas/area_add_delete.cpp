@@ -1,10 +1,53 @@
 #include "areas/area_add_delete.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "areas/area_list_change.h"
+#include "data/area_list.h"
+#include "frame/messages.h"
+#include "kit/window.h"
+#include "platform/screen_console.h"
+
 namespace kav::areas {
 
-// Not built yet: adding and deleting areas take these places and
-// signatures; until then the commands change nothing.
-void addArea(std::uint16_t&) {}
-void deleteArea(std::uint16_t&) {}
+namespace {
+
+// Asked before an area goes whose files other areas use as well; only Y
+// erases them.
+Text sharedFilesQuestion(const std::vector<unsigned>& others, const Text& fileName) {
+  const Text users = others.size() == 1 ? "#" + std::to_string(others.front() - 1)
+                                        : std::to_string(others.size()) + " areas";
+  return "Also used by " + users + ": erase " + fileName + ".DIR/.EXT too (Y/N)?";
+}
+
+}  // namespace
+
+void addArea(std::uint16_t& currentArea) {
+  frame::showMessage("Working", "Adding a new directory...");
+  const AreaChange change = insertNewArea(currentArea);
+  kit::eraseTopWindow();
+  if (!change.problem.empty()) frame::showError(change.problem);
+  if (!change.done) return;
+  currentArea = static_cast<std::uint16_t>(std::max<std::uint16_t>(currentArea, 1) + 1);
+  // The list reads it as its next key and opens the editor on the new area.
+  stuffKey(key::enter);
+}
+
+void deleteArea(std::uint16_t& currentArea) {
+  const bool wasLast = data::areaCount() == currentArea;
+  bool eraseFiles = true;
+  const std::vector<unsigned> others = areasSharingFiles(currentArea);
+  if (!others.empty()) {
+    data::AreaRecord area;
+    data::readArea(currentArea - 1u, area);
+    eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
+  }
+  frame::showMessage("Working", "Deleting " + data::areaTitle(currentArea - 1u) + "...");
+  const AreaChange change = removeArea(currentArea, eraseFiles);
+  kit::eraseTopWindow();
+  if (change.done && wasLast) currentArea = data::areaCount();
+  if (!change.problem.empty()) frame::showError(change.problem);
+}
 
 }  // namespace kav::areas

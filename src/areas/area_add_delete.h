@@ -1,6 +1,8 @@
 // Inserting a new area after the highlighted one, and removing the
-// highlighted area, by rewriting DIRS.DAT.  The area browser has checked the
-// limits and asked the operator first.
+// highlighted area, by rewriting DIRS.DAT (areas/area_list_change.h has the
+// rules).  The area browser has checked the limits and asked the operator
+// first.  Each shows its "Working" message while it works, and tells a
+// failure in words; a change that failed leaves DIRS.DAT as it was.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,9 @@ namespace kav::areas {
 void addArea(std::uint16_t& currentArea);
 
 // Removes area `currentArea` with its list and description files; afterwards
-// `currentArea` is the area now highlighted.
+// `currentArea` is the area now highlighted.  When other areas use the same
+// files, the operator is asked first whether they go too; by default they
+// stay.
 void deleteArea(std::uint16_t& currentArea);
 
 }  // namespace kav::areas

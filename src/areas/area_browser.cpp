@@ -207,8 +207,11 @@ std::uint16_t& areaListTop() {
 }
 
 void areaBrowser() {
-  AreaBrowser browser;
-  browser.run();
+  // The browser, with its list window, stays after it returns: the list is
+  // one of the windows shutdown() takes off the screen.
+  static std::unique_ptr<AreaBrowser> browser;
+  browser = std::make_unique<AreaBrowser>();
+  browser->run();
 }
 
 }  // namespace kav::areas

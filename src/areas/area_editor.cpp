@@ -1,8 +1,189 @@
 #include "areas/area_editor.h"
 
+#include <array>
+
+#include "areas/area_fields.h"
+#include "areas/area_list_change.h"
+#include "areas/area_record_edit.h"
+#include "areas/area_state.h"
+#include "data/area_list.h"
+#include "frame/messages.h"
+#include "frame/panel.h"
+#include "frame/screen_frame.h"
+#include "kit/entry_screen.h"
+#include "platform/screen_console.h"
+
 namespace kav::areas {
 
-// Not built yet: the area record editor takes this place and signature.
-void editArea(std::uint16_t) {}
+namespace {
+
+enum Field { nameField = 1, fileNameField, pathField, dslField, ageField, darField, maxFilesField, maskField, typeField };
+
+constexpr int kToggleBeepCommand = 1;
+
+constexpr int kWidestPathValue = 61;  // the panel's path value; the field takes 60
+
+class AreaEditor {
+ public:
+  AreaEditor(unsigned index, const data::AreaRecord& record)
+      : index_(index),
+        record_(record),
+        start_(fieldValuesOf(record)),
+        form_({.left = 4, .top = kit::screenRows() - 12, .right = 75, .bottom = kit::screenRows() - 4}) {
+    form_.options().normalAttr = 0x70;
+    form_.options().editingAttr = 0x9E;
+    form_.options().firstKeyReplaces = true;
+    form_.options().wrap = true;
+    form_.options().beep = true;
+    form_.options().showErrors = false;
+
+    using kit::FieldKind;
+    auto text = [&](int row, int col, int width, Text picture) {
+      return form_.addField({.row = row, .col = col, .width = width, .picture = std::move(picture), .required = true});
+    };
+    auto number = [&](int row, int col, int width, std::uint32_t min, std::uint32_t max) {
+      return form_.addField({.row = row, .col = col, .width = width, .picture = Text(width, '9'),
+                             .kind = FieldKind::number, .min = min, .max = max, .required = true});
+    };
+    text(2, 11, kNameFieldWidth, "");
+    text(2, 63, kFileNameFieldWidth, Text(kFileNameFieldWidth, '!'));
+    text(4, 11, kPathFieldWidth, Text(kPathFieldWidth, '!'));
+    number(6, 11, 3, 0, 255);
+    number(6, 40, 3, 0, 99);
+    form_.addField({.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
+    number(8, 11, 4, 1, 9999);
+    number(8, 40, 5, 0, 65535);
+    number(8, 66, 5, 0, 65535);
+
+    form_.field(fileNameField).validate = [](const Text& typed) {
+      NameVerdict verdict = checkDirFileName(typed);
+      return verdict.accepted ? kit::FieldCheck::accept() : kit::FieldCheck::refuse(verdict.errorCode, verdict.message);
+    };
+    // Letters only, or the text it started with: a stored DAR that has no
+    // single letter stays as it is until a letter is typed.
+    form_.field(darField).validate = [this](const Text& typed) {
+      return darFieldAccepts(typed, start_.dar) ? kit::FieldCheck::accept() : kit::FieldCheck::refuse();
+    };
+    form_.keys().bind(altKey('B'), kToggleBeepCommand);
+    show(start_);
+    noteShownTexts();
+  }
+
+  // Editing passes until a key leaves; the field the last pass ended in.
+  int run(int startField) {
+    int field = startField;
+    for (;;) {
+      const kit::EntryResult pass = form_.run(field);
+      switch (pass.exit) {
+        case kit::EntryExit::escape:
+          return pass.stopField;
+        case kit::EntryExit::done:
+        case kit::EntryExit::previousRecord:
+        case kit::EntryExit::nextRecord:
+          if (save()) return pass.stopField;
+          field = fieldToMend(pass.stopField);
+          break;
+        case kit::EntryExit::command:
+          if (!form_.check(pass.stopField).ok) {
+            refused();  // nothing the field refuses is saved
+            field = pass.stopField;
+            break;
+          }
+          field = save() ? startField : fieldToMend(startField);
+          form_.options().beep = !form_.options().beep;
+          break;
+        case kit::EntryExit::enteredField:
+          field = pass.enteredField;
+          break;
+      }
+    }
+  }
+
+ private:
+  void show(const AreaFieldValues& v) {
+    form_.setText(nameField, v.name);
+    form_.setText(fileNameField, v.fileName);
+    form_.setText(pathField, v.path);
+    form_.setNumber(dslField, v.dsl);
+    form_.setNumber(ageField, v.age);
+    form_.setText(darField, v.dar);
+    form_.setNumber(maxFilesField, v.maxFiles);
+    form_.setNumber(maskField, v.mask);
+    form_.setNumber(typeField, v.type);
+  }
+
+  // What the fields hold now, to compare with later.
+  void noteShownTexts() {
+    for (int f = nameField; f <= typeField; ++f) shown_[f] = form_.text(f);
+  }
+  bool changed(Field f) const { return form_.text(f) != shown_[f]; }
+
+  // A field left as it was shown gives back its starting value, also where
+  // the field cannot show that value whole (a stored max of 10000 shows in
+  // four digits).
+  AreaFieldValues edited() const {
+    AreaFieldValues v = start_;
+    if (changed(nameField)) v.name = form_.text(nameField);
+    if (changed(fileNameField)) v.fileName = form_.text(fileNameField);
+    if (changed(pathField)) v.path = form_.text(pathField);
+    if (changed(dslField)) v.dsl = form_.number(dslField);
+    if (changed(ageField)) v.age = form_.number(ageField);
+    if (changed(darField)) v.dar = form_.text(darField);
+    if (changed(maxFilesField)) v.maxFiles = form_.number(maxFilesField);
+    if (changed(maskField)) v.mask = form_.number(maskField);
+    if (changed(typeField)) v.type = form_.number(typeField);
+    return v;
+  }
+
+  // True when the record is saved; a refusal or a failure is told.
+  bool save() {
+    const AreaFieldValues values = edited();
+    const AreaChange change = saveAreaEdits(index_, record_, start_, values);
+    if (change.done) {
+      start_ = fieldValuesOf(record_);
+      noteShownTexts();
+      fileNameChangeFailed_ = false;
+      return true;
+    }
+    fileNameChangeFailed_ = values.fileName != start_.fileName;
+    frame::showError(change.problem);
+    return false;
+  }
+
+  // Where editing goes on after a save that did not go through: at the file
+  // name when a new one was in the way, else where it was.
+  int fieldToMend(int otherwise) const { return fileNameChangeFailed_ ? fileNameField : otherwise; }
+
+  void refused() {
+    if (form_.options().beep) beep();
+  }
+
+  unsigned index_;
+  data::AreaRecord record_;
+  AreaFieldValues start_;
+  kit::EntryScreen form_;
+  std::array<Text, typeField + 1> shown_;
+  bool fileNameChangeFailed_ = false;
+};
+
+}  // namespace
+
+void editArea(std::uint16_t area) {
+  if (area == 0) return;
+  const unsigned index = area - 1u;
+  data::AreaRecord record{};
+  if (!data::readArea(index, record, OnError::lenient)) {
+    frame::showError("Cannot read area #" + std::to_string(index) + ": " + takeFailureWords() + ".");
+    return;
+  }
+  kit::Window& panel = frame::areaInfoWindow();
+  panel.bringToTop();
+  // The path field is a column narrower than the panel's path value.
+  frame::writePanelValue(panel, 4, 11 + kPathFieldWidth, kWidestPathValue - static_cast<int>(kPathFieldWidth), "");
+
+  AreaEditor editor(index, record);
+  BrowseState& state = browseState();
+  state.lastEditField = editor.run(state.lastEditField);
+}
 
 }  // namespace kav::areas

@@ -2,12 +2,16 @@
 
 namespace kav::areas {
 
-NameVerdict checkDirFileName(const Text& fieldText) {
+Text trimmedAtBothEnds(const Text& text) {
   std::size_t first = 0;
-  std::size_t last = fieldText.size();
-  while (first < last && static_cast<unsigned char>(fieldText[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(fieldText[last - 1]) <= 32) --last;
-  Text name = fieldText.substr(first, last - first);
+  std::size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+  return text.substr(first, last - first);
+}
+
+NameVerdict checkDirFileName(const Text& fieldText) {
+  Text name = trimmedAtBothEnds(fieldText);
   if (name.size() > 12) name.resize(12);
   if (name.empty() || name.find('.') != Text::npos) return {false, 0, {}};
   for (char ch : name) {
@@ -32,6 +36,8 @@ std::optional<char> darLetter(std::uint16_t dar) {
     if (dar == (1u << bit)) return static_cast<char>('A' + bit);
   return std::nullopt;
 }
+
+char darShown(std::uint16_t dar) { return darLetter(dar).value_or(kSeveralDarBits); }
 
 std::optional<std::uint16_t> darFromLetter(char ch) {
   if (ch == ' ') return 0;

@@ -30,7 +30,6 @@ constexpr PanelField kFields[fieldCount] = {
 
 constexpr int kPathColumns = 61;
 constexpr char kLongerMark = '\xAF';
-constexpr char kSeveralDarBits = '*';
 
 void writeText(Field f, std::string_view text) {
   const PanelField& p = kFields[f];
@@ -44,7 +43,7 @@ void writeNumber(Field f, unsigned value) {
 
 }  // namespace
 
-char areaDarShown(std::uint16_t dar) { return darLetter(dar).value_or(kSeveralDarBits); }
+char areaDarShown(std::uint16_t dar) { return darShown(dar); }
 
 Text areaPathShown(const Text& path) {
   if (static_cast<int>(path.size()) <= kPathColumns) return path;

@@ -3,7 +3,7 @@
 namespace kav::areas {
 
 std::uint16_t& BrowseState::filePos(std::uint16_t area) {
-  if (area >= 1 && area <= kMaxAreas) return areaFilePos_[area];
+  if (area >= 1 && area <= kMaxAreaNumber) return areaFilePos_[area];
   scratch_ = 0;
   return scratch_;
 }

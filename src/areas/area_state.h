@@ -10,11 +10,15 @@
 //                        deleted
 //   s.searchSpec         the search specification, upper case, at most 51
 //                        characters, empty at start
+//   s.lastEditField      the field the area editor was last left in, for
+//                        whichever area; it opens there next time (1 at
+//                        start: the name)
 //
-// Only areas 1 to 64 have a remembered position.  A board whose DIRS.DAT
-// holds more areas (the board software may write them) still works: for
-// those areas filePos() hands out a scratch slot that starts at 0 every time,
-// so nothing outside the table is ever touched.
+// The program adds areas only up to 64, but the board software may write a
+// longer DIRS.DAT; the area count is an 8-bit value, so no area number the
+// program meets exceeds 255, and every one of them keeps its position.  A
+// number outside 1..255 gets a scratch slot that starts at 0 every time, so
+// nothing outside the table is ever touched.
 #pragma once
 
 #include <array>
@@ -24,17 +28,19 @@
 
 namespace kav::areas {
 
-inline constexpr std::uint16_t kMaxAreas = 64;
+inline constexpr std::uint16_t kMaxAreas = 64;           // what adding allows
+inline constexpr std::uint16_t kMaxAreaNumber = 255;     // what an 8-bit count reaches
 inline constexpr std::size_t kMaxSearchSpec = 51;
 
 struct BrowseState {
   std::uint16_t currentArea = 0;
   Text searchSpec;
+  int lastEditField = 1;
 
   std::uint16_t& filePos(std::uint16_t area);
 
  private:
-  std::array<std::uint16_t, kMaxAreas + 1> areaFilePos_{};  // index 1..64
+  std::array<std::uint16_t, kMaxAreaNumber + 1> areaFilePos_{};  // index 1..255
   std::uint16_t scratch_ = 0;
 };
 

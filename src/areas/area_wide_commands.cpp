@@ -1,10 +1,92 @@
 #include "areas/area_wide_commands.h"
 
+#include <string>
+
+#include "data/area_list.h"
+#include "files/entry_commands.h"
+#include "files/escape_watch.h"
+#include "files/operator_words.h"
+#include "files/sort_area.h"
+#include "files/size_update.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "platform/screen_console.h"
+
 namespace kav::areas {
 
-// Not built yet: the sort of every area and the size update take these
-// places; until then the keys do nothing.
-void sortAllAreas() {}
-void updateAllAreaSizes() {}
+namespace {
+
+// How often the progress of a long list is shown again.
+constexpr std::uint32_t kSizeProgressEvery = 50;
+
+Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
+  Text words = std::to_string(areas) + (areas == 1 ? " area: " : " areas: ") + files::sizeSummaryWords(s);
+  if (s.areasWithoutList > 0)
+    words += ", " + std::to_string(s.areasWithoutList) + (s.areasWithoutList == 1 ? " list" : " lists") + " missing";
+  return words + ".";
+}
+
+Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
+  std::uint32_t sorted = 0, withoutList = 0, failed = 0;
+  for (const files::AreaSortResult& r : all.areas) {
+    if (!r.sorted())
+      ++failed;
+    else if (r.listFound)
+      ++sorted;
+    else
+      ++withoutList;
+  }
+  Text words = std::to_string(sorted) + (sorted == 1 ? " list" : " lists") + " sorted";
+  if (withoutList > 0) words += ", " + std::to_string(withoutList) + (withoutList == 1 ? " area" : " areas") + " without a list";
+  if (failed > 0) words += ", " + std::to_string(failed) + " not sorted (too little memory)";
+  words += ".";
+  if (all.interrupted)
+    words += " Stopped by Esc after " + std::to_string(all.areas.size()) + " of " + std::to_string(areas) + " areas.";
+  return words;
+}
+
+}  // namespace
+
+// Every area's list in the one order asked for: a question first, since it
+// rewrites the whole board's lists; a message for each area as it is
+// sorted (Esc stops between two areas), and what was done at the end.
+void sortAllAreas() {
+  if (!frame::askYesNo("Verify", "Sort the Lists of All Areas (Y/N)?")) return;
+  const files::SortMode mode = files::askSortOrder();
+  const unsigned areas = data::areaCount();
+  files::SortAllResult all;
+  {
+    files::EscapeWatch esc;
+    all = files::sortAllAreas(mode, [&](const files::SortAllStep& step) {
+      if (esc.pressed()) return false;
+      files::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
+                         std::to_string(step.areas) + ")...");
+      return true;
+    });
+  }
+  frame::messageWindow().erase();
+  for (std::size_t i = 0; i < all.areas.size(); ++i)
+    for (const Text& message : all.areas[i].messages())
+      files::tellError(data::areaTitle(static_cast<unsigned>(i)) + ": " + message);
+  files::tellDone("Done", sortSummaryWords(all, areas));
+}
+
+// Every area's list, one after the other: a question first, since it
+// touches the whole board; then a message for each area as it is worked
+// through, and what was done at the end.
+void updateAllAreaSizes() {
+  if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
+  const unsigned areas = data::areaCount();
+  files::showWorking("Updating file sizes...");
+  unsigned shownArea = areas;  // none yet
+  const files::SizeSummary summary = files::updateAllAreaSizes([&](const files::SizeProgress& p) {
+    if (p.areaIndex == shownArea && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
+    shownArea = p.areaIndex;
+    files::showWorking(data::areaTitle(p.areaIndex) + ": " + std::to_string(p.done) + " of " +
+                       std::to_string(p.total) + " entries...");
+  });
+  frame::messageWindow().erase();
+  files::tellDone("Done", allAreasWords(summary, areas));
+}
 
 }  // namespace kav::areas

@@ -1,9 +1,245 @@
 #include "files/file_browser.h"
 
+#include "areas/area_state.h"
+#include "data/file_list.h"
+#include "extdesc/ext_desc_editor.h"
+#include "external/launcher.h"
+#include "files/entry_commands.h"
+#include "files/file_list_line.h"
+#include "files/file_panel.h"
+#include "files/file_record_editor.h"
+#include "files/list_rewrite.h"
+#include "files/move_file.h"
+#include "files/outside_commands.h"
+#include "files/sort_area.h"
+#include "files/tag_commands.h"
+#include "files/tag_table.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "kit/pick_list.h"
+#include "kit/window.h"
+#include "platform/screen_console.h"
+
 namespace kav::files {
 
-// Not built yet: the file browser takes this place and signature; until
-// then the file level returns at once.
-void fileBrowser(std::uint16_t) {}
+namespace {
+
+// The commands the list ends with.  Enter and Esc keep the pick list's own
+// numbers (select, escape).
+enum Command {
+  noCommand = 0,
+  editCommand,
+  addCommand,
+  uncommentCommand,
+  deleteCommand,
+  moveCommand,
+  sortCommand,
+  peekCommand,
+  searchSpecCommand,
+  tagCommand,
+  untagCommand,
+  virusScanCommand,
+  extDescCommand,
+  sizeCommand,
+  searchDownCommand,
+  searchUpCommand,
+  shellCommand,
+  tagAllCommand,
+  untagAllCommand,
+  uncommentTaggedCommand,
+  deleteTaggedCommand,
+  moveTaggedCommand,
+  virusScanTaggedCommand,
+  sizeTaggedCommand,
+};
+
+struct CommandKey {
+  KeyCode key;
+  Command command;
+};
+
+const CommandKey kCommandKeys[] = {
+    {keyFor('e'), editCommand},          {keyFor('a'), addCommand},
+    {keyFor('c'), uncommentCommand},     {keyFor('d'), deleteCommand},
+    {keyFor('m'), moveCommand},          {keyFor('o'), sortCommand},
+    {keyFor('p'), peekCommand},          {keyFor('s'), searchSpecCommand},
+    {keyFor('t'), tagCommand},           {keyFor('u'), untagCommand},
+    {keyFor('v'), virusScanCommand},     {keyFor('x'), extDescCommand},
+    {keyFor('z'), sizeCommand},          {keyFor('['), searchDownCommand},
+    {keyFor(']'), searchUpCommand},      {altKey('S'), shellCommand},
+    {altKey('T'), tagAllCommand},        {altKey('U'), untagAllCommand},
+    {altKey('C'), uncommentTaggedCommand}, {altKey('D'), deleteTaggedCommand},
+    {altKey('M'), moveTaggedCommand},    {altKey('V'), virusScanTaggedCommand},
+    {altKey('Z'), sizeTaggedCommand},
+};
+
+// Keys whose bindings are released on entering, whatever they were bound
+// to: the command keys and the area level's f.
+void bindCommandKeys() {
+  kit::KeyTable& keys = kit::pickKeys();
+  keys.unbind(keyFor('f'));
+  for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
+  for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
+}
+
+void releaseCommandKeys() {
+  kit::KeyTable& keys = kit::pickKeys();
+  for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
+}
+
+// Entries the list can show: those the header counts and the file holds.
+int entriesToShow() { return static_cast<int>(reachableEntries()); }
+
+class FileBrowser {
+ public:
+  explicit FileBrowser(std::uint16_t areaRecord)
+      : area_(areaRecord),
+        current_(areas::browseState().filePos(static_cast<std::uint16_t>(areaRecord + 1u))),
+        list_(frame::fileListWindow()) {
+    list_.lineText = [](int item) { return drawFileLine(static_cast<std::uint32_t>(item)); };
+    list_.colors = {.normal = 0x1F, .highlight = 0x3F};
+  }
+
+  void run() {
+    enter();
+    int last = noCommand;
+    for (;;) {
+      if (entriesToShow() == 0) break;
+      if (last != kit::pick::select && last != editCommand) frame::fileListWindow().bringToTop();
+      last = pick();
+      if (last == kit::pick::escape) break;
+      carryOut(last);
+    }
+    leave();
+  }
+
+ private:
+  void enter() {
+    drawFileInfoFrame();
+    tagTable.clearAll();
+    frame::drawHintLine(2);
+    bindCommandKeys();
+    // The remembered position follows every move of the highlight.
+    list_.onMove = [this](int item) {
+      current_ = static_cast<std::uint16_t>(item);
+      if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
+    };
+    frame::fileListWindow().display();
+    drawFileListTitle(area_);
+  }
+
+  void leave() {
+    kit::Window& window = frame::fileListWindow();
+    window.bringToTop();
+    window.clear();
+    window.erase();
+    frame::fileInfoWindow().erase();
+    releaseCommandKeys();
+  }
+
+  int pick() {
+    list_.itemCount = entriesToShow();
+    int current = current_;
+    int top = fileListTop();
+    const int command = list_.run(current, top);
+    current_ = static_cast<std::uint16_t>(current);
+    fileListTop() = static_cast<std::uint16_t>(top);
+    return command;
+  }
+
+  // After the list changed under it: the window cleared, its top line and
+  // the title with the new count drawn again.
+  void redrawAfterListChange() {
+    kit::Window& window = frame::fileListWindow();
+    window.bringToTop();
+    window.clear();
+    drawFileListTitle(area_);
+  }
+
+  void searchFromAreaLevel(char key) {
+    if (areas::browseState().searchSpec.empty()) {
+      frame::showError(kNeedSearchSpec);
+      return;
+    }
+    // The list takes Esc at once and the file level ends; the area level
+    // then reads the key and searches from here.
+    stuffKey(key::esc);
+    stuffKey(keyFor(key));
+  }
+
+  void carryOut(int command) {
+    switch (command) {
+      case kit::pick::select:
+      case editCommand: editFileEntry(area_, current_); break;
+      case addCommand:
+        addFileEntry(current_);
+        drawFileListTitle(area_);
+        break;
+      case deleteCommand:
+        if (frame::askYesNo("Verify", "Remove This File?")) {
+          deleteFileEntry(area_, true, current_);
+          redrawAfterListChange();
+        }
+        break;
+      case sizeCommand: updateFileSize(area_, false, current_); break;
+      case tagCommand: tagEntry(current_); break;
+      case untagCommand: untagEntry(current_); break;
+      case tagAllCommand: tagAllEntries(); break;
+      case untagAllCommand: untagAllEntries(); break;
+      case deleteTaggedCommand:
+        deleteTaggedEntries(area_, current_);
+        redrawAfterListChange();
+        break;
+      case sizeTaggedCommand: updateTaggedFileSizes(area_); break;
+      case searchSpecCommand:
+        frame::promptLine("Enter Search Spec", "Choice : ", areas::browseState().searchSpec);
+        break;
+      case searchDownCommand: searchFromAreaLevel('['); break;
+      case searchUpCommand: searchFromAreaLevel(']'); break;
+      case shellCommand:
+        shellToDos();
+        frame::fileListWindow().bringToTop();
+        break;
+      case moveCommand:
+        moveFile(area_, current_);
+        redrawAfterListChange();
+        break;
+      case moveTaggedCommand:
+        moveTaggedFiles(area_, current_);
+        redrawAfterListChange();
+        break;
+      case sortCommand: sortAreaCommand(area_); break;
+      case extDescCommand: extdesc::editExtDesc(area_, current_); break;
+      case uncommentCommand: uncommentEntry(area_, current_); break;
+      case peekCommand: peekIntoEntry(area_, current_); break;
+      case virusScanCommand: virusScanEntry(area_, current_); break;
+      case uncommentTaggedCommand: uncommentTaggedEntries(area_); break;
+      case virusScanTaggedCommand: virusScanTaggedEntries(area_); break;
+      default: break;
+    }
+  }
+
+  std::uint16_t area_;
+  std::uint16_t& current_;  // the area's remembered position
+  kit::PickList list_;
+};
+
+}  // namespace
+
+std::vector<KeyCode> fileLevelCommandKeys() {
+  std::vector<KeyCode> keys;
+  for (const CommandKey& k : kCommandKeys) keys.push_back(k.key);
+  return keys;
+}
+
+std::uint16_t& fileListTop() {
+  static std::uint16_t top = 1;
+  return top;
+}
+
+void fileBrowser(std::uint16_t areaRecord) {
+  FileBrowser browser(areaRecord);
+  browser.run();
+}
 
 }  // namespace kav::files

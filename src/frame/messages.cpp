@@ -34,6 +34,9 @@ void showMessage(const Text& title, const Text& text) {
   kit::Window& window = messageWindow();
   openLine(window, title);
   window.writeCentered(1, text, kInside);
+  // A message usually announces work that follows without waiting for a
+  // key, so it must reach the terminal now, not at the next key wait.
+  showNow();
 }
 
 void showError(const Text& text) {

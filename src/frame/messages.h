@@ -12,7 +12,8 @@
 // A title is written as "[ title ]" centred on the window's top frame row,
 // over a fresh frame line; an empty title leaves the frame row as it was
 // (the header "[ Message ]", or the last title written there).  The text is
-// centred on the inside row.  These services read keys directly: the clock
+// centred on the inside row.  A message is on the terminal as soon as
+// showMessage returns.  These services read keys directly: the clock
 // stands still while they wait and F1 is an ordinary key to them.
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include "data/settings.h"
 #include "kavcfg/dialogue.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
 
@@ -18,6 +19,16 @@ using kav::kavcfg::Answered;
 using kav::platform::Console;
 
 constexpr const char* kTitle = "KAVCFG 1.03 - settings for KAV";
+
+constexpr kav::platform::ProgramIdentity kKavcfg = {
+    "kavcfg", "1.03",
+    "Sets the entries of kav's settings file KAV.CFG that depend on the\n"
+    "installation: the paths of the archivers (PKZIP, PKUNZIP, LHA, ARJ) and of\n"
+    "the virus scanner (SCAN), and the exploding and squeaky window effects.\n"
+    "\n"
+    "Start it without arguments in the board's main directory, where KAV.CFG\n"
+    "lies (it is created with the defaults when missing), and answer the\n"
+    "questions.  Every other setting is kept.  See kavcfg(1)."};
 
 constexpr int kStopped = 1;  // exit status when nothing was saved on purpose
 
@@ -112,7 +123,8 @@ int runKavcfg(Console& console) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status = kav::platform::answerCommandLine(argc, argv, kKavcfg)) return *status;
   Console console;
   return runKavcfg(console);
 }

@@ -19,6 +19,9 @@
 //
 // Field positions are relative to the screen's area: row 1, column 1 is its
 // top-left cell.  Fields are numbered from 1 in the order they were added.
+// Fields are drawn straight onto the screen, so the window that holds them
+// should be on top while the screen runs; when run() ends every field shows
+// its value in the normal attribute.
 //
 // Pictures: "!" any character, letters turned to upper case; "9" a digit;
 // "X" any character; an empty picture is "X" over the whole width.  A

@@ -14,6 +14,7 @@
 //   setCursor(row, col); setCursorShape(CursorShape::normal);
 //   scrollUp(rect, 1, 0x0F);                // for console output in a frame
 //   ScreenImage shot = saveScreen(); ... restoreScreen(shot);
+//   { CursorKeeper keep; ... }              // cursor put back at scope end
 //
 // Absolute writes go straight to the screen, over whatever window shows
 // there (the window keeps what it showed when it is erased).  Window-relative

@@ -66,6 +66,9 @@ class FileSystem {
   virtual DosError freeSpace(const std::string& path, std::uint64_t& bytes) = 0;
   // Makes a rename or creation in the directory durable.
   virtual DosError syncDirectory(const std::string& directory) = 0;
+  // Like info(), but of the entry itself: a symbolic link is never followed
+  // and reads as FileKind::other, whatever it names.
+  virtual DosError linkInfo(const std::string& path, FileInfo& info) = 0;
 };
 
 // The file system the program uses.  The POSIX one unless a test installed

@@ -11,6 +11,7 @@
 // Keyboard, in the order the program sees keys:
 //   stuffKey(k)      puts k at the end of the type-ahead queue; every key
 //                    reader takes queued keys before the device's
+//   queuedKeys()     how many keys the type-ahead queue holds
 //   keyWaiting()     true when a key can be read at once
 //   readKey()        the next key; waits for one (the headless device throws
 //                    NoMoreKeys when the test has fed no more keys)
@@ -22,8 +23,12 @@
 //   setKeyWaitHook(h)
 //
 // The screen reaches the device (is "presented") whenever the program waits:
-// in readKey(), idleWait(), delayMs() and tone().  Code that draws a message
-// and then starts long work without waiting calls showNow().
+// in readKey() when no typed-ahead key is queued, idleWait(), delayMs() and
+// tone().  Code that draws a message and then starts long work without
+// waiting calls showNow().
+//
+// Another program on the whole terminal: suspendScreen(), run it,
+// resumeScreen().
 //
 // Sound: beep() rings the terminal bell at once; tone(hz, ms) rings it and
 // waits ms (a PC program's Sound/Delay/NoSound).  The headless device counts
@@ -123,6 +128,8 @@ class ScreenConsole {
   Clock& clock() { return clock_; }
 
   void stuffKey(KeyCode k) { typeAhead_.push_back(k); }
+  // Keys in the type-ahead queue, not yet read.
+  std::size_t queuedKeys() const { return typeAhead_.size(); }
   bool keyWaiting();
   KeyCode readKey();
   void idleWait();
@@ -153,6 +160,7 @@ bool hasScreenConsole();
 
 inline void stuffKey(KeyCode k) { screenConsole().stuffKey(k); }
 inline bool keyWaiting() { return screenConsole().keyWaiting(); }
+inline std::size_t queuedKeys() { return screenConsole().queuedKeys(); }
 inline KeyCode readKey() { return screenConsole().readKey(); }
 inline void idleWait() { screenConsole().idleWait(); }
 inline KeyCode waitKey() { return screenConsole().waitKey(); }
@@ -162,5 +170,9 @@ inline void beep() { screenConsole().beep(); }
 inline void tone(int hz, int milliseconds) { screenConsole().tone(hz, milliseconds); }
 inline void delayMs(int milliseconds) { screenConsole().delayMs(milliseconds); }
 inline LocalTime localTime() { return screenConsole().clock().now(); }
+// Hands the terminal to another program (the screen as it is is shown
+// first) and takes it back, drawing the whole screen anew.
+inline void suspendScreen() { screenConsole().suspend(); }
+inline void resumeScreen() { screenConsole().resume(); }
 
 }  // namespace kav

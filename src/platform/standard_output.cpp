@@ -19,12 +19,18 @@ bool localeUsesUtf8() {
   return codeset == "UTF-8" || codeset == "utf-8" || codeset == "utf8";
 }
 
-void printLine(std::string_view cp437) {
+namespace {
+void writeLine(std::FILE* stream, std::string_view cp437) {
   static const bool utf8 = localeUsesUtf8();
   std::string bytes = utf8 ? cp437ToUtf8(cp437) : std::string(cp437);
   bytes += '\n';
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
 }
+}  // namespace
+
+void printLine(std::string_view cp437) { writeLine(stdout, cp437); }
+
+void printErrorLine(std::string_view cp437) { writeLine(stderr, cp437); }
 
 }  // namespace kav::platform

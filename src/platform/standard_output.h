@@ -16,4 +16,7 @@ bool localeUsesUtf8();
 // Writes `cp437` and a line break to standard output.
 void printLine(std::string_view cp437);
 
+// The same on standard error, for why the program cannot run.
+void printErrorLine(std::string_view cp437);
+
 }  // namespace kav::platform

@@ -1,10 +1,11 @@
-// kav's start-up checks, run as the real program in a board directory.
+// kav's start-up checks: the banner from the real program in a board
+// directory (it needs no terminal), the rest of the start-up in this process
+// on a headless screen (the real program at a terminal: tests/e2e).
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "app/startup.h"
+#include "frame/screen_frame.h"
+#include "platform/headless_screen.h"
 #include "data/area_list.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
@@ -20,6 +21,17 @@ class KavStartupTest : public testing::BoardFixture {
     testing::ProgramOptions options;
     options.environment = {{"KAV_DRIVE_C", driveC}, {"LANG", lang}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
     return testing::runProgram(KAV_PATH, board, options);
+  }
+
+  // The run in this process, on a headless screen that gets `keys`.
+  testing::ExitOutcome runInProcess(std::initializer_list<KeyCode> keys = {}) {
+    return testing::runUntilExit([keys] {
+      exitProgram(app::runKav([keys] {
+        auto screen = std::make_unique<HeadlessScreen>(25);
+        screen->feed(keys);
+        return app::ScreenOpening{std::move(screen), {}};
+      }));
+    });
   }
 
   static std::string config(std::string_view dataDir) {
@@ -53,9 +65,10 @@ TEST_F(KavStartupTest, WithoutConfigurationPrintsTheBannerAndEndsWithOne) {
 TEST_F(KavStartupTest, WithoutAreaListEndsWithOneSilently) {
   writeBytes("CONFIG.DAT", config("C:\\WWIV\\DATA"));
   makeDirectories("DATA");
-  testing::ProgramRun run = runKav();
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.standardOutput, "");
+  ::testing::internal::CaptureStdout();
+  testing::ExitOutcome run = runInProcess();
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(run.standardError, "");
 }
 
@@ -64,30 +77,23 @@ TEST_F(KavStartupTest, WithBoardFilesEndsCleanly) {
   for (const char* dataDir : dataDirs) {
     writeBytes("CONFIG.DAT", config(dataDir));
     writeBytes(std::string(*dataDir ? "DATA/" : "") + "DIRS.DAT", std::string(141 * 2, '\0'));
-    testing::ProgramRun run = runKav();
-    EXPECT_EQ(run.status, 0) << dataDir << run.standardError;
-    EXPECT_EQ(run.standardOutput, "") << dataDir;
+    ::testing::internal::CaptureStdout();
+    testing::ExitOutcome run = runInProcess({key::esc, keyFor('y')});
+    EXPECT_EQ(run.code, 0) << dataDir << run.standardError;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << dataDir;
+    data::closeAreaList();
   }
 }
 
 TEST_F(KavStartupTest, DataDirectoryOnAnUnmappedDriveHasNoAreaList) {
   writeBytes("CONFIG.DAT", config("E:\\DATA"));
-  EXPECT_EQ(runKav().status, 1);
+  testing::ExitOutcome run = runInProcess();
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.standardError, "");
 }
 
-TEST_F(KavStartupTest, StrictFailureEndsWithTheDosNumber) {
-  // DIRS.DAT is there but cannot be opened for writing.
-  writeBytes("CONFIG.DAT", config("DATA"));
-  writeBytes("DATA/DIRS.DAT", std::string(141, '\0'));
-  std::filesystem::permissions(hostPath("DATA/DIRS.DAT"), std::filesystem::perms::owner_read);
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  testing::ProgramRun denied = runKav();
-  EXPECT_EQ(denied.status, 5);
-  EXPECT_EQ(denied.standardError.rfind("Runtime error 5: open DATA\\DIRS.DAT", 0), 0u) << denied.standardError;
-}
-
-// The same sequence in this process, where the file system can fail on
-// purpose (also for a test run as root).
+// A strict failure of the area list's open, with the file system failing on
+// purpose (the real program on a read-only DIRS.DAT: tests/e2e).
 TEST_F(KavStartupTest, StrictFailureOfTheAreaListOpenEndsWithItsNumber) {
   writeBytes("CONFIG.DAT", config("DATA"));
   writeBytes("DATA/DIRS.DAT", std::string(141, '\0'));
@@ -101,7 +107,7 @@ TEST_F(KavStartupTest, StrictFailureOfTheAreaListOpenEndsWithItsNumber) {
   for (const auto& k : cases) {
     testing::FaultFileSystem faults;
     faults.failOpens("/DIRS.DAT", k.code);
-    testing::ExitOutcome out = testing::runUntilExit([] { app::runKav(); });
+    testing::ExitOutcome out = runInProcess();
     EXPECT_TRUE(out.exited);
     EXPECT_EQ(out.code, k.code);
     EXPECT_EQ(out.standardError, std::string(k.says) + "\n");

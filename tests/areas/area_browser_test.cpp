@@ -108,6 +108,8 @@ TEST_F(AreaBrowserTest, EscAsksAndOnlyYLeaves) {
   EXPECT_TRUE(browse());
   feed({key::esc, keyFor('Y')});
   EXPECT_TRUE(browse());
+  // The frame, the panel and the list stay for shutdown to take off.
+  EXPECT_EQ(kit::shownWindowCount(), 3);
 }
 
 TEST_F(AreaBrowserTest, UpperCaseLettersDoNothing) {
@@ -165,9 +167,10 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaScreenComesBack) {
   writeBytes("AREA1.DIR", testing::fileListBytes(3));
   startBoard(numberedAreas(3));
   frame::drawHintLine(2);  // as the file level leaves it
-  feed({key::down, keyFor('f'), key::esc});
+  // Esc leaves the file level; the area level then waits for the next key.
+  feed({key::down, keyFor('f'), key::esc, keyFor('x')});
   browse();
-  const testing::ScreenShot& s = beforeKey(2);
+  const testing::ScreenShot& s = beforeKey(3);
   EXPECT_EQ(s.text(4, 18, 11), "  0  Area 0");
   EXPECT_EQ(s.cell(5, 18).attr, 0x3F);
   EXPECT_EQ(s.text(14, 14, 6), "Area 1");

@@ -49,8 +49,10 @@ TEST(AreaState, PositionsBelongToAreaNumbersAndNeverOverflow) {
   s.filePos(64) = 9;
   EXPECT_EQ(s.filePos(1), 7);
   EXPECT_EQ(s.filePos(64), 9);
-  s.filePos(65) = 123;  // beyond the table: not remembered
-  EXPECT_EQ(s.filePos(65), 0);
+  s.filePos(200) = 123;  // a long list written by the board software
+  EXPECT_EQ(s.filePos(200), 123);
+  s.filePos(256) = 5;  // no such area number: not remembered
+  EXPECT_EQ(s.filePos(256), 0);
   EXPECT_EQ(s.filePos(0), 0);
   EXPECT_EQ(s.filePos(64), 9);
   resetBrowseState();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "external/archive_files.h"
 #include "external/fake_launch_console.h"
 #include "external/launcher.h"
 #include "platform/process.h"
@@ -16,63 +17,13 @@ namespace kav {
 namespace {
 
 namespace fs = std::filesystem;
+using test::eicar;
 using test::FakeLaunchConsole;
+using test::lzhArchive;
+using test::zipComment;
 
 constexpr LaunchWindow kFrame{1, 4, 80, 22, 0x0F};
 constexpr std::uint16_t kEnter = 0x1C0D;
-
-// The standard antivirus test file, put together at run time.
-std::string eicar() {
-  return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-" + "ANTIVIRUS-TEST-FILE!$H+H*";
-}
-
-std::string hex(std::string_view bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) out += {digits[b >> 4], digits[b & 15]};
-  return out;
-}
-
-// An LZH archive of stored (-lh0-) members with level-0 headers.
-std::string lzhArchive(const std::vector<std::pair<std::string, std::string>>& members) {
-  auto crc16 = [](std::string_view data) {
-    std::uint16_t crc = 0;
-    for (unsigned char b : data) {
-      crc ^= b;
-      for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
-    return crc;
-  };
-  auto le = [](std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
-  };
-  std::string archive;
-  for (const auto& [name, data] : members) {
-    std::string body = "-lh0-";
-    le(body, std::uint32_t(data.size()), 4);  // packed size
-    le(body, std::uint32_t(data.size()), 4);  // original size
-    le(body, 0x5A2B6000, 4);                  // DOS time stamp
-    body += char(0x20);                       // attribute
-    body += char(0);                          // header level
-    body += char(name.size());
-    body += name;
-    le(body, crc16(data), 2);
-    int sum = 0;
-    for (unsigned char b : body) sum += b;
-    archive += char(body.size());
-    archive += char(sum & 0xFF);
-    archive += body + data;
-  }
-  return archive + '\0';
-}
-
-// The comment of a ZIP archive, from its end-of-central-directory record.
-std::string zipComment(const std::string& archive) {
-  auto end = archive.rfind("PK\x05\x06");
-  if (end == std::string::npos || end + 22 > archive.size()) return "<no zip>";
-  std::size_t length = std::uint8_t(archive[end + 20]) | (std::uint8_t(archive[end + 21]) << 8);
-  return archive.substr(end + 22, length);
-}
 
 class AdapterTest : public testing::BoardFixture {
  protected:
@@ -89,22 +40,13 @@ class AdapterTest : public testing::BoardFixture {
     std::ofstream(source + "/B.TXT") << "bravo\n";
     // ClamAV gets a signature database of the test's own.
     std::string database = root + "/test.ndb";
-    std::ofstream(database) << "Kav.Test.Eicar:0:*:" << hex(eicar()) << "\n";
+    std::ofstream(database) << test::eicarSignatureDatabase();
     setEnv("KAV_SCAN_DATABASE", database);
   }
 
-  // Runs a Debian tool in `folder` to make a fixture, quietly.
   void make(const std::string& folder, const std::string& tool, std::vector<std::string> arguments,
             const std::string& input = {}) {
-    platform::ProcessSpec spec;
-    spec.program = tool;
-    spec.arguments = std::move(arguments);
-    spec.workingDirectory = folder;
-    if (input.empty()) spec.detached = true;
-    spec.inputFile = input;
-    platform::ProcessStatus status = platform::runProcess(spec);
-    ASSERT_EQ(status.startError, dos::ok) << tool << " is missing: scripts/deps.sh test installs it";
-    ASSERT_EQ(status.code, 0) << tool;
+    test::makeWithTool(folder, tool, std::move(arguments), input);
   }
 
   void makeZip(const std::string& comment) {

@@ -20,6 +20,7 @@ void RecordingScreen::present(const VideoBuffer& screen) {
   inner_.present(screen);
   last_.columns = screen.columns();
   last_.cells = screen.cells();
+  if (onPresent) onPresent(last_);
 }
 
 KeyCode RecordingScreen::takeKey() {

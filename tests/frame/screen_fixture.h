@@ -15,6 +15,7 @@
 // were on screen only while the program waited.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ class RecordingScreen final : public ScreenDevice {
   explicit RecordingScreen(int rows) : inner_(rows) {}
   HeadlessScreen& inner() { return inner_; }
   const std::vector<ScreenShot>& shots() const { return shots_; }
+  // Called with every screen presented, also those no key follows.
+  std::function<void(const ScreenShot&)> onPresent;
 
   int rows() const override { return inner_.rows(); }
   int columns() const override { return inner_.columns(); }
@@ -79,6 +82,9 @@ class ScreenFixture : public BoardFixture {
   // The screen as it was when the program took fed key number `k` (from 0).
   const ScreenShot& beforeKey(std::size_t k) const;
   std::size_t keysTaken() const { return recorder_->shots().size(); }
+  // Sees every screen presented from now on (until the next startSession),
+  // e.g. a progress message that goes before the next key is read.
+  void watchPresents(std::function<void(const ScreenShot&)> watcher) { recorder_->onPresent = std::move(watcher); }
   // Runs `body` until the program waits for a key no test fed.
   template <typename Fn>
   void runUntilKeysRunOut(Fn body) {

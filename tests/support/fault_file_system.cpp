@@ -164,6 +164,11 @@ DosError FaultFileSystem::info(const std::string& path, FileInfo& info) {
   return inner_.info(path, info);
 }
 
+DosError FaultFileSystem::linkInfo(const std::string& path, FileInfo& info) {
+  if (DosError e = enter(kReadRefused)) return e;
+  return inner_.linkInfo(path, info);
+}
+
 DosError FaultFileSystem::remove(const std::string& path) {
   if (DosError e = enter(kWriteRefused)) return e;
   return inner_.remove(path);

@@ -67,6 +67,7 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError list(const std::string& directory, std::vector<std::string>& names) override;
   DosError freeSpace(const std::string& path, std::uint64_t& bytes) override;
   DosError syncDirectory(const std::string& directory) override;
+  DosError linkInfo(const std::string& path, platform::FileInfo& info) override;
 
   // Used by the files it opened: counts a call and tells whether it is to
   // fail (nonzero: the error to return, with nothing done).

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace kav::testing {
 namespace {
@@ -26,6 +27,9 @@ ProgramRun runProgram(const std::string& program, const std::string& directory, 
   makePipe(in);
   makePipe(out);
   makePipe(err);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -37,7 +41,7 @@ ProgramRun runProgram(const std::string& program, const std::string& directory, 
       else ::setenv(name.c_str(), value.c_str(), 1);
     }
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(in[0]);

@@ -21,10 +21,11 @@ struct ProgramOptions {
   // Added to the test's environment; an empty value unsets the variable.
   std::vector<std::pair<std::string, std::string>> environment;
   std::string input;  // standard input
+  std::vector<std::string> arguments;  // after the program's own name
 };
 
-// Runs `program` without arguments in `directory`.  A program that takes
-// longer than 30 seconds is killed.
+// Runs `program` in `directory`, without arguments unless the options give
+// some.  A program that takes longer than 30 seconds is killed.
 ProgramRun runProgram(const std::string& program, const std::string& directory,
                       const ProgramOptions& options = {});
 

@@ -1,0 +1,210 @@
+#include "areas/area_list_change.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/file_record.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_replace.h"
+
+namespace kav::areas {
+namespace {
+
+// The highest suffix that still fits the 8 characters of a file name.
+constexpr unsigned kLastNewSuffix = 99999;
+
+bool nameTaken(const Text& fileName) {
+  return pathTaken(areaFilePath(fileName, ".DIR")) || pathTaken(areaFilePath(fileName, ".EXT"));
+}
+
+// A new file holding `content` (whole records of `recordSize`), created
+// through the scratch file so that it appears complete or not at all.
+bool createWhole(const Text& path, std::size_t recordSize, const char* content, std::size_t records) {
+  return platform::replaceFile(path, data::kAreaScratchFile, recordSize, [&](platform::DosFile& file) {
+           std::size_t written = 0;
+           return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
+         })
+      .replaced;
+}
+
+// Every record of DIRS.DAT, the partial tail left out; 0 when the list
+// cannot be measured (the failure is then pending).  Not kept in 8 bits:
+// the board software may hold more areas than kav adds.
+unsigned recordsInList() {
+  return static_cast<unsigned>(data::areaListFile.recordCount(OnError::lenient));
+}
+
+// A list that could not be opened again after a rewrite: its failure stays
+// pending, so the next strict operation ends the run with its report.
+Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(dosErrorWords(pendingIoFailure().code)) + "."; }
+
+// A rewrite that did not go through: the list is the old one.
+Text notChanged() {
+  if (!data::areaListFile.isOpen()) return notReopened();
+  return "Area list not changed: " + takeFailureWords() + ".";
+}
+
+// After a rewrite that went through: a step that failed without keeping the
+// list from being replaced (making the rename durable, closing the old
+// file) is told.
+Text afterRewrite(const Text& done) {
+  if (!data::areaListFile.isOpen()) return notReopened();
+  if (ioPending()) return done + ", but: " + takeFailureWords() + ".";
+  return {};
+}
+
+}  // namespace
+
+data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& fileName) {
+  data::AreaRecord area = highlighted;
+  data::setFieldText(area.name, kNewAreaName);
+  data::setFieldText(area.fileName, fileName);
+  data::setFieldText(area.path, "C:\\");
+  area.dsl = 10;
+  area.age = 0;
+  area.dar = 0;
+  area.maxFiles = 499;
+  area.mask = 0;
+  area.type = 0;
+  return area;
+}
+
+Text takeFailureWords() {
+  Text words(dosErrorWords(pendingIoFailure().code));
+  clearPendingIo();
+  return words;
+}
+
+bool pathTaken(const Text& path) { return platform::fileExists(path) || platform::directoryExists(path); }
+
+Text areaFilePath(const Text& fileName, const char* extension) {
+  return platform::joinPlainName(data::bbsConfig.dataDir, fileName + extension);
+}
+
+Text unusedNewFileName() {
+  std::set<Text> used;
+  const unsigned count = recordsInList();
+  for (unsigned index = 0; index < count; ++index) {
+    data::AreaRecord area;
+    if (data::readArea(index, area, OnError::lenient)) used.insert(upCase(data::fieldText(area.fileName)));
+  }
+  for (unsigned suffix = 0; suffix <= kLastNewSuffix; ++suffix) {
+    const Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
+    if (!used.contains(name) && !nameTaken(name)) return name;
+  }
+  return {};
+}
+
+AreaChange insertNewArea(unsigned after) {
+  AreaChange change;
+  const unsigned count = recordsInList();
+  if (count == 0) {
+    change.problem = "Cannot read the area list: " + takeFailureWords() + ".";
+    return change;
+  }
+  after = std::clamp(after, 1u, count);
+
+  data::AreaRecord highlighted;
+  if (!data::readArea(after - 1, highlighted, OnError::lenient)) {
+    change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
+    return change;
+  }
+  const Text fileName = unusedNewFileName();
+  if (fileName.empty()) {
+    change.problem = "No free file name: NEW to NEW99999 are all taken.";
+    return change;
+  }
+  const data::AreaRecord fresh = newAreaRecord(highlighted, fileName);
+
+  const Text listPath = areaFilePath(fileName, ".DIR");
+  const Text descPath = areaFilePath(fileName, ".EXT");
+  std::array<char, data::kFileRecordSize> header;
+  data::encodeFileRecord(data::newAreaListHeader(), header);
+  if (!createWhole(listPath, data::kFileRecordSize, header.data(), 1)) {
+    change.problem = "Cannot create " + fileName + ".DIR: " + takeFailureWords() + ".";
+    return change;
+  }
+  Text late = ioPending() ? takeFailureWords() : Text();
+  if (!createWhole(descPath, 1, nullptr, 0)) {
+    change.problem = "Cannot create " + fileName + ".EXT: " + takeFailureWords() + ".";
+    platform::eraseFile(listPath, OnError::lenient);
+    clearPendingIo();
+    return change;
+  }
+  if (late.empty() && ioPending()) late = takeFailureWords();
+
+  change.done = data::replaceAreaList([&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
+    out.write(area);
+    if (number == after) out.write(fresh);
+  });
+  if (!change.done) {
+    change.problem = notChanged();
+    // The two files are empty and were made a moment ago: nobody else has
+    // them.
+    const bool failurePending = ioPending();
+    platform::eraseFile(listPath, OnError::lenient);
+    platform::eraseFile(descPath, OnError::lenient);
+    if (!failurePending) clearPendingIo();
+    return change;
+  }
+  change.problem = afterRewrite("Area added");
+  if (change.problem.empty() && !late.empty()) change.problem = "Area added, but: " + late + ".";
+  return change;
+}
+
+std::vector<unsigned> areasSharingFiles(unsigned number) {
+  std::vector<unsigned> sharing;
+  data::AreaRecord area;
+  if (number == 0 || !data::readArea(number - 1, area, OnError::lenient)) return sharing;
+  const Text name = upCase(data::fieldText(area.fileName));
+  const unsigned count = recordsInList();
+  for (unsigned other = 1; other <= count; ++other) {
+    if (other == number) continue;
+    // An area that cannot be read may share the files: it counts, so that
+    // the operator is asked before they go.
+    data::AreaRecord candidate;
+    if (!data::readArea(other - 1, candidate, OnError::lenient) || upCase(data::fieldText(candidate.fileName)) == name) {
+      sharing.push_back(other);
+    }
+  }
+  return sharing;
+}
+
+AreaChange removeArea(unsigned number, bool eraseFiles) {
+  AreaChange change;
+  data::AreaRecord removed;
+  bool found = false;
+  change.done = data::replaceAreaList([&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
+    if (n == number) {
+      removed = area;
+      found = true;
+    } else {
+      out.write(area);
+    }
+  });
+  if (!change.done) {
+    change.problem = notChanged();
+    return change;
+  }
+  change.problem = afterRewrite("Area deleted");
+  if (!eraseFiles || !found || !data::areaListFile.isOpen()) return change;
+  // No record names the files any more: now they may go.
+  const Text fileName = data::fieldText(removed.fileName);
+  Text kept, words;
+  for (const char* extension : {".DIR", ".EXT"}) {
+    if (platform::eraseFile(areaFilePath(fileName, extension), OnError::lenient)) continue;
+    const DosError code = pendingIoFailure().code;
+    Text why = takeFailureWords();
+    if (code == dos::fileNotFound || code == dos::pathNotFound) continue;  // nothing to erase
+    kept += kept.empty() ? fileName + extension : "/" + Text(extension);
+    words = why;
+  }
+  if (!kept.empty()) change.problem = "Area deleted; " + kept + " not erased: " + words + ".";
+  return change;
+}
+
+}  // namespace kav::areas

@@ -1,0 +1,24 @@
+// The file level's archive commands on one entry of the current area: p
+// lists the archive's contents, c removes its comment.  Both run the
+// archiver of the file's archive type (archive_types.h) in the output frame
+// (output_frame.h), titled "[ Contents of <full path> ]", then wait for one
+// key and take the frame away.
+//
+//   peekIntoArchive("DEMO.ZIP");   // the type's list template
+//   uncommentArchive("DEMO.ZIP");  // the comment template, with a carriage
+//                                  // return queued as the archiver's first key
+//
+// A file that is not in the area's directory gets the error "<name> not
+// physically present!"; a file of no archive type gets nothing at all.  An
+// empty template starts the command interpreter in the frame, with an empty
+// command tail, until the operator leaves it.
+#pragma once
+
+#include "platform/text.h"
+
+namespace kav {
+
+void peekIntoArchive(const Text& plainName);
+void uncommentArchive(const Text& plainName);
+
+}  // namespace kav

@@ -1,0 +1,65 @@
+#include "external/archive_types.h"
+
+#include <string_view>
+
+#include "frame/screen_frame.h"
+
+namespace kav {
+namespace {
+
+const ArchiveType* typeNumbered(unsigned type, const Settings& settings) {
+  if (type < 1 || type > kArchiveTypeCount) return nullptr;
+  return &settings.archiveTypes[type - 1];
+}
+
+// Puts `value` in place of every `placeholder` of `text`, going on after
+// each inserted value; keeps the text within kMaxCommandText.
+void replaceEach(Text& text, std::string_view placeholder, const Text& value) {
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = text.find(placeholder, from);
+    if (at == Text::npos) return;
+    text.replace(at, placeholder.size(), value);
+    if (text.size() > kMaxCommandText) text.resize(kMaxCommandText);
+    from = at + value.size();
+  }
+}
+
+}  // namespace
+
+ArchiveMatch findArchiveType(const Text& fileName, const Settings& settings) {
+  ArchiveMatch match;
+  const std::size_t dot = fileName.find('.');
+  if (dot == Text::npos) return match;
+  const Text extension = upCase(std::string_view(fileName).substr(dot + 1));
+  for (unsigned i = 1; i <= kArchiveTypeCount; ++i) {
+    const Text& entry = settings.archiveTypes[i - 1].extension;
+    if (!entry.empty() && entry == extension) match = {true, i};
+  }
+  return match;
+}
+
+ArchiveMatch findArchiveType(const Text& fileName) { return findArchiveType(fileName, frame::runSettings()); }
+
+Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type,
+                    const Settings& settings) {
+  const ArchiveType* archiveType = typeNumbered(type, settings);
+  const Text none;
+  Text text = commandTemplate.substr(0, kMaxCommandText);
+  replaceEach(text, "%3", archivePath);
+  replaceEach(text, "%1", archiveType ? archiveType->packerPath : none);
+  replaceEach(text, "%2", archiveType ? archiveType->unpackerPath : none);
+  return text;
+}
+
+Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type) {
+  return expandTemplate(commandTemplate, archivePath, type, frame::runSettings());
+}
+
+SplitCommand splitCommand(const Text& command) {
+  const std::size_t blank = command.find(' ');
+  if (blank == Text::npos) return {Text(), command};
+  return {command.substr(0, blank + 1), command.substr(blank + 1)};
+}
+
+}  // namespace kav

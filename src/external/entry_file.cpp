@@ -1,0 +1,33 @@
+#include "external/entry_file.h"
+
+#include <algorithm>
+
+#include "areas/area_state.h"
+#include "data/file_list.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+namespace kav {
+
+bool isCommandLineSafe(const Text& name) {
+  if (name.find('"') != Text::npos) return false;
+  for (const char* placeholder : {"%1", "%2", "%3"})
+    if (name.find(placeholder) != Text::npos) return false;
+  return true;
+}
+
+EntryAccess EntryFile::access() const {
+  if (!platform::fileExists(fullPath)) return EntryAccess::missing;
+  return isCommandLineSafe(name) ? EntryAccess::present : EntryAccess::unsafeName;
+}
+
+EntryFile entryFileInCurrentArea(const Text& plainName) {
+  const unsigned area = std::max<unsigned>(areas::browseState().currentArea, 1) - 1;
+  return {plainName, platform::joinPlainName(data::areaDirectory(area), plainName)};
+}
+
+Text notPresentText(const Text& name) { return name + " not physically present!"; }
+
+Text unsafeNameText(const Text& name) { return name + " can't be passed to an outside program!"; }
+
+}  // namespace kav

@@ -1,0 +1,44 @@
+// The file of a list entry of the current area, as the archive and scan
+// commands reach it: the area's directory (upper-cased, ending in a
+// backslash) followed by the entry's plain file name.
+//
+//   EntryFile f = entryFileInCurrentArea("DEMO.ZIP");
+//   f.fullPath == "C:\\FILES\\DEMO.ZIP"
+//   if (f.access() == EntryAccess::missing) ...
+//
+// The name comes from the board's list, so it is not trusted: a name that
+// holds a path separator, a drive colon, or is "." or "..", never reaches
+// the disk (the file counts as missing), and a name the command line of an
+// outside program cannot carry unchanged is refused (unsafeName).
+#pragma once
+
+#include "platform/text.h"
+
+namespace kav {
+
+enum class EntryAccess {
+  present,     // a file of that name is in the area's directory
+  missing,     // none is (or the name names no file of the directory)
+  unsafeName,  // the file is there, but its name would not reach an outside
+               // program as it is: a double quote (the command line's
+               // grouping mark) or a template placeholder ("%1", "%2", "%3")
+};
+
+struct EntryFile {
+  Text name;      // as passed
+  Text fullPath;  // the area's directory and the name
+  EntryAccess access() const;
+};
+
+EntryFile entryFileInCurrentArea(const Text& plainName);
+
+// True when `name` reaches a program's command line unchanged.
+bool isCommandLineSafe(const Text& name);
+
+// The text the commands show for a missing file: the name followed by
+// " not physically present!".
+Text notPresentText(const Text& name);
+// ... and for a name refused by isCommandLineSafe.
+Text unsafeNameText(const Text& name);
+
+}  // namespace kav

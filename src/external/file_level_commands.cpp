@@ -1,0 +1,100 @@
+#include "external/file_level_commands.h"
+
+#include <string>
+
+#include "external/archive_commands.h"
+#include "external/entry_file.h"
+#include "external/virus_scan.h"
+#include "frame/messages.h"
+#include "kit/window.h"
+#include "platform/dos_file.h"
+#include "platform/screen_console.h"
+
+namespace kav {
+namespace {
+
+constexpr std::size_t kMessageWidth = 62;
+constexpr const char* kNothingTagged = "No files tagged!";
+
+// A message that stays until a key is pressed.
+void tell(const Text& title, const Text& text) {
+  frame::showMessage(title, text);
+  readKey();
+  kit::eraseTopWindow();
+}
+
+// The names, as many to a message as fit its line.
+void tellNames(const Text& title, const std::vector<Text>& names) {
+  Text line;
+  for (const Text& name : names) {
+    if (!line.empty() && line.size() + 2 + name.size() > kMessageWidth) {
+      tell(title, line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : ", ") + name;
+  }
+  if (!line.empty()) tell(title, line);
+}
+
+// The text of "Not Scanned!" for a file the scanner could not do its work
+// on (scannerFailed, notUnpacked).
+Text notScannedText(const Text& plainName, const ScanReport& report) {
+  if (report.outcome == ScanOutcome::notUnpacked) return plainName + " could not be unpacked for the scan";
+  const LaunchResult& scanner = report.scanner;
+  if (scanner.status != 0)
+    return "The virus scanner did not start: " + Text(dosErrorWords(scanner.status));
+  const unsigned code = scanner.exitCode & 0xFF;
+  if ((scanner.exitCode >> 8) == kEndedBySignal) return "The virus scanner was stopped (signal " + std::to_string(code) + ")";
+  return "The virus scanner ended with code " + std::to_string(code);
+}
+
+}  // namespace
+
+void virusScanFile(const Text& plainName) {
+  if (!platform::fileExists(entryFileInCurrentArea(plainName).fullPath)) {
+    frame::showError("File not physically present!");
+    return;
+  }
+  const ScanReport report = scanEntryFile(plainName, false);
+  switch (report.outcome) {
+    case ScanOutcome::virusFound: tell("Virus Alert!", plainName); return;
+    case ScanOutcome::clean: tell("Safe!", "No Virus Found."); return;
+    case ScanOutcome::scannerFailed:
+    case ScanOutcome::notUnpacked: tell("Not Scanned!", notScannedText(plainName, report)); return;
+    case ScanOutcome::missing:
+    case ScanOutcome::unsafeName: return;  // scanEntryFile has said so
+  }
+}
+
+void uncommentTagged(const std::vector<Text>& plainNames) {
+  if (plainNames.empty()) {
+    frame::showError(kNothingTagged);
+    return;
+  }
+  for (const Text& name : plainNames) uncommentArchive(name);
+}
+
+void virusScanTagged(const std::vector<Text>& plainNames) {
+  if (plainNames.empty()) {
+    frame::showError(kNothingTagged);
+    return;
+  }
+  std::vector<Text> alerts, notScanned, missing;
+  bool anyClean = false;
+  for (const Text& name : plainNames) {
+    switch (scanEntryFile(name, true).outcome) {
+      case ScanOutcome::clean: anyClean = true; break;
+      case ScanOutcome::virusFound: alerts.push_back(name); break;
+      case ScanOutcome::missing: missing.push_back(name); break;
+      case ScanOutcome::unsafeName:
+      case ScanOutcome::scannerFailed:
+      case ScanOutcome::notUnpacked: notScanned.push_back(name); break;
+    }
+  }
+  tellNames("Virus Alert!", alerts);
+  tellNames("Not Scanned!", notScanned);
+  tellNames("Not Physically Present!", missing);
+  if (anyClean && alerts.empty() && notScanned.empty()) tell("Safe!", "No Virus Found.");
+}
+
+}  // namespace kav

@@ -1,0 +1,35 @@
+// The file level's scan and batch archive commands, as its keys run them.
+//
+//   virusScanFile(name);         // v: scan, then the verdict, one key
+//   uncommentTagged(names);      // Alt-C: c for each tagged entry
+//   virusScanTagged(names);      // Alt-V: v for each, then one summary
+//
+// Names are the entries' plain file names, in list order (the file browser
+// collects them from the tag table).
+//
+// v shows "Virus Alert!" with the file's name when the scanner ended with
+// return code 1, "Safe!" / "No Virus Found." when it ended with 0, and
+// "Not Scanned!" with the reason when it could not do its work (it did not
+// start, it ended with another code, or the archive could not be unpacked):
+// a failed scan is never reported as a clean one.
+//
+// Alt-C shows one frame per archive, each closed by a key of its own.
+// Alt-V scans each file quietly, each in its frame, and then sums up: the
+// names that gave an alert ("Virus Alert!"), those that could not be scanned
+// ("Not Scanned!") and those that are missing ("Not Physically Present!"),
+// as many names to a message as fit its line, one key each; "Safe!" / "No
+// Virus Found." closes a batch in which every file present was scanned
+// clean.  With nothing tagged, both say "No files tagged!".
+#pragma once
+
+#include <vector>
+
+#include "platform/text.h"
+
+namespace kav {
+
+void virusScanFile(const Text& plainName);
+void uncommentTagged(const std::vector<Text>& plainNames);
+void virusScanTagged(const std::vector<Text>& plainNames);
+
+}  // namespace kav

@@ -1,0 +1,66 @@
+#include "external/scan_work_directory.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+
+namespace kav {
+namespace {
+
+using platform::FileKind;
+
+FileKind kindOf(const std::string& hostPath) {
+  platform::FileInfo info;
+  if (platform::fileSystem().linkInfo(hostPath, info) != dos::ok) return FileKind::other;
+  return info.kind;
+}
+
+// The work directory's host path when it is a real directory.
+bool workDirectory(std::string& hostPath) {
+  const platform::HostPath host = platform::resolveDosPath(kScanWorkDirectory);
+  if (host.error != dos::ok) return false;
+  hostPath = host.path;
+  return kindOf(hostPath) == FileKind::directory;
+}
+
+// Deletes what `directory` holds, depth first.  Links, files and anything
+// else but a real directory are unlinked themselves.
+void emptyDirectory(const std::string& directory) {
+  platform::FileSystem& fs = platform::fileSystem();
+  std::vector<std::string> names;
+  if (fs.list(directory, names) != dos::ok) return;
+  for (const std::string& name : names) {
+    const std::string path = directory + "/" + name;
+    if (kindOf(path) == FileKind::directory) {
+      emptyDirectory(path);
+      fs.removeDirectory(path);
+    } else {
+      fs.remove(path);
+    }
+  }
+}
+
+}  // namespace
+
+bool prepareScanWorkDirectory() {
+  std::string path;
+  if (workDirectory(path)) {
+    emptyDirectory(path);
+    return true;
+  }
+  const platform::HostPath host = platform::resolveDosPath(kScanWorkDirectory);
+  if (host.error != dos::ok || kindOf(host.path) != FileKind::missing) return false;
+  platform::fileSystem().makeDirectory(host.path);
+  return workDirectory(path);
+}
+
+void removeScanWorkDirectory() {
+  std::string path;
+  if (!workDirectory(path)) return;
+  emptyDirectory(path);
+  platform::fileSystem().removeDirectory(path);
+}
+
+}  // namespace kav

@@ -1,0 +1,60 @@
+#include "external/virus_scan.h"
+
+#include "external/archive_types.h"
+#include "external/entry_file.h"
+#include "external/output_frame.h"
+#include "external/scan_work_directory.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+
+namespace kav {
+namespace {
+
+bool endedWithZero(const LaunchResult& result) { return result.status == 0 && result.exitCode == 0; }
+
+ScanReport judge(const LaunchResult& scanner, bool unpackedWhole) {
+  ScanReport report;
+  report.scanner = scanner;
+  report.verdict = scanner.status == 0 ? scanner.exitCode : scanner.status;
+  if (scanner.status != 0)
+    report.outcome = ScanOutcome::scannerFailed;
+  else if (scanner.exitCode == 1)
+    report.outcome = ScanOutcome::virusFound;
+  else if (scanner.exitCode != 0)
+    report.outcome = ScanOutcome::scannerFailed;
+  else
+    report.outcome = unpackedWhole ? ScanOutcome::clean : ScanOutcome::notUnpacked;
+  return report;
+}
+
+}  // namespace
+
+ScanReport scanEntryFile(const Text& plainName, bool quiet) {
+  const EntryFile file = entryFileInCurrentArea(plainName);
+  switch (file.access()) {
+    case EntryAccess::missing:
+      if (!quiet) frame::showError(notPresentText(file.name));
+      return {.verdict = 0, .outcome = ScanOutcome::missing, .scanner = {}};
+    case EntryAccess::unsafeName:
+      if (!quiet) frame::showError(unsafeNameText(file.name));
+      return {.verdict = 0, .outcome = ScanOutcome::unsafeName, .scanner = {}};
+    case EntryAccess::present: break;
+  }
+  const Text& scanner = frame::runSettings().scannerPath;
+  const ArchiveMatch match = findArchiveType(file.name);
+
+  OutputFrame frame("[ V-Scanning " + file.fullPath + " ]");
+  // An archive whose work directory cannot be had is scanned as it is.
+  if (match.found && prepareScanWorkDirectory()) {
+    const LaunchResult unpacker =
+        frame.run(splitCommand(expandTemplate(kUnpackTemplate, file.fullPath, match.type)));
+    const LaunchResult scan = frame.run({scanner, Text(kScanWorkDirectory) + kScannerOptions});
+    removeScanWorkDirectory();
+    return judge(scan, endedWithZero(unpacker));
+  }
+  return judge(frame.run({scanner, file.fullPath + kScannerOptions}), true);
+}
+
+std::uint16_t virusScan(const Text& plainName, bool quiet) { return scanEntryFile(plainName, quiet).verdict; }
+
+}  // namespace kav

@@ -1,0 +1,27 @@
+#include "files/escape_watch.h"
+
+#include "platform/screen_console.h"
+
+namespace kav::files {
+
+bool EscapeWatch::pressed() {
+  // Keys after the Esc stay where they are, behind the kept ones.
+  while (!pressed_ && keyWaiting()) {
+    const KeyCode k = readKey();
+    if (k == key::esc)
+      pressed_ = true;
+    else
+      kept_.push_back(k);
+  }
+  return pressed_;
+}
+
+EscapeWatch::~EscapeWatch() {
+  if (kept_.empty() || !hasScreenConsole()) return;
+  // The type-ahead queue is read before the keyboard, so the kept keys come
+  // first, as they were typed first.  Keys queued before the watch began
+  // were read into kept_ too and keep their place in front.
+  for (KeyCode k : kept_) stuffKey(k);
+}
+
+}  // namespace kav::files

@@ -1,0 +1,42 @@
+#include "files/file_list_line.h"
+
+#include <string>
+
+#include "data/area_list.h"
+#include "data/file_list.h"
+#include "files/tag_table.h"
+#include "frame/panel.h"
+#include "frame/screen_frame.h"
+#include "kit/window.h"
+
+namespace kav::files {
+
+namespace {
+constexpr int kTitleRule = 72;
+constexpr kit::Attr kRuleAttr = 0x1B;
+constexpr kit::Attr kTitleAttr = 0x70;
+}  // namespace
+
+Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagged) {
+  Text line = frame::padLeft(std::to_string(entry), 5) + " " + data::fieldText(record.fileName) + "   " +
+              data::fieldText(record.description);
+  if (tagged) line[0] = kTagMark;
+  if (line.size() > kFileLineLength) line.resize(kFileLineLength);
+  return line;
+}
+
+Text drawFileLine(std::uint32_t entry) {
+  data::FileRecord record;
+  data::readEntry(entry, record, OnError::strict);
+  return fileLineText(entry, record, tagTable.isTagged(entry));
+}
+
+void drawFileListTitle(unsigned areaIndex) {
+  kit::Window& window = frame::fileListWindow();
+  window.writeCentered(0, Text(kTitleRule, static_cast<char>(kit::frame::horizontal)), kRuleAttr);
+  window.writeCentered(0, "[ File Listing: " + data::areaTitle(areaIndex) + ", " +
+                              std::to_string(data::entryCount()) + " Records ]",
+                       kTitleAttr);
+}
+
+}  // namespace kav::files

@@ -1,0 +1,33 @@
+// The lines and the title of the file list.
+//
+//   drawFileLine(12) == "\x04 12 NEW     .ZIP   New Record"   // tagged
+//   drawFileListTitle(area);   // "[ File Listing: Uploads #0, 12 Records ]"
+//
+// A line: the entry number right-aligned in 5 columns, a blank, the stored
+// name with its blanks, three blanks, the description; a tagged entry's
+// line starts with the diamond (04h) in place of its first character; cut
+// to 71 characters.  The list pads it to the window's width.
+#pragma once
+
+#include <cstdint>
+
+#include "data/file_record.h"
+#include "platform/text.h"
+
+namespace kav::files {
+
+inline constexpr std::size_t kFileLineLength = 71;
+inline constexpr char kTagMark = '\x04';
+
+// The line of a record, marked or not.
+Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagged);
+
+// The line of entry `entry` of the current list, marked by the tag table.
+Text drawFileLine(std::uint32_t entry);
+
+// The top frame line of fileListWindow: 72 double lines in 1Bh, centred,
+// then "[ File Listing: " + areaTitle + ", " + entryCount + " Records ]"
+// centred on it in 70h.
+void drawFileListTitle(unsigned areaIndex);
+
+}  // namespace kav::files

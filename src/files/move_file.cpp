@@ -1,0 +1,157 @@
+#include "files/move_file.h"
+
+#include <string>
+
+#include "areas/area_pick_line.h"
+#include "data/area_list.h"
+#include "data/file_list.h"
+#include "files/entry_move.h"
+#include "files/escape_watch.h"
+#include "files/file_browser.h"
+#include "files/operator_words.h"
+#include "files/tag_commands.h"
+#include "files/tag_table.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "kit/pick_list.h"
+#include "kit/window.h"
+#include "platform/screen_console.h"
+
+namespace kav::files {
+
+namespace {
+
+kit::Rect destinationRect(int rows) { return {28, rows / 2 - 1, 75, rows - 2}; }
+
+// The pick-list keys with the file level's commands taken out.  The list of
+// destinations reads this copy, so the file level's own bindings are never
+// touched and are there again however the pick ends.
+kit::KeyTable destinationKeys() {
+  kit::KeyTable keys = kit::pickKeys();
+  for (KeyCode k : fileLevelCommandKeys()) keys.unbind(k);
+  return keys;
+}
+
+Text count(std::uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A file that reached the destination but is still here as well.
+bool notErasedHere(const EntryMove& m) {
+  return m.outcome == MoveOutcome::moved && m.fileFound && m.copy == CopyResult::copied && !m.sourceErased;
+}
+
+// What went wrong with one entry, in words; empty when it moved cleanly.
+Text troubleWith(const EntryMove& m, std::uint16_t destination) {
+  switch (m.outcome) {
+    case MoveOutcome::copyFailed: return m.errorMessage();
+    case MoveOutcome::moved:
+      if (!m.errorMessage().empty()) return m.errorMessage();  // the same file: it stays where it is
+      if (notErasedHere(m)) return m.fileName + " was copied, but the file here could not be erased.";
+      return {};
+    case MoveOutcome::destinationFull:
+      return data::areaTitle(destination - 1u) + " cannot list more entries: " + m.fileName + " stays here.";
+    default: return {};
+  }
+}
+
+// What a batch did, in one text: the count moved, then what stayed.
+Text batchWords(const MoveSummary& s, std::uint16_t destination) {
+  Text words = count(s.moved, "file", "files") + " moved to " + data::areaTitle(destination - 1u) + ".";
+  Text notCopied, notErased;
+  std::uint32_t copyFailures = 0, erasures = 0, full = 0, sameFile = 0, notReached = 0;
+  for (const EntryMove& m : s.entries) {
+    switch (m.outcome) {
+      case MoveOutcome::copyFailed:
+        notCopied += (copyFailures++ ? ", " : " ") + m.fileName;
+        break;
+      case MoveOutcome::destinationFull: ++full; break;
+      case MoveOutcome::notReached: ++notReached; break;
+      case MoveOutcome::moved:
+        if (m.fileFound && m.copy == CopyResult::sameFile) ++sameFile;
+        if (notErasedHere(m)) notErased += (erasures++ ? ", " : " ") + m.fileName;
+        break;
+      default: break;
+    }
+  }
+  if (copyFailures > 0)
+    words += " " + count(copyFailures, "file", "files") + " could not be copied and stay here:" + notCopied + ".";
+  if (full > 0) words += " " + count(full, "entry", "entries") + " did not fit into the list there and stay here.";
+  if (sameFile > 0)
+    words += " " + count(sameFile, "file stays where it was:", "files stay where they were:") +
+             " both areas use one directory.";
+  if (erasures > 0) words += " Copied but not erased here:" + notErased + ".";
+  if (s.interrupted) words += " Stopped by Esc, " + std::to_string(notReached) + " not moved.";
+  return words;
+}
+
+}  // namespace
+
+int pickDestination() {
+  kit::Window window(destinationRect(kit::screenRows()), {.framed = true,
+                                                         .header = "[ Destination ]",
+                                                         .inside = 0x1B,
+                                                         .frame = 0x1B,
+                                                         .headerAttr = 0x70});
+  kit::KeyTable keys = destinationKeys();
+  kit::PickList list(window);
+  list.itemCount = data::areaCount();
+  list.lineText = areas::areaPickLine;
+  list.colors = {.normal = 0x1F, .highlight = 0x3F};
+  list.keys = &keys;
+  window.display();
+  int current = 1;
+  int top = 1;
+  for (;;) {
+    // A key still bound to a command of another screen ends the pick too:
+    // the list is drawn again and goes on.
+    const int command = list.run(current, top);
+    if (command == kit::pick::select) return current;
+    if (command == kit::pick::escape) return -1;
+  }
+}
+
+void moveFile(unsigned areaIndex, std::uint16_t& current) {
+  const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
+  const int destination = pickDestination();
+  if (destination == from) {
+    frame::showError(kSameAreaMove);
+    return;
+  }
+  if (destination < 1) return;
+  const auto to = static_cast<std::uint16_t>(destination);
+  const MoveSummary summary = moveEntry(from, current, to, tagTable);
+  current = static_cast<std::uint16_t>(summary.currentEntry);
+  for (const EntryMove& m : summary.entries) tellError(troubleWith(m, to));
+}
+
+void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
+  if (tagTable.taggedCount(data::entryCount()) == 0) {
+    tellError(kNothingTagged);
+    return;
+  }
+  const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
+  const int destination = pickDestination();
+  if (destination == from) {
+    frame::showError(kSameAreaMove);
+    return;
+  }
+  if (destination < 1) return;
+  const auto to = static_cast<std::uint16_t>(destination);
+  MoveSummary summary;
+  {
+    EscapeWatch esc;
+    summary = moveTaggedEntries(from, to, tagTable, current,
+                                [&](std::size_t done, std::size_t total, const Text& fileName) {
+                                  if (esc.pressed()) return false;
+                                  showWorking("Moving " + fileName + " (" + std::to_string(done + 1) + " of " +
+                                              std::to_string(total) + ")...");
+                                  return true;
+                                });
+  }
+  frame::messageWindow().erase();
+  current = static_cast<std::uint16_t>(summary.currentEntry);
+  tellDone("Done", batchWords(summary, to));
+}
+
+}  // namespace kav::files

@@ -1,0 +1,22 @@
+// The file level's commands that run outside programs on entries' files:
+// archive comments, archive listings and virus scans, for the current entry
+// or for every tagged entry of the area.  `areaIndex` is the area's record
+// index (from 0); the current list is its list.
+#pragma once
+
+#include <cstdint>
+
+namespace kav::files {
+
+// c: removes the comment of the entry's archive.
+void uncommentEntry(unsigned areaIndex, std::uint32_t entry);
+// p: lists the contents of the entry's archive.
+void peekIntoEntry(unsigned areaIndex, std::uint32_t entry);
+// v: scans the entry's file for viruses and tells the verdict.
+void virusScanEntry(unsigned areaIndex, std::uint32_t entry);
+
+// Alt-C and Alt-V: the same for every tagged entry.
+void uncommentTaggedEntries(unsigned areaIndex);
+void virusScanTaggedEntries(unsigned areaIndex);
+
+}  // namespace kav::files

@@ -1,0 +1,99 @@
+#include "files/tag_commands.h"
+
+#include <optional>
+#include <string>
+
+#include "data/file_list.h"
+#include "files/entry_commands.h"
+#include "files/operator_words.h"
+#include "files/tag_table.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "platform/screen_console.h"
+
+namespace kav::files {
+
+namespace {
+
+Text count(std::uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What Alt-D did, in one line.
+Text removalWords(const RemovalSummary& s, bool fromDisk) {
+  Text words = count(s.entriesRemoved, "record", "records") + " removed";
+  if (fromDisk) {
+    words += ", " + count(s.filesDeleted, "file", "files") + " deleted";
+    if (s.filesMissing > 0) words += ", " + std::to_string(s.filesMissing) + " not there";
+  }
+  if (s.creditsRun > 0) words += ", " + count(s.creditsRun, "credit", "credits") + " taken back";
+  words += ".";
+  if (s.entriesNotInFile > 0)
+    words += " " + count(s.entriesNotInFile, "tagged entry is", "tagged entries are") + " not in the list file.";
+  return words;
+}
+
+}  // namespace
+
+void tagEntry(std::uint32_t entry) {
+  if (!tagTable.tag(entry))
+    tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to 9999 can.");
+}
+
+// An entry above 9999 never carries a tag: there is nothing to take off.
+void untagEntry(std::uint32_t entry) { tagTable.untag(entry); }
+
+void tagAllEntries() {
+  const std::uint32_t unreached = tagTable.tagAll(data::entryCount());
+  if (unreached > 0)
+    tellError(count(unreached, "entry", "entries") + " above 9999 cannot be tagged.");
+}
+
+void untagAllEntries() { tagTable.untagAll(data::entryCount()); }
+
+void deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
+  const std::uint32_t tagged = tagTable.taggedCount(data::entryCount());
+  if (tagged == 0) {
+    tellError(kNothingTagged);
+    return;
+  }
+  const Text files = count(tagged, "Tagged File", "Tagged Files");
+  if (!frame::askYesNo("Verify", "Remove " + files + "?")) return;
+  RemovalOptions options;
+  options.interactive = true;
+  options.deleteFromDisk = frame::askYesNo("Verify", "Delete " + files + " in DOS too (Y/N)?");
+  // Asked once, the first time a removed entry's credit can be taken back;
+  // the answer holds for the rest of the batch.
+  std::optional<bool> creditAnswer;
+  options.confirmCredit = [&creditAnswer](const data::FileRecord&) {
+    if (!creditAnswer) creditAnswer = frame::askYesNo("Verify", kCreditQuestion);
+    return *creditAnswer;
+  };
+  options.progress = [](std::uint32_t done, std::uint32_t total) {
+    showWorking("Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
+  };
+  showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
+  const EditResult result = removeTaggedEntries(areaIndex, tagTable, current, options);
+  frame::messageWindow().erase();
+  if (result.status != EditStatus::done) {
+    tellError(describe(result));
+    return;
+  }
+  current = static_cast<std::uint16_t>(result.currentEntry);
+  tellError(describe(result));  // a failed reopen, a file that could not be erased
+  tellDone("Done", removalWords(result.summary, options.deleteFromDisk));
+}
+
+void updateTaggedFileSizes(unsigned areaIndex) {
+  if (tagTable.taggedCount(data::entryCount()) == 0) {
+    tellError(kNothingTagged);
+    return;
+  }
+  // The batch form: each entry's message replaces the one before.
+  const SizeSummary summary =
+      updateTaggedSizes(areaIndex, tagTable, [](const SizeProgress& p) { showSizeUpdate(*p.update); });
+  frame::messageWindow().erase();
+  tellDone("Done", "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
+}
+
+}  // namespace kav::files

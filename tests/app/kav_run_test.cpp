@@ -1,0 +1,115 @@
+// A whole run of kav in this process, on a headless screen: start-up in its
+// order, the area level, leaving, and the ways a run ends early.
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "areas/area_state.h"
+#include "data/area_list.h"
+#include "frame/screen_fixture.h"
+#include "frame/screen_frame.h"
+#include "platform/io_errors.h"
+#include "support/exit_trap.h"
+
+namespace kav {
+namespace {
+
+// Hands the run a screen the test keeps, so what was shown can be read after
+// the run has ended.
+class LentScreen final : public ScreenDevice {
+ public:
+  explicit LentScreen(ScreenDevice& screen) : screen_(screen) {}
+  int rows() const override { return screen_.rows(); }
+  int columns() const override { return screen_.columns(); }
+  void present(const VideoBuffer& v) override { screen_.present(v); }
+  bool keyReady() override { return screen_.keyReady(); }
+  KeyCode takeKey() override { return screen_.takeKey(); }
+  void waitForInput(int maxMs) override { screen_.waitForInput(maxMs); }
+  void bell(int hz, int ms) override { screen_.bell(hz, ms); }
+  void suspend() override { screen_.suspend(); }
+  void resume() override { screen_.resume(); }
+
+ private:
+  ScreenDevice& screen_;
+};
+
+class KavRunTest : public testing::BoardFixture {
+ protected:
+  void TearDown() override {
+    frame::resetFrame();
+    BoardFixture::TearDown();
+  }
+  static std::string config(std::string_view dataDir) {
+    std::string record(5148, '\0');
+    record.replace(204, dataDir.size(), dataDir);
+    return record;
+  }
+  void writeBoard() {
+    writeBytes("CONFIG.DAT", config("DATA"));
+    writeBytes("DATA/DIRS.DAT", std::string(141, '\0').replace(0, 5, "Sysop") +
+                                    std::string(141, '\0').replace(0, 7, "Uploads"));
+  }
+  app::ScreenOpener opener() {
+    return [this] {
+      ++opened;
+      return app::ScreenOpening{std::make_unique<LentScreen>(screen), {}};
+    };
+  }
+  testing::RecordingScreen screen{25};
+  int opened = 0;
+};
+
+TEST_F(KavRunTest, TheOperatorBrowsesAndLeavesWithStatusZero) {
+  writeBoard();
+  screen.inner().feed({key::down, key::esc, keyFor('n'), key::esc, keyFor('y')});
+  EXPECT_EQ(app::runKav(opener()), 0);
+  ASSERT_EQ(screen.shots().size(), 5u);
+  const testing::ScreenShot& first = screen.shots()[0];
+  EXPECT_EQ(first.text(1, 31, 19), "[ Dorvalix, v1.03 ]");
+  EXPECT_EQ(first.text(4, 18, 12), "  0  Sysop  ");
+  EXPECT_EQ(first.text(5, 18, 12), "  1  Uploads");
+  EXPECT_EQ(first.text(14, 14, 5), "Sysop");
+  EXPECT_EQ(screen.shots()[1].text(14, 14, 7), "Uploads");
+  EXPECT_EQ(screen.shots()[4].text(12, 30, 20), "Leave KAV Now (Y/N)?");
+  EXPECT_EQ(readBytes("KAV.CFG").size(), 8192u) << "the first start writes the settings";
+  EXPECT_FALSE(data::areaListFile.isOpen());
+  EXPECT_EQ(areas::browseState().currentArea, 2);
+}
+
+TEST_F(KavRunTest, EachRunStartsOnTheFirstArea) {
+  writeBoard();
+  areas::browseState().currentArea = 2;
+  areas::browseState().filePos(1) = 7;
+  screen.inner().feed({key::esc, keyFor('y')});
+  EXPECT_EQ(app::runKav(opener()), 0);
+  EXPECT_EQ(screen.shots()[0].cell(4, 18).attr, 0x3F);
+  EXPECT_EQ(areas::browseState().filePos(1), 0);
+}
+
+TEST_F(KavRunTest, WithoutConfigDatNoScreenIsOpened) {
+  EXPECT_EQ(app::runKav(opener()), 1);
+  EXPECT_EQ(opened, 0);
+}
+
+TEST_F(KavRunTest, WithoutAScreenTheRunEndsWithOneAndSaysWhy) {
+  writeBoard();
+  app::ScreenOpener refused = [] { return app::ScreenOpening{nullptr, "kav needs a terminal"}; };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(app::runKav(refused), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kav needs a terminal\n");
+}
+
+TEST_F(KavRunTest, WithoutDirsDatTheRunGoesThroughShutdownAndEndsWithOne) {
+  writeBytes("CONFIG.DAT", config("DATA"));
+  makeDirectories("DATA");
+  std::vector<Cell> atExit;
+  addExitHook([&] { atExit = screenConsole().video().cells(); });
+  testing::ExitOutcome out = testing::runUntilExit([this] { app::runKav(opener()); });
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(out.code, 1);
+  EXPECT_EQ(out.standardError, "");
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(atExit, std::vector<Cell>(80 * 25, Cell{})) << "the frame was taken off again";
+}
+
+}  // namespace
+}  // namespace kav

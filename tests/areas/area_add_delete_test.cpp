@@ -1,0 +1,174 @@
+// Adding and deleting areas from the area browser, on fed keys: DIRS.DAT
+// and the data directory read back byte by byte, the highlight, the
+// messages on screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "area_screen_board.h"
+#include "areas/area_state.h"
+#include "support/fault_file_system.h"
+
+namespace kav::areas {
+namespace {
+
+class AreaAddDeleteTest : public AreaScreenBoard {
+ protected:
+  void SetUp() override {
+    AreaScreenBoard::SetUp();
+    for (const char* name : {"Sysop", "Uploads", "Games"}) {
+      const std::string fileName = upCase(name);
+      records.push_back(areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
+    }
+  }
+  std::vector<std::string> records;
+};
+
+TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt) {
+  const struct {
+    const char* what;
+    std::vector<KeyCode> moves;
+    std::size_t highlighted;  // record index
+  } cases[] = {
+      {"first area highlighted", {}, 0},
+      {"last area highlighted", {key::end}, 2},
+  };
+  for (const auto& c : cases) {
+    startDataBoard(records);
+    for (KeyCode k : c.moves) feed(k);
+    feed({keyFor('a'), keyFor('y'), key::esc});
+    browse();
+
+    std::vector<std::string> expected = records;
+    expected.insert(expected.begin() + static_cast<long>(c.highlighted) + 1, newAreaRecordBytes(records[c.highlighted]));
+    EXPECT_EQ(dirs(), joined(expected)) << c.what;
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << c.what;
+    EXPECT_TRUE(fileThere("DATA/NEW.EXT")) << c.what;
+    EXPECT_EQ(readBytes("DATA/NEW.EXT"), "") << c.what;
+    EXPECT_EQ(browseState().currentArea, c.highlighted + 2) << c.what;
+    EXPECT_EQ(working, std::vector<Text>{centred("Adding a new directory...")}) << c.what;
+
+    // The queued Enter opened the editor on the new area, in the name field.
+    const testing::ScreenShot& s = beforeKey(c.moves.size() + 2);
+    EXPECT_EQ(s.text(14, 14, 40), "NEW" + Text(37, ' ')) << c.what;
+    EXPECT_EQ(s.cell(14, 14).attr, 0x9E) << c.what;
+    EXPECT_EQ(s.text(14, 66, 8), "NEW     ") << c.what;
+    EXPECT_EQ(s.cell(14, 66).attr, 0x70) << c.what;
+    EXPECT_EQ(s.text(16, 14, 60), "C:\\" + Text(57, ' ')) << c.what;
+    EXPECT_EQ(s.text(18, 14, 3), " 10") << c.what;
+    EXPECT_EQ(s.text(18, 43, 3), "  0") << c.what;
+    EXPECT_EQ(s.text(18, 69, 1), " ") << c.what;
+    EXPECT_EQ(s.text(20, 14, 4), " 499") << c.what;
+    EXPECT_EQ(s.text(20, 43, 5), "    0") << c.what;
+    EXPECT_EQ(s.text(20, 69, 5), "    0") << c.what;
+    std::filesystem::remove_all(hostPath("DATA"));
+  }
+}
+
+TEST_F(AreaAddDeleteTest, ANewAreaNeverTakesFilesThatAreThere) {
+  writeBytes("DATA/NEW.DIR", "an earlier new area's list");
+  writeBytes("DATA/NEW.EXT", "its descriptions");
+  records[2] = areaRecordBytes("Games", "NEW1", "C:\\GAMES\\");
+  startDataBoard(records, false);
+  feed({keyFor('a'), keyFor('y'), key::esc});
+  browse();
+  EXPECT_EQ(readBytes("DATA/NEW.DIR"), "an earlier new area's list");
+  EXPECT_EQ(readBytes("DATA/NEW.EXT"), "its descriptions");
+  EXPECT_FALSE(fileThere("DATA/NEW1.DIR"));
+  EXPECT_EQ(readBytes("DATA/NEW2.DIR"), newListHeaderBytes());
+  EXPECT_TRUE(fileThere("DATA/NEW2.EXT"));
+  EXPECT_EQ(dirs(), records[0] + newAreaRecordBytes(records[0], "NEW2") + records[1] + records[2]);
+  EXPECT_EQ(beforeKey(2).text(14, 66, 8), "NEW2    ");
+}
+
+TEST_F(AreaAddDeleteTest, DeleteRemovesTheAreaAndItsFilesAndMovesTheHighlight) {
+  const struct {
+    const char* what;
+    std::vector<KeyCode> moves;
+    std::size_t deleted;       // record index
+    bool filesThere;
+    std::uint16_t highlighted;  // currentArea afterwards
+    const char* message;
+  } cases[] = {
+      {"the first area", {}, 0, true, 1, "Deleting Sysop #0..."},
+      {"a middle area: the next one takes its place", {key::down}, 1, true, 2, "Deleting Uploads #1..."},
+      {"the last area: the new last one", {key::end}, 2, true, 2, "Deleting Games #2..."},
+      {"an area without .DIR and .EXT", {key::down}, 1, false, 2, "Deleting Uploads #1..."},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(hostPath("DATA"));
+    startDataBoard(records);
+    const std::string gone = upCase(std::string(c.message).substr(9, std::string(c.message).find(' ', 9) - 9));
+    if (!c.filesThere) {
+      std::filesystem::remove(hostPath("DATA/" + gone + ".DIR"));
+      std::filesystem::remove(hostPath("DATA/" + gone + ".EXT"));
+    }
+    for (KeyCode k : c.moves) feed(k);
+    feed({keyFor('d'), keyFor('y'), key::esc, keyFor('n')});
+    browse();
+
+    std::vector<std::string> expected = records;
+    expected.erase(expected.begin() + static_cast<long>(c.deleted));
+    EXPECT_EQ(dirs(), joined(expected)) << c.what;
+    EXPECT_EQ(browseState().currentArea, c.highlighted) << c.what;
+    EXPECT_EQ(working, std::vector<Text>{centred(c.message)}) << c.what;
+    EXPECT_FALSE(fileThere("DATA/" + gone + ".DIR")) << c.what;
+    EXPECT_FALSE(fileThere("DATA/" + gone + ".EXT")) << c.what;
+    for (const char* kept : {"SYSOP", "UPLOADS", "GAMES"}) {
+      if (kept == gone) continue;
+      EXPECT_EQ(readBytes("DATA/" + std::string(kept) + ".DIR"), std::string(kept) + ".DIR") << c.what;
+      EXPECT_EQ(readBytes("DATA/" + std::string(kept) + ".EXT"), std::string(kept) + ".EXT") << c.what;
+    }
+    EXPECT_EQ(device().bells(), 0) << c.what << ": nothing refused";
+    EXPECT_EQ(messageTextBeforeKey(c.moves.size() + 3), "Leave KAV Now (Y/N)?") << c.what;
+  }
+}
+
+TEST_F(AreaAddDeleteTest, FilesAnotherAreaUsesGoOnlyWhenTheOperatorSaysSo) {
+  records[2] = areaRecordBytes("Games", "uploads", "C:\\GAMES\\");
+  for (const char answer : {'n', 'y'}) {
+    std::filesystem::remove_all(hostPath("DATA"));
+    startDataBoard(records);
+    feed({key::down, keyFor('d'), keyFor('y'), keyFor(answer), key::esc});
+    browse();
+    EXPECT_EQ(messageTextBeforeKey(3), "Also used by #2: erase UPLOADS.DIR/.EXT too (Y/N)?");
+    EXPECT_EQ(beforeKey(3).text(11, 35, 10), "[ Verify ]");
+    EXPECT_EQ(dirs(), records[0] + records[2]) << answer;
+    EXPECT_EQ(fileThere("DATA/UPLOADS.DIR"), answer == 'n') << answer;
+    EXPECT_EQ(fileThere("DATA/UPLOADS.EXT"), answer == 'n') << answer;
+  }
+}
+
+TEST_F(AreaAddDeleteTest, AFailedRewriteIsToldAndChangesNothing) {
+  const struct {
+    const char* what;
+    KeyCode command;
+    std::uint64_t diskRoom;  // bytes the disk takes before it is full
+  } cases[] = {
+      {"add: the new list does not fit", keyFor('a'), 146 + 200},
+      {"delete: the new list does not fit", keyFor('d'), 100},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(hostPath("DATA"));
+    startDataBoard(records);
+    const std::string before = dirs();
+    {
+      testing::FaultFileSystem faults;
+      faults.diskFullAfter(c.diskRoom);
+      feed({key::down, c.command, keyFor('y'), keyFor('x'), key::esc, keyFor('n')});
+      browse();
+    }
+    EXPECT_EQ(messageTextBeforeKey(3), "Area list not changed: disk write error.") << c.what;
+    EXPECT_EQ(beforeKey(3).text(11, 35, 10), "[ Error! ]") << c.what;
+    EXPECT_EQ(messageTextBeforeKey(5), "Leave KAV Now (Y/N)?") << c.what << ": no editor opened";
+    EXPECT_EQ(dirs(), before) << c.what;
+    EXPECT_EQ(browseState().currentArea, 2) << c.what;
+    EXPECT_FALSE(fileThere("DATA/NEW.DIR")) << c.what;
+    EXPECT_FALSE(fileThere("DATA/NEW.EXT")) << c.what;
+    EXPECT_EQ(readBytes("DATA/UPLOADS.DIR"), "UPLOADS.DIR") << c.what;
+    EXPECT_EQ(readBytes("DATA/UPLOADS.EXT"), "UPLOADS.EXT") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kav::areas

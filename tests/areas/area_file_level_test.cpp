@@ -1,0 +1,90 @@
+// The file level entered from the area level, and the area level's size
+// update of every area: keys fed to the area browser, screens and list
+// bytes read back.
+#include <gtest/gtest.h>
+
+#include "areas/area_fixture.h"
+#include "areas/area_state.h"
+#include "files/file_browser.h"
+#include "files/list_board.h"
+
+namespace kav::areas {
+namespace {
+
+using files::entryBytes;
+using files::headerBytes;
+using files::kRecord;
+using files::u32At;
+
+constexpr KeyCode kY = 0x1579;  // 'y'
+
+class AreaFileLevelTest : public testing::AreaFixture {
+ protected:
+  void SetUp() override {
+    AreaFixture::SetUp();
+    files::fileListTop() = 1;
+  }
+  // Areas 0 to 2 with directories C:\FILES\A0\ ... (host <drive C>/FILES/A0).
+  void startAreas() {
+    std::vector<testing::AreaSpec> areas = testing::numberedAreas(3);
+    for (int i = 0; i < 3; ++i) {
+      areas[i].path = "C:\\FILES\\A" + std::to_string(i) + "\\";
+      makeDirectories("../FILES/A" + std::to_string(i));
+    }
+    startBoard(areas);
+  }
+  std::string list(int area) const { return readBytes("AREA" + std::to_string(area) + ".DIR"); }
+  std::uint32_t sizeOf(int area, unsigned entry) const { return u32At(list(area), entry * kRecord + 140); }
+};
+
+TEST_F(AreaFileLevelTest, EachAreaReopensOnTheEntryItWasLeftOn) {
+  startAreas();
+  writeBytes("AREA0.DIR", testing::fileListBytes(10));
+  writeBytes("AREA1.DIR", testing::fileListBytes(3));
+  feed({keyFor('f'), key::down, key::down, key::down, key::down, key::down, key::down, key::esc,  // 0-7
+        key::down, keyFor('f'), key::down, key::esc,                                              // 8-11
+        key::up, keyFor('f'),                                                                     // 12-13
+        key::esc, key::esc, kY});                                                                 // 14-16
+  EXPECT_TRUE(browse());
+  // Area 0 again, on entry 7; area 1 was left on entry 2.
+  EXPECT_EQ(beforeKey(14).text(14, 14, 12), "FILE7.ZIP   ");
+  EXPECT_EQ(browseState().filePos(1), 7);
+  EXPECT_EQ(browseState().filePos(2), 2);
+  // Back at the area level after each visit: its list and its hint line.
+  EXPECT_EQ(beforeKey(8).text(4, 18, 11), "  0  Area 0");
+  EXPECT_EQ(beforeKey(15).text(25, 10, 3), "Add");
+}
+
+TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
+  startAreas();
+  // Area 0: one file there with a new length, one missing; area 1: one file
+  // with the recorded length; area 2: no list.
+  writeBytes("AREA0.DIR", headerBytes(2) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one") +
+                              entryBytes({.name = "GONE    .ZIP", .size = 9}, "gone"));
+  writeBytes("AREA1.DIR", headerBytes(1) + entryBytes({.name = "TWO     .ZIP", .size = 70000}, "two"));
+  writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
+  writeBytes("../FILES/A1/TWO.ZIP", std::string(70000, 'x'));
+  feed({keyFor('z'), kY, key::space, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(sizeOf(0, 1), 70000u);
+  EXPECT_EQ(sizeOf(0, 2), 9u);
+  EXPECT_EQ(sizeOf(1, 1), 70000u);
+  EXPECT_FALSE(fileThere("AREA2.DIR"));
+  EXPECT_EQ(messageTextBeforeKey(1), "Update File Sizes in All Areas (Y/N)?");
+  // The messages of each area wait for no key: the next key taken is the
+  // one that closes the summary.
+  EXPECT_EQ(messageTextBeforeKey(2), "3 areas: 2 updated (1 changed), 1 not there, 1 list missing.");
+}
+
+TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaCanBeDeclined) {
+  startAreas();
+  const std::string made = headerBytes(1) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one");
+  writeBytes("AREA0.DIR", made);
+  writeBytes("../FILES/A0/ONE.ZIP", std::string(10, 'x'));
+  feed({keyFor('z'), key::esc, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(list(0), made);
+}
+
+}  // namespace
+}  // namespace kav::areas

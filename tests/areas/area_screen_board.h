@@ -1,0 +1,69 @@
+// The area level on a headless screen over a board whose data directory is
+// DATA\ (so the scratch file in the main directory and the data directory
+// differ, as on a real board): DIRS.DAT from raw record bytes
+// (area_bytes.h), each area's .DIR and .EXT holding their own names.
+//
+//   startDataBoard({areaRecordBytes("Sysop", "SYSOP", "C:\\")});
+//   feed({keyFor('d'), keyFor('y')}); browse();
+//   EXPECT_EQ(dirs(), ...); EXPECT_EQ(working, ...);
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "area_bytes.h"
+#include "areas/area_browser.h"
+#include "areas/area_fixture.h"
+#include "areas/area_state.h"
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+
+namespace kav::areas {
+
+class AreaScreenBoard : public testing::AreaFixture {
+ protected:
+  // The frame, DIRS.DAT open, the list on the first area; again in the same
+  // test, a fresh start on the new board.
+  void startDataBoard(const std::vector<std::string>& areas, bool withFiles = true) {
+    data::closeAreaList();
+    resetBrowseState();
+    areaListTop() = 1;
+    makeDirectories("DATA");
+    std::string list;
+    for (const std::string& r : areas) {
+      list += r;
+      const std::string fileName = r.substr(41, r.find('\0', 41) - 41);
+      if (withFiles) {
+        writeBytes("DATA/" + fileName + ".DIR", fileName + ".DIR");
+        writeBytes("DATA/" + fileName + ".EXT", fileName + ".EXT");
+      }
+    }
+    writeBytes("DATA/DIRS.DAT", list);
+    startScreen(25);
+    data::bbsConfig.dataDir = "DATA\\";
+    data::openAreaList();
+    working.clear();
+    // The "Working" messages are up only while no key is read.
+    watchPresents([this](const testing::ScreenShot& s) {
+      if (s.text(11, 34, 11) == "[ Working ]") working.push_back(s.text(12, 9, 62));
+    });
+  }
+
+  std::string dirs() const { return readBytes("DATA/DIRS.DAT"); }
+  std::string record(std::size_t index) const { return dirs().substr(index * 141, 141); }
+  static std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += p;
+    return out;
+  }
+  // `text` centred on the message window's row of 62 columns.
+  static Text centred(const Text& text) {
+    const std::size_t left = (62 - text.size()) / 2;
+    return Text(left, ' ') + text + Text(62 - left - text.size(), ' ');
+  }
+
+  // The texts of the "Working" messages shown since the board started.
+  std::vector<Text> working;
+};
+
+}  // namespace kav::areas

@@ -1,0 +1,244 @@
+// p and c at the file level, end to end: the real archivers through their
+// adapters list and uncomment real ZIP, LZH and ARJ archives in the output
+// frame; missing files, unknown types, programs that cannot start and
+// hostile file names.
+#include "external/archive_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "external/archive_board.h"
+#include "external/virus_scan.h"
+#include "frame/screen_frame.h"
+#include "kit/screen.h"
+#include "kit/window.h"
+
+namespace kav {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScreenShot;
+
+// The trimmed text of a screen row between two columns.
+Text trimmed(const ScreenShot& shot, int row, int from = 1, int to = 80) {
+  Text text = shot.text(row, from, to - from + 1);
+  const auto first = text.find_first_not_of(' ');
+  if (first == Text::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A row of the frame: the double line in 1Fh with `label` centred on it in 70h.
+void expectFrameLine(const ScreenShot& shot, int row, const Text& label) {
+  const int from = 1 + (80 - static_cast<int>(label.size())) / 2;
+  EXPECT_EQ(shot.text(row, from, static_cast<int>(label.size())), label) << "row " << row;
+  for (int col = 1; col <= 80; ++col) {
+    const bool inLabel = col >= from && col < from + static_cast<int>(label.size());
+    const Cell cell = shot.cell(row, col);
+    if (inLabel) {
+      EXPECT_EQ(cell.attr, 0x70) << "row " << row << " col " << col;
+    } else {
+      EXPECT_EQ(cell, (Cell{0xCD, 0x1F})) << "row " << row << " col " << col;
+    }
+  }
+}
+
+void expectFrame(const ScreenShot& shot, const Text& title) {
+  expectFrameLine(shot, 3, title);
+  expectFrameLine(shot, 23, "[ Press a key ]");
+}
+
+// The message window's title row and its text.
+void expectMessage(const ScreenShot& shot, const Text& title, const Text& text) {
+  EXPECT_NE(shot.text(11, 9, 62).find("[ " + title + " ]"), Text::npos) << shot.text(11, 9, 62);
+  EXPECT_EQ(trimmed(shot, 12, 9, 70), text);
+}
+
+class ArchiveCommandsTest : public test::ArchiveBoard {};
+
+TEST_F(ArchiveCommandsTest, PeekListsEachArchiveTypeInTheFrame) {
+  makeZip("DEMO.ZIP");
+  makeLzh("DEMO.LZH");
+  makeArj("DEMO.ARJ");
+  start();
+  const kit::ScreenImage before = kit::saveScreen();
+  struct Case {
+    const char* name;
+    std::vector<const char*> shows;
+  };
+  const Case cases[] = {
+      {"DEMO.ZIP", {"A.TXT", "B.TXT", "2 files"}},
+      {"DEMO.LZH", {"a.txt", "b.txt", "2 files"}},
+      {"DEMO.ARJ", {"A.TXT", "B.TXT", "2 files"}},
+  };
+  std::size_t key = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pressAfterRun(key::enter);
+    peekIntoArchive(c.name);
+    const ScreenShot& shot = beforeKey(key++);
+    // The area's directory upper-cased, the name as passed.
+    expectFrame(shot, "[ Contents of C:\\FILES\\" + Text(c.name) + " ]");
+    const Text output = frameOutput(shot);
+    for (const char* text : c.shows) EXPECT_NE(output.find(text), Text::npos) << text << "\n" << output;
+    EXPECT_EQ(shot.cell(10, 40).attr, 0x0F);
+    // The frame is gone again, and so is its content.
+    EXPECT_EQ(kit::saveScreen().cells, before.cells);
+    EXPECT_FALSE(frame::outputWindow().isShown());
+  }
+}
+
+TEST_F(ArchiveCommandsTest, ALongListingScrollsBetweenTheLines) {
+  std::vector<std::string> members;
+  for (int i = 1; i <= 30; ++i) {
+    members.push_back("FILE" + std::to_string(i) + ".TXT");
+    std::ofstream(source + "/" + members.back()) << i;
+  }
+  makeZip("MANY.ZIP", "", members);
+  start();
+  pressAfterRun(key::enter);
+  peekIntoArchive("MANY.ZIP");
+  const ScreenShot& shot = beforeKey(0);
+  expectFrame(shot, "[ Contents of C:\\FILES\\MANY.ZIP ]");
+  // The listing's end is on the last rows (its final line break leaves the
+  // last one empty); its start has scrolled away.
+  EXPECT_NE(trimmed(shot, 21).find("30 files"), Text::npos) << frameOutput(shot);
+  EXPECT_EQ(frameOutput(shot).find("FILE1.TXT"), Text::npos) << frameOutput(shot);
+}
+
+TEST_F(ArchiveCommandsTest, UncommentRemovesARealZipComment) {
+  makeZip("DEMO.ZIP", "old comment");
+  const std::size_t size = archiveBytes("DEMO.ZIP").size();
+  ASSERT_EQ(test::zipComment(archiveBytes("DEMO.ZIP")), "old comment");
+  start();
+  pressAfterRun(keyFor('x'));
+  uncommentArchive("DEMO.ZIP");
+  EXPECT_EQ(test::zipComment(archiveBytes("DEMO.ZIP")), "");
+  EXPECT_EQ(archiveBytes("DEMO.ZIP").size(), size - 11);
+  const ScreenShot& shot = beforeKey(0);
+  expectFrame(shot, "[ Contents of C:\\FILES\\DEMO.ZIP ]");
+  EXPECT_NE(frameOutput(shot).find("Comment removed."), Text::npos) << frameOutput(shot);
+  EXPECT_EQ(keysTaken(), 1u);
+}
+
+TEST_F(ArchiveCommandsTest, AnEmptyCommentTemplateStartsTheInterpreterInTheFrame) {
+  makeLzh("DEMO.LZH");
+  const std::string lzh = archiveBytes("DEMO.LZH");
+  setEnv("COMSPEC", "/bin/sh");
+  start();
+  feedText("echo SHELL-$((6*7))");
+  feed(key::enter);
+  feedText("exit");
+  feed(key::enter);
+  pressAfterRun(key::esc);
+  uncommentArchive("DEMO.LZH");
+  const ScreenShot& shot = beforeKey(keysTaken() - 1);
+  expectFrame(shot, "[ Contents of C:\\FILES\\DEMO.LZH ]");
+  EXPECT_NE(frameOutput(shot).find("SHELL-42"), Text::npos) << frameOutput(shot);
+  EXPECT_EQ(archiveBytes("DEMO.LZH"), lzh);
+}
+
+TEST_F(ArchiveCommandsTest, AMissingFileIsToldAndAFileOfNoArchiveTypeGetsNothing) {
+  installSpy("PKZIP.EXE");
+  writeBytes("../FILES/README.TXT", "text\n");
+  start();
+  for (auto command : {peekIntoArchive, uncommentArchive}) {
+    const std::size_t key = keysTaken();
+    feed(key::esc);
+    command("GONE.ZIP");
+    expectMessage(beforeKey(key), "Error!", "GONE.ZIP not physically present!");
+    EXPECT_EQ(kit::topWindow(), &frame::mainWindow());
+
+    const kit::ScreenImage before = kit::saveScreen();
+    command("README.TXT");
+    EXPECT_EQ(kit::saveScreen().cells, before.cells);
+    EXPECT_EQ(keysTaken(), key + 1);  // no key was asked for
+  }
+  EXPECT_EQ(spyCalls(), "");
+}
+
+TEST_F(ArchiveCommandsTest, AProgramThatCannotStartLeavesTheFrameEmpty) {
+  makeZip("DEMO.ZIP", "old comment");
+  const std::string zip = archiveBytes("DEMO.ZIP");
+  for (const char* packer : {"", "C:\\UTIL\\NOPE.EXE"}) {
+    SCOPED_TRACE(packer);
+    Settings settings = defaultSettings();
+    settings.archiveTypes[0].packerPath = packer;
+    start(settings);
+    for (auto command : {peekIntoArchive, uncommentArchive}) {
+      const std::size_t key = keysTaken();
+      feed(keyFor('x'));
+      command("DEMO.ZIP");
+      // The frame waits for the operator's key: the carriage return queued
+      // for the archiver does not answer it.
+      EXPECT_EQ(keysTaken(), key + 1);
+      const ScreenShot& shot = beforeKey(key);
+      expectFrame(shot, "[ Contents of C:\\FILES\\DEMO.ZIP ]");
+      for (int row = 4; row <= 22; ++row) EXPECT_EQ(trimmed(shot, row), "") << "row " << row;
+    }
+  }
+  EXPECT_EQ(archiveBytes("DEMO.ZIP"), zip);
+}
+
+TEST_F(ArchiveCommandsTest, HostileNamesReachNoFileAndStartNothing) {
+  for (const char* program : {"PKZIP.EXE", "PKUNZIP.EXE", "SCAN.EXE"}) installSpy(program);
+  fs::copy_file(KAV_PROGRAM_SPY, root + "/SHELL");
+  setEnv("COMSPEC", root + "/SHELL");
+  // Files where the names would lead if they were followed.
+  writeBytes("../../X.ZIP", "outside");
+  writeBytes("../X.ZIP", "on the drive's root");
+  writeBytes("../FILES/A/B.ZIP", "below");
+  makeZip("LEGAL.ZIP");
+  start();
+  const char* const names[] = {
+      "..\\..\\X.ZIP", "..\\X.ZIP", "A/B.ZIP", "A\\B.ZIP", "C:X.ZIP", "C:\\X.ZIP", "..", ".",
+      "X;TOUCH.ZIP",   "A|B.ZIP",   "$(TOUCH).ZIP", "`ID`.ZIP", "\"Q\".ZIP", "A B.ZIP", "LEGAL.ZIP;ID",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    for (auto command : {peekIntoArchive, uncommentArchive}) {
+      const std::size_t key = keysTaken();
+      feed(key::esc);
+      command(name);
+      expectMessage(beforeKey(key), "Error!", Text(name) + " not physically present!");
+    }
+    EXPECT_EQ(virusScan(name, true), 0);
+  }
+  EXPECT_EQ(spyCalls(), "");
+}
+
+TEST_F(ArchiveCommandsTest, ShellCharactersInARealFileNameAreOnlyCharacters) {
+  const std::string name = "$(TOUCH${IFS}PWNED);`TOUCH${IFS}PWNED2`|X.ZIP";
+  makeZip(name);
+  start();
+  pressAfterRun(key::enter);
+  peekIntoArchive(name);
+  EXPECT_NE(frameOutput(beforeKey(0)).find("2 files"), Text::npos) << frameOutput(beforeKey(0));
+  for (const char* pwned : {"PWNED", "PWNED2"}) {
+    EXPECT_FALSE(fileThere(pwned));
+    EXPECT_FALSE(fs::exists(files + "/" + pwned));
+    EXPECT_FALSE(fs::exists(source + "/" + pwned));
+  }
+}
+
+TEST_F(ArchiveCommandsTest, ANameTheCommandLineCannotCarryIsRefused) {
+  for (const char* program : {"PKZIP.EXE", "PKUNZIP.EXE", "SCAN.EXE"}) installSpy(program);
+  // A quote would be taken out of the argument (naming another file), a
+  // placeholder replaced by a program path.
+  const char* const names[] = {"A\"B.ZIP", "\"B.ZIP", "X%1.ZIP", "X%2.ZIP", "X%3.ZIP"};
+  start();
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    writeBytes("../FILES/" + std::string(name), "PK");
+    for (auto command : {peekIntoArchive, uncommentArchive}) {
+      const std::size_t key = keysTaken();
+      feed(key::esc);
+      command(name);
+      expectMessage(beforeKey(key), "Error!", Text(name) + " can't be passed to an outside program!");
+    }
+  }
+  EXPECT_EQ(spyCalls(), "");
+}
+
+}  // namespace
+}  // namespace kav

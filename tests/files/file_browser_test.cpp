@@ -1,0 +1,549 @@
+// The file level as the operator meets it: keys fed to the browser, the
+// cells of the screen and the bytes of the list file read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "areas/area_state.h"
+#include "data/file_list.h"
+#include "files/entry_commands.h"
+#include "files/file_browser.h"
+#include "files/file_panel.h"
+#include "files/operator_words.h"
+#include "files/tag_table.h"
+#include "file_level_board.h"
+#include "kit/pick_list.h"
+#include "kit/screen.h"
+#include "support/fault_file_system.h"
+
+namespace kav::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr KeyCode kY = 0x1579;  // 'y'
+constexpr KeyCode kN = 0x316E;  // 'n'
+
+KeyCode k(char c) { return keyFor(c); }
+
+class FileBrowserTest : public FileLevelBoard {
+ protected:
+  // The list row (1 to 5) that carries the highlight before fed key `key`;
+  // 0 when none does.
+  int highlightedRow(std::size_t key) const {
+    for (int row = 1; row <= 5; ++row)
+      if (listCell(key, row).attr == 0x3F) return row;
+    return 0;
+  }
+  void installCreditProgram() const { fs::copy_file(KAV_CREDIT_PROBE, hostPath("UTS.EXE")); }
+  std::string creditLog() const { return fileThere("CREDIT.LOG") ? readBytes("CREDIT.LOG") : ""; }
+};
+
+TEST_F(FileBrowserTest, EnteringShowsTitleListPanelAndHintLine) {
+  EntrySpec spec;
+  spec.name = "README  .TXT";
+  spec.ownerSystem = 12;
+  spec.ownerUser = 345;
+  spec.size = 123456;
+  writeList("UP", 2, {entryBytes(spec, "Read me first"), entryBytes({}, "Second")});
+  feed(key::esc);
+  enterArea(1);
+
+  // The title centred over 72 double lines.
+  const Text title = "[ File Listing: Uploads #0, 2 Records ]";
+  const int at = kit::centredOffset(72, static_cast<int>(title.size()));
+  Text expected(72, '\xCD');
+  expected.replace(static_cast<std::size_t>(at), title.size(), title);
+  EXPECT_EQ(titleLine(0), expected);
+  EXPECT_EQ(beforeKey(0).cell(3, 4).attr, 0x1B);
+  EXPECT_EQ(beforeKey(0).cell(3, 4 + at).attr, 0x70);
+
+  EXPECT_EQ(listRow(0, 1), "    1 README  .TXT   Read me first");
+  EXPECT_EQ(listCell(0, 1).attr, 0x3F);
+  EXPECT_EQ(listCell(0, 1, 72).attr, 0x3F);  // the bar spans the inside
+  EXPECT_EQ(listRow(0, 2), "    2 FILE    .ZIP   Second");
+  EXPECT_EQ(listCell(0, 2).attr, 0x1F);
+
+  // Every label and value box in 70h with its shadow in 01h.
+  for (const FileInfoField& f : fileInfoFields()) {
+    const int len = static_cast<int>(Text(f.label).size());
+    SCOPED_TRACE(f.label);
+    EXPECT_EQ(panelText(0, f.row, f.labelCol, len), f.label);
+    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.labelCol).attr, 0x70);
+    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.labelCol + len), (Cell{0xDF, 0x01}));
+    EXPECT_EQ(beforeKey(0).cell(13 + f.row, 4 + f.labelCol), (Cell{0xDC, 0x01}));
+    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.fieldCol).attr, 0x70);
+    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.fieldCol + f.fieldWidth), (Cell{0xDF, 0x01}));
+    EXPECT_EQ(beforeKey(0).cell(13 + f.row, 4 + f.fieldCol + f.fieldWidth - 1), (Cell{0xDC, 0x01}));
+  }
+  // The values of entry 1, each in its place and width.
+  const struct {
+    FileInfoItem item;
+    const char* shown;
+  } values[] = {
+      {FileInfoItem::name, "README.TXT  "},
+      {FileInfoItem::upBy, "Sysop #1                           "},
+      {FileInfoItem::description, "Read me first"},
+      {FileInfoItem::ownerSystem, "   12"},
+      {FileInfoItem::ownerUser, "  345"},
+      {FileInfoItem::downloads, "    3"},
+      {FileInfoItem::mask, "32769"},
+      {FileInfoItem::date, "03/04/95"},
+      {FileInfoItem::fileType, "  7"},
+      {FileInfoItem::size, "   123456"},
+      {FileInfoItem::extDesc, "Yes"},
+  };
+  for (const auto& v : values) {
+    const FileInfoField& f = fileInfoField(v.item);
+    Text shown = v.shown;
+    shown.resize(static_cast<std::size_t>(f.valueWidth), ' ');
+    EXPECT_EQ(panelText(0, f.row, f.valueCol, f.valueWidth), shown) << f.label;
+    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.valueCol).attr, 0x70) << f.label;
+  }
+  EXPECT_EQ(beforeKey(0).text(25, 6, 23), "Add UnComment Del Edit ");
+}
+
+TEST_F(FileBrowserTest, PanelFollowsTheHighlight) {
+  writeNumberedList("UP", 3, {.size = 70000});
+  feed({key::down, key::down, key::esc});
+  enterArea(1);
+  const FileInfoField& name = fileInfoField(FileInfoItem::name);
+  EXPECT_EQ(panelText(1, name.row, name.valueCol, 12), "FILE2.ZIP   ");
+  EXPECT_EQ(panelText(2, name.row, name.valueCol, 12), "FILE3.ZIP   ");
+  EXPECT_EQ(highlightedRow(2), 3);
+}
+
+TEST_F(FileBrowserTest, PanelValuesOfUnusualRecords) {
+  // A mask without bit 15, a negative size of ten characters, a name field
+  // without NUL after 12 characters.
+  std::string e = entryBytes({.name = "ABCDEFGH.ZIP", .size = -123456789}, "x");
+  e[12] = 'Q';          // 13 characters, no NUL: the name shows 12
+  putU16At(e, 134, 1);  // no extended description
+  writeList("UP", 1, {e});
+  feed(key::esc);
+  enterArea(1);
+  EXPECT_EQ(panelText(0, 2, 11, 12), "ABCDEFGH.ZIP");
+  EXPECT_EQ(panelText(0, 8, 42, 9), "-12345678");
+  EXPECT_EQ(panelText(0, 8, 67, 3), "Nah");
+  EXPECT_EQ(panelText(0, 6, 65, 5), "    1");
+}
+
+TEST_F(FileBrowserTest, LeavingTakesBothWindowsAwayAndReleasesTheKeys) {
+  writeNumberedList("UP", 3);
+  const kit::ScreenImage before = kit::saveScreen();
+  feed(key::esc);
+  enterArea(1);
+  const kit::ScreenImage after = kit::saveScreen();
+  // Rows 2 to 24 as before; the hint line is the area level's to draw again.
+  ASSERT_EQ(before.cells.size(), after.cells.size());
+  for (std::size_t i = 80; i < 24 * 80; ++i) ASSERT_EQ(before.cells[i], after.cells[i]) << i;
+  for (char c : Text("acdemopstuvxz[]")) EXPECT_FALSE(kit::pickKeys().commandFor(keyFor(c))) << c;
+  for (char c : Text("CDMSTUVZ")) EXPECT_FALSE(kit::pickKeys().commandFor(altKey(c))) << c;
+  EXPECT_TRUE(kit::pickKeys().commandFor(key::down));
+}
+
+TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
+  writeNumberedList("UP", 10);
+  writeNumberedList("GAMES", 3);
+  feed({key::down, key::down, key::down, key::down, key::down, key::down, key::esc});  // keys 0-6
+  enterArea(1);
+  feed(key::esc);  // key 7
+  enterArea(2);
+  feed(key::esc);  // key 8
+  enterArea(1);
+  EXPECT_EQ(highlightedRow(0), 1);  // a first visit opens on entry 1
+  EXPECT_EQ(highlightedRow(7), 1);
+  EXPECT_EQ(listRow(7, 1), "    1 FILE1   .ZIP   Entry 1");
+  const int row = highlightedRow(8);
+  ASSERT_GE(row, 1);
+  EXPECT_EQ(listRow(8, row), "    7 FILE7   .ZIP   Entry 7");
+  EXPECT_EQ(panelText(8, 2, 11, 12), "FILE7.ZIP   ");
+  EXPECT_EQ(areas::browseState().filePos(1), 7);
+}
+
+TEST_F(FileBrowserTest, UpperCaseLettersAndTheAreaLevelsLettersDoNothing) {
+  writeNumberedList("UP", 5);
+  const std::string made = listOf("UP");
+  feed({k('A'), k('D'), k('T'), k('f'), key::esc});
+  enterArea(1);
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_EQ(keysTaken(), 5u);
+  EXPECT_EQ(listRow(4, 3), "    3 FILE3   .ZIP   Entry 3");  // no tag
+}
+
+TEST_F(FileBrowserTest, TagsMoveWithAddAndDeleteAndAreGoneOnReentry) {
+  writeNumberedList("UP", 5);
+  feed({key::down, key::down, k('t'),     // 0-2: tag entry 3
+        key::home, k('a'),                // 3-4: add after entry 1
+        key::home,                        // 5
+        k('d'), kY, kN,                   // 6-8: delete entry 1, keep its file
+        key::esc});                       // 9
+  enterArea(1);
+  EXPECT_EQ(listRow(3, 3), "\x04   3 FILE3   .ZIP   Entry 3");
+  EXPECT_EQ(listRow(5, 4), "\x04   4 FILE3   .ZIP   Entry 3");
+  EXPECT_EQ(listRow(5, 2), "    2 NEW     .ZIP   New Record");
+  EXPECT_EQ(listRow(9, 3), "\x04   3 FILE3   .ZIP   Entry 3");
+  EXPECT_EQ(listRow(9, 2), "    2 FILE2   .ZIP   Entry 2");
+  feed(key::esc);  // 10
+  enterArea(1);
+  for (int row = 1; row <= 5; ++row) EXPECT_NE(listRow(10, row).substr(0, 1), "\x04") << row;
+}
+
+TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
+  writeNumberedList("UP", 5);
+  const std::string made = listOf("UP");
+  feed({key::down, key::down, k('a'), key::esc});
+  enterArea(1);
+  EXPECT_EQ(headerCount("UP"), 6u);
+  EXPECT_EQ(recordOf("UP", 4), defaultEntryBytes());
+  EXPECT_EQ(recordOf("UP", 5), made.substr(4 * kRecord, kRecord));
+  EXPECT_EQ(recordOf("UP", 6), made.substr(5 * kRecord, kRecord));
+  const int row = highlightedRow(3);
+  ASSERT_GE(row, 1);
+  EXPECT_EQ(listRow(3, row), "    4 NEW     .ZIP   New Record");
+  EXPECT_NE(titleLine(3).find("[ File Listing: Uploads #0, 6 Records ]"), Text::npos);
+  EXPECT_EQ(areas::browseState().filePos(1), 4);
+}
+
+TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
+  writeNumberedList("UP", 5);
+  ASSERT_TRUE(data::openFileList(0));
+  std::uint16_t current = 3;
+  addFileEntry(current);
+  EXPECT_EQ(current, 4);
+  ASSERT_TRUE(keyWaiting());
+  EXPECT_EQ(readKey(), key::enter);
+  EXPECT_FALSE(keyWaiting());
+}
+
+TEST_F(FileBrowserTest, AddToAFullListIsRefusedInWords) {
+  std::vector<std::string> entries(10000, entryBytes({}, "x"));
+  writeList("UP", 10000, entries);
+  const std::string made = listOf("UP");
+  feed({k('a'), key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_EQ(messageTitle(1), "Error!");
+  EXPECT_EQ(messageText(1), "The list holds 10000 entries or more; no more can be added.");
+}
+
+TEST_F(FileBrowserTest, DeleteKeepsTheHighlightInTheList) {
+  const struct {
+    unsigned count, at;
+    std::vector<std::string> left;
+    const char* highlighted;  // the line highlighted afterwards
+  } cases[] = {
+      {5, 2, {"FILE1   .ZIP", "FILE3   .ZIP", "FILE4   .ZIP", "FILE5   .ZIP"}, "    2 FILE3   .ZIP   Entry 3"},
+      {5, 5, {"FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP", "FILE4   .ZIP"}, "    4 FILE4   .ZIP   Entry 4"},
+      {5, 1, {"FILE2   .ZIP", "FILE3   .ZIP", "FILE4   .ZIP", "FILE5   .ZIP"}, "    1 FILE2   .ZIP   Entry 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    writeNumberedList("UP", c.count);
+    areas::browseState().filePos(1) = static_cast<std::uint16_t>(c.at);
+    const std::size_t first = keysTaken();
+    feed({k('d'), kY, kN, key::esc});
+    enterArea(1);
+    EXPECT_EQ(namesOf("UP"), c.left);
+    EXPECT_EQ(headerCount("UP"), c.count - 1);
+    const int row = highlightedRow(first + 3);
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(listRow(first + 3, row), c.highlighted);
+    EXPECT_NE(titleLine(first + 3).find(", 4 Records ]"), Text::npos);
+    EXPECT_EQ(messageText(first + 1), "Remove This File?");
+    EXPECT_EQ(messageText(first + 2), "Delete FILE" + std::to_string(c.at) + ".ZIP in DOS too (Y/N)?");
+  }
+}
+
+TEST_F(FileBrowserTest, DeletingTheOnlyEntryEndsTheFileLevel) {
+  writeNumberedList("UP", 1);
+  feed({k('d'), kY, kN});  // no Esc: the file level ends by itself
+  enterArea(1);
+  EXPECT_EQ(listOf("UP"), headerBytes(0));
+  EXPECT_EQ(areas::browseState().filePos(1), 0);
+}
+
+TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
+  const struct {
+    KeyCode answer;
+    bool kept;
+  } cases[] = {{kN, true}, {key::esc, true}, {kY, false}, {k('Y'), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(keyName(c.answer));
+    writeNumberedList("UP", 2);
+    areaFile("UP", "FILE1.ZIP", 10);
+    areas::browseState().filePos(1) = 1;
+    feed({k('d'), kY, c.answer, key::esc});
+    enterArea(1);
+    EXPECT_EQ(namesOf("UP"), std::vector<std::string>{"FILE2   .ZIP"});
+    EXPECT_EQ(areaFileThere("UP", "FILE1.ZIP"), c.kept);
+  }
+}
+
+TEST_F(FileBrowserTest, AnythingButYLeavesTheEntry) {
+  writeNumberedList("UP", 2);
+  const std::string made = listOf("UP");
+  feed({k('d'), kN, k('d'), key::enter, key::esc});
+  enterArea(1);
+  EXPECT_EQ(listOf("UP"), made);
+}
+
+TEST_F(FileBrowserTest, CreditProgramSeesTheUploaderAndTheKilobytes) {
+  installCreditProgram();
+  const struct {
+    KeyCode answer;
+    std::uint16_t ownerSystem;
+    const char* log;
+  } cases[] = {
+      {kY, 0, "UTS.EXE 5 -1 -120\n"},
+      {kN, 0, ""},
+      {kY, 1, ""},  // not this system's uploader: no question, nothing run
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    fs::remove(hostPath("CREDIT.LOG"));
+    writeList("UP", 2, {entryBytes({.name = "BIG     .ZIP", .ownerSystem = c.ownerSystem, .ownerUser = 5, .size = 123456}, "b"),
+                        entryBytes({}, "other")});
+    areas::browseState().filePos(1) = 1;
+    const std::size_t first = keysTaken();
+    if (c.ownerSystem == 0)
+      feed({k('d'), kY, kN, c.answer, key::esc});
+    else
+      feed({k('d'), kY, kN, key::esc});
+    enterArea(1);
+    EXPECT_EQ(creditLog(), c.log);
+    if (c.ownerSystem == 0) {
+      EXPECT_EQ(messageText(first + 3), "Remove credit too (Y/N)?");
+    }
+    EXPECT_EQ(namesOf("UP"), std::vector<std::string>{"FILE    .ZIP"});
+  }
+}
+
+TEST_F(FileBrowserTest, AFailedRewriteIsToldAndTheListStays) {
+  writeNumberedList("UP", 3);
+  const std::string made = listOf("UP");
+  testing::FaultFileSystem faults;
+  faults.failRenames(dos::accessDenied);
+  const struct {
+    std::vector<KeyCode> keys;
+    std::size_t errorKey;  // the key taken while the error is up
+  } cases[] = {{{k('d'), kY, kN}, 3}, {{k('a')}, 1}};
+  for (const auto& c : cases) {
+    const std::size_t first = keysTaken();
+    for (KeyCode key : c.keys) feed(key);
+    feed({key::space, key::space, key::esc});
+    enterArea(1);
+    EXPECT_EQ(listOf("UP"), made);
+    EXPECT_EQ(messageTitle(first + c.errorKey), "Error!");
+    const Text words = messageText(first + c.errorKey);
+    EXPECT_EQ(words.substr(0, 24), "The list was not changed") << words;
+  }
+}
+
+TEST(MessageRows, LongWordsAreShownInRowsThatFitTheWindow) {
+  const Text words = "The list was not changed: access denied (rename $0$0$0$0.$0$ to "
+                     "C:\\BBS\\DATA\\A-VERY-LONG-DIRECTORY-NAME-INDEED\\UPLOADS.DIR).";
+  const struct {
+    Text words;
+    std::size_t rows;
+  } cases[] = {{"", 0}, {"short", 1}, {Text(62, 'x'), 1}, {Text(63, 'x'), 2}, {words, 2}};
+  for (const auto& c : cases) {
+    const std::vector<Text> rows = messageRows(c.words);
+    EXPECT_EQ(rows.size(), c.rows) << c.words;
+    Text joined;
+    for (const Text& r : rows) {
+      EXPECT_LE(r.size(), kMessageRoom) << r;
+      joined += r;
+    }
+    Text squeezed = c.words;
+    std::erase(squeezed, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, squeezed) << "no word is lost";
+  }
+}
+
+TEST_F(FileBrowserTest, LongLinesAreCutTo71Characters) {
+  const std::string description(58, 'd');
+  writeList("UP", 1, {entryBytes({.name = "LONGNAME.ZIP"}, description)});
+  feed(key::esc);
+  enterArea(1);
+  const Text line = "    1 LONGNAME.ZIP   " + description;
+  EXPECT_EQ(beforeKey(0).text(4, 4, 72), line.substr(0, 71) + " ");
+}
+
+TEST_F(FileBrowserTest, TagAllTagsExactlyTheEntriesOfTheList) {
+  writeNumberedList("UP", 12);
+  feed({altKey('T'), key::esc});
+  enterArea(1);
+  for (std::uint32_t i = 1; i <= 12; ++i) EXPECT_TRUE(tagTable.isTagged(i)) << i;
+  EXPECT_FALSE(tagTable.isTagged(13));
+  EXPECT_EQ(tagTable.taggedCount(9999), 12u);
+  for (int row = 1; row <= 5; ++row) EXPECT_EQ(listRow(1, row).substr(0, 1), "\x04") << row;
+  feed({altKey('U'), key::esc});
+  enterArea(1);
+  EXPECT_EQ(tagTable.taggedCount(9999), 0u);
+}
+
+TEST_F(FileBrowserTest, TagAndUntagOneEntry) {
+  writeNumberedList("UP", 3);
+  feed({key::down, k('t'), key::down, k('t'), k('u'), key::esc});
+  enterArea(1);
+  EXPECT_FALSE(tagTable.isTagged(1));
+  EXPECT_TRUE(tagTable.isTagged(2));
+  EXPECT_FALSE(tagTable.isTagged(3));
+  EXPECT_EQ(listRow(5, 2), "\x04   2 FILE2   .ZIP   Entry 2");
+  EXPECT_EQ(listCell(5, 2).attr, 0x1F);
+}
+
+TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
+  std::vector<std::string> entries;
+  for (unsigned i = 1; i <= 10002; ++i) {
+    std::string name = "F" + std::to_string(i);
+    name.resize(8, ' ');
+    entries.push_back(entryBytes({.name = name + ".ZIP"}, "e"));
+  }
+  writeList("UP", 10002, entries);
+  feed({key::end, k('t'), key::space,  // 0-2
+        altKey('T'), key::space,       // 3-4
+        key::esc});                    // 5
+  enterArea(1);
+  EXPECT_EQ(messageTitle(2), "Error!");
+  EXPECT_EQ(messageText(2), "Entry 10002 cannot be tagged: only entries 1 to 9999 can.");
+  EXPECT_EQ(messageText(4), "3 entries above 9999 cannot be tagged.");
+  EXPECT_EQ(tagTable.taggedCount(9999), 9999u);
+  EXPECT_EQ(listRow(5, 5), "10002 F10002  .ZIP   e");
+  EXPECT_EQ(listRow(5, 1), "\x04" "9998 F9998   .ZIP   e");
+}
+
+TEST_F(FileBrowserTest, SizeUpdateTakesTheFilesLengthWithoutWaiting) {
+  const struct {
+    std::size_t bytes;
+    const char* shown;
+  } cases[] = {{0, "        0"}, {70000, "    70000"}};
+  for (const auto& c : cases) {
+    writeList("UP", 1, {entryBytes({.name = "NEW     .ZIP", .size = 1024}, "n")});
+    areaFile("UP", "NEW.ZIP", c.bytes);
+    const std::string made = listOf("UP");
+    const std::size_t first = keysTaken();
+    feed({k('z'), key::esc});  // Esc ends the file level: z waits for no key
+    enterArea(1);
+    std::string expected = made;
+    putU32At(expected, kRecord + 140, static_cast<std::uint32_t>(c.bytes));
+    EXPECT_EQ(listOf("UP"), expected);
+    EXPECT_EQ(panelText(first + 1, 8, 42, 9), c.shown);
+  }
+}
+
+TEST_F(FileBrowserTest, SizeUpdateOfAMissingOrUnmeasurableFileLeavesTheRecord) {
+  writeList("UP", 2, {entryBytes({.name = "GONE    .ZIP", .size = 77}, "g"), entryBytes({.name = "DIR     .ZIP", .size = 88}, "d")});
+  makeDirectories("../FILES/UP/DIR.ZIP");
+  const std::string made = listOf("UP");
+  feed({k('z'),                      // 0: not there, no key awaited
+        key::down, k('z'), key::space,  // 1-3: cannot be measured: told
+        key::space, key::esc});         // the rest of the words, if any
+  enterArea(1);
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_EQ(messageTitle(3), "Error!");
+  EXPECT_EQ(messageText(3).substr(0, 24), "Cannot measure 'DIR.ZIP'");
+}
+
+TEST_F(FileBrowserTest, SearchKeysNeedASpecAndThenLeaveForTheAreaLevel) {
+  writeNumberedList("UP", 3);
+  feed({k('['), key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(messageText(1), "Need to define a Search Spec first!");
+  EXPECT_FALSE(keyWaiting());
+
+  areas::browseState().searchSpec = "*.ZIP";
+  for (char c : {'[', ']'}) {
+    feed(k(c));  // no Esc: the queued one ends the file level
+    enterArea(1);
+    ASSERT_TRUE(keyWaiting());
+    EXPECT_EQ(readKey(), keyFor(c));
+  }
+}
+
+TEST_F(FileBrowserTest, SearchSpecIsEditedAtTheFileLevel) {
+  writeNumberedList("UP", 3);
+  feed({k('s')});
+  feedText("*.zip");
+  feed({key::enter, key::esc});
+  enterArea(1);
+  EXPECT_EQ(areas::browseState().searchSpec, "*.ZIP");
+}
+
+TEST_F(FileBrowserTest, AVanishedListEndsTheFileLevel) {
+  writeNumberedList("UP", 3);
+  // The list file went after the area level opened it: the file level
+  // ends without waiting for a key (none is fed).
+  areas::browseState().currentArea = 1;
+  ASSERT_TRUE(data::openFileList(0));
+  fs::remove(hostPath("DATA/UP.DIR"));
+  fileBrowser(0);
+  data::closeFileList();
+  EXPECT_EQ(keysTaken(), 0u);
+}
+
+TEST_F(FileBrowserTest, DeleteTaggedRemovesThemInOneRewrite) {
+  writeNumberedList("UP", 5);
+  for (const char* f : {"FILE2.ZIP", "FILE5.ZIP"}) areaFile("UP", f, 5);  // FILE4 is not there
+  testing::FaultFileSystem counting;
+  feed({key::down, k('t'), key::down, key::down, k('t'),  // 0-4: tag 2 and 4
+        altKey('D'), kY, kY,                              // 5-7
+        key::space, key::esc});                           // 8-9
+  enterArea(1);
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP", "FILE5   .ZIP"}));
+  EXPECT_EQ(headerCount("UP"), 3u);
+  EXPECT_FALSE(areaFileThere("UP", "FILE2.ZIP"));
+  EXPECT_FALSE(areaFileThere("UP", "FILE4.ZIP"));
+  EXPECT_TRUE(areaFileThere("UP", "FILE5.ZIP"));
+  const std::string target = fs::weakly_canonical(hostPath("DATA/UP.DIR")).string();
+  std::size_t rewrites = 0;
+  for (const auto& t : counting.renameTargets()) rewrites += fs::weakly_canonical(t).string() == target;
+  EXPECT_EQ(rewrites, 1u);
+  EXPECT_EQ(messageText(6), "Remove 2 Tagged Files?");
+  EXPECT_EQ(messageText(7), "Delete 2 Tagged Files in DOS too (Y/N)?");
+  EXPECT_EQ(messageTitle(8), "Done");
+  EXPECT_EQ(messageText(8), "2 records removed, 1 file deleted, 1 not there.");
+  EXPECT_NE(titleLine(9).find(", 3 Records ]"), Text::npos);
+}
+
+TEST_F(FileBrowserTest, DeleteTaggedAsksForTheCreditOnce) {
+  installCreditProgram();
+  std::vector<std::string> entries;
+  for (std::uint16_t user : {7, 8, 9})
+    entries.push_back(entryBytes({.name = "U" + std::to_string(user) + "      .ZIP", .ownerSystem = 0, .ownerUser = user, .size = 4096}, "u"));
+  writeList("UP", 3, entries);
+  feed({altKey('T'), altKey('D'), kY, kN, kY, key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(creditLog(), "UTS.EXE 7 -1 -4\nUTS.EXE 8 -1 -4\nUTS.EXE 9 -1 -4\n");
+  EXPECT_EQ(messageText(4), "Remove credit too (Y/N)?");
+  EXPECT_EQ(messageText(5), "3 records removed, 3 credits taken back.");
+  EXPECT_EQ(listOf("UP"), headerBytes(0));
+}
+
+TEST_F(FileBrowserTest, BatchesWithNothingTaggedSaySo) {
+  writeNumberedList("UP", 3);
+  const std::string made = listOf("UP");
+  feed({altKey('D'), key::space, altKey('Z'), key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_EQ(messageText(1), "No entries are tagged.");
+  EXPECT_EQ(messageText(3), "No entries are tagged.");
+}
+
+TEST_F(FileBrowserTest, SizeUpdateOfTaggedEntries) {
+  writeNumberedList("UP", 4, {.size = 500});
+  areaFile("UP", "FILE1.ZIP", 500);
+  areaFile("UP", "FILE2.ZIP", 0);
+  feed({k('t'), key::down, k('t'), key::down, k('t'), altKey('Z'), key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(u32At(recordOf("UP", 1), 140), 500u);
+  EXPECT_EQ(u32At(recordOf("UP", 2), 140), 0u);
+  EXPECT_EQ(u32At(recordOf("UP", 3), 140), 500u);  // not there: left alone
+  EXPECT_EQ(messageTitle(6), "Done");
+  EXPECT_EQ(messageText(6), "Sizes of 3 entries: 2 updated (1 changed), 1 not there.");
+}
+
+}  // namespace
+}  // namespace kav::files

@@ -1,0 +1,243 @@
+// Moving and sorting at the file level as the operator meets them: keys fed
+// to the browser, the destination list and the messages on the screen, the
+// bytes of the list and description files and the files on disk read back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "areas/area_state.h"
+#include "file_level_board.h"
+#include "kit/pick_list.h"
+
+namespace kav::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+KeyCode k(char c) { return keyFor(c); }
+
+// A .EXT entry: the name field as the list stores it, the length, the text.
+std::string extEntryBytes(const std::string& nameField, const std::string& text) {
+  std::string e = nameField;
+  e.resize(13, '\0');
+  e += static_cast<char>(text.size() & 0xFF);
+  e += static_cast<char>(text.size() >> 8);
+  return e + text;
+}
+
+class FileMoveSortTest : public FileLevelBoard {
+ protected:
+  // On 25 rows the destination list spans rows 11 to 23, columns 28 to 75:
+  // item i of the first page on row 11 + i, inside from column 29.
+  Text destinationRow(std::size_t key, int item) const { return beforeKey(key).text(11 + item, 29, 46); }
+  Cell destinationCell(std::size_t key, int item) const { return beforeKey(key).cell(11 + item, 29); }
+  // The messages shown while the program worked without waiting.
+  void watchMessages() {
+    watchPresents([this](const testing::ScreenShot& s) {
+      Text line = s.text(12, 9, 62);
+      const std::size_t first = line.find_first_not_of(' ');
+      line = first == Text::npos ? Text{} : line.substr(first, line.find_last_not_of(' ') - first + 1);
+      if (s.text(11, 9, 62).find("[ Working ]") != Text::npos && (shown.empty() || shown.back() != line))
+        shown.push_back(line);
+    });
+  }
+  std::vector<Text> shown;
+};
+
+TEST_F(FileMoveSortTest, DestinationListShowsTheAreasAndEscChangesNothing) {
+  writeNumberedList("UP", 3);
+  areaFile("UP", "FILE1.ZIP", 10);
+  const std::string made = listOf("UP");
+  feed({k('m'),                      // 0
+        k('d'), k('t'), altKey('M'),  // 1-3: the file level's keys do nothing here
+        key::down, key::esc,          // 4-5
+        k('t'), key::esc});           // 6-7: and work again afterwards
+  enterArea(1);
+
+  const testing::ScreenShot& shot = beforeKey(1);
+  const std::size_t title = shot.text(11, 28, 48).find("[ Destination ]");
+  ASSERT_NE(title, Text::npos);
+  EXPECT_EQ(shot.cell(11, 28 + static_cast<int>(title)).attr, 0x70);
+  EXPECT_EQ(shot.cell(11, 28), (Cell{0xC9, 0x1B}));
+  EXPECT_EQ(shot.cell(23, 75), (Cell{0xBC, 0x1B}));
+  EXPECT_EQ(destinationRow(1, 1), Text("  0  Uploads").append(34, ' '));
+  EXPECT_EQ(destinationCell(1, 1).attr, 0x3F);
+  EXPECT_EQ(destinationRow(1, 2).substr(0, 10), "  1  Games");
+  EXPECT_EQ(destinationCell(1, 2).attr, 0x1F);
+  EXPECT_EQ(destinationRow(1, 3).substr(0, 10), "  2  Utils");
+  EXPECT_EQ(destinationRow(4, 1), destinationRow(1, 1));  // d, t, Alt-M did nothing
+  EXPECT_EQ(destinationCell(5, 2).attr, 0x3F);
+
+  // After Esc: the file level as it was, its keys bound again.
+  for (int row = 11; row <= 24; ++row) EXPECT_EQ(beforeKey(6).text(row, 1, 80), beforeKey(0).text(row, 1, 80)) << row;
+  EXPECT_EQ(listRow(7, 1), "\x04   1 FILE1   .ZIP   Entry 1");
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
+  EXPECT_TRUE(areaFileThere("UP", "FILE1.ZIP"));
+  EXPECT_FALSE(kit::pickKeys().commandFor(k('m')));  // released when the file level ended
+}
+
+TEST_F(FileMoveSortTest, TheSameAreaIsRefused) {
+  writeNumberedList("UP", 2);
+  const std::string made = listOf("UP");
+  feed({k('m'), key::enter, key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(messageTitle(2), "Error!");
+  EXPECT_EQ(messageText(2), "Can't move to the same file area!");
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_EQ(device().bells(), 1);
+}
+
+TEST_F(FileMoveSortTest, AnEntryMovesWithItsFileAndDescriptionIntoAnAreaWithoutList) {
+  writeNumberedList("UP", 3);
+  areaFile("UP", "FILE2.ZIP", 3000);
+  const std::string moved = recordOf("UP", 2);
+  ASSERT_EQ(static_cast<std::uint8_t>(moved[135]) & 0x80, 0x80);  // bit 15 of the mask
+  writeBytes("DATA/UP.EXT", extEntryBytes("FILE1   .ZIP", "one") + extEntryBytes("FILE2   .ZIP", "Second\r\nfile"));
+  feed({key::down, k('m'), key::down, key::enter, k('t'), key::esc});
+  enterArea(1);
+
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP"}));
+  EXPECT_EQ(headerCount("UP"), 2u);
+  EXPECT_EQ(listOf("GAMES").substr(0, 8), "|MARKER|");
+  EXPECT_EQ(headerCount("GAMES"), 1u);
+  EXPECT_EQ(recordOf("GAMES", 1), moved);  // all 146 bytes, the mask included
+  EXPECT_EQ(readBytes("DATA/GAMES.EXT"), extEntryBytes("FILE2   .ZIP", "Second\r\nfile"));
+  EXPECT_EQ(readBytes("DATA/UP.EXT"), extEntryBytes("FILE1   .ZIP", "one"));
+  EXPECT_FALSE(areaFileThere("UP", "FILE2.ZIP"));
+  EXPECT_EQ(readBytes("../FILES/GAMES/FILE2.ZIP"), std::string(3000, 'x'));
+  // The title counts what is left at once; the highlight is on the entry
+  // that followed.
+  EXPECT_NE(titleLine(4).find("[ File Listing: Uploads #0, 2 Records ]"), Text::npos);
+  EXPECT_EQ(listCell(4, 2).attr, 0x3F);
+  EXPECT_EQ(areas::browseState().filePos(1), 2);
+  EXPECT_EQ(areas::browseState().filePos(2), 0);  // the destination's position stays
+  EXPECT_EQ(listRow(5, 2), "\x04   2 FILE3   .ZIP   Entry 3");  // the file level's keys work on
+}
+
+TEST_F(FileMoveSortTest, MovingTheOnlyFileEndsTheFileLevel) {
+  writeNumberedList("UP", 1);
+  writeNumberedList("UTIL", 2);
+  const std::string made = listOf("UP");
+  areaFile("UP", "FILE1.ZIP", 5);
+  feed({k('m'), key::down, key::down, key::enter});  // no Esc: the file level ends by itself
+  enterArea(1);
+  EXPECT_EQ(keysTaken(), 4u);
+  std::string emptied = made.substr(0, kRecord);
+  putU32At(emptied, 140, 0);
+  EXPECT_EQ(listOf("UP"), emptied);  // the header alone, counting 0
+  EXPECT_EQ(namesOf("UTIL"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "FILE1   .ZIP"}));
+  EXPECT_EQ(headerCount("UTIL"), 3u);
+  EXPECT_TRUE(areaFileThere("UTIL", "FILE1.ZIP"));
+}
+
+TEST_F(FileMoveSortTest, AFailedCopyIsToldAndLosesNothing) {
+  writeNumberedList("UP", 2);
+  areaFile("UP", "FILE1.ZIP", 5);
+  writeBytes("DATA/UP.EXT", extEntryBytes("FILE1   .ZIP", "kept"));
+  const std::string made = listOf("UP");
+  fs::remove_all(hostPath("../FILES/GAMES"));  // nowhere to copy to
+  feed({k('m'), key::down, key::enter, key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(messageTitle(3), "Error!");
+  // Games stores its path without the closing backslash.
+  EXPECT_EQ(messageText(3), "Error Copying to C:\\FILES\\GAMES\\FILE1.ZIP!");
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_EQ(readBytes("DATA/UP.EXT"), extEntryBytes("FILE1   .ZIP", "kept"));
+  EXPECT_TRUE(areaFileThere("UP", "FILE1.ZIP"));
+  EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
+  EXPECT_NE(titleLine(4).find(", 2 Records ]"), Text::npos);
+}
+
+TEST_F(FileMoveSortTest, MoveTaggedTakesTheTaggedEntriesToOneDestination) {
+  writeNumberedList("UP", 6);
+  writeNumberedList("UTIL", 1);
+  for (const char* f : {"FILE2.ZIP", "FILE4.ZIP", "FILE5.ZIP"}) areaFile("UP", f, 7);
+  watchMessages();
+  feed({key::down, k('t'), key::down, key::down, k('t'), key::down, k('t'),  // 0-6: tags 2, 4, 5
+        altKey('M'), key::down, key::down, key::enter});                      // 7-10
+  feedIdle(1);  // nothing typed while the batch runs
+  feed({key::space, key::esc});  // 11-12
+  enterArea(1);
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP", "FILE6   .ZIP"}));
+  EXPECT_EQ(namesOf("UTIL"),
+            (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "FILE4   .ZIP", "FILE5   .ZIP"}));
+  for (const char* f : {"FILE2.ZIP", "FILE4.ZIP", "FILE5.ZIP"}) {
+    EXPECT_FALSE(areaFileThere("UP", f)) << f;
+    EXPECT_TRUE(areaFileThere("UTIL", f)) << f;
+  }
+  EXPECT_EQ(shown, (std::vector<Text>{"Moving FILE2.ZIP (1 of 3)...", "Moving FILE4.ZIP (2 of 3)...",
+                                      "Moving FILE5.ZIP (3 of 3)..."}));
+  EXPECT_EQ(messageTitle(11), "Done");
+  EXPECT_EQ(messageText(11), "3 files moved to Utils #2.");
+  // The tags went with their entries; the title counts what is left.
+  for (int row = 1; row <= 3; ++row) EXPECT_NE(listRow(12, row).substr(0, 1), "\x04") << row;
+  EXPECT_NE(titleLine(12).find(", 3 Records ]"), Text::npos);
+}
+
+TEST_F(FileMoveSortTest, MoveTaggedNeedsTagsAndStopsAtEsc) {
+  writeNumberedList("UP", 3);
+  const std::string made = listOf("UP");
+  feed({altKey('M'), key::space,                      // 0-1: nothing tagged
+        altKey('T'), altKey('M'), key::down, key::enter,  // 2-5
+        key::esc,                                     // 6: typed while it works
+        key::space, key::esc});                       // 7-8
+  enterArea(1);
+  EXPECT_EQ(messageText(1), "No entries are tagged.");
+  EXPECT_EQ(messageText(7), "0 files moved to Games #1. Stopped by Esc, 3 not moved.");
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
+}
+
+TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
+  // Names in reverse order, dates in another order again.
+  const struct {
+    const char* name;
+    std::uint32_t date;
+  } made[] = {{"ZED     .ZIP", 300}, {"MID     .ZIP", 100}, {"ALPHA   .ZIP", 200}};
+  const struct {
+    const char* keys;  // after o
+    std::vector<std::string> order;
+  } cases[] = {
+      {"X1d", {"MID     .ZIP", "ALPHA   .ZIP", "ZED     .ZIP"}},
+      {"\x1b" "A", {"ALPHA   .ZIP", "MID     .ZIP", "ZED     .ZIP"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::vector<std::string> entries;
+    for (const auto& m : made) {
+      std::string e = entryBytes({.name = m.name}, m.name);
+      putU32At(e, 136, m.date);
+      entries.push_back(e);
+    }
+    writeList("UP", 3, entries);
+    areas::browseState().filePos(1) = 0;
+    const std::size_t first = keysTaken();
+    feed({key::down, k('o')});
+    for (const char* key = c.keys; *key != 0; ++key) feed(*key == '\x1b' ? key::esc : k(*key));
+    feed(key::esc);
+    enterArea(1);
+    EXPECT_EQ(namesOf("UP"), c.order);
+    const std::size_t answered = first + 2 + std::strlen(c.keys) - 1;  // the last key of the question
+    for (std::size_t i = first + 2; i <= answered; ++i) {
+      EXPECT_EQ(messageTitle(i), "Question");
+      EXPECT_EQ(messageText(i), "Sort by [D]ate or [A]lphabetically?");
+    }
+    // The highlight stays on entry 2, which now shows the entry sorted there.
+    EXPECT_EQ(listCell(answered + 1, 2).attr, 0x3F);
+    EXPECT_EQ(listRow(answered + 1, 2).substr(6, 12), c.order[1]);
+    EXPECT_EQ(messageTitle(answered + 1), "");  // the message is gone
+  }
+}
+
+TEST_F(FileMoveSortTest, SortShowsItsWorkingMessage) {
+  writeNumberedList("UP", 2);
+  watchMessages();
+  feed({k('o'), k('a'), key::esc});
+  enterArea(1);
+  EXPECT_EQ(shown, (std::vector<Text>{"Sorting File Area..."}));
+}
+
+}  // namespace
+}  // namespace kav::files

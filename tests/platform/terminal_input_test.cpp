@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/terminal_colors.h"
+#include "platform/terminal_keys.h"
+
+namespace kav {
+namespace {
+
+std::vector<KeyCode> decodeAll(std::string_view bytes, bool utf8 = true) {
+  TerminalKeyDecoder d(utf8);
+  d.feed(bytes);
+  d.flush();
+  std::vector<KeyCode> keys;
+  while (auto k = d.next()) keys.push_back(*k);
+  return keys;
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyCode> keys;
+  friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeyDecoderTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecoderTest, BytesBecomePcKeyCodes) {
+  EXPECT_EQ(decodeAll(GetParam().bytes), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, KeyDecoderTest,
+    ::testing::Values(
+        DecodeCase{"arrowsCsi", "\x1b[A\x1b[B\x1b[C\x1b[D", {key::up, key::down, key::right, key::left}},
+        DecodeCase{"arrowsSs3", "\x1bOA\x1bOD", {key::up, key::left}},
+        DecodeCase{"homeEndForms", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+                   {key::home, key::end, key::home, key::end, key::home, key::end, key::home, key::end}},
+        DecodeCase{"editingKeys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {key::ins, key::del, key::pgUp, key::pgDn}},
+        DecodeCase{"functionKeys", "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~\x1b[11~",
+                   {key::f1, key::f4, key::f5, key::f10, key::f12, key::f1}},
+        DecodeCase{"linuxConsoleF1", "\x1b[[A\x1b[[E", {key::f1, key::f5}},
+        DecodeCase{"modifiers", "\x1b[1;5D\x1b[1;5C\x1b[1;3A\x1b[5;5~\x1b[1;2P\x1b[1;5H",
+                   {key::ctrlLeft, key::ctrlRight, 0x9800, key::ctrlPgUp, 0x5400, key::ctrlHome}},
+        DecodeCase{"shiftTab", "\x1b[Z", {key::shiftTab}},
+        DecodeCase{"controlBytes", "\r\n\t\x7f\x08\x11\x01", {key::enter, key::ctrlEnter, key::tab, key::backspace, key::backspace, ctrlKey('Q'), ctrlKey('A')}},
+        DecodeCase{"printable", "aA[ 1", {keyFor('a'), keyFor('A'), keyFor('['), key::space, keyFor('1')}},
+        DecodeCase{"altByEscPrefix", "\x1bs\x1b" "B\x1b" "1\x1b\r", {altKey('S'), altKey('B'), altKey('1'), 0x1C00}},
+        DecodeCase{"altWithASequence", "\x1b\x1b[A", {0x9800}},
+        DecodeCase{"loneEsc", "\x1b", {key::esc}},
+        DecodeCase{"escEsc", "\x1b\x1b", {key::esc, key::esc}},
+        DecodeCase{"utf8ToCp437", "\xc3\xa9\xc3\x84\xe2\x96\x91", {0x0082, 0x008E, 0x00B0}},
+        DecodeCase{"noCp437FormIsDropped", "\xe2\x82\xac" "a", {keyFor('a')}},
+        DecodeCase{"mouseAndUnknownDropped", "\x1b[<0;3;4M\x1b[?1;2c\x1b[M abx\x1b[99~", {keyFor('x')}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyDecoder, ASequenceSplitAcrossReadsWaitsForTheRest) {
+  TerminalKeyDecoder d;
+  d.feed("\x1b");
+  EXPECT_FALSE(d.next());
+  EXPECT_TRUE(d.hasIncomplete());
+  d.feed("[");
+  EXPECT_FALSE(d.next());
+  d.feed("B");
+  EXPECT_EQ(d.next(), key::down);
+  d.feed("\xc3");
+  EXPECT_FALSE(d.next());
+  d.feed("\xa9");
+  EXPECT_EQ(d.next(), 0x0082);
+  EXPECT_FALSE(d.hasIncomplete());
+}
+
+TEST(KeyDecoder, WithoutUtf8HighBytesAreCp437) {
+  EXPECT_EQ(decodeAll("\x82", false), std::vector<KeyCode>{0x0082});
+}
+
+struct ColorCase {
+  std::uint8_t attr;
+  int colors;
+  TerminalColor want;
+};
+
+TEST(TerminalColors, PcColoursMapToTheTerminalsWithBrightBackgrounds) {
+  const ColorCase cases[] = {
+      {0x1F, 16, {15, 4, false, false}},   // white on blue
+      {0x9F, 16, {15, 12, false, false}},  // white on light blue: a bright background, not blinking
+      {0x3F, 256, {15, 6, false, false}},  // cyan background
+      {0x70, 16, {0, 7, false, false}},
+      {0x08, 16, {8, 0, false, false}},    // the shadow
+      {0x6E, 16, {11, 3, false, false}},   // yellow on brown
+      {0x9F, 8, {7, 4, true, false}},      // eight colours: bright foreground bold, background plain
+      {0x08, 8, {0, 0, true, false}},
+      {0x70, 0, {7, 0, false, true}},      // no colours: light backgrounds reversed
+      {0x1F, 0, {7, 0, true, false}},
+  };
+  for (const ColorCase& c : cases) EXPECT_EQ(terminalColorFor(c.attr, c.colors), c.want) << std::hex << int(c.attr) << " " << c.colors;
+}
+
+}  // namespace
+}  // namespace kav
