@@ -86,13 +86,15 @@ class ChunkedMemory final : public SortAllocator {
 };
 
 // The current list is reopened after a sort: its file may have been
-// replaced under the open handle.
+// replaced under the open handle.  The reopen is strict, and a strict
+// failure ends the program from inside the destructor, so it must be
+// allowed to leave it (tests end the program by an exception).
 class CurrentListReopen {
  public:
   CurrentListReopen() : wasOpen_(data::currentListFile.isOpen()) {
     if (wasOpen_) data::currentListFile.close(OnError::lenient);
   }
-  ~CurrentListReopen() {
+  ~CurrentListReopen() noexcept(false) {
     if (!wasOpen_) return;
     data::listOpen = platform::fileExists(data::currentListPath) &&
                      data::currentListFile.reset(data::currentListPath, kFileRecordSize, OnError::strict);
