@@ -1,0 +1,134 @@
+// Moving, sorting and searching with kav on a real terminal (tmux) on the
+// demo board: the screen read back at each step, the board's files at the
+// end.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e/support/tmux_session.h"
+#include "tools/demo_board.h"
+
+namespace kav::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int cyan = 6;
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::uint32_t countOf(const std::string& list) {
+  std::uint32_t n = 0;
+  for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<std::uint8_t>(list.at(140 + i));
+  return n;
+}
+
+class MovesTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kav-moves-e2e.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    board_ = dir_ + "/board";
+    std::string problem;
+    ASSERT_TRUE(tools::writeDemoBoard(board_, problem)) << problem;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  TmuxOptions kav() {
+    return {.command = {KAV_PATH},
+            .columns = 80,
+            .rows = 25,
+            .environment = {{"KAV_DRIVE_C", board_ + "/C"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}},
+            .workDir = board_};
+  }
+  // The list window's row `row` (1 to 5): screen row 3 + row, columns 4 on.
+  static std::string listRow(TmuxSession& t, int row, int width) { return t.capture().text(3 + row, 4, width); }
+  // The row of the file list that carries the highlight, 0 for none.
+  static int highlightedRow(TmuxSession& t) {
+    const CapturedScreen s = t.capture();
+    for (int row = 1; row <= 5; ++row)
+      if (s.cell(3 + row, 4).bg == cyan) return row;
+    return 0;
+  }
+  void leave(TmuxSession& t) {
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
+    t.sendKeys({"y"});
+    EXPECT_EQ(t.waitForExit(), 0);
+  }
+
+  std::string dir_;
+  std::string board_;
+};
+
+TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
+  TmuxSession t(kav());
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"f"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+
+  // KAV.ZIP, which has a long description, to the second area.
+  t.sendKeys({"m"});
+  ASSERT_TRUE(t.waitForText("[ Destination ]")) << t.screenText();
+  EXPECT_EQ(t.capture().text(12, 29, 19), "  0  Sysop's Corner");
+  EXPECT_EQ(t.capture().cell(12, 29).bg, cyan);
+  t.sendKeys({"Down"});
+  ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(13, 29).bg == cyan; })) << t.screenText();
+  t.sendKeys({"Enter"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 3 Records ]")) << t.screenText();
+  EXPECT_EQ(t.screenText().find("Destination"), std::string::npos) << t.screenText();
+  EXPECT_EQ(listRow(t, 1, 18), "    1 WWIV422 .ZIP");
+
+  // Sort what is left by name.
+  t.sendKeys({"o"});
+  ASSERT_TRUE(t.waitForText("Sort by [D]ate or [A]lphabetically?")) << t.screenText();
+  t.sendKeys({"Escape"});  // passed over: the question stays
+  // A key right after Esc would make it an Alt key: let the terminal layer
+  // take the Esc alone first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  t.sendKeys({"a"});
+  ASSERT_TRUE(t.waitFor([&] { return listRow(t, 1, 18) == "    1 NODELIST.TXT"; })) << t.screenText();
+  EXPECT_EQ(listRow(t, 2, 18), "    2 RULES   .TXT");
+  EXPECT_EQ(listRow(t, 3, 18), "    3 WWIV422 .ZIP");
+  EXPECT_EQ(t.screenText().find("Sort by"), std::string::npos) << t.screenText();
+
+  // The moved entry is the last one of the other area, with its long
+  // description.
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"Down", "f"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 41 Records ]")) << t.screenText();
+  t.sendKeys({"End"});
+  ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
+      << t.screenText();
+  EXPECT_EQ(t.capture().text(20, 70, 3), "Yes");
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  leave(t);
+
+  const std::string utils = fileBytes(board_ + "/DATA/UTILS.DIR");
+  EXPECT_EQ(countOf(utils), 41u);
+  EXPECT_EQ(utils.substr(41 * 146, 12), "KAV     .ZIP");
+  EXPECT_NE(fileBytes(board_ + "/DATA/UTILS.EXT").find("Maintains DIRS.DAT"), std::string::npos);
+  EXPECT_EQ(fileBytes(board_ + "/DATA/SYSOP.EXT").find("Maintains DIRS.DAT"), std::string::npos);
+  EXPECT_TRUE(fs::exists(board_ + "/C/FILES/UTILS/KAV.ZIP"));
+  EXPECT_FALSE(fs::exists(board_ + "/C/FILES/SYSOP/KAV.ZIP"));
+  EXPECT_EQ(countOf(fileBytes(board_ + "/DATA/SYSOP.DIR")), 3u);
+}
+
+}  // namespace
+}  // namespace kav::e2e
