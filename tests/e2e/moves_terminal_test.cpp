@@ -3,16 +3,12 @@
 // end.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
-#include "e2e/support/tmux_session.h"
-#include "tools/demo_board.h"
+#include "e2e/support/demo_board_terminal.h"
 
 namespace kav::e2e {
 namespace {
@@ -21,40 +17,14 @@ namespace fs = std::filesystem;
 
 constexpr int cyan = 6;
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 std::uint32_t countOf(const std::string& list) {
   std::uint32_t n = 0;
   for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<std::uint8_t>(list.at(140 + i));
   return n;
 }
 
-class MovesTerminalTest : public ::testing::Test {
+class MovesTerminalTest : public DemoBoardTerminalTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kav-moves-e2e.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    board_ = dir_ + "/board";
-    std::string problem;
-    ASSERT_TRUE(tools::writeDemoBoard(board_, problem)) << problem;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  TmuxOptions kav() {
-    return {.command = {KAV_PATH},
-            .columns = 80,
-            .rows = 25,
-            .environment = {{"KAV_DRIVE_C", board_ + "/C"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}},
-            .workDir = board_};
-  }
   // The list window's row `row` (1 to 5): screen row 3 + row, columns 4 on.
   static std::string listRow(TmuxSession& t, int row, int width) { return t.capture().text(3 + row, 4, width); }
   // The row of the file list that carries the highlight, 0 for none.
@@ -70,13 +40,10 @@ class MovesTerminalTest : public ::testing::Test {
     t.sendKeys({"y"});
     EXPECT_EQ(t.waitForExit(), 0);
   }
-
-  std::string dir_;
-  std::string board_;
 };
 
 TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
-  TmuxSession t(kav());
+  TmuxSession t(kavOnBoard());
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
   t.sendKeys({"f"});
   ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
@@ -120,14 +87,14 @@ TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
   leave(t);
 
-  const std::string utils = fileBytes(board_ + "/DATA/UTILS.DIR");
+  const std::string utils = fileBytes(board() + "/DATA/UTILS.DIR");
   EXPECT_EQ(countOf(utils), 41u);
   EXPECT_EQ(utils.substr(41 * 146, 12), "KAV     .ZIP");
-  EXPECT_NE(fileBytes(board_ + "/DATA/UTILS.EXT").find("Maintains DIRS.DAT"), std::string::npos);
-  EXPECT_EQ(fileBytes(board_ + "/DATA/SYSOP.EXT").find("Maintains DIRS.DAT"), std::string::npos);
-  EXPECT_TRUE(fs::exists(board_ + "/C/FILES/UTILS/KAV.ZIP"));
-  EXPECT_FALSE(fs::exists(board_ + "/C/FILES/SYSOP/KAV.ZIP"));
-  EXPECT_EQ(countOf(fileBytes(board_ + "/DATA/SYSOP.DIR")), 3u);
+  EXPECT_NE(fileBytes(board() + "/DATA/UTILS.EXT").find("Maintains DIRS.DAT"), std::string::npos);
+  EXPECT_EQ(fileBytes(board() + "/DATA/SYSOP.EXT").find("Maintains DIRS.DAT"), std::string::npos);
+  EXPECT_TRUE(fs::exists(board() + "/C/FILES/UTILS/KAV.ZIP"));
+  EXPECT_FALSE(fs::exists(board() + "/C/FILES/SYSOP/KAV.ZIP"));
+  EXPECT_EQ(countOf(fileBytes(board() + "/DATA/SYSOP.DIR")), 3u);
 }
 
 }  // namespace
