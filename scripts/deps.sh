@@ -6,7 +6,7 @@ set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ libncurses-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav)
+  pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav man-db groff-base)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -36,10 +36,10 @@ void tellNames(const Text& title, const std::vector<Text>& names) {
   if (!line.empty()) tell(title, line);
 }
 
-// The text of "Not Scanned!" for a file the scanner could not do its work on.
+// The text of "Not Scanned!" for a file the scanner could not do its work
+// on (scannerFailed, notUnpacked).
 Text notScannedText(const Text& plainName, const ScanReport& report) {
   if (report.outcome == ScanOutcome::notUnpacked) return plainName + " could not be unpacked for the scan";
-  if (report.outcome == ScanOutcome::unsafeName) return unsafeNameText(plainName);
   const LaunchResult& scanner = report.scanner;
   if (scanner.status != 0)
     return "The virus scanner did not start: " + Text(dosErrorWords(scanner.status));

@@ -111,6 +111,29 @@ DosError openRegular(const std::string& path, int flags, std::unique_ptr<File>& 
   return dos::ok;
 }
 
+// What `statFunction` (stat, or lstat for the entry itself) tells of a path;
+// a path that does not exist is no error, its kind is missing.
+DosError describe(int (*statFunction)(const char*, struct stat*), const std::string& path, FileInfo& info) {
+  info = FileInfo{};
+  struct stat st {};
+  if (statFunction(path.c_str(), &st) != 0) {
+    DosError code = lastError();
+    return code == dos::fileNotFound || code == dos::pathNotFound ? dos::ok : code;
+  }
+  info.kind = S_ISREG(st.st_mode)   ? FileKind::regular
+              : S_ISDIR(st.st_mode) ? FileKind::directory
+                                    : FileKind::other;
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  info.device = static_cast<std::uint64_t>(st.st_dev);
+  info.inode = static_cast<std::uint64_t>(st.st_ino);
+#if defined(__APPLE__)
+  info.modifiedNanoseconds = std::int64_t(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+  info.modifiedNanoseconds = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+  return dos::ok;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   DosError open(const std::string& path, OpenMode mode, std::unique_ptr<File>& file) override {
@@ -121,27 +144,7 @@ class PosixFileSystem final : public FileSystem {
     return openRegular(path, O_RDWR | O_CREAT | O_TRUNC, file);
   }
 
-  DosError info(const std::string& path, FileInfo& info) override {
-    info = FileInfo{};
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      DosError code = lastError();
-      return code == dos::fileNotFound || code == dos::pathNotFound ? dos::ok : code;
-    }
-    info.kind = S_ISREG(st.st_mode)   ? FileKind::regular
-                : S_ISDIR(st.st_mode) ? FileKind::directory
-                                      : FileKind::other;
-    info.size = static_cast<std::uint64_t>(st.st_size);
-    info.device = static_cast<std::uint64_t>(st.st_dev);
-    info.inode = static_cast<std::uint64_t>(st.st_ino);
-#if defined(__APPLE__)
-    info.modifiedNanoseconds =
-        std::int64_t(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
-#else
-    info.modifiedNanoseconds = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-#endif
-    return dos::ok;
-  }
+  DosError info(const std::string& path, FileInfo& info) override { return describe(::stat, path, info); }
 
   DosError remove(const std::string& path) override {
     if (::unlink(path.c_str()) != 0) return lastError();
@@ -192,19 +195,7 @@ class PosixFileSystem final : public FileSystem {
     return code == dos::accessDenied ? dos::ok : code;
   }
 
-  DosError linkInfo(const std::string& path, FileInfo& info) override {
-    info = FileInfo{};
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-      DosError code = lastError();
-      return code == dos::fileNotFound || code == dos::pathNotFound ? dos::ok : code;
-    }
-    info.kind = S_ISREG(st.st_mode)   ? FileKind::regular
-                : S_ISDIR(st.st_mode) ? FileKind::directory
-                                      : FileKind::other;
-    info.size = static_cast<std::uint64_t>(st.st_size);
-    return dos::ok;
-  }
+  DosError linkInfo(const std::string& path, FileInfo& info) override { return describe(::lstat, path, info); }
 };
 
 FileSystem* installed = nullptr;
