@@ -1,6 +1,6 @@
 // The file level of kav on a real terminal (tmux) on the demo board: enter
-// an area, tag, add, delete, leave -- the screen read back at each step and
-// the list file's bytes at the end.
+// an area, tag, add (and leave the editor it opens), delete, leave -- the
+// screen read back at each step and the list file's bytes at the end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -89,6 +89,12 @@ TEST_F(FileLevelTerminalTest, EnterTagAddDeleteLeave) {
       << t.screenText();
   EXPECT_EQ(t.capture().cell(6, 4).bg, cyan);
   EXPECT_EQ(listRow(t, 2, 1), "♦");
+
+  // The record editor opens on it, its Name field being edited; Esc leaves
+  // it unsaved.
+  ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(14, 14).bg != lightGrey; })) << t.screenText();
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(14, 14).bg == lightGrey; })) << t.screenText();
 
   // Delete it, keeping nothing on disk to delete.
   t.sendKeys({"d"});
