@@ -97,5 +97,51 @@ TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   EXPECT_EQ(countOf(fileBytes(board() + "/DATA/SYSOP.DIR")), 3u);
 }
 
+TEST_F(MovesTerminalTest, SearchDownAndUpOpenTheFileLevelOnTheFoundEntry) {
+  TmuxSession t(kavOnBoard());
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+
+  // Down from the first area goes on at the last one: found by its name in
+  // the fifth area.
+  t.sendKeys({"s"});
+  ASSERT_TRUE(t.waitForText("Choice : ")) << t.screenText();
+  t.sendText("gedicht");
+  t.sendKeys({"Enter"});
+  t.sendKeys({"["});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Texte & Märchen #4, 2 Records ]")) << t.screenText();
+  ASSERT_TRUE(t.waitFor([&] { return highlightedRow(t) == 2; })) << t.screenText();
+  EXPECT_EQ(listRow(t, 2, 18), "    2 GEDICHT .TXT");
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+
+  // Up from there, by a piece of the name, from the file level: its [ and ]
+  // hand the search to the area level.
+  t.sendKeys({"f"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Texte & Märchen #4, 2 Records ]")) << t.screenText();
+  t.sendKeys({"s"});
+  ASSERT_TRUE(t.waitForText("Choice : ")) << t.screenText();
+  t.sendText("schach");
+  t.sendKeys({"Enter"});
+  t.sendKeys({"]"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Spiele für DOS #3, 25 Records ]")) << t.screenText();
+  ASSERT_TRUE(t.waitFor([&] { return highlightedRow(t) == 1; })) << t.screenText();
+  EXPECT_EQ(listRow(t, 1, 18), "    1 SCHACH  .ZIP");
+
+  // Not found: said so; the search ran from the area level, which stays,
+  // on the area the file level was left in.
+  t.sendKeys({"s"});
+  ASSERT_TRUE(t.waitForText("Choice : ")) << t.screenText();
+  t.sendText("nowhere");
+  t.sendKeys({"Enter"});
+  t.sendKeys({"["});
+  ASSERT_TRUE(t.waitForText("NOWHERE not found!")) << t.screenText();
+  t.sendKeys({"Space"});
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  EXPECT_EQ(t.screenText().find("File Listing"), std::string::npos) << t.screenText();
+  EXPECT_EQ(t.capture().text(7, 18, 19), "  3  Spiele für DOS");
+  EXPECT_EQ(t.capture().cell(7, 18).bg, cyan);
+  leave(t);
+}
+
 }  // namespace
 }  // namespace kav::e2e
