@@ -11,6 +11,7 @@
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
 #include "frame/screen_frame.h"
+#include "support/board_lists.h"
 
 namespace kav::files {
 
@@ -77,12 +78,7 @@ std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t
 }
 
 std::string EditorBoard::extEntry(std::string_view nameField, std::string_view text) {
-  std::string e(nameField.substr(0, 13));
-  e.resize(13, '\0');
-  e += static_cast<char>(text.size() & 0xFF);
-  e += static_cast<char>(text.size() >> 8);
-  e += text;
-  return e;
+  return testing::extEntryBytes(nameField, text);
 }
 
 std::string EditorBoard::recordOnDisk(unsigned i) const { return listOnDisk().substr(i * kRecord, kRecord); }
