@@ -85,25 +85,6 @@ class ChunkedMemory final : public SortAllocator {
   std::size_t nextChunk_ = kFirstChunk;
 };
 
-// The current list is reopened after a sort: its file may have been
-// replaced under the open handle.  The reopen is strict, and a strict
-// failure ends the program from inside the destructor, so it must be
-// allowed to leave it (tests end the program by an exception).
-class CurrentListReopen {
- public:
-  CurrentListReopen() : wasOpen_(data::currentListFile.isOpen()) {
-    if (wasOpen_) data::currentListFile.close(OnError::lenient);
-  }
-  ~CurrentListReopen() noexcept(false) {
-    if (!wasOpen_) return;
-    data::listOpen = platform::fileExists(data::currentListPath) &&
-                     data::currentListFile.reset(data::currentListPath, kFileRecordSize, OnError::strict);
-  }
-
- private:
-  bool wasOpen_;
-};
-
 }  // namespace
 
 std::vector<Text> AreaSortResult::messages() const {
@@ -171,10 +152,10 @@ void fetchRecords(SortSession& session, const Text& listPath, std::uint32_t coun
   if (!replaced) ioFailed(OnError::strict, failure);
 }
 
-AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+namespace {
+
+AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
   AreaSortResult result;
-  CurrentListReopen reopen;
-  const Text listPath = data::fileListPath(areaNumber - 1u);
   const ListShape shape = inspectList(listPath);
   if (!shape.hasHeader) return result;
   result.listFound = true;
@@ -196,6 +177,21 @@ AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& 
       },
       memory);
   if (list.isOpen()) list.close(OnError::lenient);
+  return result;
+}
+
+}  // namespace
+
+AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+  // The current list is open again afterwards (strictly, as when it was
+  // first opened): its file may have been replaced under the open handle.
+  const bool reopen = data::currentListFile.isOpen();
+  if (reopen) data::currentListFile.close(OnError::lenient);
+  const AreaSortResult result = sortList(data::fileListPath(areaNumber - 1u), mode, allocator);
+  if (reopen) {
+    data::listOpen = platform::fileExists(data::currentListPath) &&
+                     data::currentListFile.reset(data::currentListPath, kFileRecordSize, OnError::strict);
+  }
   return result;
 }
 

@@ -89,9 +89,9 @@ RenameOutcome renameEntry(unsigned areaNumber, std::uint32_t entry, const data::
   // else the list takes the new one.
   if (renamedOnDisk && !platform::renameFile(to, from, OnError::lenient)) {
     areas::takeFailureWords();
-    return {"Description not renamed (" + words + "); it keeps the old name.", true};
+    return {"File renamed, description not: " + words + ".", true};
   }
-  return {"Description not renamed (" + words + "); name not changed."};
+  return {"Description not renamed: " + words + "; name kept."};
 }
 
 }  // namespace

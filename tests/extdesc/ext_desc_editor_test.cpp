@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "files/editor_board.h"
+#include "platform/io_errors.h"
+#include "support/fault_file_system.h"
 
 namespace kav::extdesc {
 namespace {
@@ -214,6 +216,26 @@ TEST_F(ExtDescEditorTest, ADescriptionTheEditorCannotHoldIsShownReadOnlyAndKept)
     EXPECT_EQ(extOnDisk(), ext);
     EXPECT_EQ(maskOnDisk(1), 0x8000);
     EXPECT_EQ(extEditStatus, ExtEditStatus::nothing);
+  }
+}
+
+TEST_F(ExtDescEditorTest, AChangeThatCannotBeStoredIsToldAndTheFileStaysAsItWas) {
+  for (bool existing : {true, false}) {  // a description to change, or a new one
+    SCOPED_TRACE(existing ? "changed" : "new");
+    startWith(0);
+    const std::string ext = extEntry("OTHER   .ZIP", "other") + (existing ? extEntry(kName, "Old") : "");
+    writeExt(ext);
+    if (!existing) feed(keyFor('y'));
+    feedText("New");
+    feed({key::esc, key::space});  // leave the editor, close the message
+    testing::FaultFileSystem faults;
+    faults.diskFullAfter(0);
+    ASSERT_TRUE(editDescription());
+    EXPECT_EQ(messageBeforeKey(keysTaken() - 1), "Extended description not stored: disk write error.");
+    EXPECT_EQ(extOnDisk(), ext);
+    EXPECT_EQ(extEditStatus, ExtEditStatus::nothing);
+    EXPECT_EQ(maskOnDisk(1), existing ? 0x8000 : 0);
+    EXPECT_FALSE(ioPending());  // told, so the run goes on
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "extdesc/ext_desc_editor.h"
 #include "files/editor_board.h"
+#include "support/fault_file_system.h"
 
 namespace kav::files {
 namespace {
@@ -329,6 +330,40 @@ TEST_F(FileRecordEditorTest, XInTheFileBrowserWritesTheHighlightedEntrysDescript
   EXPECT_EQ(maskOnDisk(2), 0x8000);
   EXPECT_EQ(maskOnDisk(1), 0);
   EXPECT_EQ(beforeKey(7).text(20, 70, 3), "Yes");  // the panel, back in the list
+}
+
+TEST_F(FileRecordEditorTest, ADescriptionThatCannotBeRenamedTakesTheFileBackToItsName) {
+  // The .EXT file cannot be rewritten: its scratch file cannot be made.
+  // Then the file gets its old name back and nothing is saved -- or, when
+  // even that rename fails, the list follows the file to its new name.
+  std::uint64_t renameBack = 0;  // the call that renames the file back
+  for (bool backFails : {false, true}) {
+    SCOPED_TRACE(backFails ? "the rename back fails" : "the rename back works");
+    startBoard({entryNamed("OLD     .ZIP", 0x8000)});
+    areaFile("OLD.ZIP", "old");
+    const std::string ext = extEntry("OLD     .ZIP", "Old text");
+    writeExt(ext);
+    const std::string list = listOnDisk();
+    feedText("readme.txt");
+    feed({key::pgDn, key::space, key::esc});
+    testing::FaultFileSystem faults;
+    faults.failOpens("LIAHDMFO.JKS");
+    if (backFails) faults.failOperation(renameBack, dos::accessDenied);
+    ASSERT_TRUE(edit(1));
+    for (std::uint64_t k = 1; k <= faults.log().size(); ++k) {
+      if (faults.log()[k - 1].kind == "rename") renameBack = k;
+    }
+    EXPECT_EQ(extOnDisk(), ext);
+    if (!backFails) {
+      EXPECT_EQ(messageBeforeKey(11), "Description not renamed: access denied; name kept.");
+      EXPECT_EQ(listOnDisk(), list);
+      EXPECT_EQ(areaFileContent("OLD.ZIP"), "old");
+    } else {
+      EXPECT_EQ(messageBeforeKey(11), "File renamed, description not: access denied.");
+      EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("README  .TXT"));
+      EXPECT_EQ(areaFileContent("README.TXT"), "old");
+    }
+  }
 }
 
 }  // namespace
