@@ -12,10 +12,14 @@
 #include "areas/area_record_edit.h"
 #include "data/area_list.h"
 #include "data/ext_desc.h"
+#include "data/file_list.h"
 #include "data/settings.h"
+#include "extdesc/ext_desc_editor.h"
 #include "files/area_sort.h"
 #include "files/entry_edit.h"
+#include "files/entry_commands.h"
 #include "files/entry_move.h"
+#include "files/file_record_save.h"
 #include "files/size_update.h"
 #include "files/tag_table.h"
 #include "platform/io_errors.h"
@@ -105,6 +109,26 @@ std::string saveGamesEdits(const std::function<void(areas::AreaFieldValues&)>& c
   return areas::saveAreaEdits(1, gamesRecord(), start, edited).problem;
 }
 
+// Entry 2 of Uploads (B.ZIP, described) as the file record editor read it
+// when it opened.
+data::FileRecord& entryRecord() {
+  static data::FileRecord record;
+  return record;
+}
+
+void openEntryEditor() {
+  enterUploads();
+  data::readEntry(2, entryRecord());
+}
+
+// The record editor's save with `change` applied to what its fields showed.
+std::string saveEntryEdits(const std::function<void(files::FileEditValues&)>& change) {
+  const files::FileEditValues start = files::fileEditValuesOf(entryRecord());
+  files::FileEditValues edited = start;
+  change(edited);
+  return files::saveFileEdits(1, 2, entryRecord(), start, edited, extdesc::ExtEditStatus::nothing).problem;
+}
+
 // The settings kavcfg read when it started.
 Settings& kavcfgSettings() {
   static Settings settings;
@@ -117,9 +141,7 @@ std::vector<WriteOperation> makeTable() {
   // lookup ...), the command as the key that starts it runs it, the files
   // it may change and the temporary names it writes through (and, when the
   // standard board needs changing first, `board`).  Both the crash matrix and the
-  // disk-full and read-only runs then cover it with no further code.  Still
-  // to come this way: the file record editor's save (the record in place,
-  // the file's rename on disk and renameExtDesc together).
+  // disk-full and read-only runs then cover it with no further code.
   std::vector<WriteOperation> t;
 
   // --- the area list (DIRS.DAT) ---
@@ -171,12 +193,39 @@ std::vector<WriteOperation> makeTable() {
                  return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
                },
                {list("UPLOADS")}, {}});
+  t.push_back({"edit an entry's description", openEntryEditor,
+               [] {
+                 return saveEntryEdits(
+                     [](files::FileEditValues& v) { v[files::FileEditField::description] = "Changed"; });
+               },
+               {list("UPLOADS")}});
+  t.push_back({"edit an entry's name: its file and its description renamed", openEntryEditor,
+               [] { return saveEntryEdits([](files::FileEditValues& v) { v[files::FileEditField::name] = "BB.ZIP"; }); },
+               {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "BB.ZIP")},
+               {kExtScratch}});
   t.push_back({"sort Uploads by name", enterUploads,
                [] { return joined(files::sortArea(1, files::SortMode::byName).messages()); }, {list("UPLOADS")},
                {kListScratch}});
   t.push_back({"sort Uploads by date", enterUploads,
                [] { return joined(files::sortArea(1, files::SortMode::byDate).messages()); }, {list("UPLOADS")},
                {kListScratch}});
+
+  t.push_back({"sort every area by name", startKav,
+               [] {
+                 std::vector<Text> messages;
+                 for (const files::AreaSortResult& r : files::sortAllAreas(files::SortMode::byName).areas)
+                   for (const Text& m : r.messages()) messages.push_back(m);
+                 return joined(messages);
+               },
+               {list("UPLOADS"), list("GAMES"), list("EMPTY")}, {kListScratch}});
+  t.push_back({"update the recorded sizes of every area", startKav,
+               [] {
+                 // What the area level's summary says; it tells of files
+                 // that could not be measured.
+                 const files::SizeSummary summary = files::updateAllAreaSizes();
+                 return summary.cannotMeasure == 0 ? std::string() : files::sizeSummaryWords(summary);
+               },
+               {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
 
   // --- moves: both lists, both description files, the file ---
   const std::vector<std::string> moveToGames = {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"),
