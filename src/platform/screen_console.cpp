@@ -1,6 +1,7 @@
 #include "platform/screen_console.h"
 
 #include <cassert>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -26,20 +27,46 @@ ScreenConsole::~ScreenConsole() {
   setClock(previousClock_ == &clock_ ? nullptr : previousClock_);
 }
 
-bool ScreenConsole::keyWaiting() { return !typeAhead_.empty() || device_.keyReady(); }
+bool ScreenConsole::keyWaiting() {
+  if (!typeAhead_.empty() || held_) return true;
+  while (device_.keyReady()) {
+    const KeyCode k = device_.takeKey();
+    if (k == key::mouse && !mouseWanted_) continue;  // no one asked: dropped
+    held_ = HeldKey{k, device_.mouseEvent()};
+    return true;
+  }
+  return false;
+}
 
 KeyCode ScreenConsole::readKey() {
+  const bool mouseWanted = std::exchange(mouseWanted_, false);
   if (!typeAhead_.empty()) {
     KeyCode k = typeAhead_.front();
     typeAhead_.pop_front();
     return k;
   }
+  if (held_) {
+    const HeldKey h = *held_;
+    held_.reset();
+    if (h.key != key::mouse) return h.key;
+    if (mouseWanted) {
+      lastMouse_ = h.mouse;
+      return h.key;
+    }
+  }
   device_.present(video_);
-  return device_.takeKey();
+  for (;;) {
+    const KeyCode k = device_.takeKey();
+    if (k != key::mouse) return k;
+    if (mouseWanted) {
+      lastMouse_ = device_.mouseEvent();
+      return k;
+    }
+  }
 }
 
 void ScreenConsole::idleWait() {
-  if (!typeAhead_.empty()) return;
+  if (!typeAhead_.empty() || held_) return;
   device_.present(video_);
   device_.waitForInput(kIdleTickMs);
 }
