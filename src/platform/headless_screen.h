@@ -57,6 +57,7 @@ class HeadlessScreen final : public ScreenDevice {
   bool keyReady() override;
   KeyCode takeKey() override;
   MouseEvent mouseEvent() const override { return mouse_; }
+  bool mouseReady() override { return keyReady() && feed_.front().key == key::mouse; }
   void waitForInput(int maxMs) override;
   void bell(int hz, int milliseconds) override { tones_.push_back({hz, milliseconds}); }
   void suspend() override { ++suspensions_; }

@@ -28,12 +28,10 @@ ScreenConsole::~ScreenConsole() {
 }
 
 bool ScreenConsole::keyWaiting() {
-  if (!typeAhead_.empty() || held_) return true;
+  if (!typeAhead_.empty()) return true;
   while (device_.keyReady()) {
-    const KeyCode k = device_.takeKey();
-    if (k == key::mouse && !mouseWanted_) continue;  // no one asked: dropped
-    held_ = HeldKey{k, device_.mouseEvent()};
-    return true;
+    if (mouseWanted_ || !device_.mouseReady()) return true;
+    device_.takeKey();  // a mouse event no one asked for: dropped
   }
   return false;
 }
@@ -44,15 +42,6 @@ KeyCode ScreenConsole::readKey() {
     KeyCode k = typeAhead_.front();
     typeAhead_.pop_front();
     return k;
-  }
-  if (held_) {
-    const HeldKey h = *held_;
-    held_.reset();
-    if (h.key != key::mouse) return h.key;
-    if (mouseWanted) {
-      lastMouse_ = h.mouse;
-      return h.key;
-    }
   }
   device_.present(video_);
   for (;;) {
@@ -66,7 +55,7 @@ KeyCode ScreenConsole::readKey() {
 }
 
 void ScreenConsole::idleWait() {
-  if (!typeAhead_.empty() || held_) return;
+  if (!typeAhead_.empty()) return;
   device_.present(video_);
   device_.waitForInput(kIdleTickMs);
 }

@@ -50,8 +50,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include <optional>
-
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
@@ -116,6 +114,8 @@ class ScreenDevice {
   // event, which mouseEvent() then tells.
   virtual KeyCode takeKey() = 0;
   virtual MouseEvent mouseEvent() const { return {}; }
+  // True when the key keyReady() found is a mouse event.
+  virtual bool mouseReady() { return false; }
   // Returns when a key is ready or about `maxMs` have passed.
   virtual void waitForInput(int maxMs) = 0;
   // Rings the bell; hz and milliseconds say what tone was asked for (0, 0
@@ -166,13 +166,6 @@ class ScreenConsole {
   Clock& clock_;
   VideoBuffer video_;
   std::deque<KeyCode> typeAhead_;
-  // A key keyWaiting() took from the device to see whether it was a mouse
-  // event no one wants; it is read before the device's next.
-  struct HeldKey {
-    KeyCode key;
-    MouseEvent mouse;
-  };
-  std::optional<HeldKey> held_;
   bool mouseWanted_ = false;
   MouseEvent lastMouse_;
   KeyWaitHook hook_;

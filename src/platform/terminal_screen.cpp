@@ -480,6 +480,8 @@ int TerminalScreen::rows() const { return s_->rows; }
 
 MouseEvent TerminalScreen::mouseEvent() const { return s_->mouse; }
 
+bool TerminalScreen::mouseReady() { return keyReady() && *s_->ready == key::mouse; }
+
 bool TerminalScreen::reportsMouse() const { return !s_->mouseOn.empty(); }
 
 int TerminalScreen::colors() const { return s_->colors; }

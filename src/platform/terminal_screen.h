@@ -66,6 +66,7 @@ class TerminalScreen final : public ScreenDevice {
   bool keyReady() override;
   KeyCode takeKey() override;
   MouseEvent mouseEvent() const override;
+  bool mouseReady() override;
   void waitForInput(int maxMs) override;
   void bell(int hz, int milliseconds) override;
   void suspend() override;

@@ -129,11 +129,11 @@ TEST_F(ConsoleTest, TheMouseReachesOnlyAReaderThatAsksAndOnlyForOneRead) {
   setKeyWaitHook(nullptr);
 }
 
-TEST_F(ConsoleTest, AMouseEventHeldByKeyWaitingIsDroppedWhenTheWishHasEnded) {
+TEST_F(ConsoleTest, AMouseEventKeyWaitingSawIsDroppedOnceTheWishHasEnded) {
   device.feedMouse({MouseAction::click, 1, 1});
   device.feed(keyFor('x'));
   screenConsole().wantMouse();
-  EXPECT_TRUE(keyWaiting());  // holds the mouse event
+  EXPECT_TRUE(keyWaiting());  // the mouse event is waiting
   stuffKey(key::esc);         // a queued key is read first and ends the wish
   EXPECT_EQ(readKey(), key::esc);
   EXPECT_EQ(readKey(), keyFor('x'));

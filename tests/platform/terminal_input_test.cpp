@@ -130,7 +130,11 @@ TEST(TerminalColors, PcColoursMapToTheTerminalsWithBrightBackgrounds) {
       {0x70, 16, {0, 7, false, false}},
       {0x08, 16, {8, 0, false, false}},    // the shadow
       {0x6E, 16, {11, 3, false, false}},   // yellow on brown
-      {0x9F, 8, {7, 4, true, false}},      // eight colours: bright foreground bold, background plain
+      {0x9F, 8, {7, 0, true, false}},      // eight colours: bright foreground bold, bright background black
+      {0x9B, 8, {6, 0, true, false}},
+      {0x1F, 8, {7, 4, true, false}},      // ... so the blue windows stay apart from the light blue ones
+      {0x3F, 8, {7, 6, true, false}},      // the highlight bar
+      {0xF0, 8, {7, 0, false, false}},     // black on white: the white stays, as the text
       {0x08, 8, {0, 0, true, false}},
       {0x70, 0, {7, 0, false, true}},      // no colours: light backgrounds reversed
       {0x1F, 0, {7, 0, true, false}},
