@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages kav needs, when they are missing.
 #   scripts/deps.sh build   - what building kav needs
-#   scripts/deps.sh test    - that, plus what the tests need
+#   scripts/deps.sh test    - that, plus what the tests need (clang and its
+#                             runtime for the fuzz targets among them)
 set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ libncurses-dev)
 if [ "$what" = test ]; then
-  pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav man-db groff-base)
+  pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav man-db groff-base clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,8 @@
 #include "files/area_sort.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "data/area_list.h"
@@ -29,21 +31,58 @@ std::uint32_t dateSecondsOf(const void* record) {
   return data::getU32(static_cast<const char*>(record) + data::file_layout::dateSecondsOffset);
 }
 
-// The current list is reopened after a sort: its file may have been
-// replaced under the open handle.
-class CurrentListReopen {
+// The engine's memory for one sort, taken from the caller's allocator in
+// chunks and handed out piece by piece: the records lie next to one
+// another in the order they were read, and one allocation serves hundreds
+// or thousands of them (each chunk twice the one before, up to 4 MB), which
+// makes taking in a large list and comparing its records much faster than
+// a heap block each.  Everything goes back when the sort is over.  A chunk
+// that cannot be had is an allocation that fails, as the engine expects.
+class ChunkedMemory final : public SortAllocator {
  public:
-  CurrentListReopen() : wasOpen_(data::currentListFile.isOpen()) {
-    if (wasOpen_) data::currentListFile.close(OnError::lenient);
-  }
-  ~CurrentListReopen() {
-    if (!wasOpen_) return;
-    data::listOpen = platform::fileExists(data::currentListPath) &&
-                     data::currentListFile.reset(data::currentListPath, kFileRecordSize, OnError::strict);
+  static constexpr std::size_t kFirstChunk = 64 * 1024;
+  static constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
+
+  explicit ChunkedMemory(SortAllocator& upstream) : upstream_(upstream) {}
+  ChunkedMemory(const ChunkedMemory&) = delete;
+  ChunkedMemory& operator=(const ChunkedMemory&) = delete;
+  ~ChunkedMemory() override {
+    for (void* chunk : chunks_) upstream_.release(chunk);
   }
 
+  void* allocate(std::size_t bytes) override {
+    bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    if (bytes > left_) {
+      const std::size_t size = std::max(bytes, nextChunk_);
+      next_ = static_cast<char*>(upstream_.allocate(size));
+      if (!next_) {
+        left_ = 0;
+        return nullptr;
+      }
+      try {
+        chunks_.push_back(next_);
+      } catch (...) {
+        upstream_.release(next_);
+        next_ = nullptr;
+        left_ = 0;
+        return nullptr;
+      }
+      left_ = size;
+      nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
+    }
+    void* piece = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return piece;
+  }
+  void release(void*) override {}  // all at once, at the end
+
  private:
-  bool wasOpen_;
+  SortAllocator& upstream_;
+  std::vector<void*> chunks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t nextChunk_ = kFirstChunk;
 };
 
 }  // namespace
@@ -61,11 +100,11 @@ bool lessByName(const void* a, const void* b) {
   const auto* y = static_cast<const std::uint8_t*>(b);
   const auto& upper = upperTable();
   for (std::size_t i = 0; i < data::file_layout::fileNameSize; ++i) {
-    // A NUL ends a name (the field's end too): the shorter name sorts first.
-    const std::uint8_t cx = x[i] == 0 ? 0 : upper[x[i]];
-    const std::uint8_t cy = y[i] == 0 ? 0 : upper[y[i]];
-    if (cx == 0 || cy == 0) return cx == 0 && cy != 0;
+    // The NUL that ends a name upper-cases to itself and sorts before every
+    // character, so the shorter of two names that agree up to it comes first.
+    const std::uint8_t cx = upper[x[i]], cy = upper[y[i]];
     if (cx != cy) return cx < cy;
+    if (cx == 0) return false;
   }
   return false;
 }
@@ -113,10 +152,10 @@ void fetchRecords(SortSession& session, const Text& listPath, std::uint32_t coun
   if (!replaced) ioFailed(OnError::strict, failure);
 }
 
-AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+namespace {
+
+AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
   AreaSortResult result;
-  CurrentListReopen reopen;
-  const Text listPath = data::fileListPath(areaNumber - 1u);
   const ListShape shape = inspectList(listPath);
   if (!shape.hasHeader) return result;
   result.listFound = true;
@@ -126,6 +165,7 @@ AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& 
 
   DosFile list;
   list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  ChunkedMemory memory(allocator);
   result.status = sortRecords(
       static_cast<std::uint16_t>(result.entries + 1),
       kFileRecordSize,
@@ -135,8 +175,23 @@ AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& 
         list.close(OnError::lenient);
         fetchRecords(session, listPath, result.entries);
       },
-      allocator);
+      memory);
   if (list.isOpen()) list.close(OnError::lenient);
+  return result;
+}
+
+}  // namespace
+
+AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+  // The current list is open again afterwards (strictly, as when it was
+  // first opened): its file may have been replaced under the open handle.
+  const bool reopen = data::currentListFile.isOpen();
+  if (reopen) data::currentListFile.close(OnError::lenient);
+  const AreaSortResult result = sortList(data::fileListPath(areaNumber - 1u), mode, allocator);
+  if (reopen) {
+    data::listOpen = platform::fileExists(data::currentListPath) &&
+                     data::currentListFile.reset(data::currentListPath, kFileRecordSize, OnError::strict);
+  }
   return result;
 }
 

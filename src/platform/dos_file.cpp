@@ -87,6 +87,18 @@ struct DosFile::Impl {
     got = 0;
     while (got < count) {
       std::uint64_t want = offset + got;
+      // A read as large as the buffer gains nothing from it: straight into
+      // the caller's memory, one copy less.  The file is what the buffer
+      // mirrors (writes go to both), so the bytes are the same.
+      if (count - got >= kReadAhead) {
+        std::size_t n = 0;
+        DosError code = seekHost(want);
+        if (code == dos::ok) code = file->read(out + got, count - got, n);
+        hostOffset = code == dos::ok ? want + n : kUnknownOffset;
+        if (code != dos::ok) return code;
+        got += n;
+        break;  // short only at the end of the file
+      }
       std::uint64_t bufferEnd = bufferStart + buffer.size();
       if (want >= bufferStart && want < bufferEnd) {
         std::size_t from = static_cast<std::size_t>(want - bufferStart);

@@ -95,16 +95,19 @@ TEST_F(AreaSortTest, AMissingListSortsNothingAndIsNoError) {
 }
 
 TEST_F(AreaSortTest, OutOfMemoryLeavesTheListUnchanged) {
-  writeList("UP", {named("C"), named("B"), named("A")});
+  // Enough entries that taking them in needs more memory than the first
+  // allocation gives.
+  std::vector<FileRecord> entries;
+  for (int i = 300; i > 0; --i) entries.push_back(entry("f" + std::to_string(i) + ".zip"));
+  writeList("UP", entries);
   const std::string before = readBytes(listFile("UP"));
   const struct {
     int blocks;
     bool putFailed;
     std::vector<Text> messages;
   } cases[] = {
-      {0, false, {"Out of memory!"}},                              // no index page
-      {2, true, {"Couldn't put an element!", "Out of memory!"}},  // the second entry
-      {4, false, {"Out of memory!"}},                              // no pivot buffer
+      {0, false, {"Out of memory!"}},                              // not even the index
+      {1, true, {"Couldn't put an element!", "Out of memory!"}},  // runs out among the entries
   };
   for (const auto& c : cases) {
     RationedAllocator memory(c.blocks);
@@ -114,6 +117,9 @@ TEST_F(AreaSortTest, OutOfMemoryLeavesTheListUnchanged) {
     EXPECT_EQ(r.messages(), c.messages) << c.blocks;
     EXPECT_EQ(readBytes(listFile("UP")), before) << c.blocks;
   }
+  RationedAllocator enough(3);
+  EXPECT_TRUE(sortArea(1, SortMode::byName, enough).sorted());
+  EXPECT_EQ(listNames("UP").front(), "F1      .ZIP");
 }
 
 TEST_F(AreaSortTest, TheCurrentListIsOpenAgainOnTheSortedFile) {

@@ -45,6 +45,26 @@ TEST_F(DosFileTest, ReadsRecordsAcrossTheReadAheadAndCountsOnlyWholeOnes) {
   EXPECT_EQ(record, std::string(size, 'D'));
 }
 
+TEST_F(DosFileTest, LargeBlockReadsGiveTheSameBytesAroundTheReadAhead) {
+  const std::size_t size = 146;
+  const std::string content = records(2000, size);
+  writeBytes("LIST.DIR", content);
+  DosFile file;
+  ASSERT_TRUE(file.reset("LIST.DIR", size, OnError::strict));
+  std::string one(size, '\0'), block(1500 * size, '\0');
+  ASSERT_TRUE(file.read(one.data(), OnError::strict));  // fills the read-ahead
+  std::size_t got = 0;
+  ASSERT_TRUE(file.readBlock(block.data(), 1500, got, OnError::strict));  // part buffered, part direct
+  EXPECT_EQ(got, 1500u);
+  EXPECT_EQ(block, content.substr(size, 1500 * size));
+  ASSERT_TRUE(file.readBlock(block.data(), 1500, got, OnError::strict));  // runs into the end
+  EXPECT_EQ(got, 499u);
+  EXPECT_EQ(block.substr(0, 499 * size), content.substr(1501 * size));
+  ASSERT_TRUE(file.seek(2, OnError::strict));
+  ASSERT_TRUE(file.read(one.data(), OnError::strict));
+  EXPECT_EQ(one, content.substr(2 * size, size));
+}
+
 TEST_F(DosFileTest, ReadsSeeTheHandlesOwnWrites) {
   const std::size_t size = 146;
   writeBytes("LIST.DIR", records(600, size));

@@ -27,12 +27,11 @@ struct AreaSpec {
   std::string path;
 };
 
+// One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.
+std::string extEntryBytes(std::string_view nameField, std::string_view text);
+
 class BoardListsFixture : public BoardFixture {
- protected:
-  void SetUp() override;
-
-  void makeAreas(const std::vector<AreaSpec>& areas);
-
+ public:
   // Path of a list file relative to the main directory: "DATA/UP.DIR",
   // and of the description file beside it: "DATA/UP.EXT".
   static std::string listFile(std::string_view fileName);
@@ -46,6 +45,11 @@ class BoardListsFixture : public BoardFixture {
                                 std::uint16_t mask = 0, std::uint32_t dateSeconds = 0, bool padded = true);
   static data::FileRecord header(std::int32_t count);
   static std::string recordBytes(const data::FileRecord& record);
+
+ protected:
+  void SetUp() override;
+
+  void makeAreas(const std::vector<AreaSpec>& areas);
 
   // Writes header (count = number of entries unless given) and entries.
   void writeList(std::string_view fileName, const std::vector<data::FileRecord>& entries,

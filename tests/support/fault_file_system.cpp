@@ -19,18 +19,19 @@ std::string parentOf(const std::string& path) {
 
 class FaultFile final : public File {
  public:
-  FaultFile(std::unique_ptr<File> inner, FaultFileSystem& owner, std::shared_ptr<const bool> ownerAlive)
-      : inner_(std::move(inner)), owner_(owner), ownerAlive_(std::move(ownerAlive)) {}
+  FaultFile(std::unique_ptr<File> inner, std::string path, FaultFileSystem& owner,
+            std::shared_ptr<const bool> ownerAlive)
+      : inner_(std::move(inner)), path_(std::move(path)), owner_(owner), ownerAlive_(std::move(ownerAlive)) {}
 
   DosError read(void* buffer, std::size_t count, std::size_t& got) override {
     got = 0;
-    if (DosError e = enter(kReadRefused)) return e;
+    if (DosError e = enter(kReadRefused, "read")) return e;
     return inner_->read(buffer, count, got);
   }
 
   DosError write(const void* data, std::size_t count, std::size_t& written) override {
     written = 0;
-    if (DosError e = enter(kWriteRefused)) return e;
+    if (DosError e = enter(kWriteRefused, "write")) return e;
     std::size_t allowed = *ownerAlive_ ? owner_.writeAllowance(count) : count;
     DosError code = inner_->write(data, allowed, written);
     if (code == dos::ok && written < count) code = dos::diskWriteError;
@@ -38,27 +39,27 @@ class FaultFile final : public File {
   }
 
   DosError seek(std::uint64_t offset) override {
-    if (DosError e = enter(kReadRefused)) return e;
+    if (DosError e = enter(kReadRefused, "seek")) return e;
     return inner_->seek(offset);
   }
 
   DosError size(std::uint64_t& bytes) override {
-    if (DosError e = enter(kReadRefused)) return e;
+    if (DosError e = enter(kReadRefused, "size")) return e;
     return inner_->size(bytes);
   }
 
   DosError truncateHere() override {
-    if (DosError e = enter(kWriteRefused)) return e;
+    if (DosError e = enter(kWriteRefused, "truncate")) return e;
     return inner_->truncateHere();
   }
 
   DosError flush() override {
-    if (DosError e = enter(kWriteRefused)) return e;
+    if (DosError e = enter(kWriteRefused, "flush")) return e;
     return inner_->flush();
   }
 
   DosError close() override {
-    DosError refused = enter(kWriteRefused);
+    DosError refused = enter(kWriteRefused, "close");
     DosError code = inner_->close();  // the handle goes either way, as on a kill
     return refused ? refused : code;
   }
@@ -66,9 +67,12 @@ class FaultFile final : public File {
  private:
   // A file may outlive the fault-injecting file system it came from; it
   // then works like any other file.
-  DosError enter(DosError refusal) { return *ownerAlive_ ? owner_.enter(refusal) : dos::ok; }
+  DosError enter(DosError refusal, const char* kind) {
+    return *ownerAlive_ ? owner_.enter(refusal, kind, path_) : dos::ok;
+  }
 
   std::unique_ptr<File> inner_;
+  std::string path_;
   FaultFileSystem& owner_;
   std::shared_ptr<const bool> ownerAlive_;
 };
@@ -99,6 +103,7 @@ void FaultFileSystem::reset() {
   renameFailure_ = dos::ok;
   crossDevice_ = false;
   renameTargets_.clear();
+  log_.clear();
 }
 
 void FaultFileSystem::failOperation(std::uint64_t k, DosError code) {
@@ -122,8 +127,9 @@ DosError FaultFileSystem::openRefusal(const std::string& path) const {
   return matches ? failOpenCode_ : dos::ok;
 }
 
-DosError FaultFileSystem::enter(DosError refusal) {
+DosError FaultFileSystem::enter(DosError refusal, const char* kind, const std::string& path) {
   ++operations_;
+  log_.push_back({kind, path, refusal == kWriteRefused});
   if (crashed()) return refusal;
   if (operations_ == failOperation_) return failOperationCode_;
   return dos::ok;
@@ -142,40 +148,40 @@ std::size_t FaultFileSystem::writeAllowance(std::size_t count) {
 }
 
 DosError FaultFileSystem::open(const std::string& path, OpenMode mode, std::unique_ptr<File>& file) {
-  if (DosError e = enter(kReadRefused)) return e;
+  if (DosError e = enter(kReadRefused, "open", path)) return e;
   if (DosError e = openRefusal(path)) return e;
   std::unique_ptr<File> real;
   DosError code = inner_.open(path, mode, real);
-  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);
+  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), path, *this, alive_);
   return code;
 }
 
 DosError FaultFileSystem::create(const std::string& path, std::unique_ptr<File>& file) {
-  if (DosError e = enter(kWriteRefused)) return e;
+  if (DosError e = enter(kWriteRefused, "create", path)) return e;
   if (DosError e = openRefusal(path)) return e;
   std::unique_ptr<File> real;
   DosError code = inner_.create(path, real);
-  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), *this, alive_);
+  if (code == dos::ok) file = std::make_unique<FaultFile>(std::move(real), path, *this, alive_);
   return code;
 }
 
 DosError FaultFileSystem::info(const std::string& path, FileInfo& info) {
-  if (DosError e = enter(kReadRefused)) return e;
+  if (DosError e = enter(kReadRefused, "info", path)) return e;
   return inner_.info(path, info);
 }
 
 DosError FaultFileSystem::linkInfo(const std::string& path, FileInfo& info) {
-  if (DosError e = enter(kReadRefused)) return e;
+  if (DosError e = enter(kReadRefused, "link info", path)) return e;
   return inner_.linkInfo(path, info);
 }
 
 DosError FaultFileSystem::remove(const std::string& path) {
-  if (DosError e = enter(kWriteRefused)) return e;
+  if (DosError e = enter(kWriteRefused, "remove", path)) return e;
   return inner_.remove(path);
 }
 
 DosError FaultFileSystem::rename(const std::string& from, const std::string& to) {
-  if (DosError e = enter(kWriteRefused)) return e;
+  if (DosError e = enter(kWriteRefused, "rename", from + " -> " + to)) return e;
   if (renameFailure_ != dos::ok) return renameFailure_;
   if (crossDevice_ && parentOf(from) != parentOf(to)) return platform::kCrossDevice;
   DosError code = inner_.rename(from, to);
@@ -184,27 +190,27 @@ DosError FaultFileSystem::rename(const std::string& from, const std::string& to)
 }
 
 DosError FaultFileSystem::makeDirectory(const std::string& path) {
-  if (DosError e = enter(kWriteRefused)) return e;
+  if (DosError e = enter(kWriteRefused, "mkdir", path)) return e;
   return inner_.makeDirectory(path);
 }
 
 DosError FaultFileSystem::removeDirectory(const std::string& path) {
-  if (DosError e = enter(kWriteRefused)) return e;
+  if (DosError e = enter(kWriteRefused, "rmdir", path)) return e;
   return inner_.removeDirectory(path);
 }
 
 DosError FaultFileSystem::list(const std::string& directory, std::vector<std::string>& names) {
-  if (DosError e = enter(kReadRefused)) return e;
+  if (DosError e = enter(kReadRefused, "list", directory)) return e;
   return inner_.list(directory, names);
 }
 
 DosError FaultFileSystem::freeSpace(const std::string& path, std::uint64_t& bytes) {
-  if (DosError e = enter(kReadRefused)) return e;
+  if (DosError e = enter(kReadRefused, "free space", path)) return e;
   return inner_.freeSpace(path, bytes);
 }
 
 DosError FaultFileSystem::syncDirectory(const std::string& directory) {
-  if (DosError e = enter(kWriteRefused)) return e;
+  if (DosError e = enter(kWriteRefused, "sync directory", directory)) return e;
   return inner_.syncDirectory(directory);
 }
 

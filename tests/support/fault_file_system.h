@@ -13,8 +13,9 @@
 //  - crashAfter(k): every call after the k-th is refused, so what is on the
 //    disk afterwards is what a process killed at that moment leaves.
 // A test can run an operation once to count its calls (operations()), then
-// run it again for k = 1..count with a fault at k.  Files opened through it
-// keep working, without faults, after it is gone.
+// run it again for k = 1..count with a fault at k; log() tells what each
+// call was and on which path.  Files opened through it keep working,
+// without faults, after it is gone.
 //
 //   FaultFileSystem faults;           // installed while it lives
 //   faults.crashAfter(3);
@@ -41,6 +42,13 @@ class FaultFileSystem final : public platform::FileSystem {
   void reset();
 
   std::uint64_t operations() const { return operations_; }
+  // Every call, in order: log()[k - 1] is call k.
+  struct Call {
+    std::string kind;  // "open", "create", "info", "read", "write", "rename" ...
+    std::string path;  // host path (of the file, for calls on an open file)
+    bool changesDisk = false;  // a write, create, remove, rename ... ; not a read
+  };
+  const std::vector<Call>& log() const { return log_; }
   std::uint64_t writes() const { return writes_; }
   bool crashed() const { return crashAfter_ && operations_ > *crashAfter_; }
   // Host paths that were renamed onto, in order (for checking the steps).
@@ -70,8 +78,10 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError linkInfo(const std::string& path, platform::FileInfo& info) override;
 
   // Used by the files it opened: counts a call and tells whether it is to
-  // fail (nonzero: the error to return, with nothing done).
-  DosError enter(DosError refusal);
+  // fail (nonzero: the error to return, with nothing done).  `refusal` is
+  // what a refused call returns: dos::diskWriteError for a call that
+  // changes the disk, dos::diskReadError for the others.
+  DosError enter(DosError refusal, const char* kind, const std::string& path);
   // For a write of `count` bytes: how many the disk takes (count when all).
   std::size_t writeAllowance(std::size_t count);
 
@@ -90,6 +100,7 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError renameFailure_ = dos::ok;
   bool crossDevice_ = false;
   std::vector<std::string> renameTargets_;
+  std::vector<Call> log_;
   std::string failOpenEnding_;
   DosError failOpenCode_ = dos::ok;
 

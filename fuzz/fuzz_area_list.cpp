@@ -1,0 +1,65 @@
+// DIRS.DAT of any bytes: the area list opens, counts its whole records in
+// eight bits, reads each record back as its bytes, titles it, and names list
+// files only inside the data directory; nothing is written.
+#include <array>
+#include <string>
+
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/file_list.h"
+#include "fuzz_board.h"
+#include "platform/dos_path.h"
+
+using namespace kav;
+
+namespace {
+
+// More records than an 8-bit count can tell apart, but not so many that a
+// run gets slow.
+constexpr std::size_t kRecordsLooked = 300;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  fuzz::FuzzBoard board;
+  board.write("DATA/DIRS.DAT", bytes);
+  board.remember();
+  const std::size_t records = size / data::kAreaRecordSize;
+  const std::string dataDirectory = board.hostPath("DATA");
+
+  fuzz::ProgramEnd end = board.run([&] {
+    data::bbsConfig.dataDir = "DATA\\";
+    data::openAreaList();
+    fuzz::require(data::areaCount() == (records & 0xFF), "area count is not the whole records in 8 bits");
+    for (std::size_t i = 0; i < records && i < kRecordsLooked; ++i) {
+      const auto index = static_cast<unsigned>(i);
+      data::AreaRecord area;
+      fuzz::require(data::readArea(index, area), "a whole record could not be read");
+      std::array<char, data::kAreaRecordSize> again;
+      data::encodeAreaRecord(area, again);
+      fuzz::require(bytes.compare(i * data::kAreaRecordSize, again.size(), again.data(), again.size()) == 0,
+                    "a record does not read back as its bytes");
+      fuzz::require(data::areaTitle(index) == data::fieldText(area.name) + " #" + std::to_string(i),
+                    "area title");
+
+      const Text list = data::fileListPath(index);
+      platform::HostPath host = platform::resolveDosPath(list);
+      if (host.error == dos::ok)
+        fuzz::require(fuzz::parentOf(host.path) == dataDirectory, "a list file outside the data directory: " + host.path);
+      const Text directory = data::areaDirectory(index);
+      fuzz::require(directory.empty() || directory.back() == '\\' || directory.back() == ':',
+                    "area directory without its backslash");
+      fuzz::require(!data::openFileList(index) || host.error == dos::ok, "opened a list that names no file");
+      data::closeFileList();
+    }
+    // Past the end: a lenient failure, left pending.
+    data::AreaRecord none;
+    fuzz::require(!data::readArea(static_cast<unsigned>(records), none), "read a record past the end");
+    clearPendingIo();
+    data::closeAreaList();
+  });
+  fuzz::require(!end.ended, "reading DIRS.DAT ended the program: " + end.standardError);
+  fuzz::require(board.unchanged(), "reading DIRS.DAT changed the board");
+  return 0;
+}

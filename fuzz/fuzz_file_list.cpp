@@ -1,0 +1,98 @@
+// An area's .DIR file of any bytes: the list opens, its count is the low 16
+// bits of the header's size field, every whole record reads back as its
+// bytes and writes back unchanged, and no entry's file name reaches a file
+// outside the area's directory.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/file_list.h"
+#include "data/text_cut.h"
+#include "fuzz_board.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+using namespace kav;
+
+namespace {
+
+constexpr std::size_t kRecordsLooked = 400;
+
+std::string areaListBytes() {
+  data::AreaRecord area;
+  data::setFieldText(area.name, "Fuzzed");
+  data::setFieldText(area.fileName, "AREA");
+  data::setFieldText(area.path, "C:\\FILES\\AREA\\");
+  std::array<char, data::kAreaRecordSize> bytes;
+  data::encodeAreaRecord(area, bytes);
+  return std::string(bytes.data(), bytes.size());
+}
+
+std::uint16_t countOf(const std::string& bytes) {
+  if (bytes.size() < data::kFileRecordSize) return 0;
+  const char* size = bytes.data() + data::file_layout::sizeOffset;
+  return data::getU16(size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  fuzz::FuzzBoard board;
+  board.write("DATA/DIRS.DAT", areaListBytes());
+  board.write("DATA/AREA.DIR", bytes);
+  board.write("../FILES/AREA/KEEP.ZIP", "a file of the area");
+  board.write("../SECRET", "outside the area");
+  board.remember();
+  const std::size_t records = size / data::kFileRecordSize;
+
+  fuzz::ProgramEnd end = board.run([&] {
+    data::bbsConfig.dataDir = "DATA\\";
+    data::openAreaList();
+    fuzz::require(data::openFileList(0), "the list did not open");
+    const std::uint16_t count = data::entryCount();
+    fuzz::require(count == countOf(bytes), "entry count is not the header's low 16 bits");
+
+    const Text directory = data::areaDirectory(0);
+    const platform::HostPath areaHost = platform::resolveDosPath(directory);
+    fuzz::require(areaHost.error == dos::ok, "area directory");
+    const std::size_t looked = std::min<std::size_t>(std::max<std::size_t>(count, records), kRecordsLooked);
+    for (std::size_t r = 1; r <= looked; ++r) {
+      data::FileRecord entry;
+      const bool whole = r < records;
+      fuzz::require(data::readEntry(static_cast<std::uint32_t>(r), entry) == whole, "read of record " + std::to_string(r));
+      if (!whole) {
+        clearPendingIo();
+        continue;
+      }
+      std::array<char, data::kFileRecordSize> again;
+      data::encodeFileRecord(entry, again);
+      fuzz::require(bytes.compare(r * data::kFileRecordSize, again.size(), again.data(), again.size()) == 0,
+                    "a record does not read back as its bytes");
+      fuzz::require(data::writeEntry(static_cast<std::uint32_t>(r), entry), "writing a record back");
+
+      // The file of the entry, as every command names it.
+      const Text plain = upCase(data::stripChar('A', ' ', data::fieldText(entry.fileName)));
+      data::paddedFileName(plain);
+      const Text path = platform::joinPlainName(directory, plain);
+      const platform::HostPath host = platform::resolveDosPath(path);
+      if (platform::isPlainName(plain)) {
+        fuzz::require(host.error == dos::ok && fuzz::parentOf(host.path) == areaHost.path,
+                      "an entry's file outside the area directory: " + host.path);
+      } else {
+        fuzz::require(host.error != dos::ok, "a name that is no plain name reached a path: " + host.path);
+      }
+      if (platform::fileExists(path)) {
+        std::uint64_t length = 0;
+        fuzz::require(platform::measureFile(path, length, OnError::lenient) && length == 18, "the wrong file");
+      }
+    }
+    data::closeFileList();
+    data::closeAreaList();
+  });
+  fuzz::require(!end.ended, "reading the list ended the program: " + end.standardError);
+  fuzz::require(board.unchanged(), "reading the list changed the board");
+  return 0;
+}

@@ -1,0 +1,54 @@
+// The search across areas: the next file entry whose name or one-line
+// description holds the search specification.
+//
+//   SearchHooks hooks;
+//   hooks.progress = [&](const Text& t) { showMessage("Searching", t); };
+//   hooks.finished = [&] { eraseTopWindow(); };
+//   hooks.notFound = [&](const Text& t) { showError(t); };
+//   hooks.interrupted = [&] { return escapeWaiting(); };
+//   std::uint32_t hit = searchFiles(0, hooks);   // 0 down, 1 up
+//   if (hit != 0) ...currentArea and its filePos now name the entry...
+//
+// The match rule is spec_matcher.h's.
+//
+// Order, with A0 the current area and S0 its remembered entry: the entries
+// of A0 after S0; then every entry of each other area, going down (A0 - 1,
+// ..., 1, N, ..., A0 + 1) or up (A0 + 1, ..., N, 1, ..., A0 - 1); finally
+// the entries of A0 from 1 to S0, so the current entry is examined last
+// and every entry once.  An area's entries are those its header counts, as
+// far as the file holds them; an area without a list file contributes
+// nothing but still has its turn.  Each list is read front to back in large
+// blocks through its own handle; the current list is not used.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/text.h"
+
+namespace kav::areas {
+
+struct SearchHooks {
+  // At the start of each area's turn: "Scanning " + areaTitle + "...".
+  std::function<void(const Text& text)> progress;
+  // Once when the search ends, however it ends (before notFound).
+  std::function<void()> finished;
+  // When every entry was examined without a match: searchSpec + " not
+  // found!".
+  std::function<void(const Text& text)> notFound;
+  // Polled before each area and every kSearchPollEntries entries; true
+  // stops the search with no hit, no not-found message and nothing changed.
+  std::function<bool()> interrupted;
+};
+
+inline constexpr std::uint32_t kSearchPollEntries = 256;
+
+// Searches for browseState().searchSpec.  The result is (area << 16) |
+// entry for a hit, which also becomes the current area and its remembered
+// entry; 0 when nothing was found (currentArea and every remembered entry
+// stay as they were).  An empty specification finds nothing and shows
+// nothing.  I/O errors while reading the lists end the program with the
+// run-time error report.
+std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks = {});
+
+}  // namespace kav::areas

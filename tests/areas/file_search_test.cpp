@@ -1,0 +1,226 @@
+// The search across areas: what matches, the order in which areas and
+// entries are examined, and what a hit or a miss leaves in the area state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "areas/area_state.h"
+#include "areas/file_search.h"
+#include "areas/spec_matcher.h"
+#include "support/board_lists.h"
+
+namespace kav::areas {
+namespace {
+
+using data::FileRecord;
+
+FileRecord stored(const char* name, const char* description = "") {
+  return testing::BoardListsFixture::entry(name, description, 0, 0, false);
+}
+
+TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
+  FileRecord long58 = stored("X");
+  std::memset(long58.description.data(), 'x', long58.description.size());  // no NUL: 59 bytes
+  std::memcpy(long58.description.data() + 55, "ZIP", 3);                   // within the first 58
+  FileRecord past58 = long58;
+  std::memcpy(past58.description.data() + 55, "xZIP", 4);                  // its P is the 59th
+  const struct {
+    const char* spec;
+    FileRecord record;
+    bool matches;
+  } cases[] = {
+      {"ZIP", stored("ARC     .ZIP"), true},
+      {"ZIP", stored("SRC     .TAR", "zipped sources"), true},
+      {"ZIP", stored("arc.zip"), false},
+      {"C.Z", stored("ARC     .ZIP"), true},  // the blanks are gone
+      {"BOOT DISK", stored("BOOT    .DSK", "Boot disk maker"), true},
+      {"BOOT DISK", stored("BOOT DISK"), false},
+      {"\x8E" "RGER", stored("X", "\x84rger mit der Post"), true},  // a-umlaut upper-cased
+      {"A*", stored("ABC     .ZIP"), false},                        // no wildcards
+      {"A*", stored("X", "rated A*"), true},
+      {"ZIP", long58, true},
+      {"ZIP", past58, false},
+      {"ZIPPED SOURCES AND MORE", stored("X", "zipped sources and more"), true},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = testing::BoardListsFixture::recordBytes(c.record);
+    const SpecMatcher matcher(c.spec);
+    EXPECT_EQ(matcher.matches(bytes.data()), c.matches)
+        << c.spec << " in " << data::fieldText(c.record.fileName) << " / " << data::fieldText(c.record.description);
+  }
+}
+
+// The quick tests must never throw out a record the rule takes: the matcher
+// agrees with the rule written plainly, on records and specifications drawn
+// from a small alphabet full of the hard cases (both cases, blanks, NULs,
+// national letters and what they upper-case to, the end of the fields).
+TEST(SpecMatcher, AgreesWithThePlainRule) {
+  const std::string alphabet = std::string("aAxXzZ. \x84\x8E\x85") + '\0';
+  std::mt19937 random(20240601);
+  auto draw = [&](std::size_t length) {
+    std::string out;
+    for (std::size_t i = 0; i < length; ++i) out += alphabet[random() % alphabet.size()];
+    return out;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string spec = upCase(draw(1 + random() % 4));
+    spec.erase(std::remove(spec.begin(), spec.end(), '\0'), spec.end());
+    if (spec.empty()) continue;
+    const SpecMatcher matcher(spec);
+    std::string block;
+    int firstExpected = -1;
+    for (int r = 0; r < 64; ++r) {
+      FileRecord record;
+      const std::string name = draw(13), description = draw(59);
+      std::memcpy(record.fileName.data(), name.data(), 13);
+      std::memcpy(record.description.data(), description.data(), 59);
+      std::string plainName;
+      for (char c : data::fieldText(record.fileName))
+        if (c != ' ') plainName += c;
+      const bool expected = plainName.find(spec) != std::string::npos ||
+                            upCase(data::fieldText(record.description).substr(0, 58)).find(spec) != std::string::npos;
+      const std::string bytes = testing::BoardListsFixture::recordBytes(record);
+      ASSERT_EQ(matcher.matches(bytes.data()), expected) << "spec '" << spec << "' name '" << name << "'";
+      if (expected && firstExpected < 0) firstExpected = r;
+      block += bytes;
+    }
+    const char* found = matcher.firstMatch(block.data(), 64);
+    EXPECT_EQ(found ? static_cast<int>((found - block.data()) / 146) : -1, firstExpected) << spec;
+  }
+}
+
+class FileSearchTest : public testing::BoardListsFixture {
+ protected:
+  void SetUp() override {
+    BoardListsFixture::SetUp();
+    resetBrowseState();
+    makeAreas({{"One", "A1", ""}, {"Two", "A2", ""}, {"Three", "A3", ""}, {"Four", "A4", ""}, {"Five", "A5", ""}});
+    writeListsWithoutMatch();
+    browseState().searchSpec = "ZIP";
+  }
+
+  void writeListsWithoutMatch() {
+    for (const char* list : {"A1", "A2", "A3", "A5"})  // A4 has no list
+      writeList(list, {stored("ONE     .TXT"), stored("TWO     .TXT"), stored("SIX     .TXT")});
+  }
+
+  // Runs the search; the progress texts, the end and the message land in
+  // `events`.
+  std::uint32_t search(std::uint8_t direction) {
+    events.clear();
+    SearchHooks hooks;
+    hooks.progress = [&](const Text& t) { events.push_back(t); };
+    hooks.finished = [&] { events.push_back("finished"); };
+    hooks.notFound = [&](const Text& t) { events.push_back(t); };
+    return searchFiles(direction, hooks);
+  }
+
+  void putMatchAt(const char* list, std::uint32_t entry) {
+    std::vector<FileRecord> entries = {stored("ONE     .TXT"), stored("TWO     .TXT"), stored("SIX     .TXT")};
+    entries[entry - 1] = stored("ARC     .ZIP");
+    writeList(list, entries);
+  }
+
+  std::vector<std::string> events;
+};
+
+TEST_F(FileSearchTest, VisitingOrderFromTheThirdOfFiveAreas) {
+  browseState().currentArea = 3;
+  browseState().filePos(3) = 2;
+  EXPECT_EQ(search(0), 0u);
+  EXPECT_EQ(events, (std::vector<std::string>{"Scanning Three #2...", "Scanning Two #1...", "Scanning One #0...",
+                                              "Scanning Five #4...", "Scanning Four #3...", "Scanning Three #2...",
+                                              "finished", "ZIP not found!"}));
+  EXPECT_EQ(search(1), 0u);
+  EXPECT_EQ(events, (std::vector<std::string>{"Scanning Three #2...", "Scanning Four #3...", "Scanning Five #4...",
+                                              "Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
+                                              "finished", "ZIP not found!"}));
+  EXPECT_EQ(browseState().currentArea, 3);
+  EXPECT_EQ(browseState().filePos(3), 2);
+}
+
+TEST_F(FileSearchTest, ANeverEnteredStartAreaIsSearchedOnce) {
+  browseState().currentArea = 1;
+  EXPECT_EQ(search(1), 0u);
+  EXPECT_EQ(events, (std::vector<std::string>{"Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
+                                              "Scanning Four #3...", "Scanning Five #4...", "finished",
+                                              "ZIP not found!"}));
+}
+
+TEST_F(FileSearchTest, WhereTheHitIsFound) {
+  const struct {
+    const char* what;
+    std::uint8_t direction;
+    std::vector<std::pair<const char*, std::uint32_t>> matches;
+    std::uint16_t area;
+    std::uint16_t entry;
+    std::size_t areasScanned;
+  } cases[] = {
+      {"after the current entry", 0, {{"A3", 3}, {"A2", 1}}, 3, 3, 1},
+      {"the current entry itself, last", 0, {{"A3", 2}}, 3, 2, 6},
+      {"before the current entry, last", 1, {{"A3", 1}}, 3, 1, 6},
+      {"the next area down", 0, {{"A2", 3}, {"A1", 1}}, 2, 3, 2},
+      {"the next area up, past the end", 1, {{"A1", 2}, {"A2", 1}}, 1, 2, 4},
+  };
+  for (const auto& c : cases) {
+    writeListsWithoutMatch();
+    for (const auto& [list, entry] : c.matches) putMatchAt(list, entry);
+    browseState().currentArea = 3;
+    browseState().filePos(3) = 2;
+    const std::uint32_t hit = search(c.direction);
+    EXPECT_EQ(hit, (std::uint32_t{c.area} << 16) | c.entry) << c.what;
+    EXPECT_EQ(browseState().currentArea, c.area) << c.what;
+    EXPECT_EQ(browseState().filePos(c.area), c.entry) << c.what;
+    ASSERT_EQ(events.size(), c.areasScanned + 1) << c.what;
+    EXPECT_EQ(events.back(), "finished") << c.what;
+  }
+}
+
+TEST_F(FileSearchTest, OnlyTheEntriesTheHeaderCountsAndTheFileHolds) {
+  writeList("A1", {stored("ONE"), stored("TWO"), stored("ARC.ZIP")}, 2);  // the match is beyond the count
+  writeList("A2", {stored("ONE"), stored("TWO")}, 9);                     // the count is beyond the file
+  writeBytes(listFile("A5"), "");                                          // no header at all
+  browseState().currentArea = 2;
+  EXPECT_EQ(search(0), 0u);
+  EXPECT_EQ(events.back(), "ZIP not found!");
+  writeList("A5", {stored("ARC.ZIP")}, 70001);  // the count's low 16 bits: 4465
+  EXPECT_EQ(search(0), (std::uint32_t{5} << 16) | 1);
+}
+
+TEST_F(FileSearchTest, AnOutOfRangeCurrentAreaStartsAtTheFirst) {
+  putMatchAt("A1", 1);
+  browseState().currentArea = 0;
+  EXPECT_EQ(search(0), (std::uint32_t{1} << 16) | 1);
+  EXPECT_EQ(events.front(), "Scanning One #0...");
+}
+
+TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
+  std::vector<FileRecord> many(1000, stored("NONE"));
+  many[899] = stored("ARC.ZIP");
+  writeList("A1", many);
+  browseState().currentArea = 1;
+  int polls = 0;
+  SearchHooks hooks;
+  bool notFoundShown = false;
+  hooks.notFound = [&](const Text&) { notFoundShown = true; };
+  hooks.interrupted = [&] { return ++polls == 3; };  // before the area, after 256, after 512 entries
+  EXPECT_EQ(searchFiles(0, hooks), 0u);
+  EXPECT_EQ(polls, 3);
+  EXPECT_FALSE(notFoundShown);
+  EXPECT_EQ(browseState().currentArea, 1);
+  EXPECT_EQ(browseState().filePos(1), 0);
+
+  hooks.interrupted = [&] { return false; };
+  EXPECT_EQ(searchFiles(0, hooks), (std::uint32_t{1} << 16) | 900);
+}
+
+TEST_F(FileSearchTest, AnEmptySpecificationFindsNothingAndShowsNothing) {
+  browseState().searchSpec.clear();
+  EXPECT_EQ(search(0), 0u);
+  EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
+}  // namespace kav::areas

@@ -1,0 +1,160 @@
+#include "reliability_board.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "data/area_list.h"
+#include "data/area_record.h"
+#include "data/bbs_config.h"
+#include "data/file_list.h"
+#include "data/file_record.h"
+#include "data/settings.h"
+
+namespace kav::reliability {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string areaBytes(std::string_view name, std::string_view fileName, std::string_view path) {
+  data::AreaRecord area;
+  data::setFieldText(area.name, name);
+  data::setFieldText(area.fileName, fileName);
+  data::setFieldText(area.path, path);
+  area.dsl = 10;
+  area.maxFiles = 499;
+  std::array<char, data::kAreaRecordSize> bytes;
+  data::encodeAreaRecord(area, bytes);
+  return std::string(bytes.data(), bytes.size());
+}
+
+std::string recordBytes(const data::FileRecord& record) {
+  std::array<char, data::kFileRecordSize> bytes;
+  data::encodeFileRecord(record, bytes);
+  return std::string(bytes.data(), bytes.size());
+}
+
+struct ListedFile {
+  const char* name;
+  std::uint32_t day;  // for the date: older files have smaller days
+  bool described;
+  std::int32_t recordedSize;
+};
+
+std::string listBytes(const std::vector<ListedFile>& files) {
+  data::FileRecord header = data::newAreaListHeader();
+  header.size = static_cast<std::int32_t>(files.size());
+  std::string bytes = recordBytes(header);
+  for (const ListedFile& f : files) {
+    data::FileRecord e;
+    data::setFieldText(e.fileName, data::paddedFileName(f.name));
+    data::setFieldText(e.description, std::string("About ") + f.name);
+    data::setFieldText(e.date, "03/0" + std::to_string(f.day) + "/95");
+    data::setFieldText(e.upBy, "Sysop #1");
+    e.ownerSystem = 1;  // another system's upload: no credit to take back
+    e.ownerUser = 1;
+    e.mask = f.described ? data::kExtDescFlag : 0;
+    e.dateSeconds = 794000000u + f.day * 86400u;
+    e.size = f.recordedSize;
+    bytes += recordBytes(e);
+  }
+  return bytes;
+}
+
+std::string extBytes(const std::vector<ListedFile>& files) {
+  std::string bytes;
+  for (const ListedFile& f : files) {
+    if (!f.described) continue;
+    const std::string text = std::string("Long description of ") + f.name + "\r\nSecond line.";
+    std::string name = data::paddedFileName(f.name);
+    name.resize(13, '\0');
+    bytes += name;
+    bytes += static_cast<char>(text.size() & 0xFF);
+    bytes += static_cast<char>(text.size() >> 8);
+    bytes += text;
+  }
+  return bytes;
+}
+
+void writeArea(const fs::path& c, const std::string& fileName, const std::vector<ListedFile>& files) {
+  writeFile(c / kDataDirectory / (fileName + ".DIR"), listBytes(files));
+  const std::string ext = extBytes(files);
+  if (!ext.empty()) writeFile(c / kDataDirectory / (fileName + ".EXT"), ext);
+  fs::create_directories(c / "FILES" / fileName);
+  for (const ListedFile& f : files)
+    writeFile(c / "FILES" / fileName / f.name, std::string(kAreaFileSize, static_cast<char>(f.name[0])));
+}
+
+}  // namespace
+
+FileTree readTree(const std::string& directory, const std::set<std::string>& leaveOut) {
+  FileTree tree;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (!entry.is_regular_file()) continue;
+    std::string relative = fs::relative(entry.path(), directory).string();
+    if (leaveOut.count(relative)) continue;
+    tree[relative] = readFile(entry.path());
+  }
+  return tree;
+}
+
+void restoreTree(const std::string& directory, const FileTree& tree, const std::set<std::string>& leaveOut) {
+  const FileTree now = readTree(directory, leaveOut);
+  for (const auto& [path, bytes] : now)
+    if (!tree.count(path)) fs::remove(fs::path(directory) / path);
+  for (const auto& [path, bytes] : tree) {
+    auto found = now.find(path);
+    if (found == now.end() || found->second != bytes) writeFile(fs::path(directory) / path, bytes);
+  }
+}
+
+void writeStandardBoard(const std::string& driveC) {
+  const fs::path c = driveC;
+  std::string config(data::kConfigRecordSize, '\0');
+  config.replace(data::kConfigDataDirOffset, 4, "DATA");
+  writeFile(c / kMainDirectory / data::kConfigFileName, config);
+
+  const SettingsRecord settings = defaultSettings().record;
+  writeFile(c / kMainDirectory / kSettingsFileName, std::string(settings.begin(), settings.end()));
+
+  std::string areas = areaBytes("Uploads", "UPLOADS", "C:\\FILES\\UPLOADS\\") +
+                      areaBytes("Games", "GAMES", "C:\\FILES\\GAMES\\") +
+                      areaBytes("Empty", "EMPTY", "C:\\FILES\\EMPTY\\") +
+                      areaBytes("Nolist", "NOLIST", "C:\\FILES\\NOLIST\\");
+  for (int n = 5; n <= 30; ++n) areas += areaBytes("Area " + std::to_string(n), "AREA" + std::to_string(n), "C:\\FILES\\");
+  writeFile(c / kDataDirectory / data::kAreaListName, areas);
+
+  writeArea(c, "UPLOADS",
+            {{"D.ZIP", 4, true, 300}, {"B.ZIP", 2, true, 300}, {"E.ZIP", 5, false, 300},
+             {"A.ZIP", 1, false, 300}, {"C.ZIP", 3, false, 1}});
+  writeArea(c, "GAMES", {{"G1.ZIP", 6, true, 300}, {"G2.ZIP", 7, false, 300}});
+  writeArea(c, "EMPTY", {});
+  fs::create_directories(c / "FILES" / "NOLIST");
+}
+
+void startKav() {
+  data::readBbsConfig();
+  data::openAreaList();
+}
+
+void enterArea(unsigned areaNumber) {
+  startKav();
+  data::openFileList(areaNumber - 1);
+}
+
+}  // namespace kav::reliability
