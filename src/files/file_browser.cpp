@@ -208,7 +208,10 @@ class FileBrowser {
         moveTaggedFiles(area_, current_);
         redrawAfterListChange();
         break;
-      case sortCommand: sortAreaCommand(area_); break;
+      case sortCommand:
+        sortAreaCommand(area_);
+        drawFileListTitle(area_);  // another program's version may have been kept
+        break;
       case extDescCommand: extdesc::editExtDesc(area_, current_); break;
       case uncommentCommand: uncommentEntry(area_, current_); break;
       case peekCommand: peekIntoEntry(area_, current_); break;
