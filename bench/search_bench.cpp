@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_board.h"
 #include "areas/area_state.h"
 #include "areas/file_search.h"
 #include "data/area_list.h"
@@ -30,7 +31,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace kav::bench;
 
 constexpr unsigned kAreas = 64;
 constexpr unsigned kEntries = 10000;
@@ -65,14 +66,8 @@ std::string listBytes(unsigned area) {
   return bytes;
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 double readThroughFileLayerSeconds(const std::vector<kav::Text>& dosPaths) {
-  auto start = Clock::now();
+  const auto start = Clock::now();
   std::vector<char> block(kBlockRecords * kav::data::kFileRecordSize);
   std::size_t total = 0;
   for (const kav::Text& path : dosPaths) {
@@ -86,13 +81,13 @@ double readThroughFileLayerSeconds(const std::vector<kav::Text>& dosPaths) {
     }
     list.close(kav::OnError::strict);
   }
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = secondsSince(start);
   if (total == 0) std::exit(2);
   return seconds;
 }
 
 double readBareSeconds(const std::vector<std::string>& paths) {
-  auto start = Clock::now();
+  const auto start = Clock::now();
   kav::platform::FileSystem& fsys = kav::platform::fileSystem();
   std::vector<char> buffer(64 * 1024);
   std::size_t total = 0;
@@ -107,7 +102,7 @@ double readBareSeconds(const std::vector<std::string>& paths) {
     }
     in->close();
   }
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = secondsSince(start);
   if (total == 0) std::exit(2);
   return seconds;
 }
@@ -117,9 +112,9 @@ double searchSeconds() {
   kav::areas::SearchHooks hooks;
   hooks.progress = [&](const kav::Text&) { ++areasScanned; };
   hooks.interrupted = [] { return false; };
-  auto start = Clock::now();
+  const auto start = Clock::now();
   std::uint32_t hit = kav::areas::searchFiles(0, hooks);
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = secondsSince(start);
   if (hit != 0 || areasScanned != kAreas) {
     std::fprintf(stderr, "search went wrong: hit %u, %zu areas scanned\n", hit, areasScanned);
     std::exit(2);
@@ -127,28 +122,17 @@ double searchSeconds() {
   return seconds;
 }
 
-// The fastest round: the one least disturbed by whatever else the machine
-// is doing.
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path root = argc > 1 ? fs::path(argv[1])
-                                 : fs::temp_directory_path() /
-                                       ("kav_bench_" + std::to_string(Clock::now().time_since_epoch().count()));
-  fs::create_directories(root / "DATA");
-  kav::platform::setCurrentDirectory(root.string());
-  kav::data::bbsConfig.dataDir = "DATA\\";
+  bool temporary = false;
+  const fs::path root = makeBoard(argc, argv, temporary);
   std::string areas;
   std::vector<std::string> paths;
   std::vector<kav::Text> dosPaths;
   for (unsigned a = 0; a < kAreas; ++a) {
-    std::string area(kav::data::kAreaRecordSize, '\0');
-    const std::string name = "Area " + std::to_string(a), file = "AREA" + std::to_string(a);
-    area.replace(0, name.size(), name);
-    area.replace(41, file.size(), file);
-    areas += area;
+    const std::string file = "AREA" + std::to_string(a);
+    areas += areaBytes("Area " + std::to_string(a), file);
     writeFile(root / "DATA" / (file + ".DIR"), listBytes(a));
     paths.push_back((root / "DATA" / (file + ".DIR")).string());
     dosPaths.push_back("DATA\\" + file + ".DIR");
@@ -174,6 +158,6 @@ int main(int argc, char** argv) {
   std::printf("  searching every list:                %8.3f ms  ratio %.2f (target < %.1f; %.2f to the bare reading)\n",
               search * 1000, ratio, kTargetRatio, search / raw);
   kav::data::closeAreaList();
-  if (argc <= 1) fs::remove_all(root);
+  if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_board.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_record.h"
@@ -25,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace kav::bench;
 
 constexpr unsigned kEntries = 65535;
 constexpr int kRounds = 9;
@@ -62,27 +63,21 @@ std::string listBytes(const std::vector<std::string>& names) {
   return bytes;
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 double gnuSortSeconds(const fs::path& in, const fs::path& out) {
   const std::string command = "LC_ALL=C sort -o '" + out.string() + "' '" + in.string() + "'";
-  auto start = Clock::now();
+  const auto start = Clock::now();
   if (std::system(command.c_str()) != 0) {
     std::fprintf(stderr, "GNU sort failed: %s\n", command.c_str());
     std::exit(2);
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return secondsSince(start);
 }
 
 double areaSortSeconds(const fs::path& list, const std::string& bytes) {
   writeFile(list, bytes);
-  auto start = Clock::now();
+  const auto start = Clock::now();
   kav::files::AreaSortResult r = kav::files::sortArea(1, kav::files::SortMode::byName);
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = secondsSince(start);
   if (!r.sorted() || r.entries != kEntries) {
     std::fprintf(stderr, "area sort failed (%u entries)\n", r.entries);
     std::exit(2);
@@ -90,21 +85,12 @@ double areaSortSeconds(const fs::path& list, const std::string& bytes) {
   return seconds;
 }
 
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path root = argc > 1 ? fs::path(argv[1])
-                                 : fs::temp_directory_path() /
-                                       ("kav_bench_" + std::to_string(Clock::now().time_since_epoch().count()));
-  fs::create_directories(root / "DATA");
-  kav::platform::setCurrentDirectory(root.string());
-  kav::data::bbsConfig.dataDir = "DATA\\";
-  std::string area(kav::data::kAreaRecordSize, '\0');
-  area.replace(0, 5, "Bench");
-  area.replace(41, 4, "LIST");
-  writeFile(root / "DATA" / "DIRS.DAT", area);
+  bool temporary = false;
+  const fs::path root = makeBoard(argc, argv, temporary);
+  writeFile(root / "DATA" / "DIRS.DAT", areaBytes("Bench", "LIST"));
   kav::data::openAreaList();
 
   const std::vector<std::string> names = randomNames();
@@ -125,6 +111,6 @@ int main(int argc, char** argv) {
   std::printf("  area sort, flushed to the disk:         %8.3f ms  ratio %.2f (target < %.1f)\n", sort * 1000,
               ratio, kTargetRatio);
   kav::data::closeAreaList();
-  if (argc <= 1) fs::remove_all(root);
+  if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;
 }

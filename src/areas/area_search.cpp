@@ -1,9 +1,31 @@
 #include "areas/area_search.h"
 
+#include "areas/file_search.h"
+#include "files/escape_watch.h"
+#include "files/operator_words.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "platform/screen_console.h"
+
 namespace kav::areas {
 
-// Not built yet: the search engine comes here with the progress and
-// not-found messages; until then nothing is found.
-std::uint32_t searchAcrossAreas(SearchDirection) { return 0; }
+std::uint32_t searchAcrossAreas(SearchDirection direction) {
+  // Keys typed while the search runs reach the screen after it (the found
+  // list, or the area list) once the watch ends.
+  files::EscapeWatch esc;
+  bool stopped = false;
+  SearchHooks hooks;
+  hooks.progress = [](const Text& text) {
+    // The same window stays up from area to area, each text over the last.
+    frame::showMessage("Searching", text);
+    showNow();
+  };
+  hooks.finished = [] { frame::messageWindow().erase(); };
+  hooks.notFound = [](const Text& text) { frame::showError(text); };
+  hooks.interrupted = [&] { return stopped = esc.pressed(); };
+  const std::uint32_t hit = searchFiles(static_cast<std::uint8_t>(direction), hooks);
+  if (stopped) files::tellDone("Searching", kSearchStopped);
+  return hit;
+}
 
 }  // namespace kav::areas

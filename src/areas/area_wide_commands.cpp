@@ -57,16 +57,14 @@ void sortAllAreas() {
   if (!frame::askYesNo("Verify", "Sort the Lists of All Areas (Y/N)?")) return;
   const files::SortMode mode = files::askSortOrder();
   const unsigned areas = data::areaCount();
-  files::SortAllResult all;
-  {
-    files::EscapeWatch esc;
-    all = files::sortAllAreas(mode, [&](const files::SortAllStep& step) {
-      if (esc.pressed()) return false;
-      files::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
-                         std::to_string(step.areas) + ")...");
-      return true;
-    });
-  }
+  // Keys typed while the lists are sorted come back once the summary is read.
+  files::EscapeWatch esc;
+  const files::SortAllResult all = files::sortAllAreas(mode, [&](const files::SortAllStep& step) {
+    if (esc.pressed()) return false;
+    files::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
+                       std::to_string(step.areas) + ")...");
+    return true;
+  });
   frame::messageWindow().erase();
   for (std::size_t i = 0; i < all.areas.size(); ++i)
     for (const Text& message : all.areas[i].messages())

@@ -1,7 +1,6 @@
 #include "areas/file_search.h"
 
-#include <array>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "areas/area_state.h"
@@ -15,7 +14,6 @@ namespace kav::areas {
 namespace {
 
 using data::kFileRecordSize;
-namespace layout = data::file_layout;
 
 // Entries read per block: more than the file layer's read-ahead, so the
 // block comes straight from the disk.

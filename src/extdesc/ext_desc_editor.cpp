@@ -1,9 +1,162 @@
 #include "extdesc/ext_desc_editor.h"
 
+#include <optional>
+#include <string>
+
+#include "areas/area_list_change.h"
+#include "data/ext_desc.h"
+#include "extdesc/description_view.h"
+#include "frame/messages.h"
+#include "kit/memo_editor.h"
+#include "kit/window.h"
+
 namespace kav::extdesc {
 
-// Not built yet: the description editor takes this place and signature;
-// until then x leaves the description as it is.
-void editExtDesc(unsigned, std::uint32_t) {}
+ExtEditStatus extEditStatus = ExtEditStatus::nothing;
+
+namespace {
+
+// The editor's own buffer, apart from the shared descText.
+constexpr std::size_t kEditorBufferSize = 10240;
+// The memo editor's limits: its buffer holds the text, the line breaks
+// and the end mark.
+constexpr int kMemoBufferSize = 480;
+constexpr std::size_t kLongestEditable = kMemoBufferSize - 1;
+constexpr int kMaxLineLength = 47;
+constexpr int kMaxLines = 10;
+constexpr int kTabWidth = 5;
+
+constexpr kit::Attr kWindowAttr = 0x70;
+constexpr kit::Attr kTextAttr = 0x1F;
+constexpr kit::Attr kControlAttr = 0x1E;
+
+// Columns 16 to 65 and rows R/2 - 5 to R/2 + 6; the text area is its
+// inside, 48 columns by 10 rows.
+kit::Rect windowRect() {
+  const int half = kit::screenRows() / 2;
+  return {16, half - 5, 65, half + 6};
+}
+
+kit::MemoOptions memoOptions(const kit::Rect& textArea) {
+  return {.area = textArea,
+          .textAttr = kTextAttr,
+          .controlAttr = kControlAttr,
+          .insertMode = true,
+          .autoIndent = true,
+          .wordWrap = true,
+          .rightMargin = textArea.width(),
+          .tabWidth = kTabWidth,
+          .maxLineLength = kMaxLineLength,
+          .maxLines = kMaxLines,
+          .bufferSize = kMemoBufferSize};
+}
+
+// Why a stored description cannot go through the editor: storing what the
+// editor holds would cut it.  Nothing when it can.
+std::optional<Text> readOnlyReason(std::size_t storedLength, std::string_view text) {
+  if (storedLength > kLongestEditable) {
+    return "[ " + std::to_string(storedLength) + " bytes: too long to edit, read only ]";
+  }
+  if (text.find(kit::kMemoEndMark) != std::string_view::npos) return Text("[ Holds a ^Z: cannot be edited, read only ]");
+  return std::nullopt;
+}
+
+// The text the editor left: the bytes before its end mark.
+std::string_view editedText(const std::string& buffer) {
+  const std::size_t mark = buffer.find(kit::kMemoEndMark);
+  return std::string_view(buffer).substr(0, mark == std::string::npos ? 0 : mark);
+}
+
+// A change that did not reach the .EXT file, told to the operator (the file
+// is as it was).
+void tellUnstored(data::ExtDescResult result) {
+  using R = data::ExtDescResult;
+  if (result == R::failed) {
+    frame::showError("Extended description not stored: " + areas::takeFailureWords() + ".");
+  } else if (result == R::refused) {
+    frame::showError("Extended description not stored: the entry has no file name.");
+  }
+}
+
+class DescriptionWindow {
+ public:
+  DescriptionWindow()
+      : window_(windowRect(), {.header = "Extended Description",
+                               .inside = kWindowAttr,
+                               .frame = kWindowAttr,
+                               .headerAttr = kWindowAttr}) {
+    window_.display();
+  }
+  ~DescriptionWindow() {
+    window_.clear();
+    window_.erase();
+  }
+  DescriptionWindow(const DescriptionWindow&) = delete;
+  DescriptionWindow& operator=(const DescriptionWindow&) = delete;
+
+  const kit::Rect& textArea() const { return window_.inner(); }
+  void writeBottomLine(const Text& text) { window_.writeCentered(window_.insideHeight() + 1, text, kWindowAttr); }
+
+ private:
+  kit::Window window_;
+};
+
+// Runs the memo editor on `text`; the edited text when it changed.
+std::optional<std::string> runEditor(const DescriptionWindow& window, std::string_view text) {
+  std::string buffer(kEditorBufferSize, ' ');
+  buffer.replace(0, text.size(), text);
+  buffer[text.size()] = kit::kMemoEndMark;
+  if (!kit::editMemo(buffer, memoOptions(window.textArea())).changed) return std::nullopt;
+  return std::string(editedText(buffer));
+}
+
+void editExisting(unsigned area, std::uint32_t record) {
+  const std::string_view found = data::descState.foundText();
+  DescriptionWindow window;
+  // The description is there: the flag says so, whatever follows.
+  data::setExtFlag(record, true);
+  if (auto reason = readOnlyReason(data::descState.foundLength, found)) {
+    window.writeBottomLine(*reason);
+    viewText(window.textArea(), found, kTextAttr, kControlAttr);
+    return;
+  }
+  const std::optional<std::string> edited = runEditor(window, found);
+  if (!edited) return;
+  if (edited->empty()) {
+    const data::ExtDescResult r = data::removeExtDesc(area, record);
+    if (r == data::ExtDescResult::done) extEditStatus = ExtEditStatus::removed;
+    tellUnstored(r);
+  } else {
+    const data::ExtDescResult r = data::replaceExtDesc(area, record, *edited);
+    if (r == data::ExtDescResult::done) extEditStatus = ExtEditStatus::written;
+    tellUnstored(r);
+  }
+}
+
+void writeNew(unsigned area, std::uint32_t record) {
+  DescriptionWindow window;
+  const std::optional<std::string> edited = runEditor(window, {});
+  if (!edited || edited->empty()) return;
+  const data::ExtDescResult r = data::appendExtDesc(area, record, *edited);
+  if (r == data::ExtDescResult::done) {
+    data::setExtFlag(record, true);
+    extEditStatus = ExtEditStatus::written;
+  }
+  tellUnstored(r);
+}
+
+}  // namespace
+
+void editExtDesc(unsigned areaIndex, std::uint32_t entry) {
+  kit::memoKeys().unbind(key::pgDn);
+  // The .EXT operations count areas from 1.
+  const unsigned area = areaIndex + 1;
+  if (data::findExtDesc(area, entry)) {
+    editExisting(area, entry);
+  } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
+    writeNew(area, entry);
+  }
+  kit::setCursorShape(CursorShape::hidden);
+}
 
 }  // namespace kav::extdesc

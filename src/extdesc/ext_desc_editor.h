@@ -1,11 +1,28 @@
 // The extended description editor: the long description of the current
 // entry of the current area, in a memo window (x in the file browser, and
 // from the record editor).
+//
+// An entry with a description gets it in the editor; one without is asked
+// "Create an extended description (Y/N)?" first.  Leaving the editor by any
+// road (Esc, or F1 after the command reference) stores a changed text: an
+// emptied text removes the description, any other becomes the first entry
+// of the .EXT file; a new one goes to its end.  Opening an existing
+// description sets the entry's flag even when nothing changes.
+//
+// A stored description the editor cannot hold whole -- longer than its
+// 480-byte buffer (479 bytes of text and the end mark), or holding the end
+// mark ^Z itself -- is shown read-only, with the reason on the window's
+// bottom line, and never rewritten.
 #pragma once
 
 #include <cstdint>
 
 namespace kav::extdesc {
+
+// What the editor did to the .EXT file, for the record editor, which sets
+// it to `nothing` before and after it uses the editor.
+enum class ExtEditStatus : std::uint16_t { nothing = 0, written = 1, removed = 2 };
+extern ExtEditStatus extEditStatus;
 
 // Edits the extended description of entry `entry` of the current list, the
 // list of area record `areaIndex` (from 0), and stores it in the area's

@@ -86,24 +86,6 @@ class ChunkedMemory final : public SortAllocator {
   std::size_t nextChunk_ = kFirstChunk;
 };
 
-// The current list is reopened after a sort: its file may have been
-// replaced under the open handle.  The reopen is strict, and a strict
-// failure ends the program from inside the destructor, so it must be
-// allowed to leave it (tests end the program by an exception).
-class CurrentListReopen {
- public:
-  CurrentListReopen() : wasOpen_(data::currentListFile.isOpen()) {
-    if (wasOpen_) data::currentListFile.close(OnError::lenient);
-  }
-  ~CurrentListReopen() noexcept(false) {
-    if (!wasOpen_) return;
-    data::listOpen = platform::fileExists(data::currentListPath) && data::reopenFileList(OnError::strict);
-  }
-
- private:
-  bool wasOpen_;
-};
-
 // The list is noted as the sort reads it, so that a change another program
 // makes before the sorted list is in place is not written over unasked; a
 // list kav noted already (the current one) keeps its note.
@@ -192,10 +174,10 @@ bool fetchRecords(SortSession& session, const Text& listPath, std::uint32_t coun
   return replaced;
 }
 
-AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+namespace {
+
+AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
   AreaSortResult result;
-  CurrentListReopen reopen;
-  const Text listPath = data::fileListPath(areaNumber - 1u);
   const NotedWhileSorted noted(listPath);
   const ListShape shape = inspectList(listPath);
   if (!shape.hasHeader) return result;
@@ -218,6 +200,18 @@ AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& 
       },
       memory);
   if (list.isOpen()) list.close(OnError::lenient);
+  return result;
+}
+
+}  // namespace
+
+AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+  // The current list is open again afterwards (strictly, as when it was
+  // first opened): its file may have been replaced under the open handle.
+  const bool reopen = data::currentListFile.isOpen();
+  if (reopen) data::currentListFile.close(OnError::lenient);
+  const AreaSortResult result = sortList(data::fileListPath(areaNumber - 1u), mode, allocator);
+  if (reopen) data::listOpen = platform::fileExists(data::currentListPath) && data::reopenFileList(OnError::strict);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include "data/file_list.h"
 #include "files/entry_edit.h"
 #include "files/list_append.h"
+#include "files/list_rewrite.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
 
@@ -101,7 +102,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     summary.entries.back().entry = entry;
   }
 
-  summary.sourceEntries = data::entryCount();
+  summary.sourceEntries = reachableEntries();
   const unsigned areas = data::areaCount();
   const MoveOutcome refusal = destinationArea == sourceArea                 ? MoveOutcome::sameArea
                               : destinationArea < 1 || destinationArea > areas ? MoveOutcome::noSuchArea
@@ -112,7 +113,8 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     return summary;
   }
   const bool asRead = sourceListAsRead();
-  const std::uint32_t count = data::entryCount();
+  // The entries the header counts, as far as the file holds them.
+  const std::uint32_t count = reachableEntries();
   summary.sourceEntries = count;
   if (!asRead) {
     for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::sourceChanged;
@@ -203,7 +205,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
                                       : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
       }
       for (const Moving& m : moving) m.move->outcome = MoveOutcome::listedInBoth;
-      summary.sourceEntries = data::entryCount();
+      summary.sourceEntries = reachableEntries();
       return summary;
     }
     summary.currentEntry = removal.currentEntry;
@@ -215,7 +217,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     }
     pending.settle();
     summary.moved = static_cast<std::uint32_t>(moving.size());
-    summary.sourceEntries = data::entryCount();
+    summary.sourceEntries = reachableEntries();
   }
   return summary;
 }
@@ -227,7 +229,7 @@ MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16
 MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
                               std::uint32_t current, const MoveProgress& progress) {
   std::vector<std::uint32_t> tagged;
-  const std::uint32_t count = std::min<std::uint32_t>(data::entryCount(), TagTable::kLastTaggable);
+  const std::uint32_t count = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
   for (std::uint32_t entry = 1; entry <= count; ++entry)
     if (tags.isTagged(entry)) tagged.push_back(entry);
   return moveEntries(sourceArea, tagged, destinationArea, tags, current, progress);

@@ -170,7 +170,10 @@ class FileBrowser {
   void carryOut(int command) {
     switch (command) {
       case kit::pick::select:
-      case editCommand: editFileEntry(area_, current_); break;
+      case editCommand:
+        editFileEntry(area_, current_);
+        drawFileListTitle(area_);  // another program's version may have been taken in
+        break;
       case addCommand:
         addFileEntry(current_);
         drawFileListTitle(area_);

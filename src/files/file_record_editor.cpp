@@ -1,9 +1,173 @@
 #include "files/file_record_editor.h"
 
+#include "data/file_list.h"
+#include "extdesc/ext_desc_editor.h"
+#include "files/file_panel.h"
+#include "files/file_record_save.h"
+#include "files/record_fields.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "kit/entry_screen.h"
+#include "kit/window.h"
+#include "platform/screen_console.h"
+
 namespace kav::files {
 
-// Not built yet: the record editor takes this place and signature; until
-// then Enter and e leave the entry as it is.
-void editFileEntry(unsigned, std::uint32_t) {}
+int lastFileEditField = 0;
+
+namespace {
+
+using F = FileEditField;
+using extdesc::extEditStatus;
+using extdesc::ExtEditStatus;
+
+// Alt-B, an extra exit command of the entry screen.
+constexpr int kToggleBeepCommand = 1;
+
+struct FieldSpec {
+  F field;
+  const char* picture;
+  kit::FieldKind kind;
+  std::uint32_t min, max;
+  int helpIndex;
+};
+
+constexpr FieldSpec kFields[kFileEditFieldCount] = {
+    {F::name, "!!!!!!!!!!!!", kit::FieldKind::text, 0, 0, 1},
+    {F::upBy, "", kit::FieldKind::text, 0, 0, 2},
+    {F::description, "", kit::FieldKind::text, 0, 0, 3},
+    {F::ownerSystem, "99999", kit::FieldKind::number, 0, 65535, 4},
+    {F::ownerUser, "99999", kit::FieldKind::number, 0, 65535, 5},
+    {F::downloads, "99999", kit::FieldKind::number, 0, 65535, 6},
+    {F::mask, "99999", kit::FieldKind::number, 0, 65535, 7},
+    {F::date, "mm/dd/yy", kit::FieldKind::date, 0, 0, 8},
+    {F::fileType, "999", kit::FieldKind::number, 0, 255, 9},
+    {F::size, "999999999", kit::FieldKind::number, 0, 999999999, 11},
+    // Three characters 254, shown as they are; entering it opens the
+    // extended description editor.
+    {F::extDesc, "\xFE\xFE\xFE", kit::FieldKind::text, 0, 0, 0},
+};
+
+// Each field lies on the panel's value; the Desc field takes the 58
+// characters the record can store, one less than the panel shows.
+const FileInfoField& panelPlace(F field) {
+  return fileInfoField(static_cast<FileInfoItem>(static_cast<int>(field) - 1));
+}
+
+int fieldWidth(F field) {
+  return field == F::description ? static_cast<int>(kDescriptionFieldWidth) : panelPlace(field).valueWidth;
+}
+
+int number(F field) { return static_cast<int>(field); }
+
+kit::FieldCheck checkName(const Text& text) {
+  const FieldVerdict v = validateFileName(text);
+  return v.accepted ? kit::FieldCheck::accept() : kit::FieldCheck::refuse(v.errorCode, v.message);
+}
+
+void addFields(kit::EntryScreen& form) {
+  for (const FieldSpec& s : kFields) {
+    form.addField({.row = panelPlace(s.field).row,
+                   .col = panelPlace(s.field).valueCol,
+                   .width = fieldWidth(s.field),
+                   .picture = s.picture,
+                   .kind = s.kind,
+                   .min = s.min,
+                   .max = s.max,
+                   .required = s.field == F::date,
+                   .helpIndex = s.helpIndex,
+                   .endsScreen = s.field == F::extDesc});
+  }
+  form.field(number(F::name)).validate = checkName;
+}
+
+void load(kit::EntryScreen& form, const FileEditValues& values) {
+  for (int i = 1; i <= kFileValueFieldCount; ++i) form.setText(i, values[static_cast<F>(i)]);
+}
+
+FileEditValues valuesIn(const kit::EntryScreen& form) {
+  FileEditValues values;
+  for (int i = 1; i <= kFileValueFieldCount; ++i) values[static_cast<F>(i)] = form.text(i);
+  return values;
+}
+
+void tell(kit::EntryScreen& form, const kit::FieldCheck& refusal) {
+  if (form.options().beep) beep();
+  frame::showError(refusal.message);
+}
+
+// After the extended description editor: the Mask field shows the flag as
+// the list record now has it.
+void followExtFlag(kit::EntryScreen& form, std::uint32_t entry) {
+  data::FileRecord stored;
+  if (!data::readEntry(entry, stored)) return;
+  const std::uint32_t shown = form.number(number(F::mask));
+  const std::uint32_t wanted = (shown & ~std::uint32_t{data::kExtDescFlag}) | (stored.mask & data::kExtDescFlag);
+  if (wanted == shown) return;
+  form.setNumber(number(F::mask), wanted);
+  form.draw();
+}
+
+bool leavesEditor(kit::EntryExit exit) {
+  return exit == kit::EntryExit::done || exit == kit::EntryExit::previousRecord ||
+         exit == kit::EntryExit::nextRecord;
+}
+
+}  // namespace
+
+void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
+  extEditStatus = ExtEditStatus::nothing;
+  data::FileRecord record;
+  data::readEntry(entry, record, OnError::strict);
+  // The .EXT operations count areas from 1.
+  const unsigned area = areaIndex + 1;
+
+  kit::Window& panel = frame::fileInfoWindow();
+  kit::EntryScreen form(panel.inner());
+  form.options().normalAttr = 0x70;
+  form.options().editingAttr = 0x9E;
+  form.options().beep = true;
+  form.options().showErrors = true;
+  form.options().showError = [](int, const Text& message) { frame::showError(message); };
+  form.keys().bind(altKey('B'), kToggleBeepCommand);
+  addFields(form);
+  load(form, fileEditValuesOf(record));
+  FileEditValues start = valuesIn(form);
+  panel.bringToTop();
+
+  int field = lastFileEditField;
+  for (;;) {
+    const kit::EntryResult r = form.run(field);
+    field = r.stopField;
+    if (r.exit == kit::EntryExit::escape) break;
+    if (r.exit == kit::EntryExit::command && r.command == kToggleBeepCommand) {
+      form.options().beep = !form.options().beep;
+      // An extra command ends the screen without checking the field it
+      // was in; nothing unchecked is saved.
+      if (const kit::FieldCheck c = form.check(field); !c.ok) {
+        tell(form, c);
+        continue;
+      }
+    }
+    const FileEditValues edited = valuesIn(form);
+    const FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extEditStatus);
+    if (saved.done) start = edited;
+    if (!saved.problem.empty()) frame::showError(saved.problem);
+    if (!saved.done) {
+      field = number(F::name);
+      continue;
+    }
+    if (leavesEditor(r.exit)) break;
+    if (r.exit == kit::EntryExit::enteredField) {
+      lastFileEditField = field;
+      extdesc::editExtDesc(areaIndex, entry);
+      followExtFlag(form, entry);
+    }
+  }
+  lastFileEditField = field;
+  extEditStatus = ExtEditStatus::nothing;
+  // The panel shows what the list holds, not what was left unsaved.
+  showFileInfo(entry);
+}
 
 }  // namespace kav::files

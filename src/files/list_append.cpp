@@ -13,8 +13,9 @@ using data::FileRecord;
 using data::kFileRecordSize;
 using platform::DosFile;
 
-// Records moved per block: a little under 64 KB.
-constexpr std::size_t kBlockRecords = 448;
+// Records moved per block: more than the file layer's read-ahead holds, so
+// each block comes straight from the disk.
+constexpr std::size_t kBlockRecords = 512;
 
 bool writeRecord(DosFile& to, const FileRecord& record) {
   std::array<char, kFileRecordSize> bytes;
@@ -26,8 +27,6 @@ FileRecord withCount(FileRecord header, std::uint32_t count) {
   header.size = static_cast<std::int32_t>(count);
   return header;
 }
-
-}  // namespace
 
 // The shape of a list opened for reading (no header when it is not open).
 ListShape shapeOf(DosFile& list, OnError mode) {
@@ -42,6 +41,8 @@ ListShape shapeOf(DosFile& list, OnError mode) {
       std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
   return shape;
 }
+
+}  // namespace
 
 ListShape inspectList(const Text& listPath) {
   DosFile list;

@@ -157,17 +157,14 @@ void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   }
   if (destination < 1) return;
   const auto to = static_cast<std::uint16_t>(destination);
-  MoveSummary summary;
-  {
-    EscapeWatch esc;
-    summary = moveTaggedEntries(from, to, tagTable, current,
-                                [&](std::size_t done, std::size_t total, const Text& fileName) {
-                                  if (esc.pressed()) return false;
-                                  showWorking("Moving " + fileName + " (" + std::to_string(done + 1) + " of " +
-                                              std::to_string(total) + ")...");
-                                  return true;
-                                });
-  }
+  // Keys typed while the batch runs come back once its summary is read.
+  EscapeWatch esc;
+  const MoveSummary summary = moveTaggedEntries(
+      from, to, tagTable, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
+        if (esc.pressed()) return false;
+        showWorking("Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");
+        return true;
+      });
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);
   tellDone("Done", batchWords(summary, to));

@@ -41,6 +41,17 @@ class AreaSortSearchTest : public testing::AreaFixture {
     for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord) out.push_back(bytes.substr(at, 12));
     return out;
   }
+  // Every area of the board gets three entries; in area `match` (from 1)
+  // the second entry's description holds "TO BE FOUND".
+  void writeSearchLists(int areas, int match) const {
+    for (int area = 0; area < areas; ++area) {
+      const bool found = area == match - 1;
+      writeBytes("AREA" + std::to_string(area) + ".DIR",
+                 headerBytes(3) + entryBytes({.name = "A       .ZIP"}, "first") +
+                     entryBytes({.name = "B       .ZIP"}, found ? "the one to be found" : "second") +
+                     entryBytes({.name = "C       .ZIP"}, "third"));
+    }
+  }
   // The texts of the messages shown under `title` while the program worked
   // without waiting, each once.
   void watchMessages(const Text& title) {
@@ -87,6 +98,87 @@ TEST_F(AreaSortSearchTest, SortAllAreasCanBeDeclinedOrStopped) {
   EXPECT_EQ(list(0), made);
   EXPECT_EQ(list(1), made);
   EXPECT_EQ(messageTextBeforeKey(6), "0 lists sorted. Stopped by Esc after 0 of 3 areas.");
+}
+
+TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
+  const struct {
+    KeyCode key;
+    int match;
+    std::vector<Text> visited;
+  } cases[] = {
+      {keyFor('['), 4, {"Area 2 #2", "Area 1 #1", "Area 0 #0", "Area 4 #4", "Area 3 #3"}},
+      {keyFor(']'), 2, {"Area 2 #2", "Area 3 #3", "Area 4 #4", "Area 0 #0", "Area 1 #1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.match);
+    resetBrowseState();
+    startBoard(testing::numberedAreas(5));
+    writeSearchLists(5, c.match);
+    browseState().searchSpec = "TO BE FOUND";
+    shown.clear();
+    watchMessages("Searching");
+    feed({key::down, key::down, c.key});
+    feedIdle(1);  // nothing typed while it searches
+    feed({key::esc, key::esc, kY});
+    EXPECT_TRUE(browse());
+    std::vector<Text> expected;
+    for (const Text& title : c.visited) expected.push_back("Scanning " + title + "...");
+    EXPECT_EQ(shown, expected);
+    // The file level opened on the found entry; back at the area level the
+    // found area is highlighted.
+    const Text title = "[ File Listing: Area " + std::to_string(c.match - 1) + " #" + std::to_string(c.match - 1) +
+                       ", 3 Records ]";
+    EXPECT_NE(beforeKey(3).text(3, 4, 72).find(title), Text::npos);
+    EXPECT_EQ(beforeKey(3).text(5, 4, 18), "    2 B       .ZIP");
+    EXPECT_EQ(beforeKey(3).cell(5, 4).attr, 0x3F);
+    EXPECT_EQ(browseState().currentArea, c.match);
+    EXPECT_EQ(browseState().filePos(static_cast<std::uint16_t>(c.match)), 2);
+    EXPECT_EQ(beforeKey(4).cell(3 + c.match, 18).attr, 0x3F);
+  }
+}
+
+TEST_F(AreaSortSearchTest, NothingFoundIsToldAndChangesNothing) {
+  startBoard(testing::numberedAreas(3));
+  writeSearchLists(3, 2);
+  browseState().searchSpec = "NOWHERE";
+  feed({keyFor('[')});
+  feedIdle(1);
+  feed({key::space, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(messageTextBeforeKey(1), "NOWHERE not found!");
+  EXPECT_NE(beforeKey(1).text(11, 9, 62).find("[ Error! ]"), Text::npos);
+  EXPECT_EQ(device().bells(), 1);
+  EXPECT_EQ(browseState().currentArea, 1);
+  EXPECT_EQ(browseState().filePos(1), 0);
+  EXPECT_EQ(browseState().filePos(2), 0);
+}
+
+TEST_F(AreaSortSearchTest, EscStopsTheSearch) {
+  startBoard(testing::numberedAreas(3));
+  writeSearchLists(3, 2);
+  browseState().searchSpec = "TO BE FOUND";
+  feed({keyFor('['), key::esc, key::space, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(messageTextBeforeKey(2), "Search stopped by Esc.");
+  EXPECT_EQ(browseState().currentArea, 1);
+  EXPECT_EQ(browseState().filePos(2), 0);
+  EXPECT_EQ(beforeKey(3).text(3, 4, 72).find("File Listing"), Text::npos);
+}
+
+TEST_F(AreaSortSearchTest, SearchFromTheFileLevelRunsFromTheAreaLevel) {
+  startBoard(testing::numberedAreas(3));
+  writeSearchLists(3, 3);
+  browseState().searchSpec = "TO BE FOUND";
+  // The Down typed while the search runs reaches the found list.
+  feed({keyFor('f'), keyFor('['), key::down});
+  feedIdle(1);
+  feed({key::esc, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_NE(beforeKey(3).text(3, 4, 72).find("[ File Listing: Area 2 #2, 3 Records ]"), Text::npos);
+  EXPECT_EQ(beforeKey(3).cell(6, 4).attr, 0x3F);  // entry 3, one below the found one
+  EXPECT_EQ(browseState().currentArea, 3);
+  EXPECT_EQ(browseState().filePos(3), 3);
+  EXPECT_EQ(browseState().filePos(1), 1);  // where the file level was left
 }
 
 }  // namespace

@@ -55,20 +55,29 @@ class BoardChangeTest : public FileLevelBoard {
 };
 
 TEST_F(BoardChangeTest, EachListCommandAsksAndNKeepsTheBoardsVersion) {
+  const Text notChanged = "The list was not changed: changed by another program.";
+  // After N the refusal is told until a key; after Y the list is back, or
+  // the editor is open on the new entry.
+  const std::vector<KeyCode> toldThenLeave = {key::home, key::esc};
   const struct Case {
     const char* command;
     std::vector<KeyCode> keys;  // up to the overwrite question
-    Text told;                  // after N
-    std::vector<std::string> afterYes;
+    std::vector<KeyCode> afterNo, afterYes;
+    Text told;  // after N
+    std::vector<std::string> afterYesList;
   } cases[] = {
-      {"d", {k('d'), kY, kN}, "The list was not changed: changed by another program.",
-       {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
-      {"a", {k('a')}, "The list was not changed: changed by another program.",
+      {"d", {k('d'), kY, kN}, toldThenLeave, {key::esc}, notChanged, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"a", {k('a')}, toldThenLeave, {key::esc, key::esc}, notChanged,
        {"FILE3   .ZIP", "FILE1   .ZIP", "NEW     .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
-      {"o", {k('o'), k('a')}, "The list changed on disk meanwhile; it was kept unsorted.",
+      {"o", {k('o'), k('a')}, toldThenLeave, {key::esc},
+       "The list changed on disk meanwhile; it was kept unsorted.",
        {"ANEW    .ZIP", "FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP"}},
-      {"m to Games", {k('m'), key::down, key::enter}, "The list changed on disk; 1 entry not moved.",
-       {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"m to Games", {k('m'), key::down, key::enter}, toldThenLeave, {key::esc},
+       "The list changed on disk; 1 entry not moved.", {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      // The record editor's save, the name typed anew.
+      {"e", {k('e'), k('X'), key::pgDn}, {key::home, key::esc, key::esc}, {key::esc},
+       "Entry not saved: the list changed by another program.",
+       {"FILE3   .ZIP", "X           ", "FILE2   .ZIP", "ANEW    .ZIP"}},
   };
   for (const Case& c : cases) {
     for (KeyCode answer : {kN, kY}) {
@@ -78,12 +87,10 @@ TEST_F(BoardChangeTest, EachListCommandAsksAndNKeepsTheBoardsVersion) {
       boardVersion.reset();
       areas::browseState().filePos(1) = 2;
       boardUploadsWhileKavShowsTheList();
-      const std::size_t first = keysTaken();
-      const std::size_t asked = first + c.keys.size();
+      const std::size_t asked = keysTaken() + c.keys.size();
       for (KeyCode key : c.keys) feed(key);
-      // After N the refusal is told until a key; after Y the key moves
-      // the highlight.
-      feed({answer, key::home, key::esc});
+      feed(answer);
+      for (KeyCode key : answer == kN ? c.afterNo : c.afterYes) feed(key);
       enterArea(1);
       watchPresents({});
 
@@ -94,10 +101,10 @@ TEST_F(BoardChangeTest, EachListCommandAsksAndNKeepsTheBoardsVersion) {
         EXPECT_EQ(listOf("UP"), *boardVersion);
         EXPECT_EQ(messageText(asked + 1), c.told);
         // The browser shows the board's list from then on.
-        EXPECT_NE(titleLine(asked + 2).find(", 4 Records ]"), Text::npos) << titleLine(asked + 2);
+        EXPECT_NE(titleLine(keysTaken() - 1).find(", 4 Records ]"), Text::npos) << titleLine(keysTaken() - 1);
         EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
       } else {
-        EXPECT_EQ(namesOf("UP"), c.afterYes);
+        EXPECT_EQ(namesOf("UP"), c.afterYesList);
         const bool moved = c.command[0] == 'm';
         EXPECT_EQ(fileThere("DATA/GAMES.DIR") ? namesOf("GAMES") : std::vector<std::string>{},
                   moved ? std::vector<std::string>{"FILE1   .ZIP"} : std::vector<std::string>{});
@@ -123,7 +130,7 @@ TEST_F(BoardChangeTest, KavsOwnChangesAreNeverAskedAbout) {
   // Size update and add write the list in place and over, one after the
   // other; the sort then writes it over again.
   areaFile("UP", "FILE3.ZIP", 77);
-  feed({k('z'), k('a'), k('o'), k('a'), key::esc});
+  feed({k('z'), k('a'), key::esc, k('o'), k('a'), key::esc});  // Esc: the editor on the new entry
   enterArea(1);
   for (std::size_t key = 0; key < keysTaken(); ++key) EXPECT_NE(messageText(key), kQuestion) << key;
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP", "NEW     .ZIP"}));

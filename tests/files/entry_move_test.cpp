@@ -144,7 +144,6 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
 }
 
 TEST_F(EntryMoveTest, RefusalsChangeNothing) {
-  const std::string before = boardBytes();
   const struct {
     std::uint32_t entry;
     std::uint16_t destination;
@@ -155,7 +154,11 @@ TEST_F(EntryMoveTest, RefusalsChangeNothing) {
       {1, 6, MoveOutcome::noSuchArea},
       {0, kGames, MoveOutcome::noSuchEntry},
       {3, kGames, MoveOutcome::noSuchEntry},
+      {4, kGames, MoveOutcome::noSuchEntry},  // counted by the header, not in the file
   };
+  writeList("UP", {aZip, bZip}, 4);
+  openUploads();
+  const std::string before = boardBytes();
   for (const auto& c : cases) {
     MoveSummary s = moveEntry(kUploads, c.entry, c.destination, tags);
     EXPECT_EQ(s.entries[0].outcome, c.outcome) << c.entry << " to " << c.destination;

@@ -175,33 +175,34 @@ TEST_F(FileBrowserTest, TagsMoveWithAddAndDeleteAndAreGoneOnReentry) {
   writeNumberedList("UP", 5);
   feed({key::down, key::down, k('t'),     // 0-2: tag entry 3
         key::home, k('a'),                // 3-4: add after entry 1
-        key::home,                        // 5
-        k('d'), kY, kN,                   // 6-8: delete entry 1, keep its file
-        key::esc});                       // 9
+        key::esc,                         // 5: leave the editor it opens
+        key::home,                        // 6
+        k('d'), kY, kN,                   // 7-9: delete entry 1, keep its file
+        key::esc});                       // 10
   enterArea(1);
   EXPECT_EQ(listRow(3, 3), "\x04   3 FILE3   .ZIP   Entry 3");
-  EXPECT_EQ(listRow(5, 4), "\x04   4 FILE3   .ZIP   Entry 3");
-  EXPECT_EQ(listRow(5, 2), "    2 NEW     .ZIP   New Record");
-  EXPECT_EQ(listRow(9, 3), "\x04   3 FILE3   .ZIP   Entry 3");
-  EXPECT_EQ(listRow(9, 2), "    2 FILE2   .ZIP   Entry 2");
-  feed(key::esc);  // 10
+  EXPECT_EQ(listRow(6, 4), "\x04   4 FILE3   .ZIP   Entry 3");
+  EXPECT_EQ(listRow(6, 2), "    2 NEW     .ZIP   New Record");
+  EXPECT_EQ(listRow(10, 3), "\x04   3 FILE3   .ZIP   Entry 3");
+  EXPECT_EQ(listRow(10, 2), "    2 FILE2   .ZIP   Entry 2");
+  feed(key::esc);  // 11
   enterArea(1);
-  for (int row = 1; row <= 5; ++row) EXPECT_NE(listRow(10, row).substr(0, 1), "\x04") << row;
+  for (int row = 1; row <= 5; ++row) EXPECT_NE(listRow(11, row).substr(0, 1), "\x04") << row;
 }
 
 TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
   writeNumberedList("UP", 5);
   const std::string made = listOf("UP");
-  feed({key::down, key::down, k('a'), key::esc});
+  feed({key::down, key::down, k('a'), key::esc, key::esc});  // the editor opens on it and is left
   enterArea(1);
   EXPECT_EQ(headerCount("UP"), 6u);
   EXPECT_EQ(recordOf("UP", 4), defaultEntryBytes());
   EXPECT_EQ(recordOf("UP", 5), made.substr(4 * kRecord, kRecord));
   EXPECT_EQ(recordOf("UP", 6), made.substr(5 * kRecord, kRecord));
-  const int row = highlightedRow(3);
+  const int row = highlightedRow(4);
   ASSERT_GE(row, 1);
-  EXPECT_EQ(listRow(3, row), "    4 NEW     .ZIP   New Record");
-  EXPECT_NE(titleLine(3).find("[ File Listing: Uploads #0, 6 Records ]"), Text::npos);
+  EXPECT_EQ(listRow(4, row), "    4 NEW     .ZIP   New Record");
+  EXPECT_NE(titleLine(4).find("[ File Listing: Uploads #0, 6 Records ]"), Text::npos);
   EXPECT_EQ(areas::browseState().filePos(1), 4);
 }
 

@@ -190,6 +190,23 @@ TEST_F(FileMoveSortTest, MoveTaggedNeedsTagsAndStopsAtEsc) {
   EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
 }
 
+TEST_F(FileMoveSortTest, MoveTaggedKeepsTheEntriesWhoseCopyFails) {
+  writeNumberedList("UP", 3);
+  for (const char* f : {"FILE1.ZIP", "FILE3.ZIP"}) areaFile("UP", f, 5);
+  const std::string made = listOf("UP");
+  fs::remove_all(hostPath("../FILES/GAMES"));
+  feed({k('t'), key::down, key::down, k('t'), altKey('M'), key::down, key::enter});  // 0-6
+  feedIdle(1);
+  feed({key::space, key::space, key::esc});  // 7-9: the summary takes two rows
+  enterArea(1);
+  EXPECT_EQ(messageText(7) + " " + messageText(8),
+            "0 files moved to Games #1. 2 files could not be copied and stay here: FILE1.ZIP, FILE3.ZIP.");
+  EXPECT_EQ(listOf("UP"), made);
+  EXPECT_TRUE(areaFileThere("UP", "FILE1.ZIP"));
+  EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
+  EXPECT_EQ(listRow(9, 3).substr(0, 1), "\x04");  // still tagged: nothing moved
+}
+
 TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
   // Names in reverse order, dates in another order again.
   const struct {

@@ -37,13 +37,17 @@ std::string BoardListsFixture::extFile(std::string_view fileName) {
   return "DATA/" + std::string(fileName) + ".EXT";
 }
 
-std::string BoardListsFixture::extEntry(std::string_view nameField, std::string_view text) {
+std::string extEntryBytes(std::string_view nameField, std::string_view text) {
   std::string e(nameField.substr(0, 13));
   e.resize(13, '\0');
   e += static_cast<char>(text.size() & 0xFF);
   e += static_cast<char>(text.size() >> 8);
   e += text;
   return e;
+}
+
+std::string BoardListsFixture::extEntry(std::string_view nameField, std::string_view text) {
+  return extEntryBytes(nameField, text);
 }
 
 data::FileRecord BoardListsFixture::entry(std::string_view name, std::string_view description, std::uint16_t mask,

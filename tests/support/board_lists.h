@@ -27,6 +27,9 @@ struct AreaSpec {
   std::string path;
 };
 
+// One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.
+std::string extEntryBytes(std::string_view nameField, std::string_view text);
+
 class BoardListsFixture : public BoardFixture {
  public:
   // Path of a list file relative to the main directory: "DATA/UP.DIR",

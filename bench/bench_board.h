@@ -1,0 +1,59 @@
+// What the benchmarks share: a board in a fresh temporary directory (or the
+// directory given as the first argument, to measure on a particular disk),
+// files written plainly, and the timing.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/area_record.h"
+#include "data/bbs_config.h"
+#include "platform/dos_path.h"
+
+namespace kav::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// The board's main directory with its data directory DATA\ in it, made the
+// current directory.  `temporary` tells whether it is to be removed.
+inline std::filesystem::path makeBoard(int argc, char** argv, bool& temporary) {
+  namespace fs = std::filesystem;
+  temporary = argc <= 1;
+  const fs::path root = temporary ? fs::temp_directory_path() /
+                                        ("kav_bench_" + std::to_string(Clock::now().time_since_epoch().count()))
+                                  : fs::path(argv[1]);
+  fs::create_directories(root / "DATA");
+  platform::setCurrentDirectory(root.string());
+  data::bbsConfig.dataDir = "DATA\\";
+  return root;
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// A DIRS.DAT record with a name and a list file name, the rest zero.
+inline std::string areaBytes(const std::string& name, const std::string& fileName) {
+  data::AreaRecord area;
+  data::setFieldText(area.name, name);
+  data::setFieldText(area.fileName, fileName);
+  std::string bytes(data::kAreaRecordSize, '\0');
+  data::encodeAreaRecord(area, data::AreaBytes(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+inline double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The fastest round: the one least disturbed by whatever else the machine
+// is doing.
+inline double fastest(const std::vector<double>& rounds) { return *std::min_element(rounds.begin(), rounds.end()); }
+
+}  // namespace kav::bench

@@ -1,0 +1,68 @@
+#include "extdesc/description_view.h"
+
+#include <algorithm>
+
+#include "platform/screen_console.h"
+
+namespace kav::extdesc {
+
+std::vector<Text> viewRows(std::string_view text, int width) {
+  std::vector<Text> rows;
+  const auto cut = static_cast<std::size_t>(std::max(width, 1));
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t brk = text.find("\r\n", start);
+    std::string_view line = text.substr(start, brk == std::string_view::npos ? std::string_view::npos : brk - start);
+    do {
+      rows.emplace_back(line.substr(0, cut));
+      line.remove_prefix(std::min(cut, line.size()));
+    } while (!line.empty());
+    if (brk == std::string_view::npos) break;
+    start = brk + 2;
+  }
+  return rows;
+}
+
+namespace {
+
+void drawRows(const kit::Rect& area, const std::vector<Text>& rows, int top, kit::Attr textAttr,
+              kit::Attr controlAttr) {
+  for (int r = 0; r < area.height(); ++r) {
+    const auto index = static_cast<std::size_t>(top + r);
+    const Text* row = index < rows.size() ? &rows[index] : nullptr;
+    for (int c = 0; c < area.width(); ++c) {
+      const auto at = static_cast<std::size_t>(c);
+      Cell cell{' ', textAttr};
+      if (row && at < row->size()) {
+        const auto ch = static_cast<std::uint8_t>((*row)[at]);
+        cell = {ch, ch < 0x20 ? controlAttr : textAttr};
+      }
+      kit::putCell(area.top + r, area.left + c, cell);
+    }
+  }
+}
+
+}  // namespace
+
+void viewText(const kit::Rect& area, std::string_view text, kit::Attr textAttr, kit::Attr controlAttr) {
+  const std::vector<Text> rows = viewRows(text, area.width());
+  const int lastTop = std::max(0, static_cast<int>(rows.size()) - area.height());
+  int top = 0;
+  for (;;) {
+    drawRows(area, rows, top, textAttr, controlAttr);
+    switch (waitKey()) {
+      case key::up: top -= 1; break;
+      case key::down: top += 1; break;
+      case key::pgUp: top -= area.height(); break;
+      case key::pgDn: top += area.height(); break;
+      case key::home:
+      case key::ctrlHome: top = 0; break;
+      case key::end:
+      case key::ctrlEnd: top = lastTop; break;
+      default: return;
+    }
+    top = std::clamp(top, 0, lastTop);
+  }
+}
+
+}  // namespace kav::extdesc

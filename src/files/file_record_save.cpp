@@ -1,0 +1,154 @@
+#include "files/file_record_save.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "areas/area_list_change.h"
+#include "data/ext_desc.h"
+#include "data/file_list.h"
+#include "data/text_cut.h"
+#include "files/entry_files.h"
+#include "files/list_rewrite.h"
+#include "files/record_fields.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_watch.h"
+
+namespace kav::files {
+
+namespace {
+
+using F = FileEditField;
+
+Text withoutBlanks(std::string_view text) { return data::stripChar('A', ' ', text); }
+
+// A number field's value: its digits (0 when it is empty); nothing when it
+// holds anything else, which the entry screen lets through only untouched.
+std::optional<std::uint32_t> fieldNumber(const Text& text) {
+  const Text digits = withoutBlanks(text);
+  std::uint64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(c - '0'), 0xFFFFFFFFu);
+  }
+  return static_cast<std::uint32_t>(n);
+}
+
+// The operator's number when the field was changed, else the stored one.
+template <typename T>
+void setChangedNumber(T& stored, F field, const FileEditValues& start, const FileEditValues& edited) {
+  if (edited[field] == start[field]) return;
+  if (auto n = fieldNumber(edited[field])) stored = static_cast<T>(*n);
+}
+
+template <std::size_t N>
+void setChangedText(data::TextField<N>& stored, F field, const FileEditValues& start, const FileEditValues& edited) {
+  if (edited[field] != start[field]) data::setFieldText(stored, edited[field]);
+}
+
+// Another entry of the current list whose name has the key `key`.
+bool listedElsewhere(std::uint32_t entry, const Text& key) {
+  const std::uint32_t count = reachableEntries();
+  data::FileRecord other;
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    if (i != entry && data::readEntry(i, other) && data::nameKey(other.fileName) == key) return true;
+  }
+  return false;
+}
+
+bool pathTaken(const Text& path) { return platform::fileExists(path) || platform::directoryExists(path); }
+
+// What became of renaming an entry's file and description.
+struct RenameOutcome {
+  Text problem;            // empty: both have the new name (or had nothing to rename)
+  bool fileMoved = false;  // the file has the new name, though its description could
+                           // not follow and the file could not get its old name back
+};
+
+// Gives the entry's file and its description the new name.  Unless
+// fileMoved, nothing is renamed when there is a problem.
+RenameOutcome renameEntry(unsigned areaNumber, std::uint32_t entry, const data::FileRecord& record,
+                          const Text& newName) {
+  const unsigned areaIndex = areaNumber - 1;
+  const Text plainNew = withoutBlanks(newName);
+  if (listedElsewhere(entry, data::nameKey(newName))) {
+    return {plainNew + " is already listed in this area; name not changed."};
+  }
+  const Text from = entryFilePath(areaIndex, record);
+  const Text to = platform::joinPlainName(data::areaDirectory(areaIndex), plainNew);
+  bool renamedOnDisk = false;
+  if (platform::fileExists(from)) {
+    if (pathTaken(to) && !platform::sameExistingFile(from, to)) return {plainNew + " already exists; name not changed."};
+    platform::renameFile(from, to, OnError::strict);
+    renamedOnDisk = true;
+  }
+  const Text oldName = data::fieldText(record.fileName);
+  if (data::renameExtDesc(areaNumber, entry, oldName, newName) != data::ExtDescResult::failed) return {};
+  const Text words = areas::takeFailureWords();
+  // The list must go on naming the file: it gets its old name back, or
+  // else the list takes the new one.
+  if (renamedOnDisk && !platform::renameFile(to, from, OnError::lenient)) {
+    areas::takeFailureWords();
+    return {"File renamed, description not: " + words + ".", true};
+  }
+  return {"Description not renamed: " + words + "; name kept."};
+}
+
+}  // namespace
+
+FileEditValues fileEditValuesOf(const data::FileRecord& r) {
+  FileEditValues v;
+  v[F::name] = withoutBlanks(data::fieldText(r.fileName).substr(0, kNameFieldWidth));
+  v[F::upBy] = data::fieldText(r.upBy).substr(0, kUpByFieldWidth);
+  v[F::description] = data::fieldText(r.description).substr(0, kDescriptionFieldWidth);
+  v[F::ownerSystem] = std::to_string(r.ownerSystem);
+  v[F::ownerUser] = std::to_string(r.ownerUser);
+  v[F::downloads] = std::to_string(r.downloads);
+  v[F::mask] = std::to_string(r.mask);
+  v[F::date] = data::fieldText(r.date).substr(0, 8);
+  v[F::fileType] = std::to_string(r.fileType);
+  v[F::size] = std::to_string(r.size).substr(0, kSizeFieldWidth);
+  return v;
+}
+
+FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileRecord& record,
+                           const FileEditValues& start, const FileEditValues& edited,
+                           extdesc::ExtEditStatus status) {
+  // The record goes over the one the editor read: when another program
+  // changed the list since, the operator is asked first.  Either way the
+  // list is then read as it is on disk.
+  IoFailure refusal;
+  const bool mayWrite = platform::confirmOverwrite(data::currentListPath, refusal);
+  data::reopenFileList(OnError::strict);
+  if (!mayWrite) return {false, "Entry not saved: the list " + Text(dosErrorWords(refusal.code)) + "."};
+
+  data::FileRecord updated = record;
+
+  const Text newName = data::paddedFileName(withoutBlanks(edited[F::name])).substr(0, kNameFieldWidth);
+  RenameOutcome renamed;
+  if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
+    renamed = renameEntry(areaNumber, entry, record, newName);
+    if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
+  }
+  data::setFieldText(updated.fileName, newName);
+
+  setChangedText(updated.upBy, F::upBy, start, edited);
+  setChangedText(updated.description, F::description, start, edited);
+  setChangedText(updated.date, F::date, start, edited);
+  if (auto seconds = uploadDateSeconds(edited[F::date])) updated.dateSeconds = *seconds;
+  setChangedNumber(updated.ownerSystem, F::ownerSystem, start, edited);
+  setChangedNumber(updated.ownerUser, F::ownerUser, start, edited);
+  setChangedNumber(updated.downloads, F::downloads, start, edited);
+  setChangedNumber(updated.mask, F::mask, start, edited);
+  setChangedNumber(updated.fileType, F::fileType, start, edited);
+  setChangedNumber(updated.size, F::size, start, edited);
+
+  data::writeEntry(entry, updated, OnError::strict);
+  if (status == extdesc::ExtEditStatus::written) data::setExtFlag(entry, true);
+  if (status == extdesc::ExtEditStatus::removed) data::setExtFlag(entry, false);
+  record = updated;
+  return {true, renamed.problem};
+}
+
+}  // namespace kav::files

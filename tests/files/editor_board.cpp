@@ -1,0 +1,98 @@
+#include "files/editor_board.h"
+
+#include <filesystem>
+
+#include "areas/area_state.h"
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/file_list.h"
+#include "extdesc/ext_desc_editor.h"
+#include "files/file_browser.h"
+#include "files/file_panel.h"
+#include "files/file_record_editor.h"
+#include "frame/screen_frame.h"
+#include "support/board_lists.h"
+
+namespace kav::files {
+
+void EditorBoard::SetUp() {
+  ScreenFixture::SetUp();
+  areas::resetBrowseState();
+}
+
+void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, const std::string& areaPath) {
+  // A test may start over on another board, with the editors as at
+  // start-up.
+  data::closeFileList();
+  data::closeAreaList();
+  lastFileEditField = 0;
+  extdesc::extEditStatus = extdesc::ExtEditStatus::nothing;
+  data::bbsConfig.dataDir = "DATA\\";
+  std::string area(141, '\0');
+  putBytes(area, 0, "Uploads");
+  putBytes(area, 41, "UP");
+  putBytes(area, 50, areaPath);
+  writeBytes("DATA/DIRS.DAT", area);
+  std::filesystem::remove_all(hostPath("../FILES/UP"));
+  std::filesystem::remove(hostPath("DATA/UP.EXT"));
+  makeDirectories("../FILES/UP");
+  std::string list = headerBytes(static_cast<std::uint32_t>(entries.size()));
+  for (const std::string& e : entries) list += e;
+  writeBytes("DATA/UP.DIR", list);
+  startScreen(rows);
+  data::openAreaList();
+  ASSERT_TRUE(data::openFileList(0));
+  areas::browseState().currentArea = 1;
+  select(1);
+  drawFileInfoFrame();
+}
+
+void EditorBoard::select(std::uint32_t entry) { areas::browseState().filePos(1) = static_cast<std::uint16_t>(entry); }
+
+bool EditorBoard::runs(const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (const NoMoreKeys&) {
+    return false;
+  }
+}
+
+bool EditorBoard::edit(std::uint32_t entry) {
+  select(entry);
+  return runs([entry] { editFileEntry(0, entry); });
+}
+
+bool EditorBoard::editDescription() {
+  return runs([] { extdesc::editExtDesc(0, areas::browseState().filePos(1)); });
+}
+
+bool EditorBoard::browse() {
+  return runs([] { fileBrowser(0); });
+}
+
+std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {
+  std::string r = entryBytes({.name = storedName}, "A file");
+  putU16At(r, 134, mask);
+  return r;
+}
+
+std::string EditorBoard::extEntry(std::string_view nameField, std::string_view text) {
+  return testing::extEntryBytes(nameField, text);
+}
+
+std::string EditorBoard::recordOnDisk(unsigned i) const { return listOnDisk().substr(i * kRecord, kRecord); }
+
+std::uint16_t EditorBoard::maskOnDisk(unsigned i) const {
+  const std::string r = recordOnDisk(i);
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(r[134]) | (static_cast<std::uint8_t>(r[135]) << 8));
+}
+
+Text EditorBoard::messageBeforeKey(std::size_t k) const {
+  const Text row = beforeKey(k).text(12, 9, 62);
+  const auto first = row.find_first_not_of(' ');
+  if (first == Text::npos) return {};
+  return row.substr(first, row.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace kav::files

@@ -1,0 +1,370 @@
+// The record editor run on fed keys: what the fields show, what the list,
+// the area's directory and the .EXT file hold afterwards.
+#include "files/file_record_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "extdesc/ext_desc_editor.h"
+#include "files/editor_board.h"
+#include "support/fault_file_system.h"
+
+namespace kav::files {
+namespace {
+
+// Screen positions of the fields on 25 rows (the panel's inside starts at
+// row 13, column 4).
+constexpr int kNameRow = 14, kNameCol = 14;
+constexpr int kMaskRow = 18, kMaskCol = 68;
+
+std::string nul(std::string_view text) { return std::string(text) + '\0'; }
+
+// `record` with dateSeconds set.
+std::string withDateSeconds(std::string record, std::uint32_t seconds) {
+  putU32At(record, 136, seconds);
+  return record;
+}
+
+class FileRecordEditorTest : public EditorBoard {
+ protected:
+  // Down from the Name field to field `n`.
+  void toField(int n) {
+    for (int i = 1; i < n; ++i) feed(key::down);
+  }
+};
+
+TEST_F(FileRecordEditorTest, ATypedNameIsShownInCapitalsStoredPaddedAndRenamesTheFileAndItsDescription) {
+  const std::string old = entryNamed("OLD     .ZIP", 0x8000);
+  startBoard({old});
+  areaFile("OLD.ZIP", "old content");
+  writeExt(extEntry("OTHER   .ZIP", "x") + extEntry("OLD     .ZIP", "Old text"));
+  feedText("readme.txt");
+  feed(key::pgDn);
+  ASSERT_TRUE(edit(1));
+
+  EXPECT_EQ(beforeKey(10).text(kNameRow, kNameCol, 12), "README.TXT  ");
+  EXPECT_EQ(beforeKey(10).cell(kNameRow, kNameCol).attr, 0x9E);
+  EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("README  .TXT"));
+  EXPECT_EQ(recordOnDisk(1).substr(13, 123), old.substr(13, 123));  // up to dateSeconds
+  EXPECT_FALSE(areaFileThere("OLD.ZIP"));
+  EXPECT_EQ(areaFileContent("README.TXT"), "old content");
+  EXPECT_EQ(extOnDisk(), extEntry("OTHER   .ZIP", "x") + extEntry("README  .TXT", "Old text"));
+}
+
+TEST_F(FileRecordEditorTest, TheNameFieldRefusesWhatIsNoFileName) {
+  const struct {
+    const char* typed;  // "" clears the field
+    bool accepted;
+    const char* stored;
+  } cases[] = {
+      {"", false, nullptr},          {"A.B.C", false, nullptr}, {"ABCDEFGHI", false, nullptr},
+      {"ABCDEFGHI.X", false, nullptr}, {"A%B", false, nullptr},  {"A+B.ZIP", false, nullptr},
+      {"C:X", false, nullptr},       {"A[B].ZIP", true, "A[B]    .ZIP"}, {"A\"B.ZIP", true, "A\"B     .ZIP"},
+      {"a.bcdefghijk", true, "A       .BCD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    startBoard({entryNamed("OLD     .ZIP")});
+    const std::string before = listOnDisk();
+    const std::size_t typedKeys = *c.typed ? std::string_view(c.typed).size() : 1;
+    if (*c.typed) feedText(c.typed); else feed(ctrlKey('Y'));
+    feed(key::pgDn);
+    if (c.accepted) {
+      ASSERT_TRUE(edit(1));
+      EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul(c.stored));
+    } else {
+      feed({key::space, key::esc});  // the key that closes the message, then leave
+      ASSERT_TRUE(edit(1));
+      EXPECT_EQ(messageBeforeKey(typedKeys + 1), "Not a valid filename.");
+      EXPECT_EQ(listOnDisk(), before);
+    }
+  }
+}
+
+TEST_F(FileRecordEditorTest, TheDateIsStoredWithItsSecondsFromNoonOfThatDay) {
+  startBoard({entryNamed("FILE    .ZIP")});
+  toField(8);
+  feedText("011592");
+  feed(key::pgDn);
+  ASSERT_TRUE(edit(1));
+  EXPECT_EQ(recordOnDisk(1).substr(72, 9), nul("01/15/92"));
+  EXPECT_EQ(u32At(recordOnDisk(1), 136), 695476800u);
+}
+
+TEST_F(FileRecordEditorTest, PgDnWithoutAChangeRewritesTheRecordWithItsSecondsComputedAnew) {
+  std::string record = entryNamed("FILE    .ZIP", 0x8001);
+  putBytes(record, 72, nul("01/15/92"));
+  putU32At(record, 136, 1);
+  startBoard({record});
+  feed(key::pgDn);
+  ASSERT_TRUE(edit(1));
+  // Every other byte as it was, the junk after each NUL and the reserved
+  // bytes too.
+  EXPECT_EQ(recordOnDisk(1), withDateSeconds(record, 695476800));
+}
+
+TEST_F(FileRecordEditorTest, AFieldLeftUntouchedKeepsWhatItCannotShow) {
+  std::string record = entryNamed("FILE    .ZIP");
+  const std::string longUploader = "An uploader with a name of forty-five letters";  // 45
+  putBytes(record, 81, nul(longUploader));
+  putU32At(record, 140, static_cast<std::uint32_t>(-5));  // a size the field cannot hold
+  putBytes(record, 72, nul("13/45/99"));                    // no date, left by another program
+  putU32At(record, 136, 777);
+  startBoard({record});
+  feed(key::pgDn);
+  ASSERT_TRUE(edit(1));
+  EXPECT_EQ(recordOnDisk(1), record);
+
+  // A changed uploader is what the field holds.
+  startBoard({record});
+  toField(2);
+  feedText("Sysop");
+  feed(key::pgDn);
+  ASSERT_TRUE(edit(1));
+  EXPECT_EQ(recordOnDisk(1).substr(81, 6), nul("Sysop"));
+  EXPECT_EQ(recordOnDisk(1).substr(87), record.substr(87));
+}
+
+TEST_F(FileRecordEditorTest, ANameThatNamesTheSameFileRenamesNothing) {
+  const struct {
+    const char* stored;
+    const char* onDisk;
+    const char* typed;  // nullptr: the name is left as it is
+  } cases[] = {
+      {"NEW     .ZIP", "NEW.ZIP", "NEW.ZIP"},
+      {"new.zip", "new.zip", nullptr},  // not in padded form, as another program wrote it
+      {"new.zip", "new.zip", "NEW.ZIP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    startBoard({entryNamed(c.stored, 0x8000)});
+    areaFile(c.onDisk, "content");
+    const std::string ext = extEntry(c.stored, "Text");
+    writeExt(ext);
+    if (c.typed) feedText(c.typed);
+    feed(key::pgDn);
+    ASSERT_TRUE(edit(1));
+    EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("NEW     .ZIP"));
+    EXPECT_EQ(areaFileContent(c.onDisk), "content");
+    EXPECT_EQ(extOnDisk(), ext);
+  }
+}
+
+TEST_F(FileRecordEditorTest, TheFileIsFoundUnderAnAreaPathWithoutItsBackslash) {
+  startBoard({entryNamed("OLD     .ZIP")}, 25, "c:\\files\\up");
+  areaFile("OLD.ZIP");
+  feedText("NEW.ZIP");
+  feed(key::pgDn);
+  ASSERT_TRUE(edit(1));
+  EXPECT_FALSE(areaFileThere("OLD.ZIP"));
+  EXPECT_TRUE(areaFileThere("NEW.ZIP"));
+}
+
+TEST_F(FileRecordEditorTest, ANewNameThatIsTakenIsRefusedAndNothingIsSaved) {
+  const struct {
+    bool fileThere;    // README.TXT is in the area's directory
+    bool listedThere;  // another entry of the list is README.TXT
+    const char* message;
+  } cases[] = {
+      {true, false, "README.TXT already exists; name not changed."},
+      {false, true, "README.TXT is already listed in this area; name not changed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> entries{entryNamed("OLD     .ZIP", 0x8000)};
+    if (c.listedThere) entries.push_back(entryNamed("README  .TXT", 0x8000));
+    startBoard(entries);
+    areaFile("OLD.ZIP", "old");
+    if (c.fileThere) areaFile("README.TXT", "another file");
+    const std::string ext = extEntry("OLD     .ZIP", "Old text") + extEntry("README  .TXT", "Its own");
+    writeExt(ext);
+    const std::string list = listOnDisk();
+    feedText("readme.txt");
+    feed({key::pgDn, key::space});
+    // Editing goes on at the Name field; the description typed is kept
+    // until the operator leaves.
+    feed({key::down, key::down});
+    feedText("Changed");
+    feed(key::esc);
+    ASSERT_TRUE(edit(1));
+    EXPECT_EQ(messageBeforeKey(11), c.message);
+    EXPECT_EQ(listOnDisk(), list);
+    EXPECT_EQ(areaFileContent("OLD.ZIP"), "old");
+    if (c.fileThere) {
+      EXPECT_EQ(areaFileContent("README.TXT"), "another file");
+    }
+    EXPECT_EQ(extOnDisk(), ext);
+  }
+}
+
+TEST_F(FileRecordEditorTest, ASecondSaveOfTheSameEditRenamesNothingMore) {
+  startBoard({entryNamed("OLD     .ZIP", 0x8000)});
+  areaFile("OLD.ZIP");
+  writeExt(extEntry("OLD     .ZIP", "Old text"));
+  feedText("readme.txt");
+  feed({altKey('B'), key::pgDn});
+  ASSERT_TRUE(edit(1));
+  EXPECT_TRUE(areaFileThere("README.TXT"));
+  EXPECT_EQ(extOnDisk(), extEntry("README  .TXT", "Old text"));
+  EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("README  .TXT"));
+}
+
+TEST_F(FileRecordEditorTest, LeavingOnTheSizeFieldMakesTheNextEditStartThere) {
+  startBoard({entryNamed("ONE     .ZIP"), entryNamed("TWO     .ZIP")});
+  toField(10);
+  feed(key::pgDn);
+  ASSERT_TRUE(edit(1));
+  feedText("777");
+  feed(key::pgDn);
+  ASSERT_TRUE(edit(2));
+  EXPECT_EQ(u32At(recordOnDisk(2), 140), 777u);
+  EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("TWO     .ZIP"));
+}
+
+TEST_F(FileRecordEditorTest, EscAndF1LeaveWithoutSaving) {
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"Esc", {key::esc}},
+      {"F1", {key::f1, key::space}},  // the command reference, then the key that closes it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startBoard({entryNamed("OLD     .ZIP")});
+    areaFile("OLD.ZIP");
+    const std::string list = listOnDisk();
+    feedText("NEW.ZIP");
+    feed({key::down, key::down});
+    feedText("Changed");
+    for (KeyCode k : c.keys) feed(k);
+    ASSERT_TRUE(edit(1));
+    EXPECT_EQ(listOnDisk(), list);
+    EXPECT_TRUE(areaFileThere("OLD.ZIP"));
+  }
+}
+
+TEST_F(FileRecordEditorTest, AltBSavesSwitchesTheBeepAndGoesOn) {
+  startBoard({entryNamed("FILE    .ZIP")});
+  toField(3);
+  feedText("Saved by Alt-B");
+  feed(altKey('B'));
+  // A letter in a number field is refused: with the beep off, silently.
+  feed({key::down, keyFor('x'), key::esc});
+  ASSERT_TRUE(edit(1));
+  EXPECT_EQ(recordOnDisk(1).substr(13, 15), nul("Saved by Alt-B"));
+  EXPECT_EQ(device().bells(), 0);
+
+  // Alt-B on a value the field refuses saves nothing.
+  startBoard({entryNamed("FILE    .ZIP")});
+  const std::string list = listOnDisk();
+  feedText("A.B.C");
+  feed({altKey('B'), key::space, key::esc});
+  ASSERT_TRUE(edit(1));
+  EXPECT_EQ(messageBeforeKey(6), "Not a valid filename.");
+  EXPECT_EQ(listOnDisk(), list);
+}
+
+TEST_F(FileRecordEditorTest, ANewDescriptionFromTheExtDescFieldShowsInTheMaskAtOnce) {
+  startBoard({entryNamed("FILE    .ZIP", 1)});
+  // Up from the Name field goes round to Ext Desc, which opens the editor.
+  feed({key::up, keyFor('y')});
+  feedText("Hello");
+  feed({key::esc, key::pgDn});
+  ASSERT_TRUE(edit(1));
+  const testing::ScreenShot& back = beforeKey(8);  // the record editor again
+  EXPECT_EQ(back.text(kMaskRow, kMaskCol, 5), "32769");
+  EXPECT_EQ(back.cell(kNameRow, kNameCol).attr, 0x9E);  // on the field it came from
+  EXPECT_EQ(maskOnDisk(1), 32769);
+  EXPECT_EQ(extOnDisk(), extEntry("FILE    .ZIP", "Hello"));
+  EXPECT_EQ(extdesc::extEditStatus, extdesc::ExtEditStatus::nothing);
+}
+
+TEST_F(FileRecordEditorTest, ARemovedDescriptionClearsTheMaskBitEvenWhenTheEditIsLeftWithEsc) {
+  startBoard({entryNamed("FILE    .ZIP", 0x8002)});
+  writeExt(extEntry("FILE    .ZIP", "Old text"));
+  feed({key::up, ctrlKey('Y'), key::esc});
+  feed(key::esc);
+  ASSERT_TRUE(edit(1));
+  EXPECT_EQ(beforeKey(3).text(kMaskRow, kMaskCol, 5), "    2");
+  EXPECT_EQ(maskOnDisk(1), 2);
+  EXPECT_EQ(extOnDisk(), "");
+}
+
+TEST_F(FileRecordEditorTest, OpeningAnExistingDescriptionKeepsTheRepairedFlag) {
+  startBoard({entryNamed("FILE    .ZIP", 0)});
+  writeExt(extEntry("FILE    .ZIP", "Old text"));
+  feed({key::up, key::esc, key::pgDn});
+  ASSERT_TRUE(edit(1));
+  EXPECT_EQ(maskOnDisk(1), 0x8000);
+}
+
+TEST_F(FileRecordEditorTest, EnterAndEInTheFileBrowserEditTheHighlightedEntry) {
+  for (KeyCode k : {key::enter, keyFor('e')}) {
+    SCOPED_TRACE(k);
+    startBoard({entryNamed("ONE     .ZIP"), entryNamed("TWO     .ZIP")});
+    feed({key::down, k});
+    feedText("three.zip");
+    feed({key::pgDn, key::esc});
+    ASSERT_TRUE(browse());
+    EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("THREE   .ZIP"));
+    EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("ONE     .ZIP"));
+  }
+}
+
+TEST_F(FileRecordEditorTest, AnAddedEntryOpensInTheEditor) {
+  startBoard({entryNamed("ONE     .ZIP")});
+  feed(keyFor('a'));
+  feedText("added.zip");
+  feed({key::pgDn, key::esc});
+  ASSERT_TRUE(browse());
+  EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("ADDED   .ZIP"));
+}
+
+TEST_F(FileRecordEditorTest, XInTheFileBrowserWritesTheHighlightedEntrysDescription) {
+  startBoard({entryNamed("ONE     .ZIP"), entryNamed("TWO     .ZIP")});
+  feed({key::down, keyFor('x'), keyFor('y')});
+  feedText("Two");
+  feed({key::esc, key::esc});
+  ASSERT_TRUE(browse());
+  EXPECT_EQ(extOnDisk(), extEntry("TWO     .ZIP", "Two"));
+  EXPECT_EQ(maskOnDisk(2), 0x8000);
+  EXPECT_EQ(maskOnDisk(1), 0);
+  EXPECT_EQ(beforeKey(7).text(20, 70, 3), "Yes");  // the panel, back in the list
+}
+
+TEST_F(FileRecordEditorTest, ADescriptionThatCannotBeRenamedTakesTheFileBackToItsName) {
+  // The .EXT file cannot be rewritten: its scratch file cannot be made.
+  // Then the file gets its old name back and nothing is saved -- or, when
+  // even that rename fails, the list follows the file to its new name.
+  std::uint64_t renameBack = 0;  // the call that renames the file back
+  for (bool backFails : {false, true}) {
+    SCOPED_TRACE(backFails ? "the rename back fails" : "the rename back works");
+    startBoard({entryNamed("OLD     .ZIP", 0x8000)});
+    areaFile("OLD.ZIP", "old");
+    const std::string ext = extEntry("OLD     .ZIP", "Old text");
+    writeExt(ext);
+    const std::string list = listOnDisk();
+    feedText("readme.txt");
+    feed({key::pgDn, key::space, key::esc});
+    testing::FaultFileSystem faults;
+    faults.failOpens("LIAHDMFO.JKS");
+    if (backFails) faults.failOperation(renameBack, dos::accessDenied);
+    ASSERT_TRUE(edit(1));
+    for (std::uint64_t k = 1; k <= faults.log().size(); ++k) {
+      if (faults.log()[k - 1].kind == "rename") renameBack = k;
+    }
+    EXPECT_EQ(extOnDisk(), ext);
+    if (!backFails) {
+      EXPECT_EQ(messageBeforeKey(11), "Description not renamed: access denied; name kept.");
+      EXPECT_EQ(listOnDisk(), list);
+      EXPECT_EQ(areaFileContent("OLD.ZIP"), "old");
+    } else {
+      EXPECT_EQ(messageBeforeKey(11), "File renamed, description not: access denied.");
+      EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("README  .TXT"));
+      EXPECT_EQ(areaFileContent("README.TXT"), "old");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kav::files
