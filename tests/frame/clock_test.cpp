@@ -50,6 +50,14 @@ TEST_F(ClockTest, WaitingSleepsBetweenSecondsInsteadOfSpinning) {
   frame::waitKeyWithClock();
   EXPECT_LE(device().presents() - before, 40);
   EXPECT_EQ(text(1, 71, 8), "12:00:10");
+
+  // Three minutes: it looks again once a minute, and stays on time.
+  const int later = device().presents();
+  feedIdle(180 * 1000);
+  feed(key::enter);
+  frame::waitKeyWithClock();
+  EXPECT_LE(device().presents() - later, 180 + 4 * 25);
+  EXPECT_EQ(text(1, 71, 8), "12:03:10");
 }
 
 TEST_F(ClockTest, AKeyAlreadyWaitingIsTakenAtOnce) {
