@@ -139,7 +139,7 @@ Parsed parseSgrMouse(std::string_view params, char fin, std::size_t used) {
     if (c == ';') {
       if (++n >= 3) return ignoredBytes(used);
     } else if (c >= '0' && c <= '9') {
-      values[n] = values[n] * 10 + (c - '0');
+      if (values[n] < 100000) values[n] = values[n] * 10 + (c - '0');  // no screen is that large
     } else {
       return ignoredBytes(used);
     }

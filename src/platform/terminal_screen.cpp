@@ -131,7 +131,6 @@ struct TerminalScreen::State {
   void showTooSmallNotice();
   void hangUp();
   void writeRaw(const std::string& bytes);
-  std::optional<TerminalInput> nextInput();
   bool nextKey(KeyCode& k, MouseEvent& m);
 };
 
@@ -481,8 +480,6 @@ int TerminalScreen::rows() const { return s_->rows; }
 MouseEvent TerminalScreen::mouseEvent() const { return s_->mouse; }
 
 bool TerminalScreen::mouseReady() { return keyReady() && *s_->ready == key::mouse; }
-
-bool TerminalScreen::reportsMouse() const { return !s_->mouseOn.empty(); }
 
 int TerminalScreen::colors() const { return s_->colors; }
 

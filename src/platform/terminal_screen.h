@@ -76,8 +76,6 @@ class TerminalScreen final : public ScreenDevice {
   long bytesWritten() const;
   // How many colours the terminal was found to have.
   int colors() const;
-  // True when mouse reports were switched on.
-  bool reportsMouse() const;
 
   struct State;
 

@@ -172,5 +172,26 @@ TEST(Clock, CivilDatesRoundTrip) {
   EXPECT_EQ(civilFromSeconds(-43200), (LocalTime{1969, 12, 31, 12, 0, 0}));
 }
 
+TEST(Clock, TheDateOrderIsTheLocaleFormatsFirstField) {
+  const struct {
+    const char* format;
+    DateOrder order;
+  } cases[] = {
+      {"%m/%d/%y", DateOrder::monthDayYear},   // C, en_US
+      {"%D", DateOrder::monthDayYear},
+      {"%d.%m.%Y", DateOrder::dayMonthYear},   // de_DE
+      {"%d/%m/%y", DateOrder::dayMonthYear},   // en_GB
+      {"%e-%m-%Y", DateOrder::dayMonthYear},
+      {"%Y-%m-%d", DateOrder::yearMonthDay},   // sv_SE
+      {"%F", DateOrder::yearMonthDay},
+      {"%Y\xE5%m\xE6%d\xE6", DateOrder::yearMonthDay},
+      {"%%d %y.%m.%d", DateOrder::yearMonthDay},  // "%%" is a percent sign
+      {"", DateOrder::monthDayYear},           // nothing to tell by
+      {"date", DateOrder::monthDayYear},
+      {"%", DateOrder::monthDayYear},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dateOrderOfFormat(c.format), c.order) << c.format;
+}
+
 }  // namespace
 }  // namespace kav
