@@ -27,9 +27,11 @@ Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
 }
 
 Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
-  std::uint32_t sorted = 0, withoutList = 0, failed = 0;
+  std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0;
   for (const files::AreaSortResult& r : all.areas) {
-    if (!r.sorted())
+    if (r.listChanged)
+      ++changed;
+    else if (!r.sorted())
       ++failed;
     else if (r.listFound)
       ++sorted;
@@ -39,6 +41,7 @@ Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
   Text words = std::to_string(sorted) + (sorted == 1 ? " list" : " lists") + " sorted";
   if (withoutList > 0) words += ", " + std::to_string(withoutList) + (withoutList == 1 ? " area" : " areas") + " without a list";
   if (failed > 0) words += ", " + std::to_string(failed) + " not sorted (too little memory)";
+  if (changed > 0) words += ", " + std::to_string(changed) + " not sorted (changed on disk meanwhile)";
   words += ".";
   if (all.interrupted)
     words += " Stopped by Esc after " + std::to_string(all.areas.size()) + " of " + std::to_string(areas) + " areas.";
