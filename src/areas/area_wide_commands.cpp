@@ -79,12 +79,16 @@ void updateAllAreaSizes() {
   if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
   const unsigned areas = data::areaCount();
   files::showWorking("Updating file sizes...");
-  unsigned shownArea = areas;  // none yet
-  const files::SizeSummary summary = files::updateAllAreaSizes([&](const files::SizeProgress& p) {
-    if (p.areaIndex == shownArea && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
-    shownArea = p.areaIndex;
-    files::showWorking(data::areaTitle(p.areaIndex) + ": " + std::to_string(p.done) + " of " +
-                       std::to_string(p.total) + " entries...");
+  const files::SizeSummary summary = files::updateAllAreaSizes([](const files::SizeProgress& p) {
+    // Every area as its turn begins, also one without a list; a long list
+    // again every so often and at its end.
+    if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
+    const Text title = data::areaTitle(p.areaIndex);
+    if (!p.listFound) {
+      files::showWorking(title + ": no list...");
+      return;
+    }
+    files::showWorking(title + ": " + std::to_string(p.done) + " of " + std::to_string(p.total) + " entries...");
   });
   frame::messageWindow().erase();
   files::tellDone("Done", allAreasWords(summary, areas));
