@@ -40,11 +40,15 @@ struct AreaSortResult {
   std::uint32_t entries = 0;    // the entries that were sorted
   SortStatus status = SortStatus::sorted;
   bool putFailed = false;       // an entry could not be taken into memory
+  // Another program changed the list since it was read, and its version was
+  // kept (platform/file_watch.h): the list was not sorted.
+  bool listChanged = false;
 
-  bool sorted() const { return status == SortStatus::sorted; }
+  bool sorted() const { return status == SortStatus::sorted && !listChanged; }
   // What to tell the operator, in order: "Couldn't put an element!" when an
   // entry could not be taken in, then "Out of memory!" or "Too Many
-  // Elements!" for the status; nothing after a good sort.
+  // Elements!" for the status, or that the changed list was kept; nothing
+  // after a good sort.
   std::vector<Text> messages() const;
 };
 
@@ -63,9 +67,10 @@ bool lessByDate(const void* a, const void* b);
 
 // The procedures sortArea hands to the engine.  feedRecords offers entries
 // 1 to `count` of `list`; when the engine refuses one it offers no more and
-// sets `putFailed`.  fetchRecords writes the sorted list to the disk.
+// sets `putFailed`.  fetchRecords writes the sorted list to the disk; false
+// when another program changed the list and its version was kept.
 void feedRecords(SortSession& session, platform::DosFile& list, std::uint32_t count, bool& putFailed);
-void fetchRecords(SortSession& session, const Text& listPath, std::uint32_t count);
+bool fetchRecords(SortSession& session, const Text& listPath, std::uint32_t count);
 
 struct SortAllStep {
   std::uint16_t area = 0;   // about to be sorted
