@@ -48,19 +48,22 @@ struct EntryKey {
 static_assert(sizeof(EntryKey) == 16, "an entry key fits the engine's slot");
 static_assert(data::file_layout::fileNameSize == 13, "the name key holds 13 bytes");
 
-EntryKey entryKey(const char* record, std::uint16_t place, SortMode mode) {
+EntryKey entryKey(const char* record, std::uint16_t place, SortMode mode, const std::array<std::uint8_t, 256>& upper) {
   EntryKey key;
   if (mode == SortMode::byDate) {
     key.major = dateSecondsOf(record);
   } else {
-    const auto& upper = upperTable();
-    std::array<std::uint8_t, 13> name{};
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      name[i] = upper[static_cast<std::uint8_t>(record[data::file_layout::fileNameOffset + i])];
-      if (name[i] == 0) break;
-    }
-    for (std::size_t i = 0; i < 8; ++i) key.major = key.major << 8 | name[i];
-    for (std::size_t i = 8; i < 13; ++i) key.minor = key.minor << 8 | name[i];
+    // Every byte from the first NUL on counts as 0: `live` turns to 0 at
+    // the NUL and stays so (a mask, not a loop that stops: quicker).
+    const auto* name = reinterpret_cast<const std::uint8_t*>(record + data::file_layout::fileNameOffset);
+    std::uint64_t live = ~std::uint64_t{0};
+    auto next = [&](std::size_t i) {
+      const std::uint64_t c = upper[name[i]];
+      if (c == 0) live = 0;
+      return c & live;
+    };
+    for (std::size_t i = 0; i < 8; ++i) key.major = key.major << 8 | next(i);
+    for (std::size_t i = 8; i < 13; ++i) key.minor = key.minor << 8 | next(i);
     key.minor <<= 24;
   }
   key.minor |= place;
@@ -83,8 +86,32 @@ struct ListInMemory {
   const char* records = nullptr;  // record 0 (the header) to record `entries`
   std::uint32_t entries = 0;
   char* writeBlock = nullptr;     // kWriteBlockRecords records, or `entries` when fewer
+  std::uint16_t* places = nullptr;  // where each entry of the write block comes from
   std::uint32_t writeBlockRecords = 0;
+
+  const char* entry(std::uint16_t place) const { return records + (std::size_t{place} + 1) * kFileRecordSize; }
 };
+
+// Fills the write block with the next entries in sorted order; how many.
+// The entries lie all over the list, so each is fetched from memory a few
+// entries ahead of its copy instead of stalling the copy.
+std::uint32_t gatherSorted(SortSession& session, const ListInMemory& memory) {
+  std::uint32_t count = 0;
+  EntryKey key;
+  while (count < memory.writeBlockRecords && session.getElement(&key)) memory.places[count++] = placeOf(key);
+  constexpr std::uint32_t kAhead = 16;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const char* coming = memory.entry(memory.places[i + kAhead]);
+      __builtin_prefetch(coming);
+      __builtin_prefetch(coming + 64);
+      __builtin_prefetch(coming + kFileRecordSize - 1);
+    }
+    std::memcpy(memory.writeBlock + std::size_t{i} * kFileRecordSize, memory.entry(memory.places[i]),
+                kFileRecordSize);
+  }
+  return count;
+}
 
 // Reads the header and `entries` entries of `list` in one piece and offers
 // the engine a key for each.  When memory runs out nothing more is offered
@@ -92,8 +119,10 @@ struct ListInMemory {
 void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, SortMode mode, ListInMemory& memory,
                  bool& putFailed) {
   const std::uint32_t writeBlockRecords = std::min(entries, kWriteBlockRecords);
+  const std::size_t listBytes = (std::size_t{entries} + 1) * kFileRecordSize;
+  const std::size_t writeBytes = std::size_t{writeBlockRecords} * kFileRecordSize;
   auto* block = static_cast<char*>(
-      session.allocate((std::size_t{entries} + 1 + writeBlockRecords) * kFileRecordSize));
+      session.allocate(listBytes + writeBytes + std::size_t{writeBlockRecords} * sizeof(std::uint16_t)));
   if (block == nullptr) {
     putFailed = true;
     return;
@@ -104,10 +133,13 @@ void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, Sor
   if (got == 0) return;
   memory.records = block;
   memory.entries = static_cast<std::uint32_t>(got - 1);  // fewer only when the file shrank meanwhile
-  memory.writeBlock = block + (std::size_t{entries} + 1) * kFileRecordSize;
+  memory.writeBlock = block + listBytes;
+  memory.places = reinterpret_cast<std::uint16_t*>(block + listBytes + writeBytes);
   memory.writeBlockRecords = writeBlockRecords;
+  const auto& upper = upperTable();
   for (std::uint32_t i = 0; i < memory.entries; ++i) {
-    const EntryKey key = entryKey(block + (std::size_t{i} + 1) * kFileRecordSize, static_cast<std::uint16_t>(i), mode);
+    const auto place = static_cast<std::uint16_t>(i);
+    const EntryKey key = entryKey(memory.entry(place), place, mode, upper);
     if (!session.putElement(&key)) {
       putFailed = true;
       return;
@@ -125,19 +157,10 @@ void fetchRecords(SortSession& session, const ListInMemory& memory, const Text& 
       [&](DosFile& oldList, DosFile& newList) {
         std::size_t written = 0;
         if (!newList.writeBlock(memory.records, 1, written, OnError::lenient)) return false;
-        std::uint32_t filled = 0;
-        EntryKey key;
-        for (bool more = true; more;) {
-          more = session.getElement(&key);
-          if (more) {
-            const char* entry = memory.records + (std::size_t{placeOf(key)} + 1) * kFileRecordSize;
-            std::memcpy(memory.writeBlock + std::size_t{filled} * kFileRecordSize, entry, kFileRecordSize);
-            ++filled;
-          }
-          if (filled == memory.writeBlockRecords || (!more && filled > 0)) {
-            if (!newList.writeBlock(memory.writeBlock, filled, written, OnError::lenient)) return false;
-            filled = 0;
-          }
+        // The disk starts on each block while the next one is gathered.
+        while (const std::uint32_t count = gatherSorted(session, memory)) {
+          if (!newList.writeBlock(memory.writeBlock, count, written, OnError::lenient)) return false;
+          newList.startFlush();
         }
         const std::uint64_t records = oldList.recordCount(OnError::lenient);
         const std::uint64_t rest = std::uint64_t{memory.entries} + 1;

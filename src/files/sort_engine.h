@@ -98,20 +98,21 @@ class SortSession {
 
   bool heldInSlot() const { return elementSize_ != 0 && elementSize_ <= kSlotSize; }
   unsigned char* slot(std::uint32_t i) const { return slots_ + std::size_t{i} * kSlotSize; }
-  const void* elementAt(std::uint32_t i) const {
-    if (heldInSlot()) return slot(i);
-    const void* copy;
-    std::memcpy(&copy, slot(i), sizeof copy);
-    return copy;
+  template <bool kHeldInSlot>
+  const void* elementIn(std::uint32_t i) const {
+    if constexpr (kHeldInSlot) {
+      return slot(i);
+    } else {
+      const void* copy;
+      std::memcpy(&copy, slot(i), sizeof copy);
+      return copy;
+    }
   }
-  void swapSlots(std::uint32_t i, std::uint32_t j) {
-    unsigned char held[kSlotSize];
-    std::memcpy(held, slot(i), kSlotSize);
-    std::memcpy(slot(i), slot(j), kSlotSize);
-    std::memcpy(slot(j), held, kSlotSize);
-  }
+  const void* elementAt(std::uint32_t i) const { return heldInSlot() ? elementIn<true>(i) : elementIn<false>(i); }
   template <class Less>
   void sort(const Less& less);
+  template <bool kHeldInSlot, class Less>
+  void quicksort(const Less& less);
 
   std::uint32_t maxElements_;
   std::size_t elementSize_;
@@ -154,6 +155,32 @@ template <class Less>
 void SortSession::sort(const Less& less) {
   if (count_ < 2) return;
   if (!allocatePivot()) return;
+  if (heldInSlot()) quicksort<true>(less);
+  else quicksort<false>(less);
+}
+
+template <bool kHeldInSlot, class Less>
+void SortSession::quicksort(const Less& less) {
+  // Locals, not members: the compiler then knows that moving slots changes
+  // neither where the slots are nor the pivot.
+  unsigned char* const slots = slots_;
+  const void* const pivot = pivot_;
+  auto at = [slots](std::uint32_t i) -> const void* {
+    const unsigned char* place = slots + std::size_t{i} * kSlotSize;
+    if constexpr (kHeldInSlot) {
+      return place;
+    } else {
+      const void* copy;
+      std::memcpy(&copy, place, sizeof copy);
+      return copy;
+    }
+  };
+  auto swapSlots = [slots](std::uint32_t i, std::uint32_t j) {
+    unsigned char held[kSlotSize];
+    std::memcpy(held, slots + std::size_t{i} * kSlotSize, kSlotSize);
+    std::memcpy(slots + std::size_t{i} * kSlotSize, slots + std::size_t{j} * kSlotSize, kSlotSize);
+    std::memcpy(slots + std::size_t{j} * kSlotSize, held, kSlotSize);
+  };
   constexpr std::int64_t kInsertionLimit = 12;
   std::minstd_rand random(0x4B4156u);  // fixed seed: runs are repeatable
   std::array<std::pair<std::int64_t, std::int64_t>, 32> pending;
@@ -163,14 +190,14 @@ void SortSession::sort(const Less& less) {
     auto [lo, hi] = pending[--pendingCount];
     while (hi - lo >= kInsertionLimit) {
       const auto pick = static_cast<std::uint32_t>(lo + static_cast<std::int64_t>(random() % (hi - lo + 1)));
-      const void* chosen = elementAt(pick);
+      const void* chosen = at(pick);
       std::memcpy(pivot_, chosen, sizeOf(chosen));
       std::int64_t i = lo;
       std::int64_t j = hi;
       // Afterwards [lo, j] <= pivot <= [i, hi], and i > j.
       do {
-        while (less(elementAt(static_cast<std::uint32_t>(i)), pivot_)) ++i;
-        while (less(pivot_, elementAt(static_cast<std::uint32_t>(j)))) --j;
+        while (less(at(static_cast<std::uint32_t>(i)), pivot)) ++i;
+        while (less(pivot, at(static_cast<std::uint32_t>(j)))) --j;
         if (i <= j) {
           swapSlots(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
           ++i;
@@ -189,7 +216,7 @@ void SortSession::sort(const Less& less) {
     // What is left of the part: each element moves down past the greater
     // ones before it.
     for (std::int64_t k = lo + 1; k <= hi; ++k) {
-      for (auto m = static_cast<std::uint32_t>(k); m > lo && less(elementAt(m), elementAt(m - 1)); --m)
+      for (auto m = static_cast<std::uint32_t>(k); m > lo && less(at(m), at(m - 1)); --m)
         swapSlots(m, m - 1);
     }
   }
