@@ -3,11 +3,16 @@
 #   scripts/deps.sh build   - what building kav needs
 #   scripts/deps.sh test    - that, plus what the tests need (clang and its
 #                             runtime for the fuzz targets among them)
+#   scripts/deps.sh docs    - what building kav needs, plus what
+#                             scripts/screenshot.sh needs
 set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ libncurses-dev)
 if [ "$what" = test ]; then
   pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav man-db groff-base clang libclang-rt-14-dev)
+fi
+if [ "$what" = docs ]; then
+  pkgs+=(tmux python3-pil fonts-dejavu-core)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -6,6 +6,7 @@
 #include "areas/area_fields.h"
 #include "data/area_list.h"
 #include "platform/dos_file.h"
+#include "platform/file_watch.h"
 
 namespace kav::areas {
 namespace {
@@ -87,6 +88,16 @@ bool darFieldAccepts(const Text& typed, const Text& start) {
 AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFieldValues& start,
                          const AreaFieldValues& edited) {
   AreaChange change;
+  // The record goes over the one the editor read: when another program
+  // changed DIRS.DAT since, the operator is asked first.  Either way the
+  // list is then read as it is on disk.
+  IoFailure refusal;
+  const bool mayWrite = platform::confirmOverwrite(data::areaListPath(), refusal);
+  data::reopenAreaList();
+  if (!mayWrite) {
+    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + Text(dosErrorWords(refusal.code)) + ".";
+    return change;
+  }
   data::AreaRecord updated = record;
 
   setChangedText(updated.name, edited.name, start.name);

@@ -27,9 +27,11 @@ Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
 }
 
 Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
-  std::uint32_t sorted = 0, withoutList = 0, failed = 0;
+  std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0;
   for (const files::AreaSortResult& r : all.areas) {
-    if (!r.sorted())
+    if (r.listChanged)
+      ++changed;
+    else if (!r.sorted())
       ++failed;
     else if (r.listFound)
       ++sorted;
@@ -39,6 +41,7 @@ Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
   Text words = std::to_string(sorted) + (sorted == 1 ? " list" : " lists") + " sorted";
   if (withoutList > 0) words += ", " + std::to_string(withoutList) + (withoutList == 1 ? " area" : " areas") + " without a list";
   if (failed > 0) words += ", " + std::to_string(failed) + " not sorted (too little memory)";
+  if (changed > 0) words += ", " + std::to_string(changed) + " not sorted (changed on disk meanwhile)";
   words += ".";
   if (all.interrupted)
     words += " Stopped by Esc after " + std::to_string(all.areas.size()) + " of " + std::to_string(areas) + " areas.";
@@ -76,12 +79,16 @@ void updateAllAreaSizes() {
   if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
   const unsigned areas = data::areaCount();
   files::showWorking("Updating file sizes...");
-  unsigned shownArea = areas;  // none yet
-  const files::SizeSummary summary = files::updateAllAreaSizes([&](const files::SizeProgress& p) {
-    if (p.areaIndex == shownArea && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
-    shownArea = p.areaIndex;
-    files::showWorking(data::areaTitle(p.areaIndex) + ": " + std::to_string(p.done) + " of " +
-                       std::to_string(p.total) + " entries...");
+  const files::SizeSummary summary = files::updateAllAreaSizes([](const files::SizeProgress& p) {
+    // Every area as its turn begins, also one without a list; a long list
+    // again every so often and at its end.
+    if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
+    const Text title = data::areaTitle(p.areaIndex);
+    if (!p.listFound) {
+      files::showWorking(title + ": no list...");
+      return;
+    }
+    files::showWorking(title + ": " + std::to_string(p.done) + " of " + std::to_string(p.total) + " entries...");
   });
   frame::messageWindow().erase();
   files::tellDone("Done", allAreasWords(summary, areas));

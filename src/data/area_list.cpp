@@ -5,6 +5,7 @@
 #include "data/bbs_config.h"
 #include "data/record_io.h"
 #include "platform/file_replace.h"
+#include "platform/file_watch.h"
 
 namespace kav::data {
 
@@ -30,6 +31,22 @@ void runShutdownRoutine() {
 
 void closeAreaList() {
   if (areaListFile.isOpen()) areaListFile.close(OnError::lenient);
+  platform::forgetFileState(areaListPath());
+}
+
+namespace {
+
+// Opens DIRS.DAT and notes it as kav reads it from now on.
+void openNoted(const Text& path, OnError mode) {
+  platform::noteFileState(path);
+  areaListFile.reset(path, kAreaRecordSize, mode);
+}
+
+}  // namespace
+
+void reopenAreaList() {
+  closeAreaList();
+  openNoted(areaListPath(), OnError::lenient);
 }
 
 void openAreaList() {
@@ -38,7 +55,7 @@ void openAreaList() {
     runShutdownRoutine();
     exitProgram(1);
   }
-  areaListFile.reset(path, kAreaRecordSize, OnError::strict);
+  openNoted(path, OnError::strict);
 }
 
 std::uint8_t areaCount() {
@@ -82,8 +99,10 @@ bool replaceAreaList(const AreaListRule& rule) {
         }
         return !areaListFile.hasFailed();
       });
+  // The list on disk from now on: kav's new one, or the old one as another
+  // program may have changed it.
   closeAreaList();
-  areaListFile.reset(path, kAreaRecordSize, OnError::lenient);
+  openNoted(path, OnError::lenient);
   return result.replaced;
 }
 

@@ -39,9 +39,13 @@ Text areaListPath();
 void setShutdownRoutine(std::function<void()> routine);
 void runShutdownRoutine();
 void closeAreaList();
+// Opens DIRS.DAT again (lenient), as it is on disk now.
+void reopenAreaList();
 
 // Opens DIRS.DAT (strict).  When there is none: the shutdown routine, then
-// exit status 1, without a message.
+// exit status 1, without a message.  Kav notes the state of the open list
+// (platform/file_watch.h): a list that another program changed meanwhile is
+// not written over unasked.
 void openAreaList();
 
 // Whole records in DIRS.DAT (a partial tail does not count), kept in 8

@@ -4,6 +4,7 @@
 #include "data/bbs_config.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
+#include "platform/file_watch.h"
 
 namespace kav::data {
 
@@ -14,6 +15,7 @@ void resetDataState() {
   setShutdownRoutine({});
   bbsConfig = BbsConfig{};
   descState = DescriptionState{};
+  platform::forgetAllFileStates();
 }
 
 }  // namespace kav::data

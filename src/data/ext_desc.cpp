@@ -7,6 +7,7 @@
 #include "data/ext_file.h"
 #include "data/file_list.h"
 #include "platform/dos_path.h"
+#include "platform/file_watch.h"
 
 namespace kav::data {
 
@@ -16,9 +17,21 @@ namespace {
 
 enum class Lookup { found, notFound, failed };
 
+// The description file of the last lookup is noted as kav read it, so that
+// the operation built on the lookup does not write over what another
+// program put there meanwhile unasked (platform/file_watch.h).  Only that
+// one: the others are read afresh by every operation.
+void noteLookedUp(const Text& path) {
+  static Text lastLookedUp;
+  if (lastLookedUp != path) platform::forgetFileState(lastLookedUp);
+  lastLookedUp = path;
+  platform::noteFileState(path);
+}
+
 // Looks `key` up in `path` as findExtDesc describes, filling descState;
 // `offset` is where the found entry starts.
 Lookup lookUp(const Text& path, const Text& key, OnError mode, std::uint64_t& offset) {
+  noteLookedUp(path);
   if (!platform::fileExists(path)) return Lookup::notFound;
   descState.descText.fill(' ');
   platform::DosFile file;

@@ -4,6 +4,7 @@
 #include "data/bbs_config.h"
 #include "data/record_io.h"
 #include "platform/dos_path.h"
+#include "platform/file_watch.h"
 
 namespace kav::data {
 
@@ -27,15 +28,23 @@ Text areaDirectory(unsigned areaIndex) {
 }
 
 bool openFileList(unsigned areaIndex) {
+  if (currentListFile.isOpen()) closeFileList();
   currentListPath = fileListPath(areaIndex);
-  listOpen = platform::fileExists(currentListPath) &&
-             currentListFile.reset(currentListPath, kFileRecordSize, OnError::strict);
+  listOpen = platform::fileExists(currentListPath) && reopenFileList(OnError::strict);
+  return listOpen;
+}
+
+bool reopenFileList(OnError mode) {
+  if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
+  platform::noteFileState(currentListPath);
+  listOpen = currentListFile.reset(currentListPath, kFileRecordSize, mode);
   return listOpen;
 }
 
 void closeFileList() {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
   listOpen = false;
+  platform::forgetFileState(currentListPath);
 }
 
 std::uint16_t entryCount() {

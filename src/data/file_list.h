@@ -32,7 +32,13 @@ Text areaDirectory(unsigned areaIndex);
 
 // Makes the area's list the current one; opens it (strict) when the file
 // exists.  The result is also kept in listOpen.
+// Kav notes the state of the open list (platform/file_watch.h): a list that
+// another program changed meanwhile is not written over unasked.
 bool openFileList(unsigned areaIndex);
+// Opens the current list's file again, as it is on disk now (after it was
+// replaced, or after another program changed it); false when it cannot be
+// opened (the failure is handled as `mode` says).
+bool reopenFileList(OnError mode);
 void closeFileList();
 
 // Entries of the current list: 0 when its file is gone or holds no record,

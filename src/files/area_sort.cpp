@@ -7,6 +7,7 @@
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "files/list_append.h"
+#include "platform/file_watch.h"
 
 namespace kav::files {
 namespace {
@@ -148,9 +149,10 @@ void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, Sor
 }
 
 // Writes the new list: the header as read, the entries in the engine's
-// order, then whatever the old file holds beyond them.
-void fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath) {
-  if (memory.records == nullptr) return;  // the file was emptied meanwhile: nothing to write
+// order, then whatever the old file holds beyond them.  False when another
+// program changed the list meanwhile and its version was kept.
+bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath) {
+  if (memory.records == nullptr) return true;  // the file was emptied meanwhile: nothing to write
   IoFailure failure;
   const bool replaced = rewriteList(
       listPath,
@@ -167,8 +169,28 @@ void fetchRecords(SortSession& session, const ListInMemory& memory, const Text& 
         return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
       },
       failure);
-  if (!replaced) ioFailed(OnError::strict, failure);
+  if (!replaced && failure.code != dos::sharingViolation) ioFailed(OnError::strict, failure);
+  return replaced;
 }
+
+// The list is noted as the sort reads it, so that a change another program
+// makes before the sorted list is in place is not written over unasked; a
+// list kav noted already (the current one) keeps its note.
+class NotedWhileSorted {
+ public:
+  explicit NotedWhileSorted(const Text& listPath) : path_(listPath), own_(!platform::isFileStateNoted(listPath)) {
+    if (own_) platform::noteFileState(path_);
+  }
+  ~NotedWhileSorted() {
+    if (own_) platform::forgetFileState(path_);
+  }
+  NotedWhileSorted(const NotedWhileSorted&) = delete;
+  NotedWhileSorted& operator=(const NotedWhileSorted&) = delete;
+
+ private:
+  Text path_;
+  bool own_;
+};
 
 }  // namespace
 
@@ -177,6 +199,7 @@ std::vector<Text> AreaSortResult::messages() const {
   if (putFailed) out.emplace_back("Couldn't put an element!");
   if (status == SortStatus::outOfMemory) out.emplace_back("Out of memory!");
   if (status == SortStatus::tooManyElements) out.emplace_back("Too Many Elements!");
+  if (listChanged) out.emplace_back("The list changed on disk meanwhile; it was kept unsorted.");
   return out;
 }
 
@@ -200,6 +223,7 @@ namespace {
 
 AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
   AreaSortResult result;
+  const NotedWhileSorted noted(listPath);
   const ListShape shape = inspectList(listPath);
   if (!shape.hasHeader) return result;
   result.listFound = true;
@@ -217,7 +241,7 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
       KeyOrder{},
       [&](SortSession& session) {
         list.close(OnError::lenient);
-        fetchRecords(session, memory, listPath);
+        result.listChanged = !fetchRecords(session, memory, listPath);
       },
       allocator);
   if (list.isOpen()) list.close(OnError::lenient);
@@ -233,10 +257,7 @@ AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& 
   const bool reopen = data::currentListFile.isOpen();
   if (reopen) data::currentListFile.close(OnError::lenient);
   const AreaSortResult result = sortList(data::fileListPath(areaNumber - 1u), mode, allocator);
-  if (reopen) {
-    data::listOpen = platform::fileExists(data::currentListPath) &&
-                     data::currentListFile.reset(data::currentListPath, kFileRecordSize, OnError::strict);
-  }
+  if (reopen) data::listOpen = platform::fileExists(data::currentListPath) && data::reopenFileList(OnError::strict);
   return result;
 }
 

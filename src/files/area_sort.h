@@ -41,11 +41,15 @@ struct AreaSortResult {
   std::uint32_t entries = 0;    // the entries that were sorted
   SortStatus status = SortStatus::sorted;
   bool putFailed = false;       // an entry could not be taken into memory
+  // Another program changed the list since it was read, and its version was
+  // kept (platform/file_watch.h): the list was not sorted.
+  bool listChanged = false;
 
-  bool sorted() const { return status == SortStatus::sorted; }
+  bool sorted() const { return status == SortStatus::sorted && !listChanged; }
   // What to tell the operator, in order: "Couldn't put an element!" when an
   // entry could not be taken in, then "Out of memory!" or "Too Many
-  // Elements!" for the status; nothing after a good sort.
+  // Elements!" for the status, or that the changed list was kept; nothing
+  // after a good sort.
   std::vector<Text> messages() const;
 };
 

@@ -17,7 +17,7 @@ void noteProblem(RemovalSummary& summary, Text words) {
 
 // Takes back the uploader's credit when the operator wants it.
 void takeBackCredit(const data::FileRecord& entry, const RemovalOptions& options, RemovalSummary& summary) {
-  if (!options.confirmCredit || !creditApplies(entry) || !options.confirmCredit(entry)) return;
+  if (!creditApplies(entry) || !options.confirmCredit(entry)) return;
   // Started directly with an argument vector, never through a shell; what
   // it returns is its own business.
   LaunchResult run = runDirect(kCreditProgram, creditCommandTail(entry));
@@ -56,8 +56,9 @@ void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& r
   report(0);
   if (options.interactive) {
     const Text directory = data::areaDirectory(areaIndex);
+    const bool credits = options.confirmCredit && creditProgramThere();
     for (std::uint32_t i = 0; i < total; ++i) {
-      takeBackCredit(removed[i], options, summary);
+      if (credits) takeBackCredit(removed[i], options, summary);
       if (options.deleteFromDisk) eraseEntryFile(directory, removed[i], summary);
       if ((i + 1) % every == 0 && i + 1 < total) report(i + 1);
     }

@@ -15,9 +15,9 @@ Text entryFilePath(unsigned areaIndex, const data::FileRecord& entry) {
   return platform::joinPlainName(data::areaDirectory(areaIndex), diskFileName(entry));
 }
 
-bool creditApplies(const data::FileRecord& entry) {
-  return entry.ownerSystem == 0 && platform::fileExists(kCreditProgram);
-}
+bool creditProgramThere() { return platform::fileExists(kCreditProgram); }
+
+bool creditApplies(const data::FileRecord& entry) { return entry.ownerSystem == 0; }
 
 Text creditCommandTail(const data::FileRecord& entry) {
   // A negative size is no size: negated it would give credit instead of

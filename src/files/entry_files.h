@@ -27,9 +27,13 @@ Text diskFileName(const data::FileRecord& entry);
 // path that every file operation treats as missing.
 Text entryFilePath(unsigned areaIndex, const data::FileRecord& entry);
 
-// Whether deleting the entry can take back its uploader's credit: the
-// uploader is of this system (ownerSystem 0) and the credit program is in
-// the current directory.
+// Whether the credit program is in the current directory.  Looked at once
+// per deletion, not per entry: a batch of thousands would otherwise search
+// the board's main directory thousands of times.
+bool creditProgramThere();
+
+// Whether deleting the entry can take back its uploader's credit when the
+// credit program is there: the uploader is of this system (ownerSystem 0).
 bool creditApplies(const data::FileRecord& entry);
 
 // The credit program's arguments: the uploader's user number, -1, and the

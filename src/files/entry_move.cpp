@@ -9,6 +9,7 @@
 #include "files/list_append.h"
 #include "files/list_rewrite.h"
 #include "platform/dos_path.h"
+#include "platform/file_watch.h"
 
 namespace kav::files {
 namespace {
@@ -17,6 +18,19 @@ using data::FileRecord;
 
 bool copyFailed(CopyResult result) {
   return result != CopyResult::copied && result != CopyResult::sameFile;
+}
+
+bool keptOthersVersion(const IoFailure& failure) { return failure.code == dos::sharingViolation; }
+
+// The entries are moved as kav read the source list: when another program
+// changed it since, the operator is asked first.  False when the answer
+// was no.  Either way the list is then read as it is on disk.
+bool sourceListAsRead() {
+  IoFailure refusal;
+  const bool mayWrite = platform::confirmOverwrite(data::currentListPath, refusal) || !keptOthersVersion(refusal);
+  // What moves is taken from the list as it is on disk now.
+  data::reopenFileList(OnError::lenient);
+  return mayWrite;
 }
 
 // An entry on its way: where it stands in the summary, its record and
@@ -88,16 +102,22 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     summary.entries.back().entry = entry;
   }
 
-  // The entries the header counts, as far as the file holds them.
-  const std::uint32_t count = reachableEntries();
-  summary.sourceEntries = count;
+  summary.sourceEntries = reachableEntries();
   const unsigned areas = data::areaCount();
   const MoveOutcome refusal = destinationArea == sourceArea                 ? MoveOutcome::sameArea
                               : destinationArea < 1 || destinationArea > areas ? MoveOutcome::noSuchArea
                                                                               : MoveOutcome::moved;
   if (refusal != MoveOutcome::moved) {
     for (EntryMove& m : summary.entries)
-      m.outcome = m.entry >= 1 && m.entry <= count ? refusal : MoveOutcome::noSuchEntry;
+      m.outcome = m.entry >= 1 && m.entry <= summary.sourceEntries ? refusal : MoveOutcome::noSuchEntry;
+    return summary;
+  }
+  const bool asRead = sourceListAsRead();
+  // The entries the header counts, as far as the file holds them.
+  const std::uint32_t count = reachableEntries();
+  summary.sourceEntries = count;
+  if (!asRead) {
+    for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::sourceChanged;
     return summary;
   }
 
@@ -142,13 +162,22 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       for (const Moving& m : moving)
         if (m.copied()) platform::eraseFile(m.move->destinationPath, OnError::lenient);
       pending.settle();
-      ioFailed(OnError::strict, failure);
+      if (!keptOthersVersion(failure)) ioFailed(OnError::strict, failure);
+      for (const Moving& m : moving) m.move->outcome = MoveOutcome::destinationChanged;
+      return summary;
     }
 
     // Step 3: the descriptions, found through the source list as it stands.
+    // An entry whose description stays here stays listed here as well.
+    std::vector<Moving> described;
     for (const Moving& m : moving) {
       switch (data::moveExtDesc(sourceArea, m.move->entry, destinationArea)) {
         case data::ExtDescResult::failed:
+          if (ioPending() && keptOthersVersion(pendingIoFailure())) {
+            m.move->outcome = MoveOutcome::listedInBoth;
+            clearPendingIo();
+            continue;
+          }
           // The entry stays listed in both areas, its description where it was.
           ioFailed(OnError::strict, ioPending() ? pendingIoFailure()
                                                 : IoFailure{dos::diskWriteError, "move",
@@ -160,17 +189,24 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
         default:
           break;
       }
+      described.push_back(m);
     }
+    moving.swap(described);
     pending.settle();
 
     // Step 4: the entries leave the source list.
     std::vector<std::uint32_t> numbers;
     for (const Moving& m : moving) numbers.push_back(m.move->entry);
     const EditResult removal = removeFileEntries(sourceArea - 1u, tags, numbers, current, RemovalOptions{});
-    if (!removal.rewrite.changedList()) {
-      ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
-                                    ? removal.rewrite.failure
-                                    : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
+    if (!numbers.empty() && !removal.rewrite.changedList()) {
+      if (!keptOthersVersion(removal.rewrite.failure)) {
+        ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
+                                      ? removal.rewrite.failure
+                                      : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
+      }
+      for (const Moving& m : moving) m.move->outcome = MoveOutcome::listedInBoth;
+      summary.sourceEntries = reachableEntries();
+      return summary;
     }
     summary.currentEntry = removal.currentEntry;
 

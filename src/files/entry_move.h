@@ -30,6 +30,10 @@
 // directory may keep a copy of a file that now belongs to the destination.
 // Nothing is ever lost.  An entry whose copy fails (results 2 to 4) takes no
 // part in steps 2 to 5: it stays in its area with its file and description.
+// A source list that another program changed since kav read it is asked
+// about before step 1 (an answer of no moves nothing); a list or
+// description file another program changes during the move is kept as that
+// program left it, and the move stops in one of the states above.
 // An I/O failure of a list rewrite (steps 2 and 4), or a description that
 // cannot be moved, ends the program with the run-time error report; what
 // was done up to there is one of the states above (after a failing step 2
@@ -54,6 +58,13 @@ enum class MoveOutcome : std::uint8_t {
   destinationFull,  // the destination list cannot count another entry
   noSuchEntry,      // not an entry of the source list
   notReached,       // the batch was stopped before this entry
+  // Another program changed a list meanwhile, and its version was kept
+  // (platform/file_watch.h):
+  sourceChanged,       // the source list, since kav read it: nothing moved
+  destinationChanged,  // the destination list, while kav rewrote it: nothing moved
+  listedInBoth,        // the source list or a description file, once the record
+                       // was in the destination list: the entry, its file and
+                       // its description stay here as well
 };
 
 struct EntryMove {

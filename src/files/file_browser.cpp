@@ -170,7 +170,10 @@ class FileBrowser {
   void carryOut(int command) {
     switch (command) {
       case kit::pick::select:
-      case editCommand: editFileEntry(area_, current_); break;
+      case editCommand:
+        editFileEntry(area_, current_);
+        drawFileListTitle(area_);  // another program's version may have been taken in
+        break;
       case addCommand:
         addFileEntry(current_);
         drawFileListTitle(area_);
@@ -208,7 +211,10 @@ class FileBrowser {
         moveTaggedFiles(area_, current_);
         redrawAfterListChange();
         break;
-      case sortCommand: sortAreaCommand(area_); break;
+      case sortCommand:
+        sortAreaCommand(area_);
+        drawFileListTitle(area_);  // another program's version may have been kept
+        break;
       case extDescCommand: extdesc::editExtDesc(area_, current_); break;
       case uncommentCommand: uncommentEntry(area_, current_); break;
       case peekCommand: peekIntoEntry(area_, current_); break;

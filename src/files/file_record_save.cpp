@@ -13,6 +13,7 @@
 #include "files/record_fields.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/file_watch.h"
 
 namespace kav::files {
 
@@ -114,6 +115,14 @@ FileEditValues fileEditValuesOf(const data::FileRecord& r) {
 FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited,
                            extdesc::ExtEditStatus status) {
+  // The record goes over the one the editor read: when another program
+  // changed the list since, the operator is asked first.  Either way the
+  // list is then read as it is on disk.
+  IoFailure refusal;
+  const bool mayWrite = platform::confirmOverwrite(data::currentListPath, refusal);
+  data::reopenFileList(OnError::strict);
+  if (!mayWrite) return {false, "Entry not saved: the list " + Text(dosErrorWords(refusal.code)) + "."};
+
   data::FileRecord updated = record;
 
   const Text newName = data::paddedFileName(withoutBlanks(edited[F::name])).substr(0, kNameFieldWidth);

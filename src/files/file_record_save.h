@@ -25,7 +25,9 @@
 // new name that a file or directory in the area's directory already has.
 // A description that cannot be renamed gives the file its old name back and
 // nothing is saved (when even that fails, the record is saved with the new
-// name, so that the list goes on naming the file).
+// name, so that the list goes on naming the file).  A list that another
+// program changed since kav read it is asked about first; an answer of no
+// saves nothing.
 #pragma once
 
 #include <array>

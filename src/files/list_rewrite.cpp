@@ -134,20 +134,22 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
   if (!replaced.replaced) {
     result.removed.clear();
     if (source.hasFailed()) return finish(RewriteStatus::unreadable, source.firstFailure());
+    // Another program's version of the list was kept: from now on the list
+    // shows that one.
+    if (replaced.failure.code == dos::sharingViolation) data::reopenFileList(OnError::lenient);
     return finish(RewriteStatus::notReplaced, replaced.failure);
   }
 
   // The list is the new file now: read it through a fresh handle.
-  if (!data::currentListFile.reset(path, kFileRecordSize, OnError::lenient)) {
-    data::listOpen = false;
+  if (!data::reopenFileList(OnError::lenient))
     return finish(RewriteStatus::notReopened, data::currentListFile.firstFailure());
-  }
-  data::listOpen = true;
   return finish(RewriteStatus::rewritten);
 }
 
 Text failureWords(const IoFailure& failure) {
   if (failure.code == dos::ok) return {};
+  // The caller names the file, and what was kept goes without saying.
+  if (failure.code == dos::sharingViolation) return Text(dosErrorWords(failure.code));
   Text path;
   for (char c : failure.path) {
     if (c != '\0') path += c;  // a refused name carries a NUL marker

@@ -1,5 +1,6 @@
 #include "files/move_file.h"
 
+#include <map>
 #include <string>
 
 #include "areas/area_pick_line.h"
@@ -41,6 +42,16 @@ bool notErasedHere(const EntryMove& m) {
   return m.outcome == MoveOutcome::moved && m.fileFound && m.copy == CopyResult::copied && !m.sourceErased;
 }
 
+// What a list changed by another program meant for `n` entries.
+Text changedListWords(MoveOutcome outcome, std::uint32_t n) {
+  const Text entries = count(n, "entry", "entries");
+  switch (outcome) {
+    case MoveOutcome::sourceChanged: return "The list changed on disk; " + entries + " not moved.";
+    case MoveOutcome::destinationChanged: return "The destination list changed on disk; " + entries + " not moved.";
+    default: return "A file changed on disk meanwhile; " + entries + " listed here and there.";
+  }
+}
+
 // What went wrong with one entry, in words; empty when it moved cleanly.
 Text troubleWith(const EntryMove& m, std::uint16_t destination) {
   switch (m.outcome) {
@@ -51,6 +62,9 @@ Text troubleWith(const EntryMove& m, std::uint16_t destination) {
       return {};
     case MoveOutcome::destinationFull:
       return data::areaTitle(destination - 1u) + " cannot list more entries: " + m.fileName + " stays here.";
+    case MoveOutcome::sourceChanged:
+    case MoveOutcome::destinationChanged:
+    case MoveOutcome::listedInBoth: return changedListWords(m.outcome, 1);
     default: return {};
   }
 }
@@ -60,8 +74,12 @@ Text batchWords(const MoveSummary& s, std::uint16_t destination) {
   Text words = count(s.moved, "file", "files") + " moved to " + data::areaTitle(destination - 1u) + ".";
   Text notCopied, notErased;
   std::uint32_t copyFailures = 0, erasures = 0, full = 0, sameFile = 0, notReached = 0;
+  std::map<MoveOutcome, std::uint32_t> changed;
   for (const EntryMove& m : s.entries) {
     switch (m.outcome) {
+      case MoveOutcome::sourceChanged:
+      case MoveOutcome::destinationChanged:
+      case MoveOutcome::listedInBoth: ++changed[m.outcome]; break;
       case MoveOutcome::copyFailed:
         notCopied += (copyFailures++ ? ", " : " ") + m.fileName;
         break;
@@ -82,6 +100,7 @@ Text batchWords(const MoveSummary& s, std::uint16_t destination) {
              " both areas use one directory.";
   if (erasures > 0) words += " Copied but not erased here:" + notErased + ".";
   if (s.interrupted) words += " Stopped by Esc, " + std::to_string(notReached) + " not moved.";
+  for (const auto& [outcome, n] : changed) words += " " + changedListWords(outcome, n);
   return words;
 }
 

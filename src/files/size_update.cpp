@@ -77,6 +77,7 @@ void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& s
                      const SizeProgressFn& progress) {
   const Text directory = data::areaDirectory(areaIndex);
   const std::uint32_t total = listedEntriesOf(list);
+  if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
   for (std::uint32_t entry = 1; entry <= total; ++entry) {
     SizeUpdate update = updateSizeIn(list, directory, entry);
     count(summary, update);
@@ -110,6 +111,7 @@ SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) 
   const Text path = data::fileListPath(areaIndex);
   if (!platform::fileExists(path)) {
     ++summary.areasWithoutList;
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});
     return summary;
   }
   // The current list itself is updated through its own handle, so that

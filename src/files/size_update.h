@@ -60,13 +60,17 @@ struct SizeSummary {
 
 // One entry done: its area, its number, the update.  `done` counts the
 // entries done so far in this run and `total` the entries the run will look
-// at in this area.
+// at in this area.  The one-area and all-areas forms also call it once as
+// each area's turn begins, before its first entry: `entry` 0, `update`
+// null, `total` its entries (0 when it has none or no list, `listFound`
+// telling which).
 struct SizeProgress {
   unsigned areaIndex = 0;
   std::uint32_t entry = 0;
   std::uint32_t done = 0;
   std::uint32_t total = 0;
   const SizeUpdate* update = nullptr;
+  bool listFound = true;
 };
 using SizeProgressFn = std::function<void(const SizeProgress&)>;
 

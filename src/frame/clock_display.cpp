@@ -1,6 +1,5 @@
 #include "frame/clock_display.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "frame/command_reference.h"
@@ -14,31 +13,38 @@ namespace {
 
 // The host tells the time only to the second, so the program learns when a
 // second begins by watching for the change: it looks every short tick until
-// it sees one, and from then on sleeps a whole second at a time, until a key
-// arrives or the next second is due.  When a second turns out not to have
-// begun where it was expected (the clock was set), it goes back to looking.
+// it sees one, and from then on sleeps until the next second is due (or a
+// key comes).  A second that has not begun when it was due (the clock was
+// set back, or runs a little slower than the program's own timer) sends it
+// back to looking, and so does every minute, so the clock never lags behind
+// a clock that was set forward.
 class SecondTicker {
  public:
   // How long to sleep after drawing `now` at monotonic time `ms`.
   int sleepAfter(const LocalTime& now, std::int64_t ms) {
-    bool changed = !shown_ || now != *shown_;
-    bool lookedJustBefore = shown_ && ms - lastLookMs_ <= kNearMs;
-    if (changed && lookedJustBefore) secondStartMs_ = ms;
-    if (!changed && secondStartMs_ && ms - *secondStartMs_ >= kSecondMs + kNearMs) secondStartMs_.reset();
+    const bool changed = !shown_ || now != *shown_;
+    if (secondStartMs_) {
+      const bool wasDue = secondIndex(ms) > secondIndex(lastLookMs_);
+      if ((wasDue && !changed) || ms - *secondStartMs_ >= kRelearnMs) secondStartMs_.reset();
+    } else if (changed && shown_ && ms - lastLookMs_ <= kNearMs) {
+      secondStartMs_ = ms;
+    }
     shown_ = now;
     lastLookMs_ = ms;
     if (!secondStartMs_) return kLookMs;
-    std::int64_t intoSecond = (ms - *secondStartMs_) % kSecondMs;
-    return static_cast<int>(std::max<std::int64_t>(1, kSecondMs - intoSecond));
+    return static_cast<int>(kSecondMs - (ms - *secondStartMs_) % kSecondMs);
   }
   void reset() { *this = SecondTicker{}; }
 
  private:
+  std::int64_t secondIndex(std::int64_t ms) const { return (ms - *secondStartMs_) / kSecondMs; }
+
   static constexpr int kSecondMs = 1000;
   static constexpr int kLookMs = ScreenConsole::kIdleTickMs;
   static constexpr int kNearMs = 2 * kLookMs;
+  static constexpr std::int64_t kRelearnMs = 60 * 1000;
   std::optional<LocalTime> shown_;
-  std::optional<std::int64_t> secondStartMs_;
+  std::optional<std::int64_t> secondStartMs_;  // monotonic time a second began
   std::int64_t lastLookMs_ = 0;
 };
 

@@ -1,8 +1,10 @@
 #include "frame/lifecycle.h"
 
 #include "data/area_list.h"
+#include "frame/messages.h"
 #include "kit/screen.h"
 #include "kit/window.h"
+#include "platform/file_watch.h"
 
 namespace kav::frame {
 
@@ -26,6 +28,9 @@ constexpr int kWindowRemovals = 10;
 void beginRun() {
   savedCursor() = {kit::cursorRow(), kit::cursorCol(), kit::cursorShape()};
   data::setShutdownRoutine(shutdown);
+  // A board file another program changed since kav read it is written over
+  // only when the operator says so.
+  platform::setOverwriteQuestion(askOverwriteChangedFile);
 }
 
 void shutdown() {

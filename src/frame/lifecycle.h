@@ -1,8 +1,10 @@
 // The start and the end of a run on the screen.
 //
-//   beginRun();      // before anything is drawn: remembers the cursor and
+//   beginRun();      // before anything is drawn: remembers the cursor,
 //                    // makes shutdown() the data layer's way out when
-//                    // DIRS.DAT is missing
+//                    // DIRS.DAT is missing, and has the operator asked
+//                    // before a file changed by another program is
+//                    // written over
 //   setupScreen(); openAreaList(); areaBrowser();
 //   shutdown();      // closes DIRS.DAT, takes the windows off, puts the
 //                    // cursor back

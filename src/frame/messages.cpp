@@ -30,14 +30,27 @@ void openLine(kit::Window& window, const Text& title) {
 
 }  // namespace
 
-void showMessage(const Text& title, const Text& text) {
-  kit::Window& window = messageWindow();
+namespace {
+
+// The text centred on the window's line, on the terminal at once.
+void showLine(kit::Window& window, const Text& title, const Text& text) {
   openLine(window, title);
   window.writeCentered(1, text, kInside);
   // A message usually announces work that follows without waiting for a
   // key, so it must reach the terminal now, not at the next key wait.
   showNow();
 }
+
+bool askIn(kit::Window& window, const Text& title, const Text& question) {
+  showLine(window, title, question);
+  const bool yes = upCase(keyChar(readKey())) == 'Y';
+  kit::eraseTopWindow();
+  return yes;
+}
+
+}  // namespace
+
+void showMessage(const Text& title, const Text& text) { showLine(messageWindow(), title, text); }
 
 void showError(const Text& text) {
   showMessage("Error!", text);
@@ -46,11 +59,13 @@ void showError(const Text& text) {
   kit::eraseTopWindow();
 }
 
-bool askYesNo(const Text& title, const Text& question) {
-  showMessage(title, question);
-  const bool yes = upCase(keyChar(readKey())) == 'Y';
-  kit::eraseTopWindow();
-  return yes;
+bool askYesNo(const Text& title, const Text& question) { return askIn(messageWindow(), title, question); }
+
+bool askOverwriteChangedFile(const Text& dosPath) {
+  const Text name = dosPath.substr(dosPath.find_last_of("\\/:") + 1);
+  Text question = name + " changed on disk since kav read it. Overwrite (Y/N)?";
+  if (static_cast<int>(question.size()) > kLineWidth) question = name + " changed since kav read it. Overwrite (Y/N)?";
+  return askIn(promptWindow(), "Verify", question);
 }
 
 bool promptLine(const Text& title, const Text& prompt, Text& value) {

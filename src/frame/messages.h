@@ -29,6 +29,13 @@ void showError(const Text& text);
 // True only when the key pressed is Y or y; Enter, Esc and all else are no.
 bool askYesNo(const Text& title, const Text& question);
 
+// The overwrite question for a board file another program changed since kav
+// read it (platform/file_watch.h): "UP.DIR changed on disk since kav read
+// it. Overwrite (Y/N)?" under "Verify".  It comes up in the middle of work,
+// so it has a window of its own over the "Working" message, which is there
+// as before afterwards.
+bool askOverwriteChangedFile(const Text& dosPath);
+
 // Edits `value` on one line after `prompt`: upper case, insert mode, the
 // first key typed replaces the whole text, at most 60 minus the prompt's
 // length characters.  Enter keeps the edited text; Esc puts back `value` as

@@ -47,7 +47,7 @@ inline constexpr kit::Attr shadow = 0x08;
 
 inline constexpr const char* kFrameTitle = "[ Dorvalix, v1.03 ]";
 
-// The screen's rows of the layout: H.
+// The rectangles of the shared windows on a screen of `rows` rows.
 struct SharedWindowLayout {
   kit::Rect main, fileList, areaInfo, fileInfo, message, prompt, output;
 };

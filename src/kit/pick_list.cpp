@@ -95,22 +95,62 @@ bool PickList::move(int command, int& current, int& top) const {
   return true;
 }
 
+std::optional<int> PickList::itemAt(int row, int col, int top) const {
+  if (!window_.isShown() || !window_.inner().contains(row, col)) return std::nullopt;
+  const int item = top + row - window_.inner().top;
+  if (item < 1 || item > itemCount) return std::nullopt;
+  return item;
+}
+
+// What the mouse did to the list; a command when a double click stands for
+// Enter.
+std::optional<int> PickList::followMouse(const MouseEvent& mouse, const KeyTable& table, int& current,
+                                         int& top) const {
+  if (itemCount <= 0) return std::nullopt;
+  if (mouse.action == MouseAction::wheelUp || mouse.action == MouseAction::wheelDown) {
+    constexpr int kWheelLines = 3;
+    const int lines = mouse.action == MouseAction::wheelUp ? -kWheelLines : kWheelLines;
+    const int visible = std::max(rows(), 1);
+    top = std::clamp(top + lines, 1, std::max(1, itemCount - visible + 1));
+    current = std::clamp(current + lines, 1, itemCount);
+    normalise(current, top);
+    return std::nullopt;
+  }
+  const std::optional<int> item = itemAt(mouse.row, mouse.col, top);
+  if (!item) return std::nullopt;
+  current = *item;
+  if (mouse.action == MouseAction::doubleClick) return table.commandFor(key::enter);
+  return std::nullopt;
+}
+
+void PickList::redraw(int oldCurrent, int oldTop, int current, int top) {
+  if (top != oldTop) {
+    drawAll(current, top);
+  } else if (current != oldCurrent) {
+    drawLine(oldCurrent, current, top);
+    drawLine(current, current, top);
+  }
+}
+
 int PickList::run(int& current, int& top) {
   const KeyTable& table = keys ? *keys : pickKeys();
   normalise(current, top);
   drawAll(current, top);
   for (;;) {
     if (onMove) onMove(current);
+    screenConsole().wantMouse();
     KeyStroke stroke = readKeyStroke(table, [] { return waitKey(); });
-    if (stroke.brokenSequence || stroke.key == key::none || !stroke.command) continue;
-    int oldCurrent = current, oldTop = top;
-    if (!move(*stroke.command, current, top)) return *stroke.command;
-    if (top != oldTop) {
-      drawAll(current, top);
-    } else if (current != oldCurrent) {
-      drawLine(oldCurrent, current, top);
-      drawLine(current, current, top);
+    if (stroke.brokenSequence || stroke.key == key::none) continue;
+    const int oldCurrent = current, oldTop = top;
+    std::optional<int> command = stroke.command;
+    if (stroke.key == key::mouse) command = followMouse(screenConsole().lastMouse(), table, current, top);
+    if (command && !move(*command, current, top)) {
+      // A double click may have moved the highlight before it chose.
+      redraw(oldCurrent, oldTop, current, top);
+      if (current != oldCurrent && onMove) onMove(current);
+      return *command;
     }
+    redraw(oldCurrent, oldTop, current, top);
   }
 }
 

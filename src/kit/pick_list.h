@@ -31,12 +31,16 @@
 //   End, Ctrl-Q Ctrl-C         last item
 //   Enter -> pick::select, Esc -> pick::escape
 //
-// A mouse can be added by translating its events into the same moves
-// (moveTo(item) for a click, select for a double click, up/down for the
-// wheel) in run()'s loop.
+// The mouse, where the terminal reports one (platform/mouse.h): a click on
+// an item's line inside the window highlights it, a double click on it
+// does what Enter does (the command Enter is bound to), and a notch of the
+// wheel scrolls the list by three lines, the highlight keeping its row as
+// far as the list lets it.  The highlight moves as for a key, and onMove
+// sees it.  A click anywhere else does nothing.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "kit/key_table.h"
 #include "kit/window.h"
@@ -85,6 +89,9 @@ class PickList {
   void drawLine(int item, int current, int top);
   void drawAll(int current, int top);
   bool move(int command, int& current, int& top) const;
+  std::optional<int> followMouse(const MouseEvent& mouse, const KeyTable& table, int& current, int& top) const;
+  std::optional<int> itemAt(int row, int col, int top) const;
+  void redraw(int oldCurrent, int oldTop, int current, int top);
 
   Window& window_;
 };

@@ -56,6 +56,7 @@ class HeadlessSession {
   void feed(KeyCode k) { device_.feed(k); }
   void feedText(std::string_view cp437) { device_.feedText(cp437); }
   void feedIdle(int milliseconds) { device_.feedIdle(milliseconds); }
+  void feedMouse(const MouseEvent& event) { device_.feedMouse(event); }
   int bells() const { return device_.bells(); }
 
   Cell cell(int row, int col) const { return cellAt(row, col); }

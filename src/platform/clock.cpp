@@ -90,14 +90,18 @@ Clock& clock() {
 void setClock(Clock* c) { installedClock() = c; }
 
 DateOrder localDateOrder() {
-  // The locale's date format, e.g. "%m/%d/%y" or "%d.%m.%Y"; the first of
-  // the day, month and year fields decides, as the PC's country code did.
+  // The locale's date format, e.g. "%m/%d/%y" or "%d.%m.%Y", read as the
+  // PC's country code was.
   const char* saved = std::setlocale(LC_TIME, nullptr);
   std::string previous = saved ? saved : "C";
   std::setlocale(LC_TIME, "");
   const char* fmt = nl_langinfo(D_FMT);
   std::string format = fmt ? fmt : "";
   std::setlocale(LC_TIME, previous.c_str());
+  return dateOrderOfFormat(format);
+}
+
+DateOrder dateOrderOfFormat(std::string_view format) {
   for (std::size_t i = 0; i + 1 < format.size(); ++i) {
     if (format[i] != '%') continue;
     char f = format[i + 1];

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace kav {
 
@@ -68,5 +69,9 @@ LocalTime civilFromSeconds(std::int64_t secondsSince1970);
 // locale cannot tell.
 enum class DateOrder { monthDayYear, dayMonthYear, yearMonthDay };
 DateOrder localDateOrder();
+// The order of a strftime date format ("%d.%m.%Y": day-month-year): the
+// first of its day, month and year fields decides; month-day-year when it
+// has none.
+DateOrder dateOrderOfFormat(std::string_view format);
 
 }  // namespace kav

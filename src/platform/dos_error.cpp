@@ -59,6 +59,7 @@ std::string_view dosErrorWords(DosError code) {
     case dos::outOfMemory: return "not enough memory";
     case dos::badFormat: return "invalid format";
     case dos::invalidDrive: return "invalid drive";
+    case dos::sharingViolation: return "changed by another program";
     case platform::kCrossDevice: return "not the same device";
     case dos::diskReadError: return "disk read error";
     case dos::diskWriteError: return "disk write error";

@@ -21,6 +21,9 @@ inline constexpr DosError invalidHandle = 6;
 inline constexpr DosError outOfMemory = 8;
 inline constexpr DosError badFormat = 11;
 inline constexpr DosError invalidDrive = 15;
+// DOS: the file is in use by another program.  Here: another program changed
+// the file since kav read it, and kav kept that version (file_watch.h).
+inline constexpr DosError sharingViolation = 32;
 inline constexpr DosError diskReadError = 100;   // read past the end, short read
 inline constexpr DosError diskWriteError = 101;  // disk full, short write
 inline constexpr DosError fileNotOpen = 103;

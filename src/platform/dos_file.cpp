@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/file_watch.h"
 
 namespace kav::platform {
 namespace {
@@ -54,6 +55,7 @@ bool onHostPath(const Text& dosPath, OnError mode, const char* what,
 struct DosFile::Impl {
   std::unique_ptr<File> file;
   Text path;
+  std::string hostPath;
   std::size_t recordSize = 1;
   std::uint64_t position = 0;  // in records
   // Read-ahead: bytes [bufferStart, bufferStart + buffer.size()) of the file.
@@ -174,6 +176,7 @@ bool DosFile::openWith(const Text& dosPath, std::size_t recordSize, OnError mode
     return impl_->fail(mode, code, what);
   }
   impl_->hostOffset = 0;
+  impl_->hostPath = host.path;
   return true;
 }
 
@@ -249,7 +252,11 @@ bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& wr
   if (!isOpen()) return failNotOpen(mode, "write");
   const std::size_t size = impl_->recordSize;
   std::size_t bytes = 0;
+  // A file kav noted keeps a true note through kav's own writes, but never
+  // takes in a change another program made before this write.
+  const bool asNoted = file_watch::matchesNote(impl_->hostPath);
   DosError code = impl_->writeAt(impl_->position * size, static_cast<const char*>(records), count * size, bytes);
+  if (asNoted) file_watch::renote(impl_->hostPath);
   written = bytes / size;
   impl_->position += written;
   if (code == dos::ok && bytes < count * size) code = dos::diskWriteError;

@@ -4,6 +4,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/file_watch.h"
 
 namespace kav::platform {
 namespace {
@@ -88,6 +89,14 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   HostPath temp = resolveDosPath(tempDosPath);
   if (temp.error != dos::ok) return giveUp({temp.error, "create", tempDosPath, temp.detail});
 
+  // Another program may have written the target since kav read it, or may
+  // write it while the new content is made from it.
+  IoFailure refusal;
+  if (!file_watch::confirmOverwrite(target.path, targetDosPath, refusal)) return giveUp(refusal);
+  FileInfo before;
+  if (DosError code = fileSystem().info(target.path, before); code != dos::ok)
+    return giveUp({code, "replace", targetDosPath, ""});
+
   DosFile file;
   if (!file.rewrite(tempDosPath, recordSize, OnError::lenient)) return giveUp(file.firstFailure());
   bool completed = writeContent(file);
@@ -98,7 +107,15 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
     return giveUp(file.hasFailed() ? file.firstFailure() : IoFailure{});
   }
 
-  DosError code = moveOver(temp.path, target.path, result.replaced);
+  FileInfo now;
+  DosError code = fileSystem().info(target.path, now);
+  if (code != dos::ok || !file_watch::sameState(before, now)) {
+    fileSystem().remove(temp.path);
+    return giveUp(code != dos::ok ? IoFailure{code, "replace", targetDosPath, ""}
+                                  : file_watch::changedWhileRewriting(targetDosPath));
+  }
+  code = moveOver(temp.path, target.path, result.replaced);
+  if (result.replaced) file_watch::renote(target.path);  // kav's own version
   if (code != dos::ok) return giveUp({code, "replace", targetDosPath, "from " + cp437ToUtf8(tempDosPath)});
   return result;
 }

@@ -18,6 +18,8 @@ void HeadlessScreen::feedIdle(int milliseconds) {
   if (milliseconds > 0) feed_.push_back({0, milliseconds});
 }
 
+void HeadlessScreen::feedMouse(const MouseEvent& event) { feed_.push_back({key::mouse, 0, event}); }
+
 bool HeadlessScreen::keyReady() { return !feed_.empty() && feed_.front().idleMs == 0; }
 
 KeyCode HeadlessScreen::takeKey() {
@@ -28,6 +30,7 @@ KeyCode HeadlessScreen::takeKey() {
   }
   if (feed_.empty()) throw NoMoreKeys();
   KeyCode k = feed_.front().key;
+  mouse_ = feed_.front().mouse;
   feed_.pop_front();
   return k;
 }

@@ -4,6 +4,8 @@
 //   dev.feed({key::down, keyFor('a')}); // keys the program will read
 //   dev.feedText("readme.txt");         // printable characters as keys
 //   dev.feedIdle(2000);                 // two seconds pass with no key
+//   dev.feedMouse({MouseAction::click, 5, 20});  // a mouse event (read only
+//                                       // where the program asks for one)
 //   ...run the code under test...      // it ends with NoMoreKeys when it
 //                                       // waits and nothing is left
 //   dev.bells(), dev.tones()            // what was sounded
@@ -30,6 +32,7 @@ class HeadlessScreen final : public ScreenDevice {
   void feed(KeyCode k);
   void feedText(std::string_view cp437);
   void feedIdle(int milliseconds);
+  void feedMouse(const MouseEvent& event);
   bool allKeysTaken() const { return feed_.empty(); }
 
   struct Tone {
@@ -53,6 +56,8 @@ class HeadlessScreen final : public ScreenDevice {
   }
   bool keyReady() override;
   KeyCode takeKey() override;
+  MouseEvent mouseEvent() const override { return mouse_; }
+  bool mouseReady() override { return keyReady() && feed_.front().key == key::mouse; }
   void waitForInput(int maxMs) override;
   void bell(int hz, int milliseconds) override { tones_.push_back({hz, milliseconds}); }
   void suspend() override { ++suspensions_; }
@@ -61,7 +66,9 @@ class HeadlessScreen final : public ScreenDevice {
   struct Fed {
     KeyCode key = 0;
     int idleMs = 0;  // > 0: time that passes before the next key
+    MouseEvent mouse = {};  // for key::mouse
   };
+  MouseEvent mouse_;
   int rows_;
   int columns_;
   std::deque<Fed> feed_;

@@ -101,7 +101,7 @@ std::string keyName(KeyCode k) {
       {key::ctrlRight, "Ctrl-Right"}, {key::ctrlHome, "Ctrl-Home"},
       {key::ctrlEnd, "Ctrl-End"},   {key::ctrlPgUp, "Ctrl-PgUp"},
       {key::ctrlPgDn, "Ctrl-PgDn"}, {key::ctrlUp, "Ctrl-Up"},
-      {key::ctrlDown, "Ctrl-Down"},
+      {key::ctrlDown, "Ctrl-Down"}, {key::mouse, "Mouse"},
   };
   for (const Named& n : kNames) {
     if (n.code == k) return n.name;

@@ -15,6 +15,9 @@
 // Ctrl-I from Tab or Ctrl-M from Enter; ctrlKey() of those letters gives the
 // named key's word (Ctrl-J is key::ctrlEnter, 1C0Ah).
 //
+// A mouse event travels in the same stream as the word key::mouse, for the
+// readers that ask for it (platform/mouse.h).
+//
 // Key tables (kit/key_table.h) match a key that carries a character on the
 // character alone (the low byte), and other keys on the whole word, so a
 // binding of keyFor('a') answers to every 'a' however it was produced.
@@ -70,6 +73,11 @@ inline constexpr KeyCode f9 = 0x4300;
 inline constexpr KeyCode f10 = 0x4400;
 inline constexpr KeyCode f11 = 0x8500;
 inline constexpr KeyCode f12 = 0x8600;
+
+// Not a key: a mouse event (platform/mouse.h) delivered in the key stream to
+// a reader that asked for one (ScreenConsole::wantMouse()).  No keyboard
+// gives this word.
+inline constexpr KeyCode mouse = 0xFF00;
 }  // namespace key
 
 // The PC scan code of the key that types `ch` on a US keyboard (0 when no

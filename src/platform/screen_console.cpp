@@ -1,6 +1,7 @@
 #include "platform/screen_console.h"
 
 #include <cassert>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -26,16 +27,31 @@ ScreenConsole::~ScreenConsole() {
   setClock(previousClock_ == &clock_ ? nullptr : previousClock_);
 }
 
-bool ScreenConsole::keyWaiting() { return !typeAhead_.empty() || device_.keyReady(); }
+bool ScreenConsole::keyWaiting() {
+  if (!typeAhead_.empty()) return true;
+  while (device_.keyReady()) {
+    if (mouseWanted_ || !device_.mouseReady()) return true;
+    device_.takeKey();  // a mouse event no one asked for: dropped
+  }
+  return false;
+}
 
 KeyCode ScreenConsole::readKey() {
+  const bool mouseWanted = std::exchange(mouseWanted_, false);
   if (!typeAhead_.empty()) {
     KeyCode k = typeAhead_.front();
     typeAhead_.pop_front();
     return k;
   }
   device_.present(video_);
-  return device_.takeKey();
+  for (;;) {
+    const KeyCode k = device_.takeKey();
+    if (k != key::mouse) return k;
+    if (mouseWanted) {
+      lastMouse_ = device_.mouseEvent();
+      return k;
+    }
+  }
 }
 
 void ScreenConsole::idleWait() {

@@ -22,6 +22,15 @@
 //                    is installed.  A hook may return key::none (0).
 //   setKeyWaitHook(h)
 //
+// The mouse (platform/mouse.h), where the terminal reports one:
+//   wantMouse()      the next key read may be a mouse event: the word
+//                    key::mouse, lastMouse() telling what the mouse did.
+//                    Reading any key ends the wish.  Mouse events that come
+//                    while no reader wishes for them are dropped, so every
+//                    reader but the one that asks (the pick list) sees keys
+//                    only.
+//   lastMouse()      the event of the last key::mouse read
+//
 // The screen reaches the device (is "presented") whenever the program waits:
 // in readKey() when no typed-ahead key is queued, idleWait(), delayMs() and
 // tone().  Code that draws a message and then starts long work without
@@ -43,6 +52,7 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 
 namespace kav {
 
@@ -100,8 +110,12 @@ class ScreenDevice {
   virtual void present(const VideoBuffer& screen) = 0;
   // True when takeKey() will return without waiting.
   virtual bool keyReady() = 0;
-  // The next key, waiting as long as it takes.
+  // The next key, waiting as long as it takes; key::mouse for a mouse
+  // event, which mouseEvent() then tells.
   virtual KeyCode takeKey() = 0;
+  virtual MouseEvent mouseEvent() const { return {}; }
+  // True when the key keyReady() found is a mouse event.
+  virtual bool mouseReady() { return false; }
   // Returns when a key is ready or about `maxMs` have passed.
   virtual void waitForInput(int maxMs) = 0;
   // Rings the bell; hz and milliseconds say what tone was asked for (0, 0
@@ -135,6 +149,8 @@ class ScreenConsole {
   void idleWait();
   KeyCode waitKey();
   void setKeyWaitHook(KeyWaitHook hook) { hook_ = std::move(hook); }
+  void wantMouse() { mouseWanted_ = true; }
+  const MouseEvent& lastMouse() const { return lastMouse_; }
   void showNow() { device_.present(video_); }
   void beep();
   void tone(int hz, int milliseconds);
@@ -150,6 +166,8 @@ class ScreenConsole {
   Clock& clock_;
   VideoBuffer video_;
   std::deque<KeyCode> typeAhead_;
+  bool mouseWanted_ = false;
+  MouseEvent lastMouse_;
   KeyWaitHook hook_;
   Clock* previousClock_;
 };

@@ -6,9 +6,11 @@
 // 5 magenta, 6 cyan, 7 white, 8 to 15 bright), for the foreground and the
 // background alike: bit 7 of an attribute is a bright background, never
 // blinking.  A terminal with only eight colours shows a bright foreground
-// as bold and a bright background as its normal form; one without colours
-// shows bright foregrounds bold and light backgrounds (green, cyan, red,
-// magenta, brown, grey and their bright forms) reversed.
+// as bold and a bright background as black (its dim form would look like
+// the windows it is meant to stand out from), a black foreground on it in
+// the background's own dim colour; one without colours shows bright
+// foregrounds bold and light backgrounds (green, cyan, red, magenta, brown,
+// grey and their bright forms) reversed.
 #pragma once
 
 #include <cstdint>

@@ -112,11 +112,41 @@ struct Parsed {
   enum Kind { key, ignored, incomplete } kind = ignored;
   KeyCode code = 0;
   std::size_t used = 0;
+  MouseReport mouse = {};
 };
 
 Parsed makeKey(KeyCode code, std::size_t used) { return {Parsed::key, code, used}; }
 Parsed ignoredBytes(std::size_t used) { return {Parsed::ignored, 0, used}; }
 Parsed needMore() { return {Parsed::incomplete, 0, 0}; }
+
+// The button byte both report forms share: the button in bits 0-1 and 6,
+// Shift 4, Meta 8, Ctrl 16, motion 32.
+Parsed mouseReport(int code, int col, int row, bool released, std::size_t used) {
+  Parsed p{Parsed::key, key::mouse, used};
+  p.mouse.button = code & (3 | 64);
+  p.mouse.motion = (code & 32) != 0;
+  p.mouse.pressed = !released && p.mouse.button != 3;
+  p.mouse.row = row;
+  p.mouse.col = col;
+  return p;
+}
+
+// "ESC [ < b ; x ; y" and M (pressed) or m (released).
+Parsed parseSgrMouse(std::string_view params, char fin, std::size_t used) {
+  int values[3] = {0, 0, 0};
+  int n = 0;
+  for (char c : params.substr(1)) {
+    if (c == ';') {
+      if (++n >= 3) return ignoredBytes(used);
+    } else if (c >= '0' && c <= '9') {
+      if (values[n] < 100000) values[n] = values[n] * 10 + (c - '0');  // no screen is that large
+    } else {
+      return ignoredBytes(used);
+    }
+  }
+  if (n != 2) return ignoredBytes(used);
+  return mouseReport(values[0], values[1], values[2], fin == 'm', used);
+}
 
 // A CSI sequence "ESC [ params final" starting at s[0] == ESC.
 Parsed parseCsi(std::string_view s, bool final) {
@@ -126,9 +156,10 @@ Parsed parseCsi(std::string_view s, bool final) {
     if (c >= 'A' && c <= 'E') return makeKey(functionKey(c - 'A' + 1), 4);
     return ignoredBytes(4);
   }
-  if (s.size() >= 3 && s[2] == 'M') {  // X10 mouse report: three more bytes
+  if (s.size() >= 3 && s[2] == 'M') {  // X10 mouse report: button, column, row, each + 32
     if (s.size() < 6) return final ? ignoredBytes(s.size()) : needMore();
-    return ignoredBytes(6);
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]) - 32; };
+    return mouseReport(byte(3), byte(4), byte(5), false, 6);
   }
   std::size_t i = 2;
   while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
@@ -139,6 +170,7 @@ Parsed parseCsi(std::string_view s, bool final) {
   std::string_view params = s.substr(2, i - 2);
   char fin = s[i];
   std::size_t used = i + 1;
+  if (!params.empty() && params[0] == '<' && (fin == 'M' || fin == 'm')) return parseSgrMouse(params, fin, used);
   if (!params.empty() && (params[0] == '<' || params[0] == '?' || params[0] == '>')) return ignoredBytes(used);
   int p[2] = {0, 0};
   int n = 0;
@@ -225,18 +257,18 @@ void TerminalKeyDecoder::feed(std::string_view bytes) {
 
 void TerminalKeyDecoder::flush() { decode(true); }
 
-std::optional<KeyCode> TerminalKeyDecoder::next() {
-  if (keys_.empty()) return std::nullopt;
-  KeyCode k = keys_.front();
-  keys_.pop_front();
-  return k;
+std::optional<TerminalInput> TerminalKeyDecoder::next() {
+  if (inputs_.empty()) return std::nullopt;
+  TerminalInput in = inputs_.front();
+  inputs_.pop_front();
+  return in;
 }
 
 void TerminalKeyDecoder::decode(bool final) {
   while (!pending_.empty()) {
     Parsed p = parse(pending_, final, utf8_);
     if (p.kind == Parsed::incomplete) return;
-    if (p.kind == Parsed::key) keys_.push_back(p.code);
+    if (p.kind == Parsed::key) inputs_.push_back({p.code, p.mouse});
     pending_.erase(0, p.used);
   }
 }

@@ -14,7 +14,12 @@
 // characters (CR is Enter, LF is Ctrl-Enter, DEL and BS are Backspace),
 // UTF-8 characters (turned into CP437; characters without a CP437 form are
 // dropped), and Alt as an Esc prefix (Esc a is Alt-A, 1E00h).  Mouse
-// reports and unknown sequences are read whole and dropped.
+// reports, in the xterm's SGR form (ESC [ < b ; x ; y M/m) and its older
+// X10 form (ESC [ M b x y), come out as key::mouse with the report; unknown
+// sequences are read whole and dropped.
+//
+//   d.feed("\x1b[<0;20;5M");    // next(): key::mouse, mouse: button 0
+//                               // pressed at row 5, column 20
 #pragma once
 
 #include <deque>
@@ -26,6 +31,24 @@
 
 namespace kav {
 
+// What a terminal says its mouse did.
+struct MouseReport {
+  // 0 left, 1 middle, 2 right, 3 a release in the X10 form (which does not
+  // say which button); 64 wheel up, 65 wheel down.
+  int button = 0;
+  bool pressed = true;  // false: released
+  bool motion = false;  // moved with a button held
+  int row = 0;          // 1-based
+  int col = 0;
+  bool operator==(const MouseReport&) const = default;
+};
+
+struct TerminalInput {
+  KeyCode key = 0;           // key::mouse for a mouse report
+  MouseReport mouse = {};    // for key::mouse
+  bool operator==(const TerminalInput&) const = default;
+};
+
 class TerminalKeyDecoder {
  public:
   // `utf8`: the terminal sends UTF-8; otherwise bytes above 7Fh are taken
@@ -33,7 +56,7 @@ class TerminalKeyDecoder {
   explicit TerminalKeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
   void feed(std::string_view bytes);
-  std::optional<KeyCode> next();
+  std::optional<TerminalInput> next();
   bool hasIncomplete() const { return !pending_.empty(); }
   // No more bytes came in time: what is pending is read as it stands.
   void flush();
@@ -43,7 +66,7 @@ class TerminalKeyDecoder {
 
   bool utf8_;
   std::string pending_;
-  std::deque<KeyCode> keys_;
+  std::deque<TerminalInput> inputs_;
 };
 
 }  // namespace kav

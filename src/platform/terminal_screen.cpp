@@ -17,6 +17,8 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/io_errors.h"
@@ -103,12 +105,18 @@ struct TerminalScreen::State {
   short nextPair = 1;
   TerminalKeyDecoder decoder;
   std::optional<KeyCode> ready;  // a key keyReady() has seen
+  MouseEvent readyMouse;         // its event, when it is key::mouse
+  MouseEvent mouse;              // the event of the last key::mouse taken
+  DoubleClickDetector clicks;
+  std::string mouseOn, mouseOff;  // empty: the terminal reports no mouse
+  bool tooSmall = false;          // the terminal is smaller than the screen
+  bool noticeShown = false;
   std::int64_t lastByteMs = 0;
   std::int64_t lastBellMs = -kBellSpacingMs;
   const VideoBuffer* lastScreen = nullptr;
   termios savedModes{};
   bool haveSavedModes = false;
-  std::string leave;  // what gives the terminal back: attributes, cursor, main screen
+  std::string leave;  // what gives the terminal back: mouse off, attributes, cursor, main screen
   int wake[2] = {-1, -1};
   struct sigaction previousWinch {};
   struct sigaction previousInt {};
@@ -118,8 +126,12 @@ struct TerminalScreen::State {
   void drawCell(int row, int col, Cell cell);
   void present(const VideoBuffer& screen);
   void readInput(int timeoutMs);
+  void checkResize();
   void resized();
+  void showTooSmallNotice();
   void hangUp();
+  void writeRaw(const std::string& bytes);
+  bool nextKey(KeyCode& k, MouseEvent& m);
 };
 
 namespace {
@@ -174,6 +186,23 @@ bool chooseUnicode() {
   return false;
 }
 
+// The control strings that switch the terminal's mouse reports on and off:
+// the xterm's press-and-release reports in its SGR form, which older
+// terminals that do not know it send in the X10 form (both are read).
+// Only for a terminal whose description says it reports a mouse.
+std::pair<std::string, std::string> mouseReporting() {
+  if (capability("kmous").empty()) return {};
+  char* xm = tigetstr(const_cast<char*>("XM"));
+  if (xm != nullptr && xm != reinterpret_cast<char*>(-1)) {
+    const char* on = tiparm(xm, 1);
+    std::string onText = on ? on : "";
+    const char* off = tiparm(xm, 0);
+    std::string offText = off ? off : "";
+    if (!onText.empty() && !offText.empty()) return {onText, offText};
+  }
+  return {"\x1b[?1000h\x1b[?1006h", "\x1b[?1006l\x1b[?1000l"};
+}
+
 }  // namespace
 
 short TerminalScreen::State::pairFor(int fg, int bg) {
@@ -204,6 +233,11 @@ void TerminalScreen::State::drawCell(int row, int col, Cell cell) {
 void TerminalScreen::State::present(const VideoBuffer& screen) {
   lastScreen = &screen;
   if (!active) return;
+  checkResize();
+  if (tooSmall) {
+    showTooSmallNotice();
+    return;
+  }
   int visibleRows = std::min(screen.rows(), LINES);
   int visibleCols = std::min(screen.columns(), COLS);
   if (shown.size() != screen.cells().size()) {
@@ -233,6 +267,15 @@ void TerminalScreen::State::present(const VideoBuffer& screen) {
   doupdate();
 }
 
+// A resize signalled since the last look is taken in before anything is
+// drawn, so nothing is drawn for a size the terminal no longer has.
+void TerminalScreen::State::checkResize() {
+  char drain[64];
+  bool signalled = false;
+  while (wake[0] >= 0 && read(wake[0], drain, sizeof drain) > 0) signalled = true;
+  if (signalled) resized();
+}
+
 void TerminalScreen::State::resized() {
   winsize ws{};
   if (ioctl(outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
@@ -240,7 +283,66 @@ void TerminalScreen::State::resized() {
   werase(stdscr);
   clearok(curscr, TRUE);
   fullRedraw = true;
+  tooSmall = ws.ws_row < rows || ws.ws_col < kMinColumns;
+  noticeShown = false;
   if (lastScreen) present(*lastScreen);
+}
+
+// While the terminal is smaller than the screen, it shows what to do
+// instead of a cut screen; keys typed meanwhile are dropped (the operator
+// cannot see what they would act on).  The screen comes back whole once
+// the terminal is large enough again.
+void TerminalScreen::State::showTooSmallNotice() {
+  if (noticeShown) return;
+  noticeShown = true;
+  const std::string lines[] = {
+      "The screen needs at least " + std::to_string(kMinColumns) + " x " + std::to_string(rows) + ";",
+      "this terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+      "Make it larger to go on.",
+  };
+  werase(stdscr);
+  attrset(A_NORMAL);
+  const int top = std::max(0, (LINES - 3) / 2);
+  for (int i = 0; i < 3 && top + i < LINES; ++i) {
+    const int width = static_cast<int>(lines[i].size());
+    mvaddnstr(top + i, std::max(0, (COLS - width) / 2), lines[i].c_str(), COLS);
+  }
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  shapeKnown = false;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalScreen::State::writeRaw(const std::string& bytes) {
+  if (bytes.empty()) return;
+  ssize_t ignored = write(outFd, bytes.data(), bytes.size());
+  (void)ignored;
+}
+
+// The next key or mouse event for the program: mouse reports other than
+// the left button's presses and the wheel are dropped, and so is
+// everything while the terminal is too small.
+bool TerminalScreen::State::nextKey(KeyCode& k, MouseEvent& m) {
+  while (std::optional<TerminalInput> in = decoder.next()) {
+    if (tooSmall) continue;
+    if (in->key != key::mouse) {
+      k = in->key;
+      return true;
+    }
+    const MouseReport& r = in->mouse;
+    if (r.motion || !r.pressed) continue;
+    if (r.button == 64 || r.button == 65) {
+      m = {r.button == 64 ? MouseAction::wheelUp : MouseAction::wheelDown, r.row, r.col};
+    } else if (r.button == 0) {
+      m = {clicks.press(r.row, r.col, nowMs()), r.row, r.col};
+    } else {
+      continue;
+    }
+    k = key::mouse;
+    return true;
+  }
+  return false;
 }
 
 void TerminalScreen::State::hangUp() {
@@ -255,12 +357,7 @@ void TerminalScreen::State::readInput(int timeoutMs) {
   pollfd fds[2] = {{inFd, POLLIN, 0}, {wake[0], POLLIN, 0}};
   int n = poll(fds, 2, timeoutMs);
   if (n < 0) return;  // EINTR: the caller looks again
-  if (fds[1].revents & POLLIN) {
-    char drain[64];
-    while (read(wake[0], drain, sizeof drain) > 0) {
-    }
-    resized();
-  }
+  if (fds[1].revents & POLLIN) checkResize();
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
     char bytes[256];
     ssize_t got = read(inFd, bytes, sizeof bytes);
@@ -339,8 +436,10 @@ TerminalOpening openTerminal(const TerminalOptions& options) {
     start_color();
     s->colors = COLORS;
   }
-  s->leave = capability("sgr0") + capability("cnorm") + capability("rmcup");
+  std::tie(s->mouseOn, s->mouseOff) = mouseReporting();
+  s->leave = s->mouseOff + capability("sgr0") + capability("cnorm") + capability("rmcup");
   s->active = true;
+  s->writeRaw(s->mouseOn);
 
   if (pipe(s->wake) == 0) {
     fcntl(s->wake[0], F_SETFL, O_NONBLOCK);
@@ -359,7 +458,10 @@ TerminalOpening openTerminal(const TerminalOptions& options) {
 TerminalScreen::TerminalScreen(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
 TerminalScreen::~TerminalScreen() {
-  if (s_->active) endwin();
+  if (s_->active) {
+    s_->writeRaw(s_->mouseOff);
+    endwin();
+  }
   if (s_->screen && !s_->restoredForExit) delscreen(s_->screen);
   if (s_->out) std::fclose(s_->out);
   if (s_->in) std::fclose(s_->in);
@@ -375,6 +477,10 @@ TerminalScreen::~TerminalScreen() {
 
 int TerminalScreen::rows() const { return s_->rows; }
 
+MouseEvent TerminalScreen::mouseEvent() const { return s_->mouse; }
+
+bool TerminalScreen::mouseReady() { return keyReady() && *s_->ready == key::mouse; }
+
 int TerminalScreen::colors() const { return s_->colors; }
 
 void TerminalScreen::present(const VideoBuffer& screen) { s_->present(screen); }
@@ -383,19 +489,24 @@ bool TerminalScreen::keyReady() {
   State& s = *s_;
   s.readInput(0);
   if (s.decoder.hasIncomplete() && nowMs() - s.lastByteMs >= kEscWaitMs) s.decoder.flush();
-  if (!s.ready) s.ready = s.decoder.next();  // kept for takeKey()
+  if (s.tooSmall) s.ready.reset();
+  KeyCode k = 0;
+  if (!s.ready && s.nextKey(k, s.readyMouse)) s.ready = k;  // kept for takeKey()
   return s.ready.has_value();
 }
 
 KeyCode TerminalScreen::takeKey() {
   State& s = *s_;
-  if (s.ready) {
+  if (s.ready && !s.tooSmall) {
     KeyCode k = *s.ready;
     s.ready.reset();
+    if (k == key::mouse) s.mouse = s.readyMouse;
     return k;
   }
+  s.ready.reset();
   for (;;) {
-    if (std::optional<KeyCode> k = s.decoder.next()) return *k;
+    KeyCode k = 0;
+    if (s.nextKey(k, s.mouse)) return k;
     if (s.decoder.hasIncomplete()) {
       std::int64_t left = kEscWaitMs - (nowMs() - s.lastByteMs);
       if (left <= 0) {
@@ -426,6 +537,7 @@ void TerminalScreen::bell(int, int) {
 
 void TerminalScreen::suspend() {
   if (!s_->active) return;
+  s_->writeRaw(s_->mouseOff);
   def_prog_mode();
   endwin();
   s_->active = false;
@@ -434,6 +546,7 @@ void TerminalScreen::suspend() {
 void TerminalScreen::resume() {
   if (s_->active || s_->restoredForExit) return;
   reset_prog_mode();
+  s_->writeRaw(s_->mouseOn);
   s_->active = true;
   clearok(curscr, TRUE);
   s_->fullRedraw = true;

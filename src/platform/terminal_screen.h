@@ -18,11 +18,18 @@
 //     backgrounds (platform/terminal_colors.h);
 //   - translates keys to PC key codes (platform/terminal_keys.h), a lone Esc
 //     after a short wait;
-//   - redraws everything after the terminal is resized (a smaller terminal
-//     shows what fits; nothing is lost);
-//   - restores the terminal on every way out: its destructor, the exit
-//     hooks of a strict runtime error (platform/io_errors.h), SIGTERM, SIGHUP
-//     and SIGINT; a hung-up terminal ends the program as SIGHUP does.
+//   - switches the terminal's mouse reports on when its description says it
+//     has a mouse (terminfo kmous): the left button's presses (a second
+//     press on the same cell soon after is a double click) and the wheel
+//     come as key::mouse (platform/mouse.h); other buttons, releases and
+//     motion are dropped.  Off while another program has the terminal;
+//   - redraws everything after the terminal is resized; while it is
+//     smaller than the screen (80 x H) it says so instead and drops the
+//     keys typed meanwhile; nothing is lost;
+//   - restores the terminal on every way out, mouse reports off: its
+//     destructor, the exit hooks of a strict runtime error
+//     (platform/io_errors.h), SIGTERM, SIGHUP and SIGINT; a hung-up
+//     terminal ends the program as SIGHUP does.
 #pragma once
 
 #include <memory>
@@ -58,6 +65,8 @@ class TerminalScreen final : public ScreenDevice {
   void present(const VideoBuffer& screen) override;
   bool keyReady() override;
   KeyCode takeKey() override;
+  MouseEvent mouseEvent() const override;
+  bool mouseReady() override;
   void waitForInput(int maxMs) override;
   void bell(int hz, int milliseconds) override;
   void suspend() override;

@@ -59,7 +59,9 @@ TEST_F(KavStartupTest, WithoutConfigurationPrintsTheBannerAndEndsWithOne) {
     EXPECT_EQ(run.standardError, "") << k.lang;
   }
   makeDirectories("CONFIG.DAT");  // a directory of that name does not count
-  EXPECT_EQ(runKav().status, 1);
+  testing::ProgramRun run = runKav();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardOutput, "\n" + std::string(kBanner) + "\n" + kNotice + "\n");
 }
 
 TEST_F(KavStartupTest, WithoutAreaListEndsWithOneSilently) {

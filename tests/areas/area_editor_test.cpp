@@ -271,6 +271,13 @@ TEST_F(AreaEditorTest, AltBNeverSavesAValueTheFieldRefuses) {
   EXPECT_EQ(at(after, kDsl).attr, 0x9E) << "still in the DSL field";
 }
 
+TEST_F(AreaEditorTest, MovingPastTheLastFieldGoesRoundToTheFirst) {
+  // Back from the name field to the type field, on from it to the name.
+  edit(Keys()(key::up).type("7")(key::tab).type("Renamed")(key::pgDn));
+  EXPECT_EQ(stored(1).type, 7);
+  EXPECT_EQ(data::fieldText(stored(1).name), "Renamed");
+}
+
 TEST_F(AreaEditorTest, TheEditorOpensInTheFieldItWasLastLeftIn) {
   edit(Keys().tabs(3)(key::esc)(key::down)(key::enter)(key::esc));
   EXPECT_EQ(at(2 + 6, kDsl).attr, 0x9E) << "the next opening, on another area, starts in the DSL field";

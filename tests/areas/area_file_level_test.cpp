@@ -64,8 +64,20 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
   writeBytes("AREA1.DIR", headerBytes(1) + entryBytes({.name = "TWO     .ZIP", .size = 70000}, "two"));
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
   writeBytes("../FILES/A1/TWO.ZIP", std::string(70000, 'x'));
+  std::vector<Text> working;
+  watchPresents([&](const testing::ScreenShot& s) {
+    if (s.text(11, 34, 11) != "[ Working ]") return;
+    Text row = s.text(12, 9, 62);
+    row.erase(0, row.find_first_not_of(' '));
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (working.empty() || working.back() != row) working.push_back(row);
+  });
   feed({keyFor('z'), kY, key::space, key::esc, kY});
   EXPECT_TRUE(browse());
+  // A message for every area as its turn comes, also the one without a list.
+  EXPECT_EQ(working, (std::vector<Text>{"Updating file sizes...", "Area 0 #0: 0 of 2 entries...",
+                                        "Area 0 #0: 2 of 2 entries...", "Area 1 #1: 0 of 1 entries...",
+                                        "Area 1 #1: 1 of 1 entries...", "Area 2 #2: no list..."}));
   EXPECT_EQ(sizeOf(0, 1), 70000u);
   EXPECT_EQ(sizeOf(0, 2), 9u);
   EXPECT_EQ(sizeOf(1, 1), 70000u);

@@ -46,6 +46,16 @@ TEST_F(ExtDescEditorTest, TheWindowLiesInTheMiddleOfTheScreen) {
   }
 }
 
+TEST_F(ExtDescEditorTest, AControlCharacterInTheTextShowsInYellowOnBlue) {
+  startWith(0);
+  writeExt(extEntry(kName, "A\x07" "B"));
+  feed(key::esc);
+  ASSERT_TRUE(editDescription());
+  EXPECT_EQ(beforeKey(0).cell(8, 17), (Cell{'A', 0x1F}));
+  EXPECT_EQ(beforeKey(0).cell(8, 18), (Cell{0x07, 0x1E}));
+  EXPECT_EQ(beforeKey(0).cell(8, 19), (Cell{'B', 0x1F}));
+}
+
 TEST_F(ExtDescEditorTest, LeavingAnUnchangedDescriptionWritesNothingButSetsTheFlag) {
   startWith(0x0004);
   const std::string ext = extEntry("OTHER   .ZIP", "a") + extEntry(kName, "Text");

@@ -199,6 +199,9 @@ TEST_F(VirusScanTest, AnArchiveThatCouldNotBeUnpackedIsNotCalledClean) {
     EXPECT_EQ(messageOn(beforeKey(0)), (Message{"Not Scanned!", "DEMO.ZIP could not be unpacked for the scan"}));
     EXPECT_FALSE(workDirectoryThere());
   }
+  // Only the unpacker that exists ran, with the archive and the work
+  // directory as its tail.
+  EXPECT_EQ(spyCalls(), "PKUNZIP.EXE|" + files + "/DEMO.ZIP|98127391.981\n");
 }
 
 TEST_F(VirusScanTest, TheWorkDirectoryGoesWithEverythingInItAndNothingOutsideIt) {

@@ -161,6 +161,25 @@ TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
   EXPECT_EQ(areas::browseState().filePos(1), 7);
 }
 
+TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
+  writeNumberedList("UP", 20);
+  writeNumberedList("GAMES", 20);
+  for (int i = 0; i < 9; ++i) feed(key::down);  // 0-8: entry 10 on the last row
+  feed(key::esc);                               // 9
+  enterArea(1);
+  feed(key::esc);  // 10
+  enterArea(1);
+  areas::browseState().filePos(2) = 8;  // as a search that found entry 8 leaves it
+  feed(key::esc);                       // 11
+  enterArea(2);
+  EXPECT_EQ(listRow(9, 1), "    6 FILE6   .ZIP   Entry 6");
+  EXPECT_EQ(highlightedRow(9), 5);
+  EXPECT_EQ(listRow(10, 1), "    6 FILE6   .ZIP   Entry 6") << "the area reopens with the same top line";
+  EXPECT_EQ(highlightedRow(10), 5);
+  EXPECT_EQ(listRow(11, 1), "    6 FILE6   .ZIP   Entry 6") << "another area starts from the same top line";
+  EXPECT_EQ(highlightedRow(11), 3);
+}
+
 TEST_F(FileBrowserTest, UpperCaseLettersAndTheAreaLevelsLettersDoNothing) {
   writeNumberedList("UP", 5);
   const std::string made = listOf("UP");

@@ -50,6 +50,76 @@ TEST_F(FileRecordEditorTest, ATypedNameIsShownInCapitalsStoredPaddedAndRenamesTh
   EXPECT_EQ(extOnDisk(), extEntry("OTHER   .ZIP", "x") + extEntry("README  .TXT", "Old text"));
 }
 
+TEST_F(FileRecordEditorTest, EveryFieldLiesOnItsPanelValue) {
+  // Window row, column and width of fields 1 to 10; the Desc field takes
+  // the 58 characters the record can store.
+  const struct {
+    const char* what;
+    int row, col, width;
+  } fields[] = {{"Name", 2, 11, 12}, {"UpBy", 2, 35, 35}, {"Desc", 4, 11, 58}, {"Sys", 6, 11, 5},
+                {"User", 6, 29, 5},  {"DL'd", 6, 47, 5},  {"Mask", 6, 65, 5},  {"Dat", 8, 10, 8},
+                {"Typ", 8, 29, 3},   {"Sz", 8, 42, 9}};
+  startBoard({entryNamed("FILE    .ZIP")});
+  toField(10);
+  feed(key::esc);
+  ASSERT_TRUE(edit(1));
+  for (std::size_t n = 0; n < std::size(fields); ++n) {
+    const auto& f = fields[n];
+    SCOPED_TRACE(f.what);
+    const testing::ScreenShot& s = beforeKey(n);  // the field being edited
+    const int row = 12 + f.row, first = 3 + f.col, last = first + f.width - 1;
+    EXPECT_EQ(s.cell(row, first).attr, 0x9E);
+    EXPECT_EQ(s.cell(row, last).attr, 0x9E);
+    EXPECT_NE(s.cell(row, first - 1).attr, 0x9E);
+    EXPECT_NE(s.cell(row, last + 1).attr, 0x9E);
+    EXPECT_EQ(beforeKey(n == 0 ? 1 : 0).cell(row, first).attr, 0x70) << "the others in 70h";
+  }
+  // The Ext Desc field: its three characters 254, as they are.
+  EXPECT_EQ(beforeKey(0).text(20, 70, 3), "\xFE\xFE\xFE");
+  EXPECT_EQ(beforeKey(0).cell(20, 70).attr, 0x70);
+}
+
+TEST_F(FileRecordEditorTest, NumberAndDateFieldsTakeOnlyTheirRange) {
+  const struct {
+    const char* what;
+    int field;
+    const char* typed;
+    const char* refusal;  // nullptr: accepted
+    std::size_t offset;   // of the stored value, little-endian
+    int bytes;
+    std::uint32_t value;
+  } cases[] = {
+      {"Sys 65535", 4, "65535", nullptr, 130, 2, 65535},
+      {"Sys 65536", 4, "65536", "Enter a number from 0 to 65535.", 0, 0, 0},
+      {"Mask 65535", 7, "65535", nullptr, 134, 2, 65535},
+      {"Typ 255", 9, "255", nullptr, 127, 1, 255},
+      {"Typ 256", 9, "256", "Enter a number from 0 to 255.", 0, 0, 0},
+      {"Sz 999999999", 10, "999999999", nullptr, 140, 4, 999999999},
+      {"a date that is none", 8, "022993", "Enter a valid date (mm/dd/yy).", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    startBoard({entryNamed("FILE    .ZIP")});
+    const std::string before = listOnDisk();
+    toField(c.field);
+    feedText(c.typed);
+    feed(key::pgDn);
+    const std::size_t message = static_cast<std::size_t>(c.field - 1) + std::string_view(c.typed).size() + 1;
+    if (c.refusal) feed({key::space, key::esc});  // the key that closes the message, then leave
+    ASSERT_TRUE(edit(1));
+    if (c.refusal) {
+      EXPECT_EQ(messageBeforeKey(message), c.refusal);
+      EXPECT_EQ(listOnDisk(), before);
+      EXPECT_GE(device().bells(), 1);
+      continue;
+    }
+    const std::string r = recordOnDisk(1);
+    std::uint32_t value = 0;
+    for (int i = c.bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(r[c.offset + i]);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 TEST_F(FileRecordEditorTest, TheNameFieldRefusesWhatIsNoFileName) {
   const struct {
     const char* typed;  // "" clears the field

@@ -143,10 +143,12 @@ TEST_F(SizeUpdateTest, TheAllAreasFormWalksEveryAreasList) {
 
   std::vector<std::string> seen;
   SizeSummary s = updateAllAreaSizes([&](const SizeProgress& p) {
-    seen.push_back(std::to_string(p.areaIndex) + "/" + std::to_string(p.entry));
+    if (p.update) seen.push_back(std::to_string(p.areaIndex) + "/" + std::to_string(p.entry));
+    else seen.push_back(std::to_string(p.areaIndex) + (p.listFound ? " of " + std::to_string(p.total) : " no list"));
   });
-  // The header of GAMES counts 2 of its 3 records.
-  EXPECT_EQ(seen, (std::vector<std::string>{"0/1", "0/2", "0/3", "2/1", "2/2"}));
+  // Each area's turn begins with a call of its own; the header of GAMES
+  // counts 2 of its 3 records.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 of 3", "0/1", "0/2", "0/3", "1 no list", "2 of 2", "2/1", "2/2"}));
   EXPECT_EQ(s.entries, 5u);
   EXPECT_EQ(s.updated, 2u);
   EXPECT_EQ(s.notThere, 3u);

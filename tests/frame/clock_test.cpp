@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "frame/screen_fixture.h"
 #include "frame/screen_frame.h"
+#include "kit/entry_screen.h"
+#include "kit/memo_editor.h"
+#include "kit/pick_list.h"
 #include "platform/screen_console.h"
 
 namespace kav {
@@ -50,6 +56,56 @@ TEST_F(ClockTest, WaitingSleepsBetweenSecondsInsteadOfSpinning) {
   frame::waitKeyWithClock();
   EXPECT_LE(device().presents() - before, 40);
   EXPECT_EQ(text(1, 71, 8), "12:00:10");
+
+  // Three minutes: it looks again once a minute, and stays on time.
+  const int later = device().presents();
+  feedIdle(180 * 1000);
+  feed(key::enter);
+  frame::waitKeyWithClock();
+  EXPECT_LE(device().presents() - later, 180 + 4 * 25);
+  EXPECT_EQ(text(1, 71, 8), "12:03:10");
+}
+
+// Every component of the kit that waits for a key keeps the clock going:
+// three idle seconds, then Esc, which ends each of them.
+TEST_F(ClockTest, TheClockRunsWhileAListAnEntryScreenOrTheMemoEditorWaits) {
+  kit::Window window({10, 5, 40, 10}, {.framed = true, .inside = 0x1F, .frame = 0x1B, .headerAttr = 0x70});
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"pick list",
+       [&] {
+         window.display();
+         kit::PickList list(window);
+         list.itemCount = 3;
+         list.lineText = [](int item) { return "item " + std::to_string(item); };
+         int current = 1, top = 1;
+         EXPECT_EQ(list.run(current, top), kit::pick::escape);
+         window.erase();
+       }},
+      {"entry screen",
+       [] {
+         kit::EntryScreen form({10, 5, 40, 10});
+         form.addField({.row = 1, .col = 1, .width = 10});
+         EXPECT_EQ(form.run(1).exit, kit::EntryExit::escape);
+       }},
+      {"memo editor",
+       [] {
+         std::string buffer = "text\x1A";
+         kit::editMemo(buffer, {.area = {10, 5, 40, 10}, .textAttr = 0x1F});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakeClock().set({1993, 1, 15, 12, 0, 0});
+    const std::size_t key = keysTaken();
+    feedIdle(3000);
+    feed(key::esc);
+    c.run();
+    ASSERT_EQ(keysTaken(), key + 1);
+    EXPECT_EQ(beforeKey(key).text(1, 71, 8), "12:00:03");
+  }
 }
 
 TEST_F(ClockTest, AKeyAlreadyWaitingIsTakenAtOnce) {

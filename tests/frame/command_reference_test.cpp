@@ -61,6 +61,73 @@ TEST_F(CommandReferenceTest, At25RowsTheWindowSpansRows3To23) {
   EXPECT_EQ(s.cell(7, 9).attr, 0x1F);
 }
 
+// Every inside cell of the window: its character and, in the mask below it,
+// its attribute ('k' a key in 1Bh, 'l' a label in 13h, '-' the inside's 1Fh).
+// One entry per window row, 1 to 19; window column c is screen column 5 + c.
+struct ReferenceRow {
+  const char* text;
+  const char* attributes;
+};
+const ReferenceRow kReferenceRows[] = {
+      {"                                                                    ",
+       "--------------------------------------------------------------------"},  // 1
+      {"                      Directory Level Commands                      ",
+       "--------------------------------------------------------------------"},  // 2
+      {"                                                                    ",
+       "--------------------------------------------------------------------"},  // 3
+      {"  A Add File Area        O Sort All Areas      [  Search Down       ",
+       "--k-lllllllllllll--------k-llllllllllllll------k--lllllllllll-------"},  // 4
+      {"  D Del File Area        S SearchSpec          ]  Search Up         ",
+       "--k-lllllllllllll--------k-llllllllll----------k--lllllllll---------"},  // 5
+      {"  E Edit Record          Z Update Sizes       ESC Quit KAV          ",
+       "--k-lllllllllll----------k-llllllllllll-------kkk-llllllll----------"},  // 6
+      {"  F File Level                               AltS Shell To Dos      ",
+       "--k-llllllllll-------------------------------kkkk-llllllllllll------"},  // 7
+      {"                                                                    ",
+       "--------------------------------------------------------------------"},  // 8
+      {"                        File Level Commands                         ",
+       "--------------------------------------------------------------------"},  // 9
+      {"                                                                    ",
+       "--------------------------------------------------------------------"},  // 10
+      {"  A Add File Record      T Tag File          AltC UnComment Tagged  ",
+       "--k-lllllllllllllll------k-llllllll----------kkkk-llllllllllllllll--"},  // 11
+      {"  C UnComment Archive    U UnTag File        AltD Delete Tagged     ",
+       "--k-lllllllllllllllll----k-llllllllll--------kkkk-lllllllllllll-----"},  // 12
+      {"  D Delete File          V VirusScan File    AltM Move Tagged       ",
+       "--k-lllllllllll----------k-llllllllllllll----kkkk-lllllllllll-------"},  // 13
+      {"  E Edit File Record     X Edit Ext. Desc.   AltS Shell To Dos      ",
+       "--k-llllllllllllllll-----k-lllllllllllllll---kkkk-llllllllllll------"},  // 14
+      {"  M Move File            Z Update FileSize   AltT Tag All Files     ",
+       "--k-lllllllll------------k-lllllllllllllll---kkkk-lllllllllllll-----"},  // 15
+      {"  O Sort Area            [ Search Down       AltU UnTag All Files   ",
+       "--k-lllllllll------------k-lllllllllll-------kkkk-lllllllllllllll---"},  // 16
+      {"  P Peek Into Archive    ] Search Up         AltV VirusScan Tagged  ",
+       "--k-lllllllllllllllll----k-lllllllll---------kkkk-llllllllllllllll--"},  // 17
+      {"  S SearchSpec         ESC Dir Level         AltZ SizeUpdate Tagged ",
+       "--k-llllllllll---------kkk-lllllllll---------kkkk-lllllllllllllllll-"},  // 18
+      {"                                                                    ",
+       "--------------------------------------------------------------------"},  // 19
+};
+
+TEST_F(CommandReferenceTest, EveryInsideCellIsWhereTheLayoutPutsIt) {
+  startScreen(25);
+  testing::ScreenShot s = showAndClose();
+  for (int row = 1; row <= 19; ++row) {
+    const ReferenceRow& want = kReferenceRows[row - 1];
+    EXPECT_EQ(s.text(3 + row, 6, 68), want.text) << "window row " << row;
+    for (int col = 1; col <= 68; ++col) {
+      const char a = want.attributes[col - 1];
+      const kit::Attr attr = a == 'k' ? 0x1B : a == 'l' ? 0x13 : 0x1F;
+      EXPECT_EQ(s.cell(3 + row, 5 + col).attr, attr) << "window row " << row << " column " << col;
+    }
+  }
+  // The frame's sides and corners, all in 70h.
+  for (int row = 3; row <= 23; ++row) {
+    EXPECT_EQ(s.cell(row, 5).attr, 0x70) << "row " << row;
+    EXPECT_EQ(s.cell(row, 74).attr, 0x70) << "row " << row;
+  }
+}
+
 TEST_F(CommandReferenceTest, OnATallerScreenItStaysInTheMiddle) {
   startScreen(40);
   testing::ScreenShot s = showAndClose();

@@ -93,6 +93,8 @@ struct WindowCase {
   kit::Rect outer;
   bool framed;
   bool shadow;
+  kit::Attr inside;
+  kit::Attr frame;  // of a framed window
   friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name << " at " << c.rows; }
 };
 
@@ -106,8 +108,11 @@ TEST_P(SharedWindowTest, OpensOnItsRectangle) {
   window.display();
   const kit::Rect& r = w.outer;
   if (w.framed) {
-    EXPECT_EQ(cell(r.top, r.left).ch, 0xC9);
-    EXPECT_EQ(cell(r.bottom, r.right).ch, 0xBC);
+    EXPECT_EQ(cell(r.top, r.left), (Cell{0xC9, w.frame}));
+    EXPECT_EQ(cell(r.bottom, r.right), (Cell{0xBC, w.frame}));
+    EXPECT_EQ(cell(r.top + 1, r.left), (Cell{0xBA, w.frame}));
+    EXPECT_EQ(cell(r.top + 1, r.left + 1), (Cell{' ', w.inside}));
+    EXPECT_EQ(cell(r.bottom - 1, r.right - 1), (Cell{' ', w.inside}));
   } else {
     EXPECT_EQ(cell(r.top, r.left), (Cell{' ', 0x0F}));
     EXPECT_EQ(cell(r.bottom, r.right), (Cell{' ', 0x0F}));
@@ -121,16 +126,21 @@ TEST_P(SharedWindowTest, OpensOnItsRectangle) {
 }
 
 const WindowCase kWindowCases[] = {
-    {"fileList", 25, frame::fileListWindow, {3, 3, 76, 9}, true, true},
-    {"areaInfo", 25, frame::areaInfoWindow, {3, 12, 76, 22}, true, true},
-    {"fileInfo", 25, frame::fileInfoWindow, {3, 12, 76, 22}, true, true},
-    {"message", 25, frame::messageWindow, {8, 11, 71, 13}, true, true},
-    {"prompt", 25, frame::promptWindow, {8, 11, 71, 13}, true, true},
-    {"output", 25, frame::outputWindow, {1, 3, 80, 23}, false, false},
-    {"fileList", 43, frame::fileListWindow, {3, 3, 76, 27}, true, true},
-    {"areaInfo", 43, frame::areaInfoWindow, {3, 30, 76, 40}, true, true},
-    {"message", 43, frame::messageWindow, {8, 20, 71, 22}, true, true},
-    {"output", 43, frame::outputWindow, {1, 3, 80, 41}, false, false},
+    {"fileList", 25, frame::fileListWindow, {3, 3, 76, 9}, true, true, 0x1F, 0x1B},
+    {"areaInfo", 25, frame::areaInfoWindow, {3, 12, 76, 22}, true, true, 0x1F, 0x1B},
+    {"fileInfo", 25, frame::fileInfoWindow, {3, 12, 76, 22}, true, true, 0x1F, 0x1B},
+    {"message", 25, frame::messageWindow, {8, 11, 71, 13}, true, true, 0x9F, 0x9B},
+    {"prompt", 25, frame::promptWindow, {8, 11, 71, 13}, true, true, 0x9F, 0x9B},
+    {"output", 25, frame::outputWindow, {1, 3, 80, 23}, false, false, 0x0F, 0},
+    {"fileList", 43, frame::fileListWindow, {3, 3, 76, 27}, true, true, 0x1F, 0x1B},
+    {"areaInfo", 43, frame::areaInfoWindow, {3, 30, 76, 40}, true, true, 0x1F, 0x1B},
+    {"fileInfo", 43, frame::fileInfoWindow, {3, 30, 76, 40}, true, true, 0x1F, 0x1B},
+    {"message", 43, frame::messageWindow, {8, 20, 71, 22}, true, true, 0x9F, 0x9B},
+    {"prompt", 43, frame::promptWindow, {8, 20, 71, 22}, true, true, 0x9F, 0x9B},
+    {"output", 43, frame::outputWindow, {1, 3, 80, 41}, false, false, 0x0F, 0},
+    // An even height: H/2 - 1 to H/2 + 1.
+    {"message", 24, frame::messageWindow, {8, 11, 71, 13}, true, true, 0x9F, 0x9B},
+    {"fileList", 24, frame::fileListWindow, {3, 3, 76, 8}, true, true, 0x1F, 0x1B},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layout, SharedWindowTest, ::testing::ValuesIn(kWindowCases));

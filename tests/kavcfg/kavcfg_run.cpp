@@ -16,15 +16,17 @@ std::string shellQuoted(const std::string& text) {
   return out + "'";
 }
 
-KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
-                    const std::string& shellPrefix) {
-  const std::string inputPath = directory + "/../kavcfg-input";
-  const std::string outputPath = directory + "/../kavcfg-output";
-  std::ofstream(inputPath, std::ios::binary) << input;
+namespace {
 
-  std::string command = "cd " + shellQuoted(directory) + " && " + shellPrefix + " exec " +
-                        shellQuoted(KAVCFG_PATH) + " <" + shellQuoted(inputPath) + " >" +
-                        shellQuoted(outputPath) + " 2>&1";
+// Runs kavcfg in `directory`, its input from `inputRedirection` (" <file")
+// or, when `pipeProducer` is given, from that shell command through a pipe;
+// `shellPrefix` runs first in the same shell.
+KavcfgRun runWithInput(const std::string& directory, const std::string& shellPrefix,
+                       const std::string& inputRedirection, const std::string& pipeProducer) {
+  const std::string outputPath = directory + "/../kavcfg-output";
+  std::string command = "cd " + shellQuoted(directory) + " && " + shellPrefix;
+  if (!pipeProducer.empty()) command += " { " + pipeProducer + "; } |";
+  command += " exec " + shellQuoted(KAVCFG_PATH) + inputRedirection + " >" + shellQuoted(outputPath) + " 2>&1";
   int raw = std::system(command.c_str());
 
   KavcfgRun run;
@@ -34,6 +36,19 @@ KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
   text << in.rdbuf();
   run.output = text.str();
   return run;
+}
+
+}  // namespace
+
+KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
+                    const std::string& shellPrefix) {
+  const std::string inputPath = directory + "/../kavcfg-input";
+  std::ofstream(inputPath, std::ios::binary) << input;
+  return runWithInput(directory, shellPrefix, " <" + shellQuoted(inputPath), "");
+}
+
+KavcfgRun runKavcfgPiped(const std::string& directory, const std::string& producer) {
+  return runWithInput(directory, "", "", producer);
 }
 
 }  // namespace kav::test

@@ -18,6 +18,10 @@ struct KavcfgRun {
 KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
                     const std::string& shellPrefix = "");
 
+// Runs kavcfg in `directory` with the output of the shell command
+// `producer` piped into its standard input, as a script would feed it.
+KavcfgRun runKavcfgPiped(const std::string& directory, const std::string& producer);
+
 // `text` as one word for the shell.
 std::string shellQuoted(const std::string& text);
 

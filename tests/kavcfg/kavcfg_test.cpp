@@ -202,6 +202,23 @@ TEST_F(KavcfgTest, NoExplodingWindowsSkipsDelayAndSoundAndKeepsThem) {
   EXPECT_EQ(result.output.find("Squeaky"), std::string::npos);
 }
 
+TEST_F(KavcfgTest, AScriptCanFeedTheAnswersThroughAPipeInPieces) {
+  writeSettingsBytes(handMadeDefaults());
+  // The line end typed after the Y comes in a later piece than the Y itself:
+  // it is still the key's own, not an empty delay answer.
+  test::KavcfgRun result = test::runKavcfgPiped(
+      board, "printf 'c:\\\\zip\\n\\n\\n'; sleep 0.1; printf '\\n\\ny'; sleep 0.1; printf '\\n12\\ny\\n'");
+  ASSERT_EQ(result.status, 0) << result.output;
+
+  SettingsRecord expected = handMadeDefaults();
+  putPaths(expected, "C:\\ZIP", "", "", "", "");
+  expected[kExploding] = 1;
+  expected[kSqueaky] = 1;
+  expected[kDelay] = 12;
+  EXPECT_EQ(settingsBytes(), asBytes(expected));
+  EXPECT_NE(result.output.find("Explode Delay [5]       : 12\n"), std::string::npos) << result.output;
+}
+
 TEST_F(KavcfgTest, YesNoQuestionsTakeOnlyYAndNInEitherCase) {
   const struct {
     const char* keys;  // after the five path answers

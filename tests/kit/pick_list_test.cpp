@@ -159,6 +159,84 @@ TEST_F(PickListTest, MovingOneLineRedrawsOnlyTheTwoLinesConcerned) {
   EXPECT_EQ(calls, 5 + 2);
 }
 
+// The window's inside is rows 4 to 8, columns 18 to 63.
+struct MouseMoveCase {
+  const char* name;
+  int count, current, top;
+  std::vector<MouseEvent> events;
+  int wantCurrent, wantTop;
+  friend void PrintTo(const MouseMoveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PickMouseTest : public PickListTest, public ::testing::WithParamInterface<MouseMoveCase> {};
+
+TEST_P(PickMouseTest, ClicksHighlightTheLineAndTheWheelScrolls) {
+  const MouseMoveCase& m = GetParam();
+  list.itemCount = m.count;
+  current = m.current;
+  top = m.top;
+  std::vector<int> seen;
+  list.onMove = [&](int item) { seen.push_back(item); };
+  for (const MouseEvent& e : m.events) s.feedMouse(e);
+  s.feed(key::esc);
+  EXPECT_EQ(list.run(current, top), pick::escape);
+  EXPECT_EQ(current, m.wantCurrent);
+  EXPECT_EQ(top, m.wantTop);
+  Text line = "item " + std::to_string(current);
+  line.resize(8, ' ');
+  EXPECT_EQ(s.text(4 + current - top, 18, 8), line);
+  EXPECT_EQ(s.cell(4 + current - top, 18).attr, 0x3F);
+  EXPECT_EQ(seen.back(), m.wantCurrent) << "the per-move routine sees where the highlight went";
+}
+
+constexpr MouseAction click = MouseAction::click, wheelUp = MouseAction::wheelUp, wheelDown = MouseAction::wheelDown;
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, PickMouseTest,
+    ::testing::Values(
+        MouseMoveCase{"clickOnALine", 20, 1, 1, {{click, 6, 30}}, 3, 1},
+        MouseMoveCase{"clickOnTheLinesFirstAndLastColumn", 20, 1, 1, {{click, 5, 18}, {click, 7, 63}}, 4, 1},
+        MouseMoveCase{"clickInAScrolledList", 20, 9, 7, {{click, 4, 40}}, 7, 7},
+        MouseMoveCase{"clickOnTheFrameDoesNothing", 20, 2, 1, {{click, 3, 30}, {click, 9, 30}, {click, 6, 17}, {click, 6, 64}}, 2, 1},
+        MouseMoveCase{"clickOutsideTheWindowDoesNothing", 20, 2, 1, {{click, 20, 30}, {click, 1, 1}}, 2, 1},
+        MouseMoveCase{"clickBelowTheLastItemDoesNothing", 3, 1, 1, {{click, 8, 30}}, 1, 1},
+        MouseMoveCase{"wheelDownScrollsThreeLines", 20, 2, 1, {{wheelDown, 6, 30}}, 5, 4},
+        MouseMoveCase{"wheelUpScrollsBack", 20, 5, 4, {{wheelUp, 6, 30}}, 2, 1},
+        MouseMoveCase{"wheelDownAtTheEndMovesTheHighlightToTheLast", 20, 17, 16, {{wheelDown, 6, 30}, {wheelDown, 6, 30}}, 20, 16},
+        MouseMoveCase{"wheelUpAtTheTopStopsAtTheFirst", 20, 2, 1, {{wheelUp, 6, 30}}, 1, 1},
+        MouseMoveCase{"wheelInAShortList", 4, 1, 1, {{wheelDown, 5, 30}}, 4, 1},
+        MouseMoveCase{"wheelOutsideTheWindowScrollsAllTheSame", 20, 1, 1, {{wheelDown, 20, 1}}, 4, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PickListTest, ADoubleClickDoesWhatEnterDoesOnTheLineClicked) {
+  std::vector<int> seen;
+  list.onMove = [&](int item) { seen.push_back(item); };
+  s.feedMouse({MouseAction::doubleClick, 6, 30});
+  EXPECT_EQ(list.run(current, top), pick::select);
+  EXPECT_EQ(current, 3);
+  EXPECT_EQ(seen, (std::vector<int>{1, 3}));
+  EXPECT_EQ(s.cell(6, 18).attr, 0x3F);
+  EXPECT_EQ(s.cell(4, 18).attr, 0x1F);
+
+  pickKeys().bind(key::enter, 17);
+  s.feedMouse({MouseAction::doubleClick, 8, 30});
+  EXPECT_EQ(list.run(current, top), 17);
+  EXPECT_EQ(current, 5);
+  // Outside the lines a double click does nothing.
+  s.feedMouse({MouseAction::doubleClick, 9, 30});
+  EXPECT_THROW(list.run(current, top), NoMoreKeys);
+  EXPECT_EQ(current, 5);
+}
+
+TEST_F(PickListTest, TheMouseIsNoKeyForTheSecondHalfOfASequence) {
+  // Ctrl-Q waits for its second key; a click meanwhile is not read.
+  s.feed(ctrlKey('Q'));
+  s.feedMouse({MouseAction::click, 6, 30});
+  s.feed({ctrlKey('C'), key::esc});
+  EXPECT_EQ(list.run(current, top), pick::escape);
+  EXPECT_EQ(current, 20);
+}
+
 TEST_F(PickListTest, EmptyListWaitsForACommand) {
   list.itemCount = 0;
   current = 3;

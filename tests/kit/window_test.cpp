@@ -83,6 +83,20 @@ TEST_F(WindowTest, WindowWithoutClearShowsWhatTheScreenShowedInside) {
   EXPECT_EQ(s.cell(5, 10).ch, 0xC9);
 }
 
+TEST_F(WindowTest, WindowWithoutSaveUnderLeavesItsCellsWhenErasedAndKeepsItsContent) {
+  Window w({10, 5, 30, 9}, {.inside = 0x1F, .frame = 0x1B, .saveUnder = false});
+  w.display();
+  w.write(1, 1, "kept", 0x1E);
+  ASSERT_TRUE(w.erase());
+  EXPECT_EQ(shownWindowCount(), 0);
+  EXPECT_EQ(s.text(6, 11, 4), "kept");  // nothing was put back
+  EXPECT_EQ(s.cell(5, 10).ch, 0xC9);
+  fillArea({1, 1, 80, 25}, '.', 0x07);
+  w.display();
+  EXPECT_EQ(s.text(6, 11, 4), "kept");
+  EXPECT_EQ(s.cell(6, 11).attr, 0x1E);
+}
+
 TEST_F(WindowTest, ErasingACoveredWindowKeepsTheWindowAboveIntact) {
   Window low({10, 5, 30, 12}, style);
   Window high({20, 8, 40, 15}, {.inside = 0x4F, .frame = 0x4E});

@@ -90,10 +90,11 @@ TEST_F(DosPathTest, MatchesComponentsIgnoringCasePreferringTheExactName) {
 TEST_F(DosPathTest, HostileFileNamesNeverReachTheDisk) {
   // Files a hostile name would reach if it were joined as text.
   writeBytes("../SECRET", "secret");
+  writeBytes("../X", "drive root");
   writeBytes("../Files/A/B", "b");
   writeBytes("X", "x");
   makeDirectories("../Files");
-  const char* names[] = {"..\\SECRET", "A/B", "A\\B", "C:X", "..", ".", ""};
+  const char* names[] = {"..\\SECRET", "..\\..\\X", "A/B", "A\\B", "C:X", "..", ".", ""};
   for (const char* name : names) {
     EXPECT_FALSE(isPlainName(name)) << name;
     Text path = joinPlainName("C:\\FILES\\", name);
@@ -108,6 +109,7 @@ TEST_F(DosPathTest, HostileFileNamesNeverReachTheDisk) {
     clearPendingIo();
   }
   EXPECT_EQ(readBytes("../SECRET"), "secret");
+  EXPECT_EQ(readBytes("../X"), "drive root");
   EXPECT_EQ(readBytes("../Files/A/B"), "b");
   EXPECT_EQ(readBytes("X"), "x");
   EXPECT_FALSE(fileThere("../Files/TAKEN"));

@@ -13,8 +13,13 @@ std::vector<KeyCode> decodeAll(std::string_view bytes, bool utf8 = true) {
   d.feed(bytes);
   d.flush();
   std::vector<KeyCode> keys;
-  while (auto k = d.next()) keys.push_back(*k);
+  while (auto in = d.next()) keys.push_back(in->key);
   return keys;
+}
+
+std::optional<KeyCode> nextKey(TerminalKeyDecoder& d) {
+  auto in = d.next();
+  return in ? std::optional<KeyCode>(in->key) : std::nullopt;
 }
 
 struct DecodeCase {
@@ -52,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"escEsc", "\x1b\x1b", {key::esc, key::esc}},
         DecodeCase{"utf8ToCp437", "\xc3\xa9\xc3\x84\xe2\x96\x91", {0x0082, 0x008E, 0x00B0}},
         DecodeCase{"noCp437FormIsDropped", "\xe2\x82\xac" "a", {keyFor('a')}},
-        DecodeCase{"mouseAndUnknownDropped", "\x1b[<0;3;4M\x1b[?1;2c\x1b[M abx\x1b[99~", {keyFor('x')}}),
+        DecodeCase{"unknownDropped", "\x1b[?1;2c\x1b[>1;2c\x1b[<5qx\x1b[99~", {keyFor('x')}},
+        DecodeCase{"mouseBetweenKeys", "a\x1b[<0;3;4Mb\x1b[M abx", {keyFor('a'), key::mouse, keyFor('b'), key::mouse, keyFor('x')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyDecoder, ASequenceSplitAcrossReadsWaitsForTheRest) {
@@ -63,12 +69,47 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsWaitsForTheRest) {
   d.feed("[");
   EXPECT_FALSE(d.next());
   d.feed("B");
-  EXPECT_EQ(d.next(), key::down);
+  EXPECT_EQ(nextKey(d), key::down);
   d.feed("\xc3");
   EXPECT_FALSE(d.next());
   d.feed("\xa9");
-  EXPECT_EQ(d.next(), 0x0082);
+  EXPECT_EQ(nextKey(d), 0x0082);
+  d.feed("\x1b[<64;1");
+  EXPECT_FALSE(d.next());
+  d.feed("0;7M");
+  EXPECT_EQ(d.next(), (TerminalInput{key::mouse, {.button = 64, .row = 7, .col = 10}}));
   EXPECT_FALSE(d.hasIncomplete());
+}
+
+struct MouseCase {
+  const char* bytes;
+  MouseReport want;
+};
+
+TEST(KeyDecoder, MouseReportsInBothFormsTellButtonPlaceAndWhetherPressed) {
+  const MouseCase cases[] = {
+      {"\x1b[<0;20;5M", {.button = 0, .pressed = true, .row = 5, .col = 20}},
+      {"\x1b[<0;20;5m", {.button = 0, .pressed = false, .row = 5, .col = 20}},
+      {"\x1b[<2;1;1M", {.button = 2, .row = 1, .col = 1}},
+      {"\x1b[<64;30;6M", {.button = 64, .row = 6, .col = 30}},   // wheel up
+      {"\x1b[<65;30;6M", {.button = 65, .row = 6, .col = 30}},   // wheel down
+      {"\x1b[<16;3;4M", {.button = 0, .row = 4, .col = 3}},      // with Ctrl
+      {"\x1b[<32;3;4M", {.button = 0, .motion = true, .row = 4, .col = 3}},
+      {"\x1b[<0;120;50M", {.button = 0, .row = 50, .col = 120}},
+      {"\x1b[M 4%", {.button = 0, .row = 5, .col = 20}},          // X10: each byte + 32
+      {"\x1b[M#4%", {.button = 3, .pressed = false, .row = 5, .col = 20}},
+      {"\x1b[M`>&", {.button = 64, .row = 6, .col = 30}},
+  };
+  for (const MouseCase& c : cases) {
+    TerminalKeyDecoder d;
+    d.feed(c.bytes);
+    d.flush();
+    auto in = d.next();
+    ASSERT_TRUE(in) << c.bytes + 1;
+    EXPECT_EQ(in->key, key::mouse) << c.bytes + 1;
+    EXPECT_EQ(in->mouse, c.want) << c.bytes + 1;
+    EXPECT_FALSE(d.next()) << c.bytes + 1;
+  }
 }
 
 TEST(KeyDecoder, WithoutUtf8HighBytesAreCp437) {
@@ -89,7 +130,11 @@ TEST(TerminalColors, PcColoursMapToTheTerminalsWithBrightBackgrounds) {
       {0x70, 16, {0, 7, false, false}},
       {0x08, 16, {8, 0, false, false}},    // the shadow
       {0x6E, 16, {11, 3, false, false}},   // yellow on brown
-      {0x9F, 8, {7, 4, true, false}},      // eight colours: bright foreground bold, background plain
+      {0x9F, 8, {7, 0, true, false}},      // eight colours: bright foreground bold, bright background black
+      {0x9B, 8, {6, 0, true, false}},
+      {0x1F, 8, {7, 4, true, false}},      // ... so the blue windows stay apart from the light blue ones
+      {0x3F, 8, {7, 6, true, false}},      // the highlight bar
+      {0xF0, 8, {7, 0, false, false}},     // black on white: the white stays, as the text
       {0x08, 8, {0, 0, true, false}},
       {0x70, 0, {7, 0, false, true}},      // no colours: light backgrounds reversed
       {0x1F, 0, {7, 0, true, false}},

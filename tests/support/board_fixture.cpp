@@ -8,6 +8,7 @@
 #include "data/data_state.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/file_watch.h"
 #include "platform/io_errors.h"
 
 namespace kav::testing {
@@ -36,6 +37,8 @@ void resetProgramState() {
   setExitFunction({});
   runExitHooks();  // what a test left behind must not run at the very end
   data::resetDataState();
+  platform::forgetAllFileStates();
+  platform::setOverwriteQuestion({});
   for (auto& reset : stateResets()) reset();
 }
 

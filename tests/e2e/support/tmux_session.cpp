@@ -1,7 +1,9 @@
 #include "e2e/support/tmux_session.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,7 +73,7 @@ void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 }  // namespace
 
-TmuxSession::TmuxSession(const TmuxOptions& options) {
+TmuxSession::TmuxSession(const TmuxOptions& options) : columns_(options.columns), rows_(options.rows) {
   char pattern[] = "/tmp/kav-tmux-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return;
   dir_ = pattern;
@@ -83,7 +85,8 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
       << "set -g remain-on-exit on\n"
       << "set -g remain-on-exit-format \"\"\n"  // no note: the screen stays as the program left it
       << "set -g default-terminal \"" << options.term << "\"\n"
-      << "set -sg escape-time 0\n";
+      << "set -sg escape-time 0\n"
+      << "set -g mouse on\n";
   }
   std::vector<std::string> args = {"tmux", "-u", "-S", socket_, "-f", conf, "new-session", "-d",
                                    "-x", std::to_string(options.columns), "-y", std::to_string(options.rows)};
@@ -103,6 +106,13 @@ TmuxSession::TmuxSession(const TmuxOptions& options) {
 }
 
 TmuxSession::~TmuxSession() {
+  if (clientPid_ > 0) {
+    kill(clientPid_, SIGKILL);
+    waitpid(clientPid_, nullptr, 0);
+  }
+  // The client gone, reading its terminal fails and the drain ends.
+  if (clientDrain_.joinable()) clientDrain_.join();
+  if (clientFd_ >= 0) close(clientFd_);
   if (!socket_.empty()) tmux({"kill-server"});
   if (!dir_.empty()) {
     std::error_code ignored;
@@ -180,5 +190,62 @@ void TmuxSession::resize(int columns, int rows) {
 }
 
 int TmuxSession::pid() { return std::atoi(tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"}).c_str()); }
+
+bool TmuxSession::attachClient() {
+  if (clientFd_ >= 0) return true;
+  if (!started_) return false;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return false;
+  if (pid == 0) {
+    unsetenv("TMUX");
+    unsetenv("TMUX_PANE");
+    setenv("TERM", "xterm-256color", 1);
+    execlp("tmux", "tmux", "-u", "-S", socket_.c_str(), "attach", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  clientPid_ = pid;
+  clientFd_ = master;
+  clientDrain_ = std::thread([fd = master] {
+    char buffer[4096];
+    while (read(fd, buffer, sizeof buffer) > 0) {
+    }
+  });
+  return waitFor([&] { return !tmux({"list-clients"}).empty(); }, std::chrono::seconds(5));
+}
+
+void TmuxSession::sendToClient(const std::string& bytes) {
+  if (!attachClient()) return;
+  ssize_t ignored = write(clientFd_, bytes.data(), bytes.size());
+  (void)ignored;
+}
+
+namespace {
+// An xterm SGR mouse report: button code, column, row, pressed or released.
+std::string sgrMouse(int button, int row, int col, bool pressed) {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row) +
+         (pressed ? "M" : "m");
+}
+}  // namespace
+
+void TmuxSession::click(int row, int col) { sendToClient(sgrMouse(0, row, col, true) + sgrMouse(0, row, col, false)); }
+
+void TmuxSession::doubleClick(int row, int col) {
+  const std::string once = sgrMouse(0, row, col, true) + sgrMouse(0, row, col, false);
+  sendToClient(once + once);
+}
+
+void TmuxSession::wheel(int row, int col, int notches) {
+  std::string bytes;
+  for (int i = 0; i < std::abs(notches); ++i) bytes += sgrMouse(notches > 0 ? 65 : 64, row, col, true);
+  sendToClient(bytes);
+}
+
+bool TmuxSession::mouseReportsOn() {
+  return tmux({"display-message", "-p", "-t", "0", "#{mouse_any_flag}"}).substr(0, 1) == "1";
+}
 
 }  // namespace kav::e2e

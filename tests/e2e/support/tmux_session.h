@@ -10,17 +10,27 @@
 //   EXPECT_EQ(s.cell(3, 5).ch, U'═');
 //   EXPECT_EQ(s.cell(3, 5).bg, 4);                 // ANSI blue
 //   std::optional<int> status = t.waitForExit();   // the program's exit status
+//   t.click(5, 20); t.doubleClick(5, 20);           // the mouse, row and column
+//   t.wheel(5, 20, 2);                              // two notches down (< 0: up)
+//   t.mouseReportsOn();                             // has the program asked for it?
 //
 // The command is run directly (no shell) in workDir, with TERM set to
 // `term`; the pane stays after the program ends, so the screen it left and
 // its exit status can be read.  Every wait is bounded and polls; nothing
 // sleeps longer than it must.  The server is killed when the object goes.
+//
+// The mouse goes the way a real one does: tmux runs with its mouse on, and
+// the first mouse call attaches a tmux client on a pseudo-terminal of the
+// pane's size, whose user then clicks and turns the wheel (xterm's SGR
+// reports).  tmux passes the events on to the program only when the
+// program has asked the terminal for mouse reports, in the form it asked.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -64,12 +74,27 @@ class TmuxSession {
   // The process id of the program (the pane's first process).
   int pid();
 
+  void click(int row, int col);
+  void doubleClick(int row, int col);
+  void wheel(int row, int col, int notches);
+  // True while the program has the terminal's mouse reports switched on.
+  bool mouseReportsOn();
+
  private:
   std::string tmux(const std::vector<std::string>& args, int* status = nullptr);
+  bool attachClient();
+  void sendToClient(const std::string& bytes);
 
   std::string dir_;
   std::string socket_;
   bool started_ = false;
+  int columns_ = 80;
+  int rows_ = 25;
+  // The attached client: its process and its pseudo-terminal's master side,
+  // whose output a thread reads away.
+  int clientPid_ = -1;
+  int clientFd_ = -1;
+  std::thread clientDrain_;
 };
 
 }  // namespace kav::e2e

@@ -1,0 +1,140 @@
+// The board's own software writing the area's list while the operator works
+// in it: before kav writes the list over, it asks, and N keeps the board's
+// version byte for byte (the browser then shows that version); Y goes on
+// with the command on the list as it now is.  Keys fed to the browser, the
+// question on the screen, the bytes of the lists read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "areas/area_state.h"
+#include "file_level_board.h"
+#include "frame/lifecycle.h"
+#include "platform/file_watch.h"
+
+namespace kav::files {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr KeyCode kY = 0x1579;  // 'y'
+constexpr KeyCode kN = 0x316E;  // 'n'
+KeyCode k(char c) { return keyFor(c); }
+
+const Text kQuestion = "UP.DIR changed on disk since kav read it. Overwrite (Y/N)?";
+
+class BoardChangeTest : public FileLevelBoard {
+ protected:
+  void SetUp() override {
+    FileLevelBoard::SetUp();
+    frame::beginRun();  // the screen's overwrite question, as kav runs
+  }
+
+  // FILE1 to FILE3, in date order but not in name order.
+  void writeUploads() {
+    writeList("UP", 3, {entry("FILE3   .ZIP", 3), entry("FILE1   .ZIP", 1), entry("FILE2   .ZIP", 2)});
+  }
+  static std::string entry(const std::string& name, unsigned day) {
+    std::string e = entryBytes({.name = name}, name.substr(0, 5));
+    putU32At(e, 136, 794000000u + day * 86400u);
+    return e;
+  }
+
+  // Once the file level shows the list, the board adds an upload at its end
+  // and counts it: what the board's own software does.
+  void boardUploadsWhileKavShowsTheList() {
+    watchPresents([this](const testing::ScreenShot&) {
+      if (boardVersion) return;
+      std::string list = listOf("UP") + entry("ANEW    .ZIP", 4);
+      putU32At(list, 140, 4);
+      writeBytes("DATA/UP.DIR", list);
+      boardVersion = list;
+    });
+  }
+
+  std::optional<std::string> boardVersion;
+};
+
+TEST_F(BoardChangeTest, EachListCommandAsksAndNKeepsTheBoardsVersion) {
+  const Text notChanged = "The list was not changed: changed by another program.";
+  // After N the refusal is told until a key; after Y the list is back, or
+  // the editor is open on the new entry.
+  const std::vector<KeyCode> toldThenLeave = {key::home, key::esc};
+  const struct Case {
+    const char* command;
+    std::vector<KeyCode> keys;  // up to the overwrite question
+    std::vector<KeyCode> afterNo, afterYes;
+    Text told;  // after N
+    std::vector<std::string> afterYesList;
+  } cases[] = {
+      {"d", {k('d'), kY, kN}, toldThenLeave, {key::esc}, notChanged, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"a", {k('a')}, toldThenLeave, {key::esc, key::esc}, notChanged,
+       {"FILE3   .ZIP", "FILE1   .ZIP", "NEW     .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"o", {k('o'), k('a')}, toldThenLeave, {key::esc},
+       "The list changed on disk meanwhile; it was kept unsorted.",
+       {"ANEW    .ZIP", "FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP"}},
+      {"m to Games", {k('m'), key::down, key::enter}, toldThenLeave, {key::esc},
+       "The list changed on disk; 1 entry not moved.", {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      // The record editor's save, the name typed anew.
+      {"e", {k('e'), k('X'), key::pgDn}, {key::home, key::esc, key::esc}, {key::esc},
+       "Entry not saved: the list changed by another program.",
+       {"FILE3   .ZIP", "X           ", "FILE2   .ZIP", "ANEW    .ZIP"}},
+  };
+  for (const Case& c : cases) {
+    for (KeyCode answer : {kN, kY}) {
+      SCOPED_TRACE(std::string(c.command) + (answer == kN ? ", N" : ", Y"));
+      writeUploads();
+      fs::remove(hostPath("DATA/GAMES.DIR"));
+      boardVersion.reset();
+      areas::browseState().filePos(1) = 2;
+      boardUploadsWhileKavShowsTheList();
+      const std::size_t asked = keysTaken() + c.keys.size();
+      for (KeyCode key : c.keys) feed(key);
+      feed(answer);
+      for (KeyCode key : answer == kN ? c.afterNo : c.afterYes) feed(key);
+      enterArea(1);
+      watchPresents({});
+
+      ASSERT_TRUE(boardVersion);
+      EXPECT_EQ(messageTitle(asked), "Verify");
+      EXPECT_EQ(messageText(asked), kQuestion);
+      if (answer == kN) {
+        EXPECT_EQ(listOf("UP"), *boardVersion);
+        EXPECT_EQ(messageText(asked + 1), c.told);
+        // The browser shows the board's list from then on.
+        EXPECT_NE(titleLine(keysTaken() - 1).find(", 4 Records ]"), Text::npos) << titleLine(keysTaken() - 1);
+        EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
+      } else {
+        EXPECT_EQ(namesOf("UP"), c.afterYesList);
+        const bool moved = c.command[0] == 'm';
+        EXPECT_EQ(fileThere("DATA/GAMES.DIR") ? namesOf("GAMES") : std::vector<std::string>{},
+                  moved ? std::vector<std::string>{"FILE1   .ZIP"} : std::vector<std::string>{});
+      }
+    }
+  }
+}
+
+TEST_F(BoardChangeTest, WithoutTheScreensQuestionTheBoardsVersionIsKept) {
+  platform::setOverwriteQuestion({});  // as in a run without a screen
+  writeUploads();
+  boardUploadsWhileKavShowsTheList();
+  feed({k('d'), kY, kN, key::home, key::esc});
+  enterArea(1);
+  ASSERT_TRUE(boardVersion);
+  EXPECT_EQ(listOf("UP"), *boardVersion);
+  EXPECT_EQ(messageTitle(3), "Error!");
+  EXPECT_EQ(messageText(3), "The list was not changed: changed by another program.");
+}
+
+TEST_F(BoardChangeTest, KavsOwnChangesAreNeverAskedAbout) {
+  writeUploads();
+  // Size update and add write the list in place and over, one after the
+  // other; the sort then writes it over again.
+  areaFile("UP", "FILE3.ZIP", 77);
+  feed({k('z'), k('a'), key::esc, k('o'), k('a'), key::esc});  // Esc: the editor on the new entry
+  enterArea(1);
+  for (std::size_t key = 0; key < keysTaken(); ++key) EXPECT_NE(messageText(key), kQuestion) << key;
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP", "NEW     .ZIP"}));
+}
+
+}  // namespace
+}  // namespace kav::files
