@@ -16,7 +16,7 @@ void runArchiver(const Text& plainName, Template which) {
   const EntryFile file = entryFileInCurrentArea(plainName);
   switch (file.access()) {
     case EntryAccess::missing: frame::showError(notPresentText(file.name)); return;
-    case EntryAccess::unsafeName: frame::showError(unsafeNameText(file.name)); return;
+    case EntryAccess::unsafeName: frame::showError(file.unsafeText()); return;
     case EntryAccess::present: break;
   }
   const ArchiveMatch match = findArchiveType(file.name);
@@ -29,7 +29,7 @@ void runArchiver(const Text& plainName, Template which) {
   // removes the old one.
   const std::size_t queuedBefore = queuedKeys();
   if (which == Template::comment) stuffKey(key::enter);
-  frame.run(splitCommand(expandTemplate(line, file.fullPath, match.type)));
+  frame.run(splitCommand(expandTemplate(line, file.commandLinePath(), match.type)));
   // A program that did not start, or ended before it was handed any key,
   // leaves the carriage return queued: it must not answer the frame's own
   // "[ Press a key ]".

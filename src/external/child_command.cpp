@@ -1,5 +1,6 @@
 #include "external/child_command.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/dos_path.h"
@@ -82,6 +83,11 @@ std::vector<Text> splitCommandTail(std::string_view tail) {
   }
   if (inArgument) arguments.push_back(current);
   return arguments;
+}
+
+Text tailArgument(const Text& argument) {
+  const bool blank = std::any_of(argument.begin(), argument.end(), isBlank);
+  return blank ? "\"" + argument + "\"" : argument;
 }
 
 ChildCommand prepareChildCommand(const Text& programPath, const Text& commandTail) {

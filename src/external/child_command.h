@@ -42,6 +42,10 @@ ChildCommand prepareChildCommand(const Text& programPath, const Text& commandTai
 // The tail's arguments, as written (quotes removed).
 std::vector<Text> splitCommandTail(std::string_view tail);
 
+// `argument` written so that the tail carries it as one argument: in double
+// quotes when it holds a blank or a tab.  It must hold no double quote.
+Text tailArgument(const Text& argument);
+
 // True for a drive prefix ("C:...") or a text holding a backslash.
 bool isDosPathArgument(std::string_view argument);
 

@@ -4,6 +4,7 @@
 
 #include "areas/area_state.h"
 #include "data/file_list.h"
+#include "external/child_command.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -18,8 +19,12 @@ bool isCommandLineSafe(const Text& name) {
 
 EntryAccess EntryFile::access() const {
   if (!platform::fileExists(fullPath)) return EntryAccess::missing;
-  return isCommandLineSafe(name) ? EntryAccess::present : EntryAccess::unsafeName;
+  return isCommandLineSafe(fullPath) ? EntryAccess::present : EntryAccess::unsafeName;
 }
+
+Text EntryFile::commandLinePath() const { return tailArgument(fullPath); }
+
+Text EntryFile::unsafeText() const { return unsafeNameText(isCommandLineSafe(name) ? fullPath : name); }
 
 EntryFile entryFileInCurrentArea(const Text& plainName) {
   const unsigned area = std::max<unsigned>(areas::browseState().currentArea, 1) - 1;

@@ -5,11 +5,13 @@
 //   EntryFile f = entryFileInCurrentArea("DEMO.ZIP");
 //   f.fullPath == "C:\\FILES\\DEMO.ZIP"
 //   if (f.access() == EntryAccess::missing) ...
+//   expandTemplate(line, f.commandLinePath(), type);   // one argument
 //
-// The name comes from the board's list, so it is not trusted: a name that
-// holds a path separator, a drive colon, or is "." or "..", never reaches
-// the disk (the file counts as missing), and a name the command line of an
-// outside program cannot carry unchanged is refused (unsafeName).
+// The name comes from the board's list and the directory from its area
+// list, so neither is trusted: a name that holds a path separator, a drive
+// colon, or is "." or "..", never reaches the disk (the file counts as
+// missing), and a path the command line of an outside program cannot carry
+// unchanged as one argument is refused (unsafeName).
 #pragma once
 
 #include "platform/text.h"
@@ -19,15 +21,21 @@ namespace kav {
 enum class EntryAccess {
   present,     // a file of that name is in the area's directory
   missing,     // none is (or the name names no file of the directory)
-  unsafeName,  // the file is there, but its name would not reach an outside
+  unsafeName,  // the file is there, but its path would not reach an outside
                // program as it is: a double quote (the command line's
                // grouping mark) or a template placeholder ("%1", "%2", "%3")
+               // in the name or in the area's directory
 };
 
 struct EntryFile {
   Text name;      // as passed
   Text fullPath;  // the area's directory and the name
   EntryAccess access() const;
+  // The full path as a command line carries it whole, blanks and all.
+  Text commandLinePath() const;
+  // What the operator is told for an unsafeName: the name when it is the
+  // name that cannot be passed, else the full path.
+  Text unsafeText() const;
 };
 
 EntryFile entryFileInCurrentArea(const Text& plainName);

@@ -36,7 +36,7 @@ ScanReport scanEntryFile(const Text& plainName, bool quiet) {
       if (!quiet) frame::showError(notPresentText(file.name));
       return {.verdict = 0, .outcome = ScanOutcome::missing, .scanner = {}};
     case EntryAccess::unsafeName:
-      if (!quiet) frame::showError(unsafeNameText(file.name));
+      if (!quiet) frame::showError(file.unsafeText());
       return {.verdict = 0, .outcome = ScanOutcome::unsafeName, .scanner = {}};
     case EntryAccess::present: break;
   }
@@ -47,12 +47,12 @@ ScanReport scanEntryFile(const Text& plainName, bool quiet) {
   // An archive whose work directory cannot be had is scanned as it is.
   if (match.found && prepareScanWorkDirectory()) {
     const LaunchResult unpacker =
-        frame.run(splitCommand(expandTemplate(kUnpackTemplate, file.fullPath, match.type)));
+        frame.run(splitCommand(expandTemplate(kUnpackTemplate, file.commandLinePath(), match.type)));
     const LaunchResult scan = frame.run({scanner, Text(kScanWorkDirectory) + kScannerOptions});
     removeScanWorkDirectory();
     return judge(scan, endedWithZero(unpacker));
   }
-  return judge(frame.run({scanner, file.fullPath + kScannerOptions}), true);
+  return judge(frame.run({scanner, file.commandLinePath() + kScannerOptions}), true);
 }
 
 std::uint16_t virusScan(const Text& plainName, bool quiet) { return scanEntryFile(plainName, quiet).verdict; }

@@ -45,17 +45,22 @@ DosError copyFlushed(const std::string& from, const std::string& to) {
 
 // The new file becomes the target, durably.  Across file systems the new
 // file is first copied next to the target, so the last step is always a
-// rename within one directory.  `renamed` tells whether the target already
-// is the new file (when only making that durable failed).
-DosError moveOver(const std::string& tempHost, const std::string& targetHost, bool& renamed) {
+// rename within one directory.  When it replaces a file (`replacing`), it
+// first takes that file's access rights.  `renamed` tells whether the target
+// already is the new file (when only making that durable failed).
+DosError moveOver(const std::string& tempHost, const std::string& targetHost, bool replacing, bool& renamed) {
   FileSystem& fs = fileSystem();
   const std::string targetDirectory = parentOf(targetHost);
+  auto renameOver = [&](const std::string& from) {
+    DosError code = replacing ? fs.copyAccess(targetHost, from) : dos::ok;
+    return code == dos::ok ? fs.rename(from, targetHost) : code;
+  };
   renamed = false;
-  DosError code = fs.rename(tempHost, targetHost);
+  DosError code = renameOver(tempHost);
   if (code == kCrossDevice) {
     const std::string staged = targetDirectory + "/" + baseNameOf(tempHost);
     code = copyFlushed(tempHost, staged);
-    if (code == dos::ok) code = fs.rename(staged, targetHost);
+    if (code == dos::ok) code = renameOver(staged);
     if (code != dos::ok) {
       fs.remove(staged);
       fs.remove(tempHost);
@@ -89,6 +94,17 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   HostPath temp = resolveDosPath(tempDosPath);
   if (temp.error != dos::ok) return giveUp({temp.error, "create", tempDosPath, temp.detail});
 
+  // A file the host does not let this user write is read-only, and DOS does
+  // not replace a read-only file: it is left as it is.
+  FileInfo existing;
+  const bool replacing = fileSystem().info(target.path, existing) == dos::ok && existing.kind == FileKind::regular;
+  if (replacing) {
+    std::unique_ptr<File> probe;
+    DosError code = fileSystem().open(target.path, OpenMode::readWrite, probe);
+    if (code != dos::ok) return giveUp({code, "open", targetDosPath, {}});
+    probe->close();
+  }
+
   // Another program may have written the target since kav read it, or may
   // write it while the new content is made from it.
   IoFailure refusal;
@@ -114,7 +130,7 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
     return giveUp(code != dos::ok ? IoFailure{code, "replace", targetDosPath, ""}
                                   : file_watch::changedWhileRewriting(targetDosPath));
   }
-  code = moveOver(temp.path, target.path, result.replaced);
+  code = moveOver(temp.path, target.path, replacing, result.replaced);
   if (result.replaced) file_watch::renote(target.path);  // kav's own version
   if (code != dos::ok) return giveUp({code, "replace", targetDosPath, "from " + cp437ToUtf8(tempDosPath)});
   return result;

@@ -8,7 +8,9 @@
 // file systems falls back to a copy into the target's directory followed by a
 // rename there.  The temporary names are the board's traditional ones
 // ("$0$0$0$0.$0$", "LIAHDMFO.JKS"); a stale temporary file is simply
-// overwritten by the next rewrite and never read as data.
+// overwritten by the next rewrite and never read as data.  The new file
+// takes the access rights of the one it replaces, and a file this user may
+// not write (read-only) is not replaced.
 #pragma once
 
 #include <cstddef>

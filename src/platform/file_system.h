@@ -73,6 +73,10 @@ class FileSystem {
   // Like info(), but of the entry itself: a symbolic link is never followed
   // and reads as FileKind::other, whatever it names.
   virtual DosError linkInfo(const std::string& path, FileInfo& info) = 0;
+  // Gives `path` the permission bits of `model` and, as far as the host
+  // lets this user, its owner and group: a file written anew to replace
+  // `model` stays open to the same users (the board software among them).
+  virtual DosError copyAccess(const std::string& model, const std::string& path) = 0;
 };
 
 // The file system the program uses.  The POSIX one unless a test installed

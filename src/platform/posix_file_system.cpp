@@ -202,6 +202,19 @@ class PosixFileSystem final : public FileSystem {
   }
 
   DosError linkInfo(const std::string& path, FileInfo& info) override { return describe(::lstat, path, info); }
+
+  DosError copyAccess(const std::string& model, const std::string& path) override {
+    struct stat st {};
+    if (::stat(model.c_str(), &st) != 0) return lastError();
+    // Only root may give a file away, and only a member its group; what the
+    // host refuses here stays as the new file has it.
+    if (::chown(path.c_str(), st.st_uid, st.st_gid) != 0 &&
+        ::chown(path.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+    }
+    // After chown, which may clear the set-id bits.
+    if (::chmod(path.c_str(), st.st_mode & 07777) != 0) return lastError();
+    return dos::ok;
+  }
 };
 
 FileSystem* installed = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 
 #include "platform/file_replace.h"
 #include "support/board_fixture.h"
@@ -94,6 +98,47 @@ TEST_F(FileReplaceTest, AcrossFileSystemsCopiesNextToTheTargetThenRenames) {
   EXPECT_FALSE(ioPending());
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
   EXPECT_EQ(faults.renameTargets(), std::vector<std::string>{hostPath("DATA/DIRS.DAT")});
+  EXPECT_EQ(filesIn("."), std::vector<std::string>{});
+  EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
+}
+
+TEST_F(FileReplaceTest, TheNewFileKeepsTheAccessRightsOfTheOneItReplaces) {
+  namespace fs = std::filesystem;
+  const std::string list = hostPath("DATA/DIRS.DAT");
+  // Root can also hand the file to the board software's user and group.
+  const bool root = ::geteuid() == 0;
+  for (bool acrossDevices : {false, true}) {
+    for (fs::perms perms : {fs::perms(0640), fs::perms(0600), fs::perms(0664)}) {
+      writeBytes("DATA/DIRS.DAT", oldList);
+      fs::permissions(list, perms);
+      if (root) {
+        ASSERT_EQ(::chown(list.c_str(), 4321, 4321), 0);
+      }
+      testing::FaultFileSystem faults;
+      faults.crossDevice(acrossDevices);
+      ASSERT_TRUE(replaceList().replaced) << acrossDevices;
+      EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+      EXPECT_EQ(fs::status(list).permissions(), perms) << acrossDevices;
+      struct stat st {};
+      ASSERT_EQ(::stat(list.c_str(), &st), 0);
+      if (root) {
+        EXPECT_EQ(st.st_uid, 4321u) << acrossDevices;
+        EXPECT_EQ(st.st_gid, 4321u) << acrossDevices;
+      }
+    }
+  }
+}
+
+TEST_F(FileReplaceTest, AFileThisUserMayNotWriteIsNotReplaced) {
+  std::filesystem::permissions(hostPath("DATA/DIRS.DAT"), std::filesystem::perms(0444));
+  // Root may write any file: there the file system refuses on its behalf.
+  std::optional<testing::FaultFileSystem> refusing;
+  if (::geteuid() == 0) refusing.emplace().failOpens("/DIRS.DAT", dos::accessDenied);
+  ReplaceResult result = replaceList();
+  EXPECT_FALSE(result.replaced);
+  EXPECT_EQ(result.failure.code, dos::accessDenied);
+  EXPECT_EQ(pendingIoFailure().code, dos::accessDenied);
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
   EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
 }

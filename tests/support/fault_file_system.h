@@ -76,6 +76,7 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError freeSpace(const std::string& path, std::uint64_t& bytes) override;
   DosError syncDirectory(const std::string& directory) override;
   DosError linkInfo(const std::string& path, platform::FileInfo& info) override;
+  DosError copyAccess(const std::string& model, const std::string& path) override;
 
   // Used by the files it opened: counts a call and tells whether it is to
   // fail (nonzero: the error to return, with nothing done).  `refusal` is
