@@ -56,4 +56,9 @@ inline double secondsSince(Clock::time_point start) {
 // is doing.
 inline double fastest(const std::vector<double>& rounds) { return *std::min_element(rounds.begin(), rounds.end()); }
 
+inline double median(std::vector<double> rounds) {
+  std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
+  return rounds[rounds.size() / 2];
+}
+
 }  // namespace kav::bench

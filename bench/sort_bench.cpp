@@ -1,12 +1,23 @@
 // Sorting a list of 65,535 entries by name, timed against GNU sort on a
-// text file with the same names, one per line (sort -o, in the C locale:
-// plain byte order, its fastest).  Target: the area sort takes less than
-// the GNU sort.
+// text file with the same names, one per line, in the C locale (plain byte
+// order, its fastest).  Target: the area sort takes less than the GNU sort.
 //
-// The area sort's time is the whole command: reading the list, sorting it,
-// writing the sorted list under the scratch name, flushing it to the disk
-// and renaming it over the list.  The board lies in a fresh temporary
-// directory (or the directory given as the first argument).
+// What each side's time holds, both made durable:
+//   GNU sort: starting the program (through the shell), reading the names,
+//     sorting them, writing them with -o over the previous round's output,
+//     then flushing that output file to the disk (fsync).  Its output file
+//     already exists, so no directory changes and nothing else needs
+//     flushing.
+//   area sort: the whole command -- reading the list, sorting it, writing
+//     the sorted list under the scratch name, flushing it to the disk,
+//     renaming it over the list and flushing both directories the rename
+//     touches.
+// Before each round the unsorted list is written afresh and flushed, outside
+// the timing, as a list lies on a board: on the disk, not waiting in the
+// cache to be written.  The fastest round of each side is compared (the one
+// least disturbed by whatever else the machine is doing); the median is
+// shown as well.  The board lies in a fresh temporary directory (or the
+// directory given as the first argument).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +33,7 @@
 #include "data/file_record.h"
 #include "files/area_sort.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -63,6 +75,16 @@ std::string listBytes(const std::vector<std::string>& names) {
   return bytes;
 }
 
+// Forces a file's data to the disk.
+void flushToDisk(const fs::path& path) {
+  std::unique_ptr<kav::platform::File> file;
+  if (kav::platform::fileSystem().open(path.string(), kav::platform::OpenMode::readWrite, file) != 0 ||
+      file->flush() != 0 || file->close() != 0) {
+    std::fprintf(stderr, "cannot flush %s\n", path.c_str());
+    std::exit(2);
+  }
+}
+
 double gnuSortSeconds(const fs::path& in, const fs::path& out) {
   const std::string command = "LC_ALL=C sort -o '" + out.string() + "' '" + in.string() + "'";
   const auto start = Clock::now();
@@ -70,11 +92,13 @@ double gnuSortSeconds(const fs::path& in, const fs::path& out) {
     std::fprintf(stderr, "GNU sort failed: %s\n", command.c_str());
     std::exit(2);
   }
+  flushToDisk(out);
   return secondsSince(start);
 }
 
 double areaSortSeconds(const fs::path& list, const std::string& bytes) {
   writeFile(list, bytes);
+  flushToDisk(list);
   const auto start = Clock::now();
   kav::files::AreaSortResult r = kav::files::sortArea(1, kav::files::SortMode::byName);
   const double seconds = secondsSince(start);
@@ -105,11 +129,11 @@ int main(int argc, char** argv) {
     ours.push_back(areaSortSeconds(root / "DATA" / "LIST.DIR", bytes));
   }
   const double base = fastest(gnu), sort = fastest(ours), ratio = sort / base;
-  std::printf("%u entries by name (%zu bytes of list, %zu bytes of names), fastest of %d rounds\n", kEntries,
-              bytes.size(), text.size(), kRounds);
-  std::printf("  GNU sort of the names:                  %8.3f ms\n", base * 1000);
-  std::printf("  area sort, flushed to the disk:         %8.3f ms  ratio %.2f (target < %.1f)\n", sort * 1000,
-              ratio, kTargetRatio);
+  std::printf("%u entries by name (%zu bytes of list, %zu bytes of names), %d rounds: fastest (median)\n",
+              kEntries, bytes.size(), text.size(), kRounds);
+  std::printf("  GNU sort of the names, flushed:         %8.3f ms (%8.3f)\n", base * 1000, median(gnu) * 1000);
+  std::printf("  area sort, flushed to the disk:         %8.3f ms (%8.3f)  ratio %.2f (target < %.1f)\n",
+              sort * 1000, median(ours) * 1000, ratio, kTargetRatio);
   kav::data::closeAreaList();
   if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;

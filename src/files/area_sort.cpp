@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cstring>
 
 #include "data/area_list.h"
@@ -16,8 +15,9 @@ namespace {
 using data::kFileRecordSize;
 using platform::DosFile;
 
-// Entries taken from or written to the disk per block.
-constexpr std::size_t kBlockRecords = 448;
+// Sorted entries are gathered into blocks of this many (about 1 MB) before
+// they are written: large writes are what the disk takes fastest.
+constexpr std::uint32_t kWriteBlockRecords = 7168;
 
 const std::array<std::uint8_t, 256>& upperTable() {
   static const std::array<std::uint8_t, 256> table = [] {
@@ -32,59 +32,146 @@ std::uint32_t dateSecondsOf(const void* record) {
   return data::getU32(static_cast<const char*>(record) + data::file_layout::dateSecondsOffset);
 }
 
-// The engine's memory for one sort, taken from the caller's allocator in
-// chunks and handed out piece by piece: the records lie next to one
-// another in the order they were read, and one allocation serves hundreds
-// or thousands of them (each chunk twice the one before, up to 4 MB), which
-// makes taking in a large list and comparing its records much faster than
-// a heap block each.  Everything goes back when the sort is over.  A chunk
-// that cannot be had is an allocation that fails, as the engine expects.
-class ChunkedMemory final : public SortAllocator {
- public:
-  static constexpr std::size_t kFirstChunk = 64 * 1024;
-  static constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
-
-  explicit ChunkedMemory(SortAllocator& upstream) : upstream_(upstream) {}
-  ChunkedMemory(const ChunkedMemory&) = delete;
-  ChunkedMemory& operator=(const ChunkedMemory&) = delete;
-  ~ChunkedMemory() override {
-    for (void* chunk : chunks_) upstream_.release(chunk);
-  }
-
-  void* allocate(std::size_t bytes) override {
-    bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    if (bytes > left_) {
-      const std::size_t size = std::max(bytes, nextChunk_);
-      next_ = static_cast<char*>(upstream_.allocate(size));
-      if (!next_) {
-        left_ = 0;
-        return nullptr;
-      }
-      try {
-        chunks_.push_back(next_);
-      } catch (...) {
-        upstream_.release(next_);
-        next_ = nullptr;
-        left_ = 0;
-        return nullptr;
-      }
-      left_ = size;
-      nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
-    }
-    void* piece = next_;
-    next_ += bytes;
-    left_ -= bytes;
-    return piece;
-  }
-  void release(void*) override {}  // all at once, at the end
-
- private:
-  SortAllocator& upstream_;
-  std::vector<void*> chunks_;
-  char* next_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t nextChunk_ = kFirstChunk;
+// What the engine sorts for each entry: its sort key, worked out once from
+// the record, and its place in the list as read (0 for entry 1).  Keys
+// compare as two unsigned numbers, `major` first.
+//   by name: the 13 bytes of the name field, upper-cased up to the NUL and
+//            0 from there on, most significant first: 8 in `major`, 5 at
+//            the top of `minor`.  A NUL sorts before every character, so
+//            this is lessByName's order.
+//   by date: dateSeconds in `major`.
+// The place fills the low 16 bits of `minor`, so equal names or dates keep
+// the order they had.
+struct EntryKey {
+  std::uint64_t major = 0;
+  std::uint64_t minor = 0;
 };
+static_assert(sizeof(EntryKey) == 16, "an entry key fits the engine's slot");
+static_assert(data::file_layout::fileNameSize == 13, "the name key holds 13 bytes");
+
+EntryKey entryKey(const char* record, std::uint16_t place, SortMode mode, const std::array<std::uint8_t, 256>& upper) {
+  EntryKey key;
+  if (mode == SortMode::byDate) {
+    key.major = dateSecondsOf(record);
+  } else {
+    // Every byte from the first NUL on counts as 0: `live` turns to 0 at
+    // the NUL and stays so (a mask, not a loop that stops: quicker).
+    const auto* name = reinterpret_cast<const std::uint8_t*>(record + data::file_layout::fileNameOffset);
+    std::uint64_t live = ~std::uint64_t{0};
+    auto next = [&](std::size_t i) {
+      const std::uint64_t c = upper[name[i]];
+      if (c == 0) live = 0;
+      return c & live;
+    };
+    for (std::size_t i = 0; i < 8; ++i) key.major = key.major << 8 | next(i);
+    for (std::size_t i = 8; i < 13; ++i) key.minor = key.minor << 8 | next(i);
+    key.minor <<= 24;
+  }
+  key.minor |= place;
+  return key;
+}
+
+std::uint16_t placeOf(const EntryKey& key) { return static_cast<std::uint16_t>(key.minor); }
+
+struct KeyOrder {
+  bool operator()(const void* a, const void* b) const {
+    const auto* x = static_cast<const EntryKey*>(a);
+    const auto* y = static_cast<const EntryKey*>(b);
+    return x->major < y->major || (x->major == y->major && x->minor < y->minor);
+  }
+};
+
+// The list as it lies in memory during a sort: the header and the entries
+// in list order, and room to gather the sorted entries for writing.
+struct ListInMemory {
+  const char* records = nullptr;  // record 0 (the header) to record `entries`
+  std::uint32_t entries = 0;
+  char* writeBlock = nullptr;     // kWriteBlockRecords records, or `entries` when fewer
+  std::uint16_t* places = nullptr;  // where each entry of the write block comes from
+  std::uint32_t writeBlockRecords = 0;
+
+  const char* entry(std::uint16_t place) const { return records + (std::size_t{place} + 1) * kFileRecordSize; }
+};
+
+// Fills the write block with the next entries in sorted order; how many.
+// The entries lie all over the list, so each is fetched from memory a few
+// entries ahead of its copy instead of stalling the copy.
+std::uint32_t gatherSorted(SortSession& session, const ListInMemory& memory) {
+  std::uint32_t count = 0;
+  EntryKey key;
+  while (count < memory.writeBlockRecords && session.getElement(&key)) memory.places[count++] = placeOf(key);
+  constexpr std::uint32_t kAhead = 16;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const char* coming = memory.entry(memory.places[i + kAhead]);
+      __builtin_prefetch(coming);
+      __builtin_prefetch(coming + 64);
+      __builtin_prefetch(coming + kFileRecordSize - 1);
+    }
+    std::memcpy(memory.writeBlock + std::size_t{i} * kFileRecordSize, memory.entry(memory.places[i]),
+                kFileRecordSize);
+  }
+  return count;
+}
+
+// Reads the header and `entries` entries of `list` in one piece and offers
+// the engine a key for each.  When memory runs out nothing more is offered
+// and `putFailed` is set.
+void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, SortMode mode, ListInMemory& memory,
+                 bool& putFailed) {
+  const std::uint32_t writeBlockRecords = std::min(entries, kWriteBlockRecords);
+  const std::size_t listBytes = (std::size_t{entries} + 1) * kFileRecordSize;
+  const std::size_t writeBytes = std::size_t{writeBlockRecords} * kFileRecordSize;
+  auto* block = static_cast<char*>(
+      session.allocate(listBytes + writeBytes + std::size_t{writeBlockRecords} * sizeof(std::uint16_t)));
+  if (block == nullptr) {
+    putFailed = true;
+    return;
+  }
+  std::size_t got = 0;
+  list.seek(0, OnError::strict);
+  list.readBlock(block, std::size_t{entries} + 1, got, OnError::strict);
+  if (got == 0) return;
+  memory.records = block;
+  memory.entries = static_cast<std::uint32_t>(got - 1);  // fewer only when the file shrank meanwhile
+  memory.writeBlock = block + listBytes;
+  memory.places = reinterpret_cast<std::uint16_t*>(block + listBytes + writeBytes);
+  memory.writeBlockRecords = writeBlockRecords;
+  const auto& upper = upperTable();
+  for (std::uint32_t i = 0; i < memory.entries; ++i) {
+    const auto place = static_cast<std::uint16_t>(i);
+    const EntryKey key = entryKey(memory.entry(place), place, mode, upper);
+    if (!session.putElement(&key)) {
+      putFailed = true;
+      return;
+    }
+  }
+}
+
+// Writes the new list: the header as read, the entries in the engine's
+// order, then whatever the old file holds beyond them.  False when another
+// program changed the list meanwhile and its version was kept.
+bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath) {
+  if (memory.records == nullptr) return true;  // the file was emptied meanwhile: nothing to write
+  IoFailure failure;
+  const bool replaced = rewriteList(
+      listPath,
+      [&](DosFile& oldList, DosFile& newList) {
+        std::size_t written = 0;
+        if (!newList.writeBlock(memory.records, 1, written, OnError::lenient)) return false;
+        // The disk starts on each block while the next one is gathered.
+        while (const std::uint32_t count = gatherSorted(session, memory)) {
+          if (!newList.writeBlock(memory.writeBlock, count, written, OnError::lenient)) return false;
+          newList.startFlush();
+        }
+        const std::uint64_t records = oldList.recordCount(OnError::lenient);
+        const std::uint64_t rest = std::uint64_t{memory.entries} + 1;
+        return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
+      },
+      failure);
+  if (!replaced && failure.code != dos::sharingViolation) ioFailed(OnError::strict, failure);
+  return replaced;
+}
 
 // The list is noted as the sort reads it, so that a change another program
 // makes before the sorted list is in place is not written over unasked; a
@@ -132,48 +219,6 @@ bool lessByName(const void* a, const void* b) {
 
 bool lessByDate(const void* a, const void* b) { return dateSecondsOf(a) < dateSecondsOf(b); }
 
-void feedRecords(SortSession& session, DosFile& list, std::uint32_t count, bool& putFailed) {
-  std::vector<char> block(kBlockRecords * kFileRecordSize);
-  list.seek(1, OnError::strict);
-  while (count > 0) {
-    const std::size_t want = std::min<std::size_t>(count, kBlockRecords);
-    std::size_t got = 0;
-    list.readBlock(block.data(), want, got, OnError::strict);
-    if (got == 0) return;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (!session.putElement(block.data() + i * kFileRecordSize)) {
-        putFailed = true;
-        return;
-      }
-    }
-    count -= static_cast<std::uint32_t>(got);
-  }
-}
-
-bool fetchRecords(SortSession& session, const Text& listPath, std::uint32_t count) {
-  IoFailure failure;
-  const bool replaced = rewriteList(
-      listPath,
-      [&](DosFile& oldList, DosFile& newList) {
-        if (!copyListRecords(oldList, 0, 1, newList)) return false;  // the header as it is
-        std::vector<char> block(kBlockRecords * kFileRecordSize);
-        for (;;) {
-          std::size_t filled = 0;
-          while (filled < kBlockRecords && session.getElement(block.data() + filled * kFileRecordSize)) ++filled;
-          if (filled == 0) break;
-          std::size_t written = 0;
-          if (!newList.writeBlock(block.data(), filled, written, OnError::lenient)) return false;
-        }
-        // The records beyond the count, as they were.
-        const std::uint64_t records = oldList.recordCount(OnError::lenient);
-        const std::uint64_t rest = std::uint64_t{count} + 1;
-        return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
-      },
-      failure);
-  if (!replaced && failure.code != dos::sharingViolation) ioFailed(OnError::strict, failure);
-  return replaced;
-}
-
 namespace {
 
 AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
@@ -188,18 +233,19 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
 
   DosFile list;
   list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
-  ChunkedMemory memory(allocator);
-  result.status = sortRecords(
+  ListInMemory memory;
+  result.status = sortRecordsWith(
       static_cast<std::uint16_t>(result.entries + 1),
-      kFileRecordSize,
-      [&](SortSession& session) { feedRecords(session, list, result.entries, result.putFailed); },
-      mode == SortMode::byName ? lessByName : lessByDate,
+      sizeof(EntryKey),
+      [&](SortSession& session) { feedRecords(session, list, result.entries, mode, memory, result.putFailed); },
+      KeyOrder{},
       [&](SortSession& session) {
         list.close(OnError::lenient);
-        result.listChanged = !fetchRecords(session, listPath, result.entries);
+        result.listChanged = !fetchRecords(session, memory, listPath);
       },
-      memory);
+      allocator);
   if (list.isOpen()) list.close(OnError::lenient);
+  if (result.sorted()) result.entries = memory.entries;
   return result;
 }
 

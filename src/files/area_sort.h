@@ -9,10 +9,12 @@
 //     return !escapePressed();
 //   });
 //
-// The whole list is taken into memory, sorted, and written back through
-// the scratch file "$0$0$0$0.$0$" and a crash-safe replacement: the header
-// as it was, the entries in their new order, then any records the file
-// holds beyond the header's count, unchanged.  Whatever fails, and wherever
+// The whole list is read into memory in one piece and the engine sorts a
+// small key per entry (the upper-cased name or the date, and where the
+// entry lies); the list is written back, in large blocks, through the
+// scratch file "$0$0$0$0.$0$" and a crash-safe replacement: the header as
+// it was, the entries in their new order, then any records the file holds
+// beyond the header's count, unchanged.  Whatever fails, and wherever
 // the process is killed, the list is the old one or the sorted one.  When
 // memory runs out the list is not touched.  An I/O error while reading or
 // writing the list ends the program with the run-time error report (the
@@ -28,7 +30,6 @@
 #include <vector>
 
 #include "files/sort_engine.h"
-#include "platform/dos_file.h"
 #include "platform/text.h"
 
 namespace kav::files {
@@ -61,16 +62,11 @@ AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode,
 // The orders, on two 146-byte list records.  By name: the fileName field up
 // to its NUL, upper-cased with the program-wide mapping, character by
 // character, blanks counting ('READ    .ME' before 'README  .TXT'), a
-// prefix first.  By date: dateSeconds as an unsigned number.
+// prefix first.  By date: dateSeconds as an unsigned number.  The sort
+// itself compares keys worked out once per entry, which order the entries
+// exactly as these do.
 bool lessByName(const void* a, const void* b);
 bool lessByDate(const void* a, const void* b);
-
-// The procedures sortArea hands to the engine.  feedRecords offers entries
-// 1 to `count` of `list`; when the engine refuses one it offers no more and
-// sets `putFailed`.  fetchRecords writes the sorted list to the disk; false
-// when another program changed the list and its version was kept.
-void feedRecords(SortSession& session, platform::DosFile& list, std::uint32_t count, bool& putFailed);
-bool fetchRecords(SortSession& session, const Text& listPath, std::uint32_t count);
 
 struct SortAllStep {
   std::uint16_t area = 0;   // about to be sorted

@@ -1,16 +1,21 @@
 #include "files/sort_engine.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <random>
-#include <utility>
+#include <vector>
 
 namespace kav::files {
 namespace {
 
-constexpr std::uint32_t kRefsPerPage = 4096;
-constexpr std::size_t kInlineLimit = sizeof(std::uint32_t);  // held in the reference
 constexpr std::size_t kStringPivotSize = 256;
+// Copies of large elements are taken in blocks of this many elements (or of
+// as many as the declared maximum still allows, when fewer).
+constexpr std::size_t kCopiesPerBlock = 4096;
+// Length-prefixed strings are packed into blocks of this size.
+constexpr std::size_t kStringBlock = 64 * 1024;
+// Copies of fixed-size elements start at this alignment, so that the
+// caller's comparison can read them as its own record type.
+constexpr std::size_t kCopyAlignment = alignof(std::max_align_t);
 
 class MallocAllocator final : public SortAllocator {
  public:
@@ -56,15 +61,38 @@ SortSession::SortSession(std::uint32_t maxElements, std::size_t elementSize, Are
     : maxElements_(maxElements), elementSize_(elementSize), arena_(arena) {}
 
 bool SortSession::allocateIndex() {
-  std::uint32_t pages = (maxElements_ + kRefsPerPage - 1) / kRefsPerPage;
-  pages_.reserve(pages);
-  for (std::uint32_t p = 0; p < pages; ++p) {
-    auto* page = static_cast<std::uintptr_t*>(
-        arena_.allocate(kRefsPerPage * sizeof(std::uintptr_t), true));
-    if (page == nullptr) return false;
-    pages_.push_back(page);
+  slots_ = static_cast<unsigned char*>(arena_.allocate(std::size_t{maxElements_} * kSlotSize, true));
+  return slots_ != nullptr;
+}
+
+bool SortSession::allocatePivot() {
+  pivot_ = static_cast<unsigned char*>(arena_.allocate(elementSize_ == 0 ? kStringPivotSize : elementSize_, true));
+  if (pivot_ == nullptr) status_ = SortStatus::outOfMemory;
+  return pivot_ != nullptr;
+}
+
+void* SortSession::allocate(std::size_t bytes) {
+  void* block = arena_.allocate(bytes, false);
+  if (block == nullptr) status_ = SortStatus::outOfMemory;
+  return block;
+}
+
+// Room for the copy of one large element, next to the one before.
+void* SortSession::copyOut(std::size_t bytes) {
+  const std::size_t taken =
+      elementSize_ == 0 ? bytes : (bytes + kCopyAlignment - 1) / kCopyAlignment * kCopyAlignment;
+  if (taken > copiesLeft_) {
+    const std::size_t block =
+        elementSize_ == 0 ? std::max(bytes, kStringBlock)
+                          : taken * std::min<std::size_t>(kCopiesPerBlock, maxElements_ - count_);
+    copies_ = static_cast<unsigned char*>(arena_.allocate(block, false));
+    copiesLeft_ = copies_ == nullptr ? 0 : block;
+    if (copies_ == nullptr) return nullptr;
   }
-  return true;
+  void* copy = copies_;
+  copies_ += taken;
+  copiesLeft_ -= taken;
+  return copy;
 }
 
 bool SortSession::putElement(const void* element) {
@@ -72,19 +100,18 @@ bool SortSession::putElement(const void* element) {
     status_ = SortStatus::tooManyElements;
     return false;
   }
-  std::uintptr_t& ref = pages_[count_ / kRefsPerPage][count_ % kRefsPerPage];
-  if (elementSize_ != 0 && elementSize_ <= kInlineLimit) {
-    ref = 0;
-    std::memcpy(&ref, element, elementSize_);
+  unsigned char* place = slot(count_);
+  if (heldInSlot()) {
+    std::memcpy(place, element, elementSize_);
   } else {
-    std::size_t bytes = sizeOf(element);
-    void* copy = arena_.allocate(bytes, false);
+    const std::size_t bytes = sizeOf(element);
+    void* copy = copyOut(bytes);
     if (copy == nullptr) {
       status_ = SortStatus::outOfMemory;
       return false;
     }
     std::memcpy(copy, element, bytes);
-    ref = reinterpret_cast<std::uintptr_t>(copy);
+    std::memcpy(place, &copy, sizeof copy);
   }
   ++count_;
   return true;
@@ -95,12 +122,6 @@ std::size_t SortSession::sizeOf(const void* element) const {
   return static_cast<std::size_t>(*static_cast<const std::uint8_t*>(element)) + 1;
 }
 
-const void* SortSession::elementAt(std::uint32_t i) const {
-  const std::uintptr_t& ref = pages_[i / kRefsPerPage][i % kRefsPerPage];
-  if (elementSize_ != 0 && elementSize_ <= kInlineLimit) return &ref;
-  return reinterpret_cast<const void*>(ref);
-}
-
 bool SortSession::getElement(void* element) {
   if (next_ >= count_) return false;
   const void* source = elementAt(next_++);
@@ -108,67 +129,24 @@ bool SortSession::getElement(void* element) {
   return true;
 }
 
-// Quicksort over the references: random pivot, an explicit stack of pending
-// parts, always going on with the smaller part first (so the stack stays
-// logarithmic).  The pivot is copied into its own buffer because the
-// references move around it.
-void SortSession::sort(const std::function<bool(const void*, const void*)>& less) {
-  if (count_ < 2) return;
-  std::size_t pivotSize = elementSize_ == 0 ? kStringPivotSize : elementSize_;
-  void* pivot = arena_.allocate(pivotSize, true);
-  if (pivot == nullptr) {
-    status_ = SortStatus::outOfMemory;
-    return;
-  }
-  auto refAt = [this](std::uint32_t i) -> std::uintptr_t& {
-    return pages_[i / kRefsPerPage][i % kRefsPerPage];
-  };
-  std::minstd_rand random(0x4B4156u);  // fixed seed: runs are repeatable
-  std::vector<std::pair<std::int64_t, std::int64_t>> pending;
-  pending.emplace_back(0, static_cast<std::int64_t>(count_) - 1);
-  while (!pending.empty()) {
-    auto [lo, hi] = pending.back();
-    pending.pop_back();
-    while (lo < hi) {
-      auto pick = static_cast<std::uint32_t>(lo + static_cast<std::int64_t>(random() % (hi - lo + 1)));
-      const void* chosen = elementAt(pick);
-      std::memcpy(pivot, chosen, sizeOf(chosen));
-      std::int64_t i = lo;
-      std::int64_t j = hi;
-      // Afterwards [lo, j] <= pivot <= [i, hi], and i > j.
-      do {
-        while (less(elementAt(static_cast<std::uint32_t>(i)), pivot)) ++i;
-        while (less(pivot, elementAt(static_cast<std::uint32_t>(j)))) --j;
-        if (i <= j) {
-          std::swap(refAt(static_cast<std::uint32_t>(i)), refAt(static_cast<std::uint32_t>(j)));
-          ++i;
-          --j;
-        }
-      } while (i <= j);
-      // Go on with the smaller part, keep the larger one for later.
-      if (j - lo < hi - i) {
-        if (i < hi) pending.emplace_back(i, hi);
-        hi = j;
-      } else {
-        if (lo < j) pending.emplace_back(lo, j);
-        lo = i;
-      }
-    }
-  }
-}
+namespace sort_detail {
 
-SortStatus sortRecords(std::uint16_t maxElements, std::size_t elementSize,
-                       const std::function<void(SortSession&)>& feed,
-                       const std::function<bool(const void*, const void*)>& less,
-                       const std::function<void(SortSession&)>& fetch,
-                       SortAllocator& allocator) {
+SortStatus runSort(std::uint16_t maxElements, std::size_t elementSize, const SortFeed& feed, SortStep sortStep,
+                   const void* less, const SortFetch& fetch, SortAllocator& allocator) {
   SortSession::Arena arena(allocator);
   SortSession session(maxElements == 0 ? 65535u : maxElements, elementSize, arena);
   if (!session.allocateIndex()) return SortStatus::outOfMemory;
   feed(session);
-  if (session.status_ == SortStatus::sorted) session.sort(less);
+  if (session.status_ == SortStatus::sorted) sortStep(session, less);
   if (session.status_ == SortStatus::sorted) fetch(session);
   return session.status_;
+}
+
+}  // namespace sort_detail
+
+SortStatus sortRecords(std::uint16_t maxElements, std::size_t elementSize, const SortFeed& feed,
+                       const SortLess& less, const SortFetch& fetch, SortAllocator& allocator) {
+  return sortRecordsWith(maxElements, elementSize, feed, less, fetch, allocator);
 }
 
 }  // namespace kav::files

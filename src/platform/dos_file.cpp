@@ -272,6 +272,10 @@ bool DosFile::flush(OnError mode) {
   return true;
 }
 
+void DosFile::startFlush() {
+  if (isOpen()) impl_->file->startFlush();
+}
+
 bool DosFile::close(OnError mode) {
   beginStrict(mode);
   if (!isOpen()) return failNotOpen(mode, "close");

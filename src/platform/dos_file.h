@@ -66,6 +66,9 @@ class DosFile {
 
   // Forces the data to the disk.
   bool flush(OnError mode);
+  // Starts writing the data to the disk without waiting for it (a hint that
+  // makes the flush to come quicker; flush() is still what makes it safe).
+  void startFlush();
   bool close(OnError mode);
 
   // The first failure met by this handle since it was opened.

@@ -32,6 +32,10 @@ class File {
   virtual DosError truncateHere() = 0;
   // Forces written data to the disk.
   virtual DosError flush() = 0;
+  // Starts writing what was written so far to the disk and returns without
+  // waiting, so that the flush() to come finds less left to do.  Only a
+  // hint: nothing is durable before flush(), which also reports any error.
+  virtual void startFlush() {}
   virtual DosError close() = 0;
 };
 

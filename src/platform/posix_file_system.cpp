@@ -86,6 +86,12 @@ class PosixFile final : public File {
     return dos::ok;
   }
 
+  void startFlush() override {
+#if defined(__linux__)
+    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  }
+
   DosError close() override {
     if (fd_ < 0) return dos::invalidHandle;
     int fd = fd_;

@@ -2,7 +2,9 @@
 // file, what stays untouched, and what memory and disk failures leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "data/file_list.h"
 #include "files/area_sort.h"
@@ -63,6 +65,49 @@ TEST_F(AreaSortTest, ByDateAsAnUnsignedNumberWholeRecordsKept) {
   writeList("UP", given);
   EXPECT_TRUE(sortArea(1, SortMode::byDate).sorted());
   EXPECT_EQ(readBytes(listFile("UP")), listWith({given[2], given[0], given[3], given[1]}, 4));
+}
+
+// Names of any bytes (lower case, national letters, blanks, a NUL early or
+// none at all in the 13 bytes) and dates of any value, with many of them
+// equal or differing only in the last byte: the list read back holds the
+// same records, whole, in the order the two comparisons define.  Enough
+// entries that the list is written in more than one block.
+TEST_F(AreaSortTest, AnyNamesAndDatesComeOutInTheOrderOfTheComparisons) {
+  // Mostly two letters, each in two cases, now and then something else.
+  const std::string letters("aA\x84\x8E");
+  const std::string others("\0 .b\x94\xFF", 6);
+  const std::uint32_t dates[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+  std::mt19937 gen(4242);
+  const int entries = 10000;
+  std::string list = recordBytes(header(entries));
+  std::vector<std::string> records;
+  for (int i = 0; i < entries; ++i) {
+    std::string record(data::kFileRecordSize, '\0');
+    for (char& b : record) b = static_cast<char>(gen());
+    for (std::size_t k = 0; k < data::file_layout::fileNameSize; ++k)
+      record[k] = gen() % 16 != 0 ? letters[gen() % letters.size()] : others[gen() % others.size()];
+    data::putU32(record.data() + data::file_layout::dateSecondsOffset, dates[gen() % std::size(dates)]);
+    records.push_back(record);
+    list += record;
+  }
+  std::sort(records.begin(), records.end());
+  const struct {
+    SortMode mode;
+    bool (*less)(const void*, const void*);
+  } cases[] = {{SortMode::byName, lessByName}, {SortMode::byDate, lessByDate}};
+  for (const auto& c : cases) {
+    writeBytes(listFile("UP"), list);
+    ASSERT_TRUE(sortArea(1, c.mode).sorted());
+    const std::string sorted = readBytes(listFile("UP"));
+    ASSERT_EQ(sorted.size(), list.size());
+    EXPECT_EQ(sorted.substr(0, data::kFileRecordSize), list.substr(0, data::kFileRecordSize));
+    std::vector<std::string> back;
+    for (int i = 1; i <= entries; ++i) back.push_back(sorted.substr(i * data::kFileRecordSize, data::kFileRecordSize));
+    for (std::size_t i = 1; i < back.size(); ++i)
+      ASSERT_FALSE(c.less(back[i].data(), back[i - 1].data())) << "entries " << i << " and " << i + 1;
+    std::sort(back.begin(), back.end());
+    EXPECT_TRUE(back == records) << "every record kept whole";
+  }
 }
 
 TEST_F(AreaSortTest, WhatTheCountDoesNotCoverStaysAsItIs) {

@@ -171,5 +171,64 @@ TEST(SortEngine, SmallElementsAndLengthPrefixedStrings) {
   EXPECT_EQ(sorted, (std::vector<std::string>{"", "apple", "fig", "pear"}));
 }
 
+// Elements too large for the index are copied side by side into shared
+// blocks; strings of every length pack into blocks of their own.  Enough of
+// them to fill several blocks, sorted whole, every allocation failing once.
+TEST(SortEngine, LargeElementsAndStringsAcrossSeveralBlocks) {
+  const struct {
+    std::size_t elementSize;  // 0: length-prefixed strings
+    int count;
+  } cases[] = {{17, 5000}, {146, 9000}, {0, 3000}};
+  for (const auto& c : cases) {
+    std::mt19937 gen(static_cast<unsigned>(c.count));
+    std::vector<std::string> input;
+    for (int i = 0; i < c.count; ++i) {
+      const std::size_t length = c.elementSize == 0 ? gen() % 256 : c.elementSize;
+      std::string bytes(length, '\0');
+      for (char& b : bytes) b = static_cast<char>('a' + gen() % 4);
+      if (c.elementSize == 0) bytes.insert(bytes.begin(), static_cast<char>(length));
+      input.push_back(bytes);
+    }
+    auto run = [&](SortAllocator& alloc, std::vector<std::string>& out) {
+      return sortRecords(
+          static_cast<std::uint16_t>(c.count), c.elementSize,
+          [&](SortSession& s) {
+            for (const std::string& e : input)
+              if (!s.putElement(e.data())) break;
+          },
+          [&](const void* a, const void* b) {
+            // Strings from their length byte on: the length sorts first, then the text.
+            const std::size_t n =
+                c.elementSize == 0 ? std::size_t{1} + *static_cast<const std::uint8_t*>(a) : c.elementSize;
+            return std::memcmp(a, b, n) < 0;
+          },
+          [&](SortSession& s) {
+            std::vector<char> element(256 + c.elementSize);
+            while (s.getElement(element.data())) {
+              const std::size_t n =
+                  c.elementSize == 0 ? 1 + static_cast<std::uint8_t>(element[0]) : c.elementSize;
+              out.emplace_back(element.data(), n);
+            }
+          },
+          alloc);
+    };
+    CountingAllocator probe;
+    std::vector<std::string> sorted;
+    ASSERT_EQ(run(probe, sorted), SortStatus::sorted) << c.elementSize;
+    EXPECT_EQ(probe.live(), 0);
+    std::vector<std::string> expected = input;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected) << c.elementSize;
+    ASSERT_GT(probe.calls(), 3) << "index, pivot and more than one block of copies";
+    for (int k = 1; k <= probe.calls(); ++k) {
+      CountingAllocator alloc(k);
+      std::vector<std::string> out;
+      EXPECT_EQ(run(alloc, out), SortStatus::outOfMemory) << c.elementSize << " failing " << k;
+      EXPECT_TRUE(out.empty());
+      EXPECT_EQ(alloc.live(), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kav::files
