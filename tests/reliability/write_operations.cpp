@@ -1,7 +1,7 @@
 #include "write_operations.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -137,11 +137,14 @@ Settings& kavcfgSettings() {
 
 std::vector<WriteOperation> makeTable() {
   // How a command plugs in: one row here.  Give it a name, a start that
-  // puts the program where the command starts (startKav, enterArea, a
-  // lookup ...), the command as the key that starts it runs it, the files
-  // it may change and the temporary names it writes through (and, when the
-  // standard board needs changing first, `board`).  Both the crash matrix and the
-  // disk-full and read-only runs then cover it with no further code.
+  // puts the program where the command starts (startKav, enterArea, an
+  // editor's read of its record, a lookup ...), the command as the key that
+  // starts it runs it, the files it may change and the temporary names it
+  // writes through (and `board`, when the standard board needs changing
+  // first).  The crash matrix and the disk-full and read-only runs then
+  // cover it with no further code.  A batch command gets a batch of one
+  // where a failing entry would leave the others done: old-or-new cannot
+  // tell that third correct outcome.
   std::vector<WriteOperation> t;
 
   // --- the area list (DIRS.DAT) ---
@@ -160,9 +163,9 @@ std::vector<WriteOperation> makeTable() {
                  data::writeArea(1, area);
                  return std::string();
                },
-               {kAreaList}, {}});
+               {kAreaList}});
   t.push_back({"edit an area's name", openGamesEditor,
-               [] { return saveGamesEdits([](areas::AreaFieldValues& v) { v.name = "Spiele"; }); }, {kAreaList}, {}});
+               [] { return saveGamesEdits([](areas::AreaFieldValues& v) { v.name = "Spiele"; }); }, {kAreaList}});
   t.push_back({"edit an area's file name: its list and descriptions renamed", openGamesEditor,
                [] {
                  return saveGamesEdits([](areas::AreaFieldValues& v) {
@@ -170,7 +173,7 @@ std::vector<WriteOperation> makeTable() {
                    v.fileName = "PLAY";
                  });
                },
-               {kAreaList, list("GAMES"), ext("GAMES"), list("PLAY"), ext("PLAY")}, {}});
+               {kAreaList, list("GAMES"), ext("GAMES"), list("PLAY"), ext("PLAY")}});
 
   // --- a file list (.DIR) and the areas' files ---
   t.push_back({"add an entry after entry 2", enterUploads,
@@ -192,7 +195,7 @@ std::vector<WriteOperation> makeTable() {
                  const files::SizeUpdate update = files::updateEntrySize(0, 5);
                  return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
                },
-               {list("UPLOADS")}, {}});
+               {list("UPLOADS")}});
   t.push_back({"edit an entry's description", openEntryEditor,
                [] {
                  return saveEntryEdits(
@@ -237,7 +240,7 @@ std::vector<WriteOperation> makeTable() {
                [] { return moveWords(files::moveEntry(1, 1, 2, tags())); }, moveToGames,
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")}, true});
   // One tagged entry: with two, a failing copy of one would move the other
-  // alone -- a third correct outcome, which old-or-new cannot tell.
+  // alone.
   t.push_back({"move the tagged entry 2 into an area without a list",
                [] {
                  enterUploads();
@@ -324,11 +327,6 @@ std::string testName(const WriteOperation& op) {
 
 Versions compareVersions(const WriteOperation& op, const FileTree& before, const FileTree& clean,
                          const FileTree& after) {
-  auto fileIn = [](const FileTree& tree, const std::string& path) -> std::optional<std::string> {
-    auto found = tree.find(path);
-    if (found == tree.end()) return std::nullopt;
-    return found->second;
-  };
   auto listed = [](const std::vector<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
   };
