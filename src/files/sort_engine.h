@@ -181,7 +181,7 @@ void SortSession::quicksort(const Less& less) {
     std::memcpy(slots + std::size_t{i} * kSlotSize, slots + std::size_t{j} * kSlotSize, kSlotSize);
     std::memcpy(slots + std::size_t{j} * kSlotSize, held, kSlotSize);
   };
-  constexpr std::int64_t kInsertionLimit = 12;
+  constexpr std::int64_t kInsertionLimit = 24;
   std::minstd_rand random(0x4B4156u);  // fixed seed: runs are repeatable
   std::array<std::pair<std::int64_t, std::int64_t>, 32> pending;
   std::size_t pendingCount = 0;
@@ -213,11 +213,17 @@ void SortSession::quicksort(const Less& less) {
         lo = i;
       }
     }
-    // What is left of the part: each element moves down past the greater
-    // ones before it.
+    // What is left of the part: each slot in turn is taken out, the slots
+    // of greater elements before it move up one, and it goes into the gap.
     for (std::int64_t k = lo + 1; k <= hi; ++k) {
-      for (auto m = static_cast<std::uint32_t>(k); m > lo && less(at(m), at(m - 1)); --m)
-        swapSlots(m, m - 1);
+      unsigned char held[kSlotSize];
+      std::memcpy(held, slots + std::size_t(k) * kSlotSize, kSlotSize);
+      const void* element = held;
+      if constexpr (!kHeldInSlot) std::memcpy(&element, held, sizeof element);
+      std::int64_t m = k;
+      for (; m > lo && less(element, at(static_cast<std::uint32_t>(m - 1))); --m)
+        std::memcpy(slots + std::size_t(m) * kSlotSize, slots + std::size_t(m - 1) * kSlotSize, kSlotSize);
+      std::memcpy(slots + std::size_t(m) * kSlotSize, held, kSlotSize);
     }
   }
 }
