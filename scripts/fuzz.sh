@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(config area_list file_list settings dos_path)
+[ ${#targets[@]} -eq 0 ] && targets=(config area_list file_list settings dos_path ext_desc)
 
 scripts/deps.sh test
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -28,8 +28,10 @@ bool keptOthersVersion(const IoFailure& failure) { return failure.code == dos::s
 bool sourceListAsRead() {
   IoFailure refusal;
   const bool mayWrite = platform::confirmOverwrite(data::currentListPath, refusal) || !keptOthersVersion(refusal);
-  // What moves is taken from the list as it is on disk now.
-  data::reopenFileList(OnError::lenient);
+  // What moves is taken from the list as it is on disk now.  Opening the
+  // list is strict, as at the file level's start: a list that cannot be
+  // opened again would make every entry look gone, without a word.
+  data::reopenFileList(OnError::strict);
   return mayWrite;
 }
 

@@ -189,6 +189,7 @@ TEST_F(KavTerminalTest, WithoutConfigDatTheBannerAndStatusOne) {
   fs::remove(board_ + "/CONFIG.DAT");
   TmuxSession t(kav());
   EXPECT_EQ(t.waitForExit(), 1);
+  t.waitForText("CONFIG.DAT not found");  // tmux may see the end before the last output
   const std::string screen = t.screenText();
   EXPECT_NE(screen.find("KAV v1.00ß - file area manager for WWIV bulletin boards"), std::string::npos) << screen;
   EXPECT_NE(screen.find("CONFIG.DAT not found"), std::string::npos) << screen;
@@ -208,6 +209,7 @@ TEST_F(KavTerminalTest, AStrictFailureRestoresTheTerminalThenReportsTheDosNumber
   fs::permissions(board_ + "/DATA/DIRS.DAT", fs::perms::owner_read);
   TmuxSession t(kav());
   EXPECT_EQ(t.waitForExit(), 5);
+  t.waitForText("Runtime error 5");
   expectScreenAsBefore(t);
   EXPECT_NE(t.screenText().find("Runtime error 5: open DATA\\DIRS.DAT"), std::string::npos) << t.screenText();
 }
@@ -219,6 +221,7 @@ TEST_F(KavTerminalTest, AShortKavCfgEndsTheRunWithItsDosNumberAfterTheTerminalIs
   std::fclose(f);
   TmuxSession t(kav());
   EXPECT_EQ(t.waitForExit(), 100);
+  t.waitForText("Runtime error 100");
   expectScreenAsBefore(t);
   EXPECT_NE(t.screenText().find("Runtime error 100: read KAV.CFG"), std::string::npos) << t.screenText();
 }
@@ -226,6 +229,7 @@ TEST_F(KavTerminalTest, AShortKavCfgEndsTheRunWithItsDosNumberAfterTheTerminalIs
 TEST_F(KavTerminalTest, ATerminalTooSmallIsToldBeforeAnythingIsDrawn) {
   TmuxSession t(kav(20));
   EXPECT_EQ(t.waitForExit(), 1);
+  t.waitForText("needs a terminal of at least");
   expectScreenAsBefore(t);
   EXPECT_NE(t.screenText().find("needs a terminal of at least 80 x 24"), std::string::npos) << t.screenText();
 }

@@ -258,6 +258,10 @@ TEST_F(TerminalUseTest, EachTerminalTypeDrawsTheScreenAndKeepsItsPartsApart) {
     SCOPED_TRACE(c.term);
     TmuxSession t(kav(c.term));
     ASSERT_TRUE(t.waitForText("Sysop's Corner")) << t.screenText();
+    // The mouse works on each of them.
+    ASSERT_TRUE(t.waitFor([&] { return t.mouseReportsOn(); }));
+    t.click(kListTop + 1, 30);
+    ASSERT_TRUE(panelShows(t, "UTILS")) << t.screenText();
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
     CapturedScreen s = t.capture();
@@ -269,17 +273,17 @@ TEST_F(TerminalUseTest, EachTerminalTypeDrawsTheScreenAndKeepsItsPartsApart) {
     EXPECT_EQ(s.text(25, 80, 1), "╝");
     EXPECT_EQ(s.text(14, 11, 1), "▀");
     // The highlight bar stands out from the other lines.
-    EXPECT_EQ(s.cell(kListTop, kListCol).bg, cyan);
-    EXPECT_EQ(s.cell(kListTop, kListCol + 5).fg, c.highlightFg);
-    EXPECT_TRUE(c.highlightFg == white || s.cell(kListTop, kListCol + 5).bold);
-    EXPECT_EQ(s.cell(kListTop + 1, kListCol).bg, blue);
+    EXPECT_EQ(s.cell(kListTop + 1, kListCol).bg, cyan);
+    EXPECT_EQ(s.cell(kListTop + 1, kListCol + 5).fg, c.highlightFg);
+    EXPECT_TRUE(c.highlightFg == white || s.cell(kListTop + 1, kListCol + 5).bold);
+    EXPECT_EQ(s.cell(kListTop, kListCol).bg, blue);
     // The message window stands out from the panel it covers and from the
     // desktop around it... in its own colour.
     EXPECT_EQ(s.text(12, 30, 20), "Leave KAV Now (Y/N)?");
     EXPECT_EQ(s.cell(12, 30).bg, c.messageBg);
     EXPECT_NE(s.cell(12, 30).bg, s.cell(16, 30).bg) << "the panel below it";
     EXPECT_EQ(s.cell(2, 2).bg, c.desktopBg);
-    EXPECT_NE(s.cell(2, 2).bg, s.cell(kListTop + 1, kListCol).bg) << "the desktop and the list";
+    EXPECT_NE(s.cell(2, 2).bg, s.cell(kListTop, kListCol).bg) << "the desktop and the list";
     t.sendKeys({"y"});
     EXPECT_EQ(t.waitForExit(), 0);
   }

@@ -198,10 +198,12 @@ TEST(SortEngine, LargeElementsAndStringsAcrossSeveralBlocks) {
           },
           [&](const void* a, const void* b) {
             // Strings from their length byte on: the length sorts first, then the text.
-            auto size = [&](const void* e) {
-              return c.elementSize == 0 ? std::size_t{1} + *static_cast<const std::uint8_t*>(e) : c.elementSize;
-            };
-            return std::memcmp(a, b, std::min(size(a), size(b))) < 0;
+            // (Never past the shorter of the two: a string's element ends with its text.)
+            const std::size_t n =
+                c.elementSize == 0 ? std::size_t{1} + std::min(*static_cast<const std::uint8_t*>(a),
+                                                               *static_cast<const std::uint8_t*>(b))
+                                   : c.elementSize;
+            return std::memcmp(a, b, n) < 0;
           },
           [&](SortSession& s) {
             std::vector<char> element(256 + c.elementSize);

@@ -9,7 +9,6 @@
 // version, running the command again gives exactly the new version.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -34,10 +33,6 @@ std::optional<std::string> fileIn(const FileTree& tree, const std::string& path)
   auto found = tree.find(path);
   if (found == tree.end()) return std::nullopt;
   return found->second;
-}
-
-bool contains(const std::vector<std::string>& paths, const std::string& path) {
-  return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
 enum class Fault { none, failAt, crashAfter };
@@ -86,8 +81,9 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
     freshStart();
     CommandRun run;
     {
+      if (op.board) op.board(driveC);
       testing::FaultFileSystem faults;
-      setUpCommand(op, driveC);
+      startCommand(op);
       run.before = readTree(driveC);
       faults.reset();
       faults.crossDevice(op.acrossFileSystems);
@@ -136,34 +132,18 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
     freshStart();
   }
 
-  // The versions of every file after a run; true when every file the
-  // operation may change is its old version.
-  void expectOldOrNew(const WriteOperation& op, const CommandRun& run, const FileTree& fresh, bool killed,
-                      const std::string& at, bool& allNew, bool& allOld) {
-    std::set<std::string> paths;
-    for (const FileTree* t : {&run.before, &fresh, &run.after})
-      for (const auto& [path, bytes] : *t) paths.insert(path);
-    bool temporaryLeft = false;
-    allNew = allOld = true;
-    for (const std::string& path : paths) {
-      const auto before = fileIn(run.before, path), now = fileIn(run.after, path), wanted = fileIn(fresh, path);
-      if (contains(op.changes, path)) {
-        EXPECT_TRUE(now == before || now == wanted) << at << ": " << path << " is neither its old nor its new version";
-        allOld = allOld && now == before;
-        allNew = allNew && now == wanted;
-      } else if (contains(op.temporaries, path)) {
-        temporaryLeft = temporaryLeft || now.has_value();
-      } else {
-        EXPECT_TRUE(now == before) << at << ": " << path << " changed though the operation may not change it";
-      }
-    }
-    // A failure that kept the old version cleans up after itself.  (When
-    // the new version is in place, a temporary whose removal was the
-    // failing step is harmless: the next rewrite overwrites it.)
-    EXPECT_TRUE(killed || allNew || !temporaryLeft) << at << ": a temporary file outlived a failure";
+  // Every file old or new; a failure that kept the old version cleans up
+  // after itself.  (When the new version is in place, a temporary whose
+  // removal was the failing step is harmless: the next rewrite overwrites
+  // it.)
+  Versions expectOldOrNew(const WriteOperation& op, const CommandRun& run, const FileTree& clean, bool killed,
+                          const std::string& at) {
+    const Versions v = compareVersions(op, run.before, clean, run.after);
+    for (const std::string& problem : v.problems) ADD_FAILURE() << at << ": " << problem;
+    EXPECT_TRUE(killed || v.allNew || !v.temporaryLeft) << at << ": a temporary file outlived a failure";
+    return v;
   }
 
-  // Returns the crash points tried.
   static int failures() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
   }
@@ -175,8 +155,7 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
     bool changedSomething = false;
     for (const std::string& path : op.changes) changedSomething |= fileIn(clean.before, path) != fileIn(clean.after, path);
     EXPECT_TRUE(changedSomething) << op.name << ": a clean run changed none of its files";
-    bool allNew = true, allOld = true;
-    expectOldOrNew(op, clean, clean.after, false, op.name + ", clean run", allNew, allOld);
+    expectOldOrNew(op, clean, clean.after, false, op.name + ", clean run");
 
     std::uint64_t tried = 0;
     for (Fault fault : {Fault::failAt, Fault::crashAfter}) {
@@ -189,8 +168,9 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
         const std::string where = op.name + (killed ? ", killed after operation " : ", operation failing: ") +
                                   std::to_string(at) + " of " + std::to_string(clean.operations) + " (" + call.kind +
                                   " " + call.path + ")";
-        EXPECT_EQ(run.before, clean.before) << where << ": the setup is not the same every time";
-        expectOldOrNew(op, run, clean.after, killed, where, allNew, allOld);
+        EXPECT_EQ(differences(run.before, clean.before), std::vector<std::string>{})
+            << where << ": the setup is not the same every time";
+        const Versions v = expectOldOrNew(op, run, clean.after, killed, where);
         // A failure that kept the new version from the disk is told, with
         // two exceptions.  A failing read that made the command do nothing
         // at all leaves the board as it was.  A failing existence test or
@@ -198,13 +178,13 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
         // does what it does for a missing file (the versions are checked
         // all the same).
         const bool search = call.kind == "info" || call.kind == "link info" || call.kind == "list";
-        const bool mustTell = call.changesDisk ? !allNew : !search && !allNew && !allOld;
+        const bool mustTell = call.changesDisk ? !v.allNew : !search && !v.allNew && !v.allOld;
         if (!killed && mustTell) {
           EXPECT_TRUE(run.outcome.failed() && !run.outcome.told.empty())
               << where << ": the new version is not there, and nobody was told";
         }
         expectNextStartReadsWholeFiles(run.after, where);
-        if (killed && allOld) {
+        if (killed && v.allOld) {
           // Whatever temporary file the kill left, the command done again
           // now is the command done once.
           const CommandRun again = runOnce(op, Fault::none, 0, false);
@@ -234,22 +214,10 @@ TEST_P(CrashMatrixTest, OldOrNewFilesAtEveryFailureAndCrashPoint) {
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::size_t>& info) {
-  std::string name;
-  for (char c : writeOperations().at(info.param).name) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    else if (!name.empty() && name.back() != '_') name += '_';
-  }
-  while (!name.empty() && name.back() == '_') name.pop_back();
-  return name;
+  return testName(writeOperations().at(info.param));
 }
 
-std::vector<std::size_t> rows() {
-  std::vector<std::size_t> all(writeOperations().size());
-  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(WriteOperations, CrashMatrixTest, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(WriteOperations, CrashMatrixTest, ::testing::ValuesIn(rowNumbers()), rowName);
 
 }  // namespace
 }  // namespace kav::reliability

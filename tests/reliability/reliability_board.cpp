@@ -31,24 +31,6 @@ void writeFile(const fs::path& path, std::string_view bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string areaBytes(std::string_view name, std::string_view fileName, std::string_view path) {
-  data::AreaRecord area;
-  data::setFieldText(area.name, name);
-  data::setFieldText(area.fileName, fileName);
-  data::setFieldText(area.path, path);
-  area.dsl = 10;
-  area.maxFiles = 499;
-  std::array<char, data::kAreaRecordSize> bytes;
-  data::encodeAreaRecord(area, bytes);
-  return std::string(bytes.data(), bytes.size());
-}
-
-std::string recordBytes(const data::FileRecord& record) {
-  std::array<char, data::kFileRecordSize> bytes;
-  data::encodeFileRecord(record, bytes);
-  return std::string(bytes.data(), bytes.size());
-}
-
 struct ListedFile {
   const char* name;
   std::uint32_t day;  // for the date: older files have smaller days
@@ -57,9 +39,7 @@ struct ListedFile {
 };
 
 std::string listBytes(const std::vector<ListedFile>& files) {
-  data::FileRecord header = data::newAreaListHeader();
-  header.size = static_cast<std::int32_t>(files.size());
-  std::string bytes = recordBytes(header);
+  std::string bytes = listHeaderBytes(static_cast<std::uint32_t>(files.size()));
   for (const ListedFile& f : files) {
     data::FileRecord e;
     data::setFieldText(e.fileName, data::paddedFileName(f.name));
@@ -102,6 +82,30 @@ void writeArea(const fs::path& c, const std::string& fileName, const std::vector
 
 }  // namespace
 
+std::string areaBytes(std::string_view name, std::string_view fileName, std::string_view path) {
+  data::AreaRecord area;
+  data::setFieldText(area.name, name);
+  data::setFieldText(area.fileName, fileName);
+  data::setFieldText(area.path, path);
+  area.dsl = 10;
+  area.maxFiles = 499;
+  std::array<char, data::kAreaRecordSize> bytes;
+  data::encodeAreaRecord(area, bytes);
+  return std::string(bytes.data(), bytes.size());
+}
+
+std::string recordBytes(const data::FileRecord& record) {
+  std::array<char, data::kFileRecordSize> bytes;
+  data::encodeFileRecord(record, bytes);
+  return std::string(bytes.data(), bytes.size());
+}
+
+std::string listHeaderBytes(std::uint32_t count) {
+  data::FileRecord header = data::newAreaListHeader();
+  header.size = static_cast<std::int32_t>(count);
+  return recordBytes(header);
+}
+
 FileTree readTree(const std::string& directory, const std::set<std::string>& leaveOut) {
   FileTree tree;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
@@ -111,6 +115,17 @@ FileTree readTree(const std::string& directory, const std::set<std::string>& lea
     tree[relative] = readFile(entry.path());
   }
   return tree;
+}
+
+std::vector<std::string> differences(const FileTree& a, const FileTree& b) {
+  std::vector<std::string> out;
+  for (const auto& [path, bytes] : a) {
+    auto other = b.find(path);
+    if (other == b.end() || other->second != bytes) out.push_back(path);
+  }
+  for (const auto& [path, bytes] : b)
+    if (!a.count(path)) out.push_back(path);
+  return out;
 }
 
 void restoreTree(const std::string& directory, const FileTree& tree, const std::set<std::string>& leaveOut) {

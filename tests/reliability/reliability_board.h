@@ -15,10 +15,14 @@
 //                            area list takes more than one disk page
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "data/file_record.h"
 
 namespace kav::reliability {
 
@@ -28,6 +32,10 @@ using FileTree = std::map<std::string, std::string>;
 
 FileTree readTree(const std::string& directory, const std::set<std::string>& leaveOut = {});
 
+// The paths whose bytes differ between two trees, or that only one holds
+// (for messages: the trees themselves are too large to print).
+std::vector<std::string> differences(const FileTree& a, const FileTree& b);
+
 // Makes the tree below `directory` exactly `tree` again: changed files
 // rewritten, missing ones written, others removed (directories stay).
 void restoreTree(const std::string& directory, const FileTree& tree, const std::set<std::string>& leaveOut = {});
@@ -35,6 +43,12 @@ void restoreTree(const std::string& directory, const FileTree& tree, const std::
 // Paths relative to the drive root C (<root>/C) of the board's files.
 inline constexpr const char* kMainDirectory = "WWIV";
 inline constexpr const char* kDataDirectory = "WWIV/DATA";
+
+// Record bytes as the board's files hold them.
+std::string areaBytes(std::string_view name, std::string_view fileName, std::string_view path);
+std::string recordBytes(const data::FileRecord& record);
+// The header of a new area's list, counting `count` entries.
+std::string listHeaderBytes(std::uint32_t count);
 
 // Writes the board described above onto drive C.
 void writeStandardBoard(const std::string& driveC);

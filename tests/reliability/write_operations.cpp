@@ -1,17 +1,25 @@
 #include "write_operations.h"
 
+#include <cctype>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "areas/area_list_change.h"
 #include "areas/area_record_edit.h"
 #include "data/area_list.h"
 #include "data/ext_desc.h"
+#include "data/file_list.h"
 #include "data/settings.h"
+#include "extdesc/ext_desc_editor.h"
 #include "files/area_sort.h"
 #include "files/entry_edit.h"
+#include "files/entry_commands.h"
 #include "files/entry_move.h"
+#include "files/file_record_save.h"
 #include "files/size_update.h"
 #include "files/tag_table.h"
 #include "platform/io_errors.h"
@@ -79,8 +87,7 @@ files::TagTable& tags() {
   return *table;
 }
 
-void enterUploads(const std::string&) { enterArea(1); }
-void startOnly(const std::string&) { startKav(); }
+void enterUploads() { enterArea(1); }
 
 // Area 2 (Games) as the area editor read it when it opened, and what its
 // fields showed then.
@@ -89,7 +96,7 @@ data::AreaRecord& gamesRecord() {
   return record;
 }
 
-void openGamesEditor(const std::string&) {
+void openGamesEditor() {
   startKav();
   data::readArea(1, gamesRecord());
 }
@@ -102,6 +109,26 @@ std::string saveGamesEdits(const std::function<void(areas::AreaFieldValues&)>& c
   return areas::saveAreaEdits(1, gamesRecord(), start, edited).problem;
 }
 
+// Entry 2 of Uploads (B.ZIP, described) as the file record editor read it
+// when it opened.
+data::FileRecord& entryRecord() {
+  static data::FileRecord record;
+  return record;
+}
+
+void openEntryEditor() {
+  enterUploads();
+  data::readEntry(2, entryRecord());
+}
+
+// The record editor's save with `change` applied to what its fields showed.
+std::string saveEntryEdits(const std::function<void(files::FileEditValues&)>& change) {
+  const files::FileEditValues start = files::fileEditValuesOf(entryRecord());
+  files::FileEditValues edited = start;
+  change(edited);
+  return files::saveFileEdits(1, 2, entryRecord(), start, edited, extdesc::ExtEditStatus::nothing).problem;
+}
+
 // The settings kavcfg read when it started.
 Settings& kavcfgSettings() {
   static Settings settings;
@@ -109,23 +136,21 @@ Settings& kavcfgSettings() {
 }
 
 std::vector<WriteOperation> makeTable() {
-  // How a command plugs in: one row here.  Give it a name, a setup that
+  // How a command plugs in: one row here.  Give it a name, a start that
   // puts the program where the command starts (startKav, enterArea, a
-  // lookup ...; board changes of its own through std::filesystem), the
-  // command as the key that starts it runs it, the files it may change and
-  // the temporary names it writes through.  Both the crash matrix and the
-  // disk-full and read-only runs then cover it with no further code.  Still
-  // to come this way: the file record editor's save (the record in place,
-  // the file's rename on disk and renameExtDesc together).
+  // lookup ...), the command as the key that starts it runs it, the files
+  // it may change and the temporary names it writes through (and, when the
+  // standard board needs changing first, `board`).  Both the crash matrix and the
+  // disk-full and read-only runs then cover it with no further code.
   std::vector<WriteOperation> t;
 
   // --- the area list (DIRS.DAT) ---
-  t.push_back({"add an area after Uploads", startOnly, [] { return areas::insertNewArea(1).problem; },
+  t.push_back({"add an area after Uploads", startKav, [] { return areas::insertNewArea(1).problem; },
                {kAreaList, list("NEW"), ext("NEW")}, {kListScratch}});
-  t.push_back({"add an area, data directory on another file system", startOnly,
+  t.push_back({"add an area, data directory on another file system", startKav,
                [] { return areas::insertNewArea(4).problem; }, {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$"}, true});
-  t.push_back({"delete the Games area with its files", startOnly,
+  t.push_back({"delete the Games area with its files", startKav,
                [] { return areas::removeArea(2, true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
                {kListScratch}});
   t.push_back({"write an area record in place", openGamesEditor,
@@ -155,8 +180,8 @@ std::vector<WriteOperation> makeTable() {
                [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}});
   t.push_back({"delete the tagged entries 2 and 4 and their files",
-               [](const std::string& c) {
-                 enterUploads(c);
+               [] {
+                 enterUploads();
                  tags().tag(2);
                  tags().tag(4);
                },
@@ -168,12 +193,39 @@ std::vector<WriteOperation> makeTable() {
                  return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
                },
                {list("UPLOADS")}, {}});
+  t.push_back({"edit an entry's description", openEntryEditor,
+               [] {
+                 return saveEntryEdits(
+                     [](files::FileEditValues& v) { v[files::FileEditField::description] = "Changed"; });
+               },
+               {list("UPLOADS")}});
+  t.push_back({"edit an entry's name: its file and its description renamed", openEntryEditor,
+               [] { return saveEntryEdits([](files::FileEditValues& v) { v[files::FileEditField::name] = "BB.ZIP"; }); },
+               {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "BB.ZIP")},
+               {kExtScratch}});
   t.push_back({"sort Uploads by name", enterUploads,
                [] { return joined(files::sortArea(1, files::SortMode::byName).messages()); }, {list("UPLOADS")},
                {kListScratch}});
   t.push_back({"sort Uploads by date", enterUploads,
                [] { return joined(files::sortArea(1, files::SortMode::byDate).messages()); }, {list("UPLOADS")},
                {kListScratch}});
+
+  t.push_back({"sort every area by name", startKav,
+               [] {
+                 std::vector<Text> messages;
+                 for (const files::AreaSortResult& r : files::sortAllAreas(files::SortMode::byName).areas)
+                   for (const Text& m : r.messages()) messages.push_back(m);
+                 return joined(messages);
+               },
+               {list("UPLOADS"), list("GAMES"), list("EMPTY")}, {kListScratch}});
+  t.push_back({"update the recorded sizes of every area", startKav,
+               [] {
+                 // What the area level's summary says; it tells of files
+                 // that could not be measured.
+                 const files::SizeSummary summary = files::updateAllAreaSizes();
+                 return summary.cannotMeasure == 0 ? std::string() : files::sizeSummaryWords(summary);
+               },
+               {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
 
   // --- moves: both lists, both description files, the file ---
   const std::vector<std::string> moveToGames = {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"),
@@ -187,8 +239,8 @@ std::vector<WriteOperation> makeTable() {
   // One tagged entry: with two, a failing copy of one would move the other
   // alone -- a third correct outcome, which old-or-new cannot tell.
   t.push_back({"move the tagged entry 2 into an area without a list",
-               [](const std::string& c) {
-                 enterUploads(c);
+               [] {
+                 enterUploads();
                  tags().tag(2);
                },
                [] { return moveWords(files::moveTaggedEntries(1, 4, tags(), 1)); },
@@ -200,8 +252,8 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"remove entry 2's description", enterUploads,
                [] { return extWords(data::removeExtDesc(1, 2)); }, {ext("UPLOADS"), list("UPLOADS")}, {kExtScratch}});
   t.push_back({"replace entry 1's description",
-               [](const std::string& c) {
-                 enterUploads(c);
+               [] {
+                 enterUploads();
                  data::findExtDesc(1, 1);
                },
                [] { return extWords(data::replaceExtDesc(1, 1, "A new text\r\nfor D.ZIP")); }, {ext("UPLOADS")},
@@ -220,16 +272,16 @@ std::vector<WriteOperation> makeTable() {
                {kExtScratch}});
 
   // --- kav's own settings (KAV.CFG) ---
-  t.push_back({"create KAV.CFG at the first start",
-               [](const std::string& c) { fs::remove(fs::path(c) / kSettings); },
+  t.push_back({"create KAV.CFG at the first start", {},
                [] {
                  Settings settings;
                  readSettings(settings);
                  return std::string();
                },
-               {kSettings}, {kSettingsScratch}});
+               {kSettings}, {kSettingsScratch}, false,
+               [](const std::string& c) { fs::remove(fs::path(c) / kSettings); }});
   t.push_back({"kavcfg saves KAV.CFG",
-               [](const std::string&) {
+               [] {
                  // kavcfg reads the file when it starts and goes on only
                  // with a complete one.
                  if (loadSettingsFile(kavcfgSettings()).state != SettingsFileState::complete)
@@ -254,9 +306,54 @@ const std::vector<WriteOperation>& writeOperations() {
   return table;
 }
 
-void setUpCommand(const WriteOperation& op, const std::string& driveC) {
+std::vector<std::size_t> rowNumbers() {
+  std::vector<std::size_t> all(writeOperations().size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return all;
+}
+
+std::string testName(const WriteOperation& op) {
+  std::string name;
+  for (char c : op.name) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    else if (!name.empty() && name.back() != '_') name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
+}
+
+Versions compareVersions(const WriteOperation& op, const FileTree& before, const FileTree& clean,
+                         const FileTree& after) {
+  auto fileIn = [](const FileTree& tree, const std::string& path) -> std::optional<std::string> {
+    auto found = tree.find(path);
+    if (found == tree.end()) return std::nullopt;
+    return found->second;
+  };
+  auto listed = [](const std::vector<std::string>& paths, const std::string& path) {
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+  };
+  std::set<std::string> paths;
+  for (const FileTree* tree : {&before, &clean, &after})
+    for (const auto& entry : *tree) paths.insert(entry.first);
+  Versions v;
+  for (const std::string& path : paths) {
+    const auto was = fileIn(before, path), now = fileIn(after, path), wanted = fileIn(clean, path);
+    if (listed(op.changes, path)) {
+      if (now != was && now != wanted) v.problems.push_back(path + " is neither its old nor its new version");
+      v.allOld = v.allOld && now == was;
+      v.allNew = v.allNew && now == wanted;
+    } else if (listed(op.temporaries, path)) {
+      v.temporaryLeft = v.temporaryLeft || now.has_value();
+    } else if (now != was) {
+      v.problems.push_back(path + " changed, though the command may not change it");
+    }
+  }
+  return v;
+}
+
+void startCommand(const WriteOperation& op) {
   tags().clearAll();
-  op.setup(driveC);
+  if (op.start) op.start();
 }
 
 Outcome runCommand(const WriteOperation& op) {
