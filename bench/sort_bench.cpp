@@ -4,14 +4,16 @@
 //
 // What each side's time holds, both made durable:
 //   GNU sort: starting the program (through the shell), reading the names,
-//     sorting them, writing them with -o over the previous round's output,
-//     then flushing that output file to the disk (fsync).  Its output file
-//     already exists, so no directory changes and nothing else needs
-//     flushing.
+//     sorting them (with the threads it uses by default), writing them with
+//     -o in place over the previous round's output, then flushing that
+//     output file to the disk (fsync).  The output file exists from the
+//     second round on, so no directory changes and nothing else needs
+//     flushing.  (Written in place, its output is not crash-safe.)
 //   area sort: the whole command -- reading the list, sorting it, writing
 //     the sorted list under the scratch name, flushing it to the disk,
 //     renaming it over the list and flushing both directories the rename
-//     touches.
+//     touches.  The list is 146 bytes an entry, eleven times the bytes of
+//     the names, and all of it goes to the disk.
 // Before each round the unsorted list is written afresh and flushed, outside
 // the timing, as a list lies on a board: on the disk, not waiting in the
 // cache to be written.  The fastest round of each side is compared (the one

@@ -98,17 +98,20 @@ class SortSession {
 
   bool heldInSlot() const { return elementSize_ != 0 && elementSize_ <= kSlotSize; }
   unsigned char* slot(std::uint32_t i) const { return slots_ + std::size_t{i} * kSlotSize; }
+  // The element a slot holds or refers to.
   template <bool kHeldInSlot>
-  const void* elementIn(std::uint32_t i) const {
+  static const void* elementOf(const unsigned char* slot) {
     if constexpr (kHeldInSlot) {
-      return slot(i);
+      return slot;
     } else {
       const void* copy;
-      std::memcpy(&copy, slot(i), sizeof copy);
+      std::memcpy(&copy, slot, sizeof copy);
       return copy;
     }
   }
-  const void* elementAt(std::uint32_t i) const { return heldInSlot() ? elementIn<true>(i) : elementIn<false>(i); }
+  const void* elementAt(std::uint32_t i) const {
+    return heldInSlot() ? elementOf<true>(slot(i)) : elementOf<false>(slot(i));
+  }
   template <class Less>
   void sort(const Less& less);
   template <bool kHeldInSlot, class Less>
@@ -165,23 +168,15 @@ void SortSession::quicksort(const Less& less) {
   // neither where the slots are nor the pivot.
   unsigned char* const slots = slots_;
   const void* const pivot = pivot_;
-  auto at = [slots](std::uint32_t i) -> const void* {
-    const unsigned char* place = slots + std::size_t{i} * kSlotSize;
-    if constexpr (kHeldInSlot) {
-      return place;
-    } else {
-      const void* copy;
-      std::memcpy(&copy, place, sizeof copy);
-      return copy;
-    }
-  };
-  auto swapSlots = [slots](std::uint32_t i, std::uint32_t j) {
+  auto place = [slots](std::int64_t i) { return slots + static_cast<std::size_t>(i) * kSlotSize; };
+  auto at = [&place](std::int64_t i) { return elementOf<kHeldInSlot>(place(i)); };
+  auto swapSlots = [&place](std::int64_t i, std::int64_t j) {
     unsigned char held[kSlotSize];
-    std::memcpy(held, slots + std::size_t{i} * kSlotSize, kSlotSize);
-    std::memcpy(slots + std::size_t{i} * kSlotSize, slots + std::size_t{j} * kSlotSize, kSlotSize);
-    std::memcpy(slots + std::size_t{j} * kSlotSize, held, kSlotSize);
+    std::memcpy(held, place(i), kSlotSize);
+    std::memcpy(place(i), place(j), kSlotSize);
+    std::memcpy(place(j), held, kSlotSize);
   };
-  constexpr std::int64_t kInsertionLimit = 12;
+  constexpr std::int64_t kInsertionLimit = 24;
   std::minstd_rand random(0x4B4156u);  // fixed seed: runs are repeatable
   std::array<std::pair<std::int64_t, std::int64_t>, 32> pending;
   std::size_t pendingCount = 0;
@@ -189,20 +184,15 @@ void SortSession::quicksort(const Less& less) {
   while (pendingCount > 0) {
     auto [lo, hi] = pending[--pendingCount];
     while (hi - lo >= kInsertionLimit) {
-      const auto pick = static_cast<std::uint32_t>(lo + static_cast<std::int64_t>(random() % (hi - lo + 1)));
-      const void* chosen = at(pick);
+      const void* chosen = at(lo + static_cast<std::int64_t>(random() % (hi - lo + 1)));
       std::memcpy(pivot_, chosen, sizeOf(chosen));
       std::int64_t i = lo;
       std::int64_t j = hi;
       // Afterwards [lo, j] <= pivot <= [i, hi], and i > j.
       do {
-        while (less(at(static_cast<std::uint32_t>(i)), pivot)) ++i;
-        while (less(pivot, at(static_cast<std::uint32_t>(j)))) --j;
-        if (i <= j) {
-          swapSlots(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
-          ++i;
-          --j;
-        }
+        while (less(at(i), pivot)) ++i;
+        while (less(pivot, at(j))) --j;
+        if (i <= j) swapSlots(i++, j--);
       } while (i <= j);
       // Go on with the smaller part, keep the larger one for later.
       if (j - lo < hi - i) {
@@ -213,11 +203,15 @@ void SortSession::quicksort(const Less& less) {
         lo = i;
       }
     }
-    // What is left of the part: each element moves down past the greater
-    // ones before it.
+    // What is left of the part: each slot in turn is taken out, the slots
+    // of greater elements before it move up one, and it goes into the gap.
     for (std::int64_t k = lo + 1; k <= hi; ++k) {
-      for (auto m = static_cast<std::uint32_t>(k); m > lo && less(at(m), at(m - 1)); --m)
-        swapSlots(m, m - 1);
+      unsigned char held[kSlotSize];
+      std::memcpy(held, place(k), kSlotSize);
+      const void* element = elementOf<kHeldInSlot>(held);
+      std::int64_t m = k;
+      for (; m > lo && less(element, at(m - 1)); --m) std::memcpy(place(m), place(m - 1), kSlotSize);
+      std::memcpy(place(m), held, kSlotSize);
     }
   }
 }

@@ -21,6 +21,7 @@
 #include "platform/dos_path.h"
 #include "platform/io_errors.h"
 #include "reliability_board.h"
+#include "standard_board_fixture.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
 #include "support/fault_file_system.h"
@@ -28,12 +29,6 @@
 
 namespace kav::reliability {
 namespace {
-
-std::optional<std::string> fileIn(const FileTree& tree, const std::string& path) {
-  auto found = tree.find(path);
-  if (found == tree.end()) return std::nullopt;
-  return found->second;
-}
 
 enum class Fault { none, failAt, crashAfter };
 
@@ -59,17 +54,8 @@ class CrashMatrixTotal : public ::testing::Environment {
 
 const ::testing::Environment* const kTotal = ::testing::AddGlobalTestEnvironment(new CrashMatrixTotal);
 
-class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithParamInterface<std::size_t> {
+class CrashMatrixTest : public StandardBoardFixture {
  protected:
-  void SetUp() override {
-    // The matrix models kills, not power cuts: the board may as well live
-    // in memory, where flushing to the disk costs nothing.
-    if (std::filesystem::is_directory("/dev/shm")) setEnv("TMPDIR", "/dev/shm");
-    BoardFixture::SetUp();
-    writeStandardBoard(driveC);
-    standard_ = readTree(driveC);
-  }
-
   // A fresh start of the program on the standard board.
   void freshStart() {
     testing::resetProgramState();
@@ -77,7 +63,7 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
   }
 
   CommandRun runOnce(const WriteOperation& op, Fault fault, std::uint64_t k, bool restore = true) {
-    if (restore) restoreTree(driveC, standard_);
+    if (restore) restoreTree(driveC, standard);
     freshStart();
     CommandRun run;
     {
@@ -165,10 +151,11 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
         const std::uint64_t at = fault == Fault::failAt ? k + 1 : k;
         const CommandRun run = runOnce(op, fault, at);
         const bool killed = fault == Fault::crashAfter;
+        // The call that failed, or the last one done before the kill.
         const testing::FaultFileSystem::Call& call = run.calls.at(at == 0 ? 0 : at - 1);
-        const std::string where = op.name + (killed ? ", killed after operation " : ", operation failing: ") +
-                                  std::to_string(at) + " of " + std::to_string(clean.operations) + " (" + call.kind +
-                                  " " + call.path + ")";
+        const std::string where =
+            op.name + (killed ? ", killed after operation " : ", operation failing: ") + std::to_string(at) + " of " +
+            std::to_string(clean.operations) + (at == 0 ? "" : " (" + call.kind + " " + call.path + ")");
         EXPECT_EQ(differences(run.before, clean.before), std::vector<std::string>{})
             << where << ": the setup is not the same every time";
         const Versions v = expectOldOrNew(op, run, clean.after, killed, where);
@@ -201,8 +188,6 @@ class CrashMatrixTest : public testing::BoardFixture, public ::testing::WithPara
     }
     return tried;
   }
-
-  FileTree standard_;
 };
 
 // One test per row of the table, so that the rows run side by side.

@@ -16,6 +16,7 @@
 
 #include "platform/dos_path.h"
 #include "reliability_board.h"
+#include "standard_board_fixture.h"
 #include "small_disk.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
@@ -57,23 +58,8 @@ const Situation kSituations[] = {
     {"made read-only after the start", {}, [](SmallDisk& d) { d.readOnlyView(true); }, "access denied"},
 };
 
-std::optional<std::string> fileIn(const FileTree& tree, const std::string& path) {
-  auto found = tree.find(path);
-  if (found == tree.end()) return std::nullopt;
-  return found->second;
-}
-
-class DiskFullTest : public testing::BoardFixture, public ::testing::WithParamInterface<std::size_t> {
+class DiskFullTest : public StandardBoardFixture {
  protected:
-  void SetUp() override {
-    // Only the small disk has to be a real disk of its own; the rest of the
-    // board may live in memory, where flushing costs nothing.
-    if (std::filesystem::is_directory("/dev/shm")) setEnv("TMPDIR", "/dev/shm");
-    BoardFixture::SetUp();
-    writeStandardBoard(driveC);
-    standard_ = readTree(driveC);
-  }
-
   void TearDown() override {
     disk_.reset();
     BoardFixture::TearDown();
@@ -99,9 +85,9 @@ class DiskFullTest : public testing::BoardFixture, public ::testing::WithParamIn
     testing::resetProgramState();
     disk_->readOnlyView(false);
     disk_->release();
-    restoreTree(driveC, standard_);
+    restoreTree(driveC, standard);
     for (const auto& [path, bytes] : tree())
-      if (!standard_.count(path)) std::filesystem::remove(driveC + "/" + path);
+      if (!standard.count(path)) std::filesystem::remove(driveC + "/" + path);
     platform::setCurrentDirectory(board);
   }
 
@@ -159,7 +145,6 @@ class DiskFullTest : public testing::BoardFixture, public ::testing::WithParamIn
     }
   }
 
-  FileTree standard_;
   std::unique_ptr<SmallDisk> disk_;
   std::string fillerPrefix_;
 };

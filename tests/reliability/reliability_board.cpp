@@ -117,6 +117,12 @@ FileTree readTree(const std::string& directory, const std::set<std::string>& lea
   return tree;
 }
 
+std::optional<std::string> fileIn(const FileTree& tree, const std::string& path) {
+  auto found = tree.find(path);
+  if (found == tree.end()) return std::nullopt;
+  return found->second;
+}
+
 std::vector<std::string> differences(const FileTree& a, const FileTree& b) {
   std::vector<std::string> out;
   for (const auto& [path, bytes] : a) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ namespace kav::reliability {
 using FileTree = std::map<std::string, std::string>;
 
 FileTree readTree(const std::string& directory, const std::set<std::string>& leaveOut = {});
+
+// The bytes of `path` in `tree`; nothing when the tree has no such file.
+std::optional<std::string> fileIn(const FileTree& tree, const std::string& path);
 
 // The paths whose bytes differ between two trees, or that only one holds
 // (for messages: the trees themselves are too large to print).

@@ -1,7 +1,7 @@
 #include "write_operations.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -134,16 +134,11 @@ std::string saveEntryEdits(const std::function<void(files::FileEditValues&)>& ch
 
 using Consistency = decltype(WriteOperation::consistent);
 
-std::optional<std::string> fileOf(const FileTree& tree, const std::string& path) {
-  auto found = tree.find(path);
-  if (found == tree.end()) return std::nullopt;
-  return found->second;
-}
 
 // The records of a list file, the header first, as bytes.
 std::vector<std::string> listRecords(const FileTree& tree, const std::string& path) {
   std::vector<std::string> records;
-  const std::string bytes = fileOf(tree, path).value_or("");
+  const std::string bytes = fileIn(tree, path).value_or("");
   for (std::size_t at = 0; at + data::kFileRecordSize <= bytes.size(); at += data::kFileRecordSize)
     records.push_back(bytes.substr(at, data::kFileRecordSize));
   return records;
@@ -152,7 +147,7 @@ std::vector<std::string> listRecords(const FileTree& tree, const std::string& pa
 // The entries of a description file, each whole (its header and its text).
 std::vector<std::string> descriptionEntries(const FileTree& tree, const std::string& path) {
   std::vector<std::string> entries;
-  const std::string bytes = fileOf(tree, path).value_or("");
+  const std::string bytes = fileIn(tree, path).value_or("");
   for (std::size_t at = 0; at + data::kExtHeaderSize <= bytes.size();) {
     const std::size_t length = static_cast<std::uint8_t>(bytes[at + 13]) | static_cast<std::uint8_t>(bytes[at + 14]) << 8;
     if (at + data::kExtHeaderSize + length > bytes.size()) break;
@@ -177,7 +172,7 @@ Consistency recordsOldOrNew(
     std::vector<std::string> problems;
     const auto was = listRecords(before, listPath), wanted = listRecords(clean, listPath),
                now = listRecords(after, listPath);
-    if (fileOf(after, listPath).value_or("").size() != fileOf(before, listPath).value_or("").size())
+    if (fileIn(after, listPath).value_or("").size() != fileIn(before, listPath).value_or("").size())
       problems.push_back(listPath + " changed its length");
     for (std::size_t i = 0; i < now.size() && i < was.size() && i < wanted.size(); ++i)
       if (now[i] != was[i] && now[i] != wanted[i])
@@ -236,9 +231,9 @@ Consistency movedEntriesConsistent(
       const Text name = keyOf(record);
       const bool here = contains(sourceNow, record), there = contains(arrived, record);
       if (!here && !there) problems.push_back(name + " is in neither list");
-      const std::optional<std::string> file = fileOf(before, areaFile(source, name));
-      if (here && fileOf(after, areaFile(source, name)) != file) problems.push_back(name + " is listed here without its file");
-      if (there && fileOf(after, areaFile(destination, name)) != file)
+      const std::optional<std::string> file = fileIn(before, areaFile(source, name));
+      if (here && fileIn(after, areaFile(source, name)) != file) problems.push_back(name + " is listed here without its file");
+      if (there && fileIn(after, areaFile(destination, name)) != file)
         problems.push_back(name + " is listed there without its whole file");
       for (const std::string& description : descriptionEntries(before, ext(source))) {
         if (keyOf(description) != name) continue;
@@ -260,7 +255,7 @@ Consistency movedEntriesConsistent(
 // A file of `before` at `oldPath` whole under exactly one of two names.
 bool wholeUnderOneName(const FileTree& before, const FileTree& after, const std::string& oldPath,
                        const std::string& newPath) {
-  const auto original = fileOf(before, oldPath), atOld = fileOf(after, oldPath), atNew = fileOf(after, newPath);
+  const auto original = fileIn(before, oldPath), atOld = fileIn(after, oldPath), atNew = fileIn(after, newPath);
   return (atOld == original && !atNew) || (atNew == original && !atOld);
 }
 
@@ -274,7 +269,7 @@ bool wholeUnderOneName(const FileTree& before, const FileTree& after, const std:
 Consistency areaFilesFollowItsName(std::size_t index, const std::string& oldName, const std::string& newName) {
   return [=](const FileTree& before, const FileTree&, const FileTree& after, bool stoppedHalfway) {
     std::vector<std::string> problems;
-    const std::string areas = fileOf(after, kAreaList).value_or("");
+    const std::string areas = fileIn(after, kAreaList).value_or("");
     if (areas.size() < (index + 1) * data::kAreaRecordSize) return std::vector<std::string>{"DIRS.DAT lost the area"};
     const data::AreaRecord area = data::decodeAreaRecord(
         data::ConstAreaBytes(areas.data() + index * data::kAreaRecordSize, data::kAreaRecordSize));
@@ -282,8 +277,8 @@ Consistency areaFilesFollowItsName(std::size_t index, const std::string& oldName
     for (const auto& [now, was] : {std::pair{list(named), list(oldName)}, std::pair{ext(named), ext(oldName)}}) {
       const std::string renamed = now == was ? (now == list(oldName) ? list(newName) : ext(newName)) : now;
       if (stoppedHalfway && named == oldName && wholeUnderOneName(before, after, was, renamed)) continue;
-      if (fileOf(after, now) != fileOf(before, was)) problems.push_back(now + " is not the area's file, though DIRS.DAT names it");
-      if (fileOf(after, now == list(named) ? list(other) : ext(other)))
+      if (fileIn(after, now) != fileIn(before, was)) problems.push_back(now + " is not the area's file, though DIRS.DAT names it");
+      if (fileIn(after, now == list(named) ? list(other) : ext(other)))
         problems.push_back(now + " is left behind under the name the area does not have");
     }
     return problems;
@@ -306,7 +301,7 @@ Consistency entryFollowsItsName(const std::string& area, std::size_t entry, cons
     const Text named = keyOf(records[entry]);
     const bool halfway = stoppedHalfway && named == oldName;
     if (!(halfway && wholeUnderOneName(before, after, areaFile(area, oldName), areaFile(area, newName))) &&
-        fileOf(after, areaFile(area, named)) != fileOf(before, areaFile(area, oldName)))
+        fileIn(after, areaFile(area, named)) != fileIn(before, areaFile(area, oldName)))
       problems.push_back(named + " is listed without its file");
     for (const std::string& description : descriptionEntries(before, ext(area))) {
       if (keyOf(description) != oldName) continue;
@@ -331,11 +326,14 @@ Settings& kavcfgSettings() {
 
 std::vector<WriteOperation> makeTable() {
   // How a command plugs in: one row here.  Give it a name, a start that
-  // puts the program where the command starts (startKav, enterArea, a
-  // lookup ...), the command as the key that starts it runs it, the files
-  // it may change and the temporary names it writes through (and, when the
-  // standard board needs changing first, `board`).  Both the crash matrix and the
-  // disk-full and read-only runs then cover it with no further code.
+  // puts the program where the command starts (startKav, enterArea, an
+  // editor's read of its record, a lookup ...), the command as the key that
+  // starts it runs it, the files it may change and the temporary names it
+  // writes through (and `board`, when the standard board needs changing
+  // first).  The crash matrix and the disk-full and read-only runs then
+  // cover it with no further code.  A batch command gets a batch of one
+  // where a failing entry would leave the others done: old-or-new cannot
+  // tell that third correct outcome.
   std::vector<WriteOperation> t;
 
   // --- the area list (DIRS.DAT) ---
@@ -363,9 +361,9 @@ std::vector<WriteOperation> makeTable() {
                  data::writeArea(1, area);
                  return std::string();
                },
-               {kAreaList}, {}});
+               {kAreaList}});
   t.push_back({"edit an area's name", openGamesEditor,
-               [] { return saveGamesEdits([](areas::AreaFieldValues& v) { v.name = "Spiele"; }); }, {kAreaList}, {}});
+               [] { return saveGamesEdits([](areas::AreaFieldValues& v) { v.name = "Spiele"; }); }, {kAreaList}});
   t.push_back({"edit an area's file name: its list and descriptions renamed", openGamesEditor,
                [] {
                  return saveGamesEdits([](areas::AreaFieldValues& v) {
@@ -462,7 +460,7 @@ std::vector<WriteOperation> makeTable() {
                [] { return moveWords(files::moveEntry(1, 1, 2, tags())); }, moveToGames,
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")}, true});
   // One tagged entry: with two, a failing copy of one would move the other
-  // alone -- a third correct outcome, which old-or-new cannot tell.
+  // alone.
   t.push_back({"move the tagged entry 2 into an area without a list",
                [] {
                  enterUploads();
@@ -564,11 +562,6 @@ std::string testName(const WriteOperation& op) {
 
 Versions compareVersions(const WriteOperation& op, const FileTree& before, const FileTree& clean,
                          const FileTree& after, bool stoppedHalfway) {
-  auto fileIn = [](const FileTree& tree, const std::string& path) -> std::optional<std::string> {
-    auto found = tree.find(path);
-    if (found == tree.end()) return std::nullopt;
-    return found->second;
-  };
   auto listed = [](const std::vector<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
   };
