@@ -37,10 +37,10 @@ Lookup lookUp(const Text& path, const Text& key, OnError mode, std::uint64_t& of
   IoFailure why;
   switch (platform::filePresence(path, &why)) {
     case platform::FilePresence::there: break;
-    case platform::FilePresence::missing: return Lookup::notFound;
-    default:
+    case platform::FilePresence::unknown:
       ioFailed(mode, why);
       return Lookup::failed;
+    default: return Lookup::notFound;  // nothing, or no file, of that name
   }
   descState.descText.fill(' ');
   platform::DosFile file;

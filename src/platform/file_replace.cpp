@@ -94,17 +94,6 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   HostPath temp = resolveDosPath(tempDosPath);
   if (temp.error != dos::ok) return giveUp({temp.error, "create", tempDosPath, temp.detail});
 
-  // A file the host does not let this user write is read-only, and DOS does
-  // not replace a read-only file: it is left as it is.
-  FileInfo existing;
-  const bool replacing = fileSystem().info(target.path, existing) == dos::ok && existing.kind == FileKind::regular;
-  if (replacing) {
-    std::unique_ptr<File> probe;
-    DosError code = fileSystem().open(target.path, OpenMode::readWrite, probe);
-    if (code != dos::ok) return giveUp({code, "open", targetDosPath, {}});
-    probe->close();
-  }
-
   // Another program may have written the target since kav read it, or may
   // write it while the new content is made from it.
   IoFailure refusal;
@@ -112,6 +101,15 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   FileInfo before;
   if (DosError code = fileSystem().info(target.path, before); code != dos::ok)
     return giveUp({code, "replace", targetDosPath, ""});
+
+  // A file the host does not let this user write is read-only, and DOS does
+  // not replace a read-only file: it is left as it is.
+  if (before.kind == FileKind::regular) {
+    std::unique_ptr<File> probe;
+    DosError code = fileSystem().open(target.path, OpenMode::readWrite, probe);
+    if (code != dos::ok) return giveUp({code, "open", targetDosPath, {}});
+    probe->close();
+  }
 
   DosFile file;
   if (!file.rewrite(tempDosPath, recordSize, OnError::lenient)) return giveUp(file.firstFailure());
@@ -130,7 +128,7 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
     return giveUp(code != dos::ok ? IoFailure{code, "replace", targetDosPath, ""}
                                   : file_watch::changedWhileRewriting(targetDosPath));
   }
-  code = moveOver(temp.path, target.path, replacing, result.replaced);
+  code = moveOver(temp.path, target.path, before.kind == FileKind::regular, result.replaced);
   if (result.replaced) file_watch::renote(target.path);  // kav's own version
   if (code != dos::ok) return giveUp({code, "replace", targetDosPath, "from " + cp437ToUtf8(tempDosPath)});
   return result;
