@@ -113,6 +113,11 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   if (DosError code = fileSystem().info(target.path, before); code != dos::ok)
     return giveUp({code, "replace", targetDosPath, ""});
 
+  // A file of the temporary name left by an earlier crash is removed first
+  // rather than emptied in place: emptying would follow a link planted
+  // under that name and cut the file it points to, and a stale name must
+  // never stand for the new content before it is complete.
+  fileSystem().remove(temp.path);
   DosFile file;
   if (!file.rewrite(tempDosPath, recordSize, OnError::lenient)) return giveUp(file.firstFailure());
   bool completed = writeContent(file);
