@@ -17,8 +17,20 @@ namespace {
 // The highest suffix that still fits the 8 characters of a file name.
 constexpr unsigned kLastNewSuffix = 99999;
 
-bool nameTaken(const Text& fileName) {
-  return pathTaken(areaFilePath(fileName, ".DIR")) || pathTaken(areaFilePath(fileName, ".EXT"));
+// Whether a .DIR or a .EXT of that name is there; `cannotTell` when that
+// cannot be told (the new area's empty file would be written over one that
+// only could not be seen).
+bool nameTaken(const Text& fileName, IoFailure& cannotTell) {
+  bool taken = false;
+  for (const char* extension : {".DIR", ".EXT"}) {
+    IoFailure why;
+    switch (platform::filePresence(areaFilePath(fileName, extension), &why)) {
+      case platform::FilePresence::missing: break;
+      case platform::FilePresence::unknown: cannotTell = why; return true;
+      default: taken = true;
+    }
+  }
+  return taken;
 }
 
 // A new file holding `content` (whole records of `recordSize`), created
@@ -79,13 +91,15 @@ Text takeFailureWords() {
   return words;
 }
 
-bool pathTaken(const Text& path) { return platform::fileExists(path) || platform::directoryExists(path); }
+// A path is free only when nothing is there for sure: a file that only
+// could not be seen would be written over.
+bool pathTaken(const Text& path) { return platform::filePresence(path) != platform::FilePresence::missing; }
 
 Text areaFilePath(const Text& fileName, const char* extension) {
   return platform::joinPlainName(data::bbsConfig.dataDir, fileName + extension);
 }
 
-Text unusedNewFileName() {
+Text unusedNewFileName(IoFailure* cannotTell) {
   std::set<Text> used;
   const unsigned count = recordsInList();
   for (unsigned index = 0; index < count; ++index) {
@@ -94,7 +108,13 @@ Text unusedNewFileName() {
   }
   for (unsigned suffix = 0; suffix <= kLastNewSuffix; ++suffix) {
     const Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
-    if (!used.contains(name) && !nameTaken(name)) return name;
+    IoFailure why;
+    const bool taken = used.contains(name) || nameTaken(name, why);
+    if (why.code != dos::ok) {
+      if (cannotTell) *cannotTell = why;
+      return {};
+    }
+    if (!taken) return name;
   }
   return {};
 }
@@ -113,7 +133,14 @@ AreaChange insertNewArea(unsigned after) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
-  const Text fileName = unusedNewFileName();
+  IoFailure cannotTell;
+  const Text fileName = unusedNewFileName(&cannotTell);
+  if (cannotTell.code != dos::ok) {
+    const Text& path = cannotTell.path;
+    change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) + " is there: " +
+                     Text(dosErrorWords(cannotTell.code)) + ".";
+    return change;
+  }
   if (fileName.empty()) {
     change.problem = "No free file name: NEW to NEW99999 are all taken.";
     return change;

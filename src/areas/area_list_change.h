@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "data/area_record.h"
+#include "platform/io_errors.h"
 #include "platform/text.h"
 
 namespace kav::areas {
@@ -52,14 +53,16 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 
 // The first of NEW, NEW1, NEW2 ... (at most 8 characters) for which neither
 // a .DIR nor a .EXT file is in the data directory and no area of the list
-// has that file name (in any case); empty when all are taken.
-Text unusedNewFileName();
+// has that file name (in any case); empty when all are taken, and empty
+// with `cannotTell` set when whether such a file is there cannot be told.
+Text unusedNewFileName(IoFailure* cannotTell = nullptr);
 
 // The pending file failure in words ("disk write error"), no longer
 // pending: the caller tells the operator instead.
 Text takeFailureWords();
 
-// True when a file or a directory of that path exists.
+// True when a file or a directory of that path exists, or when that cannot
+// be told.
 bool pathTaken(const Text& path);
 
 // The data directory's file `fileName` + `extension` (".DIR", ".EXT").  A

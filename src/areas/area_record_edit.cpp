@@ -21,14 +21,33 @@ struct RenamePlan {
   Text refusal;
 };
 
+// Whether the area's file is there to be renamed.  A file that only could
+// not be seen must not stay behind under the old name: that is a refusal.
+bool thereToRename(const Text& path, const Text& shownName, RenamePlan& plan) {
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::there: return true;
+    case platform::FilePresence::unknown:
+      plan.refusal = "Cannot tell whether " + shownName + " is there: " + Text(dosErrorWords(why.code)) +
+                     "; file name not changed.";
+      return false;
+    default: return false;
+  }
+}
+
 RenamePlan planRenames(const Text& oldName, const Text& newName) {
   RenamePlan plan;
   if (upCase(oldName) == upCase(newName)) return plan;
   const Text oldList = areaFilePath(oldName, ".DIR");
-  if (!platform::fileExists(oldList)) return plan;  // then the .EXT keeps its name too
+  // Without a list the .EXT keeps its name too.
+  if (!thereToRename(oldList, oldName + ".DIR", plan)) return plan;
   plan.steps.push_back({oldList, areaFilePath(newName, ".DIR")});
   const Text oldDesc = areaFilePath(oldName, ".EXT");
-  if (platform::fileExists(oldDesc)) plan.steps.push_back({oldDesc, areaFilePath(newName, ".EXT")});
+  if (thereToRename(oldDesc, oldName + ".EXT", plan)) plan.steps.push_back({oldDesc, areaFilePath(newName, ".EXT")});
+  if (!plan.refusal.empty()) {
+    plan.steps.clear();
+    return plan;
+  }
   // Files of the new name would be overwritten, or (a lone .EXT) would be
   // taken over by this area without anybody knowing.
   for (const char* extension : {".DIR", ".EXT"}) {

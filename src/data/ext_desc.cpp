@@ -32,7 +32,16 @@ void noteLookedUp(const Text& path) {
 // `offset` is where the found entry starts.
 Lookup lookUp(const Text& path, const Text& key, OnError mode, std::uint64_t& offset) {
   noteLookedUp(path);
-  if (!platform::fileExists(path)) return Lookup::notFound;
+  // A file that only could not be seen is no file without descriptions: a
+  // move would leave its description behind.
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::there: break;
+    case platform::FilePresence::missing: return Lookup::notFound;
+    default:
+      ioFailed(mode, why);
+      return Lookup::failed;
+  }
   descState.descText.fill(' ');
   platform::DosFile file;
   if (!file.reset(path, 1, mode, platform::OpenMode::readOnly)) return Lookup::failed;
@@ -182,7 +191,14 @@ ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned de
 
 ExtDescResult renameExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view oldName,
                             std::string_view newName) {
-  if (!findExtDesc(areaNumber, record)) return ExtDescResult::notFound;
+  // Lenient, unlike findExtDesc: the record editor gives the file its old
+  // name back when its description cannot follow.
+  std::uint64_t offset = 0;
+  switch (lookUp(extDescPath(areaNumber), plainFileName(record), OnError::lenient, offset)) {
+    case Lookup::found: break;
+    case Lookup::notFound: return ExtDescResult::notFound;
+    case Lookup::failed: return ExtDescResult::failed;
+  }
   TextField<ext_layout::nameSize> newField{};
   setFieldText(newField, paddedFileName(newName).substr(0, ext_layout::nameSize - 1));
   const Text oldKey = nameKey(oldName), newKey = nameKey(newField);

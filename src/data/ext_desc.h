@@ -132,7 +132,9 @@ ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned de
 // name as it stood) to `newName`: every entry of the old name's key gets
 // the new name in blank-padded 8.3 form (12 characters) and a NUL; entries
 // that already had the new name's key are dropped, since they would hide
-// the renamed one.  The order of entries does not change.
+// the renamed one.  The order of entries does not change.  Its lookup is
+// lenient too: a file that cannot be read gives failed, so that the caller
+// can give the entry's file its old name back.
 ExtDescResult renameExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view oldName,
                             std::string_view newName);
 

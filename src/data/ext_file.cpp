@@ -27,13 +27,13 @@ enum class Presence { there, missing, unknown };
 // Whether the old file is there.  Unlike fileExists(), a failure to tell is
 // not taken for a missing file: the rewrite would then lose every entry.
 Presence presenceOf(const Text& dosPath) {
-  platform::HostPath host = platform::resolveDosPath(dosPath);
-  DosError code = host.error;
-  platform::FileInfo info;
-  if (code == dos::ok) code = platform::fileSystem().info(host.path, info);
-  if (code == dos::ok && info.kind == platform::FileKind::missing) return Presence::missing;
-  if (code == dos::ok && info.kind == platform::FileKind::regular) return Presence::there;
-  ioFailed(OnError::lenient, IoFailure{code == dos::ok ? dos::accessDenied : code, "open", dosPath, host.detail});
+  IoFailure why;
+  switch (platform::filePresence(dosPath, &why)) {
+    case platform::FilePresence::there: return Presence::there;
+    case platform::FilePresence::missing: return Presence::missing;
+    default: break;
+  }
+  ioFailed(OnError::lenient, why);
   return Presence::unknown;
 }
 

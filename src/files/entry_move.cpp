@@ -8,6 +8,7 @@
 #include "files/entry_edit.h"
 #include "files/list_append.h"
 #include "files/list_rewrite.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
 
@@ -63,7 +64,16 @@ bool copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& des
                    Moving& moving) {
   const Text sourcePath = platform::joinPlainName(sourceDirectory, move.fileName);
   move.destinationPath = platform::joinPlainName(destinationDirectory, move.fileName);
-  move.fileFound = platform::fileExists(sourcePath);
+  // A file that only could not be seen must not be left behind, unlisted,
+  // while its record moves: the entry stays, as after a failed copy.
+  const platform::FilePresence presence = platform::filePresence(sourcePath);
+  if (presence == platform::FilePresence::unknown) {
+    move.fileFound = true;
+    move.copy = CopyResult::sourceNotOpened;
+    move.outcome = MoveOutcome::copyFailed;
+    return false;
+  }
+  move.fileFound = presence == platform::FilePresence::there;
   if (move.fileFound) {
     move.copy = copyFile(sourcePath, move.destinationPath);
     if (copyFailed(move.copy)) {

@@ -28,8 +28,9 @@
 // A crash after step 1 leaves an unlisted copy in the destination directory;
 // after step 2 the entry is listed in both areas; after step 4 the source
 // directory may keep a copy of a file that now belongs to the destination.
-// Nothing is ever lost.  An entry whose copy fails (results 2 to 4) takes no
-// part in steps 2 to 5: it stays in its area with its file and description.
+// Nothing is ever lost.  An entry whose copy fails (results 2 to 4), or
+// whose file cannot be told to be there or not, takes no part in steps 2 to
+// 5: it stays in its area with its file and description.
 // A source list that another program changed since kav read it is asked
 // about before step 1 (an answer of no moves nothing); a list or
 // description file another program changes during the move is kept as that

@@ -57,8 +57,6 @@ bool listedElsewhere(std::uint32_t entry, const Text& key) {
   return false;
 }
 
-bool pathTaken(const Text& path) { return platform::fileExists(path) || platform::directoryExists(path); }
-
 // What became of renaming an entry's file and description.
 struct RenameOutcome {
   Text problem;            // empty: both have the new name (or had nothing to rename)
@@ -78,13 +76,29 @@ RenameOutcome renameEntry(unsigned areaNumber, std::uint32_t entry, const data::
   const Text from = entryFilePath(areaIndex, record);
   const Text to = platform::joinPlainName(data::areaDirectory(areaIndex), plainNew);
   bool renamedOnDisk = false;
-  if (platform::fileExists(from)) {
-    if (pathTaken(to) && !platform::sameExistingFile(from, to)) return {plainNew + " already exists; name not changed."};
-    platform::renameFile(from, to, OnError::strict);
-    renamedOnDisk = true;
+  IoFailure why;
+  switch (platform::filePresence(from, &why)) {
+    case platform::FilePresence::there:
+      if (areas::pathTaken(to) && !platform::sameExistingFile(from, to))
+        return {plainNew + " already exists; name not changed."};
+      platform::renameFile(from, to, OnError::strict);
+      renamedOnDisk = true;
+      break;
+    case platform::FilePresence::unknown:
+      // A file that only could not be seen must not keep the old name while
+      // the list gives the new one.
+      return {"Cannot tell whether " + withoutBlanks(data::fieldText(record.fileName)) + " is there: " +
+              Text(dosErrorWords(why.code)) + "; name not changed."};
+    default: break;
   }
   const Text oldName = data::fieldText(record.fileName);
-  if (data::renameExtDesc(areaNumber, entry, oldName, newName) != data::ExtDescResult::failed) return {};
+  if (data::renameExtDesc(areaNumber, entry, oldName, newName) != data::ExtDescResult::failed) {
+    // The description has the new name; a step after that which failed
+    // (making the rename durable) is told, and must not end the run before
+    // the list follows.
+    if (ioPending()) return {"Renamed, but: " + areas::takeFailureWords() + ".", true};
+    return {};
+  }
   const Text words = areas::takeFailureWords();
   // The list must go on naming the file: it gets its old name back, or
   // else the list takes the new one.

@@ -311,6 +311,23 @@ FileKind kindOf(const Text& dosPath) {
 
 }  // namespace
 
+FilePresence filePresence(const Text& dosPath, IoFailure* why) {
+  auto answer = [&](FilePresence presence, DosError code, std::string detail = {}) {
+    if (why) *why = IoFailure{code, "open", dosPath, std::move(detail)};
+    return presence;
+  };
+  HostPath host = resolveDosPath(dosPath);
+  if (host.error == dos::fileNotFound || host.error == dos::pathNotFound) return answer(FilePresence::missing, dos::ok);
+  if (host.error != dos::ok) return answer(FilePresence::unknown, host.error, host.detail);
+  FileInfo info;
+  if (DosError code = fileSystem().info(host.path, info); code != dos::ok) return answer(FilePresence::unknown, code);
+  switch (info.kind) {
+    case FileKind::regular: return answer(FilePresence::there, dos::ok);
+    case FileKind::missing: return answer(FilePresence::missing, dos::ok);
+    default: return answer(FilePresence::other, dos::accessDenied, "not a file");
+  }
+}
+
 bool fileExists(const Text& dosPath) {
   clearPendingIo();
   return kindOf(dosPath) == FileKind::regular;

@@ -87,6 +87,14 @@ class DosFile {
 // lenient failure, like the DOS directory search it stands for.
 bool fileExists(const Text& dosPath);
 bool directoryExists(const Text& dosPath);
+// Whether a regular file is there, for a step that must not take "cannot
+// tell" for "not there" (a file left behind, or one written over, would
+// follow).  `other`: something else of that name, such as a directory.
+// For `other` and `unknown`, `why` (when given) says what is in the way.
+// Pending failures are left alone.
+enum class FilePresence { there, missing, other, unknown };
+FilePresence filePresence(const Text& dosPath, IoFailure* why = nullptr);
+
 // True when both paths name one existing file, however they are spelled
 // (letter case, separators, a link, two drives mapped onto one directory).
 bool sameExistingFile(const Text& dosPathA, const Text& dosPathB);

@@ -124,7 +124,8 @@ class CrashMatrixTest : public StandardBoardFixture {
   // it.)
   Versions expectOldOrNew(const WriteOperation& op, const CommandRun& run, const FileTree& clean, bool killed,
                           const std::string& at) {
-    const Versions v = compareVersions(op, run.before, clean, run.after);
+    // A strict failure ends the run where it happens, as a kill does.
+    const Versions v = compareVersions(op, run.before, clean, run.after, killed || run.outcome.ended);
     for (const std::string& problem : v.problems) ADD_FAILURE() << at << ": " << problem;
     EXPECT_TRUE(killed || v.allNew || !v.temporaryLeft) << at << ": a temporary file outlived a failure";
     return v;

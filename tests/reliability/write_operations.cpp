@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -129,6 +130,194 @@ std::string saveEntryEdits(const std::function<void(files::FileEditValues&)>& ch
   return files::saveFileEdits(1, 2, entryRecord(), start, edited, extdesc::ExtEditStatus::nothing).problem;
 }
 
+// --- what a consistent board is after a batch that stopped partly done ---
+
+using Consistency = decltype(WriteOperation::consistent);
+
+
+// The records of a list file, the header first, as bytes.
+std::vector<std::string> listRecords(const FileTree& tree, const std::string& path) {
+  std::vector<std::string> records;
+  const std::string bytes = fileIn(tree, path).value_or("");
+  for (std::size_t at = 0; at + data::kFileRecordSize <= bytes.size(); at += data::kFileRecordSize)
+    records.push_back(bytes.substr(at, data::kFileRecordSize));
+  return records;
+}
+
+// The entries of a description file, each whole (its header and its text).
+std::vector<std::string> descriptionEntries(const FileTree& tree, const std::string& path) {
+  std::vector<std::string> entries;
+  const std::string bytes = fileIn(tree, path).value_or("");
+  for (std::size_t at = 0; at + data::kExtHeaderSize <= bytes.size();) {
+    const std::size_t length = static_cast<std::uint8_t>(bytes[at + 13]) | static_cast<std::uint8_t>(bytes[at + 14]) << 8;
+    if (at + data::kExtHeaderSize + length > bytes.size()) break;
+    entries.push_back(bytes.substr(at, data::kExtHeaderSize + length));
+    at += data::kExtHeaderSize + length;
+  }
+  return entries;
+}
+
+// The key a list record or a description entry is found by (its name field).
+Text keyOf(const std::string& recordOrEntry) { return data::nameKey(std::string_view(recordOrEntry).substr(0, 13)); }
+
+bool contains(const std::vector<std::string>& all, const std::string& one) {
+  return std::find(all.begin(), all.end(), one) != all.end();
+}
+
+// A list whose records are written one by one in place: every record is
+// its old or its new version, and the file keeps its length.
+Consistency recordsOldOrNew(
+    const std::string& listPath) {
+  return [listPath](const FileTree& before, const FileTree& clean, const FileTree& after, bool) {
+    std::vector<std::string> problems;
+    const auto was = listRecords(before, listPath), wanted = listRecords(clean, listPath),
+               now = listRecords(after, listPath);
+    if (fileIn(after, listPath).value_or("").size() != fileIn(before, listPath).value_or("").size())
+      problems.push_back(listPath + " changed its length");
+    for (std::size_t i = 0; i < now.size() && i < was.size() && i < wanted.size(); ++i)
+      if (now[i] != was[i] && now[i] != wanted[i])
+        problems.push_back(listPath + ": record " + std::to_string(i) + " is neither its old nor its new version");
+    return problems;
+  };
+}
+
+// Entries of `source`'s list (by number) moved to `destination`'s: each is
+// in exactly one list, or in both with its file in both -- never in neither
+// -- with its record unchanged; its file, whole, in the directory of every
+// area that lists it; its description, whole, in the description file of
+// an area that lists it.  The source list is its old entries less some
+// moved ones, the destination's its old entries and then some moved ones in
+// their order; every other description stays where it was; each header
+// counts its entries.
+Consistency movedEntriesConsistent(
+    const std::string& source, const std::string& destination, std::vector<std::size_t> moved) {
+  return [=](const FileTree& before, const FileTree&, const FileTree& after, bool) {
+    std::vector<std::string> problems;
+    const auto sourceWas = listRecords(before, list(source)), destinationWas = listRecords(before, list(destination));
+    const auto sourceNow = listRecords(after, list(source)), destinationNow = listRecords(after, list(destination));
+    for (const auto* records : {&sourceNow, &destinationNow}) {
+      if (records->empty() ||
+          data::headerEntryCount(data::decodeFileRecord(data::ConstFileBytes(records->front().data(), data::kFileRecordSize))) !=
+              records->size() - 1)
+        problems.push_back("a list's header does not count its entries");
+    }
+    std::vector<std::string> movedRecords;
+    for (std::size_t entry : moved) movedRecords.push_back(sourceWas.at(entry));
+    // The source: its old entries in order, less moved ones.
+    std::size_t next = 1;
+    for (std::size_t i = 1; i < sourceWas.size(); ++i) {
+      if (next < sourceNow.size() && sourceNow[next] == sourceWas[i]) ++next;
+      else if (!contains(movedRecords, sourceWas[i])) problems.push_back(list(source) + " lost an entry that did not move");
+    }
+    if (next != sourceNow.size()) problems.push_back(list(source) + " holds an entry it did not hold");
+    // The destination: its old entries, then moved ones in their order.
+    std::vector<std::string> arrived;
+    for (std::size_t i = 1; i < destinationNow.size(); ++i) {
+      if (i < destinationWas.size()) {
+        if (destinationNow[i] != destinationWas[i]) problems.push_back(list(destination) + " changed an entry of its own");
+      } else {
+        arrived.push_back(destinationNow[i]);
+      }
+    }
+    std::size_t order = 0;
+    for (const std::string& record : arrived) {
+      while (order < movedRecords.size() && movedRecords[order] != record) ++order;
+      if (order == movedRecords.size()) problems.push_back(list(destination) + " gained an entry that was not moved");
+      else ++order;
+    }
+    const auto sourceDescriptions = descriptionEntries(after, ext(source));
+    const auto destinationDescriptions = descriptionEntries(after, ext(destination));
+    for (const std::string& record : movedRecords) {
+      const Text name = keyOf(record);
+      const bool here = contains(sourceNow, record), there = contains(arrived, record);
+      if (!here && !there) problems.push_back(name + " is in neither list");
+      const std::optional<std::string> file = fileIn(before, areaFile(source, name));
+      if (here && fileIn(after, areaFile(source, name)) != file) problems.push_back(name + " is listed here without its file");
+      if (there && fileIn(after, areaFile(destination, name)) != file)
+        problems.push_back(name + " is listed there without its whole file");
+      for (const std::string& description : descriptionEntries(before, ext(source))) {
+        if (keyOf(description) != name) continue;
+        if (!(here && contains(sourceDescriptions, description)) && !(there && contains(destinationDescriptions, description)))
+          problems.push_back(name + "'s description is with no area that lists it");
+      }
+    }
+    for (const auto& [area, now] : {std::pair{source, sourceDescriptions}, std::pair{destination, destinationDescriptions}}) {
+      for (const std::string& description : descriptionEntries(before, ext(area))) {
+        bool movedKey = false;
+        for (const std::string& record : movedRecords) movedKey |= keyOf(record) == keyOf(description);
+        if (!movedKey && !contains(now, description)) problems.push_back(ext(area) + " lost a description that did not move");
+      }
+    }
+    return problems;
+  };
+}
+
+// A file of `before` at `oldPath` whole under exactly one of two names.
+bool wholeUnderOneName(const FileTree& before, const FileTree& after, const std::string& oldPath,
+                       const std::string& newPath) {
+  const auto original = fileIn(before, oldPath), atOld = fileIn(after, oldPath), atNew = fileIn(after, newPath);
+  return (atOld == original && !atNew) || (atNew == original && !atOld);
+}
+
+// An area whose file name changed (record `index` of DIRS.DAT, its list
+// and descriptions named `oldName` before): whatever name DIRS.DAT gives
+// it now, its list and descriptions are there under that name, whole, and
+// not under the other.  A kill between the renames and the record's write
+// (separate steps, which no file system makes one) may leave DIRS.DAT
+// naming the area's files by their old name while one or both carry the
+// new: each is then whole under one of the names, nothing lost.
+Consistency areaFilesFollowItsName(std::size_t index, const std::string& oldName, const std::string& newName) {
+  return [=](const FileTree& before, const FileTree&, const FileTree& after, bool stoppedHalfway) {
+    std::vector<std::string> problems;
+    const std::string areas = fileIn(after, kAreaList).value_or("");
+    if (areas.size() < (index + 1) * data::kAreaRecordSize) return std::vector<std::string>{"DIRS.DAT lost the area"};
+    const data::AreaRecord area = data::decodeAreaRecord(
+        data::ConstAreaBytes(areas.data() + index * data::kAreaRecordSize, data::kAreaRecordSize));
+    const std::string named = data::fieldText(area.fileName), other = named == oldName ? newName : oldName;
+    for (const auto& [now, was] : {std::pair{list(named), list(oldName)}, std::pair{ext(named), ext(oldName)}}) {
+      const std::string renamed = now == was ? (now == list(oldName) ? list(newName) : ext(newName)) : now;
+      if (stoppedHalfway && named == oldName && wholeUnderOneName(before, after, was, renamed)) continue;
+      if (fileIn(after, now) != fileIn(before, was)) problems.push_back(now + " is not the area's file, though DIRS.DAT names it");
+      if (fileIn(after, now == list(named) ? list(other) : ext(other)))
+        problems.push_back(now + " is left behind under the name the area does not have");
+    }
+    return problems;
+  };
+}
+
+// An entry whose name changed (record `entry` of `area`'s list, the file
+// `oldName` before): under whatever name the list gives it now, its file
+// and its description are there, whole.  A kill between the file's rename,
+// the description's and the record's write (separate steps), or a failing
+// write of the record (strict: it ends the run), may leave the list giving
+// the old name while the file or the description carries the new: each is
+// then whole under one of the names, nothing lost.
+Consistency entryFollowsItsName(const std::string& area, std::size_t entry, const std::string& oldName,
+                                const std::string& newName) {
+  return [=](const FileTree& before, const FileTree&, const FileTree& after, bool stoppedHalfway) {
+    std::vector<std::string> problems;
+    const auto records = listRecords(after, list(area));
+    if (records.size() <= entry) return std::vector<std::string>{list(area) + " lost the entry"};
+    const Text named = keyOf(records[entry]);
+    const bool halfway = stoppedHalfway && named == oldName;
+    if (!(halfway && wholeUnderOneName(before, after, areaFile(area, oldName), areaFile(area, newName))) &&
+        fileIn(after, areaFile(area, named)) != fileIn(before, areaFile(area, oldName)))
+      problems.push_back(named + " is listed without its file");
+    for (const std::string& description : descriptionEntries(before, ext(area))) {
+      if (keyOf(description) != oldName) continue;
+      std::size_t underNamed = 0, underEither = 0;
+      for (const std::string& now : descriptionEntries(after, ext(area))) {
+        if (now.substr(13) != description.substr(13)) continue;
+        underNamed += keyOf(now) == named;
+        underEither += keyOf(now) == oldName || keyOf(now) == newName;
+      }
+      if (halfway ? underEither != 1 : underNamed != 1)
+        problems.push_back(named + "'s description is not found once under its name");
+    }
+    return problems;
+  };
+}
+
 // The settings kavcfg read when it started.
 Settings& kavcfgSettings() {
   static Settings settings;
@@ -153,6 +342,15 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"add an area, data directory on another file system", startKav,
                [] { return areas::insertNewArea(4).problem; }, {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$"}, true});
+  // An earlier new area kept the default name: its list must survive.
+  t.push_back({"add an area beside an earlier new area's list", startKav,
+               [] { return areas::insertNewArea(1).problem; }, {kAreaList, list("NEW1"), ext("NEW1")}, {kListScratch},
+               false, [](const std::string& c) {
+                 data::FileRecord entry;
+                 data::setFieldText(entry.fileName, "KEEP    .ZIP");
+                 std::ofstream(fs::path(c) / kDataDirectory / "NEW.DIR", std::ios::binary)
+                     << listHeaderBytes(1) + recordBytes(entry);
+               }});
   t.push_back({"delete the Games area with its files", startKav,
                [] { return areas::removeArea(2, true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
                {kListScratch}});
@@ -173,7 +371,8 @@ std::vector<WriteOperation> makeTable() {
                    v.fileName = "PLAY";
                  });
                },
-               {kAreaList, list("GAMES"), ext("GAMES"), list("PLAY"), ext("PLAY")}});
+               {kAreaList, list("GAMES"), ext("GAMES"), list("PLAY"), ext("PLAY")}, {}, false, {},
+               areaFilesFollowItsName(1, "GAMES", "PLAY")});
 
   // --- a file list (.DIR) and the areas' files ---
   t.push_back({"add an entry after entry 2", enterUploads,
@@ -195,7 +394,28 @@ std::vector<WriteOperation> makeTable() {
                  const files::SizeUpdate update = files::updateEntrySize(0, 5);
                  return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
                },
-               {list("UPLOADS")}});
+               {list("UPLOADS")}, {}});
+  // Two stale sizes, each record written in place in its turn: a failure
+  // between them leaves one record new and the other old, which is
+  // consistent too.
+  t.push_back({"update the tagged entries 4 and 5's recorded sizes",
+               [] {
+                 enterUploads();
+                 tags().tag(4);
+                 tags().tag(5);
+               },
+               [] {
+                 const files::SizeSummary summary = files::updateTaggedSizes(0, tags());
+                 return summary.cannotMeasure == 0 ? std::string() : files::sizeSummaryWords(summary);
+               },
+               {list("UPLOADS")}, {}, false,
+               [](const std::string& c) {
+                 // A.ZIP, entry 4, is recorded with 7 bytes as well.
+                 std::fstream list(fs::path(c) / kDataDirectory / "UPLOADS.DIR", std::ios::in | std::ios::out | std::ios::binary);
+                 list.seekp(4 * data::kFileRecordSize + data::file_layout::sizeOffset);
+                 list.write("\x07\0\0\0", 4);
+               },
+               recordsOldOrNew(list("UPLOADS"))});
   t.push_back({"edit an entry's description", openEntryEditor,
                [] {
                  return saveEntryEdits(
@@ -205,7 +425,7 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"edit an entry's name: its file and its description renamed", openEntryEditor,
                [] { return saveEntryEdits([](files::FileEditValues& v) { v[files::FileEditField::name] = "BB.ZIP"; }); },
                {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "BB.ZIP")},
-               {kExtScratch}});
+               {kExtScratch}, false, {}, entryFollowsItsName("UPLOADS", 2, "B.ZIP", "BB.ZIP")});
   t.push_back({"sort Uploads by name", enterUploads,
                [] { return joined(files::sortArea(1, files::SortMode::byName).messages()); }, {list("UPLOADS")},
                {kListScratch}});
@@ -250,6 +470,21 @@ std::vector<WriteOperation> makeTable() {
                {list("UPLOADS"), ext("UPLOADS"), list("NOLIST"), ext("NOLIST"), areaFile("UPLOADS", "B.ZIP"),
                 areaFile("NOLIST", "B.ZIP")},
                {kListScratch, kExtScratch, copyScratch("NOLIST")}});
+
+  // Two tagged entries, one with a description: a failure with one of them
+  // leaves it where it was and moves the other alone, which is consistent
+  // too.
+  t.push_back({"move the tagged entries 1 and 3 to Games",
+               [] {
+                 enterUploads();
+                 tags().tag(1);
+                 tags().tag(3);
+               },
+               [] { return moveWords(files::moveTaggedEntries(1, 2, tags(), 1)); },
+               {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
+                areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"), areaFile("GAMES", "E.ZIP")},
+               {kListScratch, kExtScratch, copyScratch("GAMES")}, false, {},
+               movedEntriesConsistent("UPLOADS", "GAMES", {1, 3})});
 
   // --- extended descriptions (.EXT) ---
   t.push_back({"remove entry 2's description", enterUploads,
@@ -326,7 +561,7 @@ std::string testName(const WriteOperation& op) {
 }
 
 Versions compareVersions(const WriteOperation& op, const FileTree& before, const FileTree& clean,
-                         const FileTree& after) {
+                         const FileTree& after, bool stoppedHalfway) {
   auto listed = [](const std::vector<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
   };
@@ -337,7 +572,8 @@ Versions compareVersions(const WriteOperation& op, const FileTree& before, const
   for (const std::string& path : paths) {
     const auto was = fileIn(before, path), now = fileIn(after, path), wanted = fileIn(clean, path);
     if (listed(op.changes, path)) {
-      if (now != was && now != wanted) v.problems.push_back(path + " is neither its old nor its new version");
+      if (now != was && now != wanted && !op.consistent)
+        v.problems.push_back(path + " is neither its old nor its new version");
       v.allOld = v.allOld && now == was;
       v.allNew = v.allNew && now == wanted;
     } else if (listed(op.temporaries, path)) {
@@ -345,6 +581,9 @@ Versions compareVersions(const WriteOperation& op, const FileTree& before, const
     } else if (now != was) {
       v.problems.push_back(path + " changed, though the command may not change it");
     }
+  }
+  if (op.consistent) {
+    for (std::string& problem : op.consistent(before, clean, after, stoppedHalfway)) v.problems.push_back(std::move(problem));
   }
   return v;
 }

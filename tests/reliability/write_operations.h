@@ -40,6 +40,16 @@ struct WriteOperation {
   // Changes to the standard board for this row (through std::filesystem,
   // below drive C), made before the program starts.
   std::function<void(const std::string& driveC)> board = {};
+  // For a command that may rightly stop partly done (a batch that fails
+  // between two entries): what a consistent board is after it, as the
+  // problems found in the files after it (none: consistent), given the
+  // files before it and after a clean run, and whether the process ended
+  // in the middle of the command (killed, or ended by a strict failure).
+  // The files it may change then need not each be old or new; every other
+  // file must still be as it was.
+  std::function<std::vector<std::string>(const FileTree& before, const FileTree& clean, const FileTree& after,
+                                         bool stoppedHalfway)>
+      consistent = {};
 };
 
 // The table.  See write_operations.cpp for how a new command plugs in.
@@ -60,7 +70,8 @@ struct Versions {
   // changed: one line each, for the test's message.
   std::vector<std::string> problems;
 };
-Versions compareVersions(const WriteOperation& op, const FileTree& before, const FileTree& clean, const FileTree& after);
+Versions compareVersions(const WriteOperation& op, const FileTree& before, const FileTree& clean, const FileTree& after,
+                         bool stoppedHalfway = false);
 
 // How a command told of a failure.
 struct Outcome {
