@@ -111,6 +111,11 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
     probe->close();
   }
 
+  // A file of the temporary name left by an earlier crash is removed first
+  // rather than emptied in place: emptying would follow a link planted
+  // under that name and cut the file it points to, and a stale name must
+  // never stand for the new content before it is complete.
+  fileSystem().remove(temp.path);
   DosFile file;
   if (!file.rewrite(tempDosPath, recordSize, OnError::lenient)) return giveUp(file.firstFailure());
   bool completed = writeContent(file);

@@ -50,6 +50,18 @@ TEST_F(FileReplaceTest, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
 }
 
+TEST_F(FileReplaceTest, ALinkPlantedUnderTheTemporaryNameCutsNothing) {
+  // A link left under the scratch name must not lead the rewrite into the
+  // file it points to.
+  writeBytes("DATA/OTHER.DAT", "keep me");
+  std::filesystem::create_symlink(hostPath("DATA/OTHER.DAT"), hostPath("$0$0$0$0.$0$"));
+  ReplaceResult result = replaceList();
+  EXPECT_TRUE(result.replaced);
+  EXPECT_EQ(readBytes("DATA/OTHER.DAT"), "keep me");
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+  EXPECT_FALSE(std::filesystem::is_symlink(hostPath("DATA/DIRS.DAT")));
+}
+
 TEST_F(FileReplaceTest, AbandonedContentLeavesTheTargetAlone) {
   ReplaceResult result = replaceFile("DATA\\DIRS.DAT", "$0$0$0$0.$0$", 141, [](DosFile&) { return false; });
   EXPECT_FALSE(result.replaced);
