@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   writeFile(root / "DATA" / "DIRS.DAT", areas);
   kav::data::openAreaList();
   kav::areas::BrowseState& state = kav::areas::browseState();
-  // A game name nobody uploaded; another can be given in SPEC.
-  state.searchSpec = std::getenv("SPEC") ? std::getenv("SPEC") : "TETRIS";
+  // A game name nobody uploaded; another can be given in KAV_SEARCH_TEXT.
+  state.searchSpec = std::getenv("KAV_SEARCH_TEXT") ? std::getenv("KAV_SEARCH_TEXT") : "TETRIS";
   state.currentArea = 1;
 
   std::vector<double> bare, reading, searching;

@@ -10,7 +10,7 @@
 //
 //   Esc  leave (asks)            a  add an area (at most 64; asks)
 //   Enter, e  edit the area      d  delete the area (never the last; asks)
-//   f    the area's files        s  the search specification
+//   f    the area's files        s  the search text
 //   [ ]  search down, up         o  sort all areas   z  update sizes
 //   Alt-S  shell                 F1 the command reference (the key-wait hook)
 #pragma once

@@ -4,7 +4,7 @@
 //   std::uint32_t hit = searchAcrossAreas(SearchDirection::down);
 //
 // While it goes, "Scanning <area> #<n>..." under the title "Searching" for
-// each area it visits; nothing found: "<spec> not found!" as an error.  Esc
+// each area it visits; nothing found: "<search text> not found!" as an error.  Esc
 // stops the search between two steps and says so; nothing changes then.
 // Other keys typed meanwhile are kept for the screen that follows.
 #pragma once

@@ -8,7 +8,7 @@
 //                        an area never entered); belongs to the area NUMBER,
 //                        so it does not move when areas are inserted or
 //                        deleted
-//   s.searchSpec         the search specification, upper case, at most 51
+//   s.searchSpec         the search text, upper case, at most 51
 //                        characters, empty at start
 //   s.lastEditField      the field the area editor was last left in, for
 //                        whichever area; it opens there next time (1 at

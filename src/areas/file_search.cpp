@@ -85,15 +85,15 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHoo
 
 std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
   BrowseState& state = browseState();
-  const Text spec = state.searchSpec;
-  if (spec.empty()) return 0;
+  const Text wanted = state.searchSpec;
+  if (wanted.empty()) return 0;
   auto finish = [&] {
     if (hooks.finished) hooks.finished();
   };
   const std::uint16_t areas = data::areaCount();
   if (areas > 0) {
     const std::uint16_t start = state.currentArea >= 1 && state.currentArea <= areas ? state.currentArea : 1;
-    const SpecMatcher matcher(spec);
+    const SpecMatcher matcher(wanted);
     std::vector<char> block(kBlockRecords * kFileRecordSize);  // one for every area
     for (const Visit& visit : visitingOrder(start, state.filePos(start), areas, direction)) {
       if (hooks.interrupted && hooks.interrupted()) {
@@ -116,7 +116,7 @@ std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
     }
   }
   finish();
-  if (hooks.notFound) hooks.notFound(spec + " not found!");
+  if (hooks.notFound) hooks.notFound(wanted + " not found!");
   return 0;
 }
 

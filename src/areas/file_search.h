@@ -1,5 +1,5 @@
 // The search across areas: the next file entry whose name or one-line
-// description holds the search specification.
+// description holds the search text.
 //
 //   SearchHooks hooks;
 //   hooks.progress = [&](const Text& t) { showMessage("Searching", t); };
@@ -46,7 +46,7 @@ inline constexpr std::uint32_t kSearchPollEntries = 256;
 // Searches for browseState().searchSpec.  The result is (area << 16) |
 // entry for a hit, which also becomes the current area and its remembered
 // entry; 0 when nothing was found (currentArea and every remembered entry
-// stay as they were).  An empty specification finds nothing and shows
+// stay as they were).  An empty search text finds nothing and shows
 // nothing.  I/O errors while reading the lists end the program with the
 // run-time error report.
 std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks = {});

@@ -24,23 +24,23 @@ int rarity(std::uint8_t c) {
 
 }  // namespace
 
-SpecMatcher::SpecMatcher(std::string_view spec) : spec_(spec) {
+SpecMatcher::SpecMatcher(std::string_view wanted) : wanted_(wanted) {
   for (int c = 0; c < 256; ++c) upper_[c] = upCase(static_cast<std::uint8_t>(c));
-  if (spec_.empty()) return;  // matches everything, through the exact rule
-  for (std::size_t i = 1; i < spec_.size(); ++i)
-    if (rarity(static_cast<std::uint8_t>(spec_[i])) > rarity(static_cast<std::uint8_t>(spec_[anchor_]))) anchor_ = i;
-  anchorByte_ = static_cast<std::uint8_t>(spec_[anchor_]);
+  if (wanted_.empty()) return;  // matches everything, through the exact rule
+  for (std::size_t i = 1; i < wanted_.size(); ++i)
+    if (rarity(static_cast<std::uint8_t>(wanted_[i])) > rarity(static_cast<std::uint8_t>(wanted_[anchor_]))) anchor_ = i;
+  anchorByte_ = static_cast<std::uint8_t>(wanted_[anchor_]);
   // A single character is found through the exact rule: nearly every
   // record holds it anyway.
-  quick_ = anchorByte_ < 0x80 && spec_.size() > 1;
+  quick_ = anchorByte_ < 0x80 && wanted_.size() > 1;
   auto nationalFor = [&](std::uint8_t target) {
     bool found = target >= 0x80;  // then only its own byte, which the quick test's folding misses
     for (int c = 0x80; c < 256; ++c) found = found || upper_[c] == target;
     return found;
   };
   highMaps_ = nationalFor(anchorByte_);
-  if (spec_.size() <= layout::fileNameSize) {
-    std::string byRarity(spec_);
+  if (wanted_.size() <= layout::fileNameSize) {
+    std::string byRarity(wanted_);
     std::stable_sort(byRarity.begin(), byRarity.end(), [](char a, char b) {
       return rarity(static_cast<std::uint8_t>(a)) > rarity(static_cast<std::uint8_t>(b));
     });
@@ -52,8 +52,8 @@ SpecMatcher::SpecMatcher(std::string_view spec) : spec_(spec) {
   // letters of either case; a byte above 7Fh that upper-cases to one of
   // the two is let through by the national test.
   std::size_t partnerAt = anchor_;
-  if (spec_.size() > 1) partnerAt = anchor_ + 1 < spec_.size() ? anchor_ + 1 : anchor_ - 1;
-  const auto partner = static_cast<std::uint8_t>(spec_[partnerAt]);
+  if (wanted_.size() > 1) partnerAt = anchor_ + 1 < wanted_.size() ? anchor_ + 1 : anchor_ - 1;
+  const auto partner = static_cast<std::uint8_t>(wanted_[partnerAt]);
   pairStart_ = partnerAt < anchor_ ? -1 : 0;
   pairHasNational_ = highMaps_ || nationalFor(partner);
   const std::uint8_t first = pairStart_ < 0 ? partner : anchorByte_, second = pairStart_ < 0 ? anchorByte_ : partner;
@@ -75,7 +75,7 @@ const char* SpecMatcher::firstMatch(const char* records, std::size_t count) cons
 }
 
 // Throws out, 16 bytes at a time, every record whose name lacks one of the
-// specification's characters and whose description lacks the anchor beside
+// search text's characters and whose description lacks the anchor beside
 // its neighbour (or, `national`, any byte above 7Fh); the choices are made
 // once for the block, and what does not change from record to record stays
 // in registers.
@@ -112,28 +112,28 @@ bool SpecMatcher::matchesExactly(const char* record) const {
 }
 
 bool SpecMatcher::inName(const char* record) const {
-  if (spec_.size() > layout::fileNameSize) return false;
+  if (wanted_.size() > layout::fileNameSize) return false;
   char name[layout::fileNameSize];
   std::size_t length = 0;
   for (std::size_t i = 0; i < layout::fileNameSize && record[i] != '\0'; ++i)
     if (record[i] != ' ') name[length++] = record[i];
-  return std::string_view(name, length).find(spec_) != std::string_view::npos;
+  return std::string_view(name, length).find(wanted_) != std::string_view::npos;
 }
 
 bool SpecMatcher::inDescription(const std::uint8_t* text) const {
   const void* nul = std::memchr(text, 0, kDescriptionTaken);
   const std::size_t length =
       nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - text) : kDescriptionTaken;
-  if (length < spec_.size()) return false;
+  if (length < wanted_.size()) return false;
   if (!quick_) {
-    for (std::size_t start = 0; start + spec_.size() <= length; ++start)
+    for (std::size_t start = 0; start + wanted_.size() <= length; ++start)
       if (holdsSpecAt(text + start)) return true;
     return false;
   }
   // Only the places where the anchor may stand are tried.
   for (std::uint64_t places = anchorPlaces(text); places != 0; places &= places - 1) {
     const auto place = static_cast<std::size_t>(std::countr_zero(places));
-    if (place < anchor_ || place - anchor_ + spec_.size() > length) continue;
+    if (place < anchor_ || place - anchor_ + wanted_.size() > length) continue;
     if (upper_[text[place]] == anchorByte_ && holdsSpecAt(text + (place - anchor_))) return true;
   }
   return false;
@@ -158,8 +158,8 @@ std::uint64_t SpecMatcher::anchorPlaces(const std::uint8_t* text) const {
 }
 
 bool SpecMatcher::holdsSpecAt(const std::uint8_t* text) const {
-  for (std::size_t i = 0; i < spec_.size(); ++i)
-    if (upper_[text[i]] != static_cast<std::uint8_t>(spec_[i])) return false;
+  for (std::size_t i = 0; i < wanted_.size(); ++i)
+    if (upper_[text[i]] != static_cast<std::uint8_t>(wanted_[i])) return false;
   return true;
 }
 

@@ -1,18 +1,18 @@
 // The match rule of the search across areas, on one 146-byte list record.
 //
-// A record matches when the search specification occurs as one piece
+// A record matches when the search text occurs as one piece
 //  - in its fileName up to the NUL with every blank removed, as stored (not
 //    upper-cased: a name stored as 'arc.zip' does not hold 'ZIP'), or
 //  - in its description up to the NUL, at most 58 characters, upper-cased
 //    with the program-wide mapping.
-// The specification is plain text: no character is a wildcard.
+// The search text is plain text: no character is a wildcard.
 //
 //   SpecMatcher matcher(searchSpec);                  // once per search
 //   if (matcher.matches(recordBytes)) ...
 //
 // A search reads hundreds of thousands of records, and nearly all of them
 // cannot match, so matches() first throws out, 16 bytes at a time, every
-// record whose name lacks one of the specification's characters and whose
+// record whose name lacks one of the search text's characters and whose
 // description lacks its rarest character (the anchor) beside the anchor's
 // neighbour; only the rest are compared character by character.
 #pragma once
@@ -51,7 +51,7 @@ class SpecMatcher {
   static_assert(data::file_layout::descriptionOffset >= 1 &&
                 data::file_layout::descriptionOffset + kDescriptionLanes + 1 <= data::kFileRecordSize);
 
-  explicit SpecMatcher(std::string_view spec);
+  explicit SpecMatcher(std::string_view wanted);
 
   bool matches(const char* record) const { return firstMatch(record, 1) != nullptr; }
 
@@ -84,7 +84,7 @@ class SpecMatcher {
   }
 
   // The name field (and the 3 bytes behind it) holds every character of the
-  // specification, as it is.
+  // search text, as it is.
   bool nameMayHold(const char* record) const {
     const Lanes name = lanes(record);
     for (std::size_t i = 0; i < nameChars_; ++i)
@@ -102,20 +102,20 @@ class SpecMatcher {
   std::uint64_t anchorPlaces(const std::uint8_t* text) const;
   bool holdsSpecAt(const std::uint8_t* text) const;
 
-  std::string_view spec_;
+  std::string_view wanted_;
   std::array<std::uint8_t, 256> upper_{};
-  std::size_t anchor_ = 0;        // where the anchor stands in the spec
+  std::size_t anchor_ = 0;        // where the anchor stands in the wanted
   std::uint8_t anchorByte_ = 0;
   bool quick_ = false;            // the anchor is plain ASCII (and not alone)
   bool highMaps_ = false;         // a national letter upper-cases to the anchor
   bool pairHasNational_ = false;  // ... or to its neighbour, or that is one
-  // The distinct characters of the specification, rarest first, when it
+  // the distinct characters of the search text, rarest first, when it
   // is short enough for a name (else none).
   std::array<Lanes, data::file_layout::fileNameSize> nameCharLanes_{};
   std::size_t nameChars_ = 0;
-  // The anchor and its neighbour in the specification (the one after it,
+  // The anchor and its neighbour in the search text (the one after it,
   // or before it at the end), as a pair of bytes with the case bit set;
-  // pairStart_ is -1 when the neighbour comes first.  (A specification of
+  // pairStart_ is -1 when the neighbour comes first.  (A search text of
   // one character has no quick test: nearly every record holds it.)
   std::ptrdiff_t pairStart_ = 0;
   Lanes caseLanes_ = every(0x20);

@@ -29,11 +29,11 @@ void endChildrenAtExit() {
 }
 
 platform::ProcessSpec specFor(const ChildCommand& command) {
-  platform::ProcessSpec spec;
-  spec.program = command.program;
-  spec.arguments = command.arguments;
-  spec.workingDirectory = platform::currentDirectory();
-  return spec;
+  platform::ProcessSpec launch;
+  launch.program = command.program;
+  launch.arguments = command.arguments;
+  launch.workingDirectory = platform::currentDirectory();
+  return launch;
 }
 
 std::uint16_t exitWord(const platform::ProcessStatus& status) {
@@ -125,9 +125,9 @@ LaunchResult runDirect(const Text& programPath, const Text& commandTail) {
     result.status = command.status;
     return result;
   }
-  platform::ProcessSpec spec = specFor(command);
-  spec.detached = true;
-  return resultOf(platform::runProcess(spec));
+  platform::ProcessSpec launch = specFor(command);
+  launch.detached = true;
+  return resultOf(platform::runProcess(launch));
 }
 
 LaunchResult runSwapped(bool showSwapMessage, const Text& programPath, const Text& commandTail) {

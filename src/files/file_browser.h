@@ -16,7 +16,7 @@
 //   m, Alt-M  move (tagged)          o  sort the area
 //   c, Alt-C  uncomment (tagged)     p  peek into the archive
 //   v, Alt-V  virus scan (tagged)    x  the extended description
-//   s  the search specification      [ ]  search down, up (from the area level)
+//   s  the search text      [ ]  search down, up (from the area level)
 //   Alt-S  shell                     Esc  back to the area level
 //
 // Tags are cleared on every entry into the file level.

@@ -64,7 +64,7 @@ int EntryScreen::addField(EntryField field) {
 
 EntryField& EntryScreen::field(int number) {
   assert(number >= 1 && number <= fieldCount());
-  return fields_[static_cast<std::size_t>(number - 1)].spec;
+  return fields_[static_cast<std::size_t>(number - 1)].layout;
 }
 
 namespace {
@@ -75,32 +75,32 @@ char pictureAt(const EntryField& f, int position) {
 }  // namespace
 
 bool EntryScreen::fixedPositions(const FieldState& f) const {
-  if (f.spec.kind == FieldKind::date) return true;
-  return std::any_of(f.spec.picture.begin(), f.spec.picture.end(), [](char p) { return !isPictureSlot(p); });
+  if (f.layout.kind == FieldKind::date) return true;
+  return std::any_of(f.layout.picture.begin(), f.layout.picture.end(), [](char p) { return !isPictureSlot(p); });
 }
 
 bool EntryScreen::isFixedEditable(const FieldState& f, int position) const {
-  char p = pictureAt(f.spec, position);
-  return isPictureSlot(p) || (f.spec.kind == FieldKind::date && isDateSlot(p));
+  char p = pictureAt(f.layout, position);
+  return isPictureSlot(p) || (f.layout.kind == FieldKind::date && isDateSlot(p));
 }
 
 std::optional<std::uint8_t> EntryScreen::accepts(const FieldState& f, int position, std::uint8_t ch) const {
-  char p = pictureAt(f.spec, position);
+  char p = pictureAt(f.layout, position);
   if (p == '!') ch = upCase(ch);
-  if ((p == '9' || (f.spec.kind == FieldKind::date && isDateSlot(p))) && !isDigit(ch)) return std::nullopt;
-  if (f.spec.kind == FieldKind::number && !isDigit(ch)) return std::nullopt;
-  if (f.spec.kind == FieldKind::character && (ch < f.spec.min || ch > f.spec.max)) return std::nullopt;
+  if ((p == '9' || (f.layout.kind == FieldKind::date && isDateSlot(p))) && !isDigit(ch)) return std::nullopt;
+  if (f.layout.kind == FieldKind::number && !isDigit(ch)) return std::nullopt;
+  if (f.layout.kind == FieldKind::character && (ch < f.layout.min || ch > f.layout.max)) return std::nullopt;
   return ch;
 }
 
 void EntryScreen::setText(int number, Text value) {
   FieldState& f = fields_[static_cast<std::size_t>(number - 1)];
-  auto width = static_cast<std::size_t>(f.spec.width);
+  auto width = static_cast<std::size_t>(f.layout.width);
   if (fixedPositions(f)) {
     Text slots(width, ' ');
     for (std::size_t i = 0; i < width; ++i) {
       if (!isFixedEditable(f, static_cast<int>(i))) {
-        slots[i] = pictureAt(f.spec, static_cast<int>(i));
+        slots[i] = pictureAt(f.layout, static_cast<int>(i));
       } else if (i < value.size()) {
         slots[i] = value[i];
       }
@@ -128,57 +128,57 @@ std::uint32_t EntryScreen::number(int number) const {
 
 FieldCheck EntryScreen::check(int number) const {
   const FieldState& f = fields_[static_cast<std::size_t>(number - 1)];
-  const EntryField& spec = f.spec;
+  const EntryField& layout = f.layout;
   bool empty = true;
   for (int i = 0; i < static_cast<int>(f.value.size()); ++i) {
     bool slot = !fixedPositions(f) || isFixedEditable(f, i);
     if (slot && f.value[static_cast<std::size_t>(i)] != ' ') empty = false;
   }
-  if (empty && spec.required) return FieldCheck::refuse(1, "A value is required.");
+  if (empty && layout.required) return FieldCheck::refuse(1, "A value is required.");
   if (!empty) {
-    switch (spec.kind) {
+    switch (layout.kind) {
       case FieldKind::number: {
         Text digits = trimmed(f.value);
         bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) { return isDigit(static_cast<std::uint8_t>(c)); });
         std::uint64_t n = 0;
         for (char c : digits) n = std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(c - '0'), 1ull << 40);
-        if (!allDigits || n < spec.min || n > spec.max) {
-          return FieldCheck::refuse(2, "Enter a number from " + std::to_string(spec.min) + " to " + std::to_string(spec.max) + ".");
+        if (!allDigits || n < layout.min || n > layout.max) {
+          return FieldCheck::refuse(2, "Enter a number from " + std::to_string(layout.min) + " to " + std::to_string(layout.max) + ".");
         }
         break;
       }
       case FieldKind::character: {
         auto ch = static_cast<std::uint8_t>(f.value.empty() ? ' ' : f.value[0]);
-        if (ch < spec.min || ch > spec.max) {
-          return FieldCheck::refuse(2, "Enter a character from " + charText(spec.min) + " to " + charText(spec.max) + ".");
+        if (ch < layout.min || ch > layout.max) {
+          return FieldCheck::refuse(2, "Enter a character from " + charText(layout.min) + " to " + charText(layout.max) + ".");
         }
         break;
       }
       case FieldKind::date:
-        if (!parseDate(spec.picture, f.value)) return FieldCheck::refuse(3, "Enter a valid date (" + spec.picture + ").");
+        if (!parseDate(layout.picture, f.value)) return FieldCheck::refuse(3, "Enter a valid date (" + layout.picture + ").");
         break;
       case FieldKind::text:
         break;
     }
   }
-  if (spec.validate) return spec.validate(f.value);
+  if (layout.validate) return layout.validate(f.value);
   return FieldCheck::accept();
 }
 
 void EntryScreen::drawField(int number, bool editing) {
   const FieldState& f = fields_[static_cast<std::size_t>(number - 1)];
-  auto width = static_cast<std::size_t>(f.spec.width);
+  auto width = static_cast<std::size_t>(f.layout.width);
   Text shown;
   if (editing && !fixedPositions(f)) {
     shown = buffer_.text();
-  } else if (!editing && f.spec.kind == FieldKind::number) {
+  } else if (!editing && f.layout.kind == FieldKind::number) {
     shown = trimmed(f.value);
     if (shown.size() < width) shown.insert(0, width - shown.size(), ' ');
   } else {
     shown = f.value;
   }
   shown.resize(width, ' ');
-  writeText(area_.top + f.spec.row - 1, area_.left + f.spec.col - 1, shown,
+  writeText(area_.top + f.layout.row - 1, area_.left + f.layout.col - 1, shown,
             editing ? options_.editingAttr : options_.normalAttr);
 }
 
@@ -187,7 +187,7 @@ void EntryScreen::draw() {
 }
 
 int EntryScreen::nextFixedSlot(const FieldState& f, int from, int step) const {
-  for (int i = from; i >= 0 && i < f.spec.width; i += step) {
+  for (int i = from; i >= 0 && i < f.layout.width; i += step) {
     if (isFixedEditable(f, i)) return i;
   }
   return -1;
@@ -199,8 +199,8 @@ void EntryScreen::beginEditing(int number) {
     fixedCursor_ = std::max(0, nextFixedSlot(f, 0, 1));
     fixedArmed_ = options_.firstKeyReplaces;
   } else {
-    Text start = f.spec.kind == FieldKind::number ? trimmed(f.value) : f.value;
-    buffer_ = EditBuffer(start, f.spec.width, insert_, false);
+    Text start = f.layout.kind == FieldKind::number ? trimmed(f.value) : f.value;
+    buffer_ = EditBuffer(start, f.layout.width, insert_, false);
     buffer_.setCursor(0);
     if (options_.firstKeyReplaces) buffer_.armFirstKey();
   }
@@ -247,7 +247,7 @@ void EntryScreen::handleFixedKey(FieldState& f, KeyCode key) {
     auto ch = accepts(f, fixedCursor_, keyChar(key));
     if (!ch) return refused();
     if (armed) {
-      for (int i = 0; i < f.spec.width; ++i) {
+      for (int i = 0; i < f.layout.width; ++i) {
         if (isFixedEditable(f, i)) at(i) = ' ';
       }
     }
@@ -261,7 +261,7 @@ void EntryScreen::handleFixedKey(FieldState& f, KeyCode key) {
     case key::left: moved = nextFixedSlot(f, fixedCursor_ - 1, -1); break;
     case key::right: moved = nextFixedSlot(f, fixedCursor_ + 1, 1); break;
     case key::home: moved = nextFixedSlot(f, 0, 1); break;
-    case key::end: moved = nextFixedSlot(f, f.spec.width - 1, -1); break;
+    case key::end: moved = nextFixedSlot(f, f.layout.width - 1, -1); break;
     case key::del:
       if (isFixedEditable(f, fixedCursor_)) at(fixedCursor_) = ' ';
       return;
@@ -303,7 +303,7 @@ EntryResult EntryScreen::run(int startField) {
   for (;;) {
     const FieldState& f = fields_[static_cast<std::size_t>(current - 1)];
     int cursorOffset = fixedPositions(f) ? fixedCursor_ : buffer_.cursor();
-    setCursor(area_.top + f.spec.row - 1, area_.left + f.spec.col - 1 + cursorOffset);
+    setCursor(area_.top + f.layout.row - 1, area_.left + f.layout.col - 1 + cursorOffset);
     setCursorShape(fixedPositions(f) || buffer_.insertMode() ? CursorShape::normal : CursorShape::block);
 
     KeyStroke stroke = readKeyStroke(keys_, [] { return waitKey(); });
@@ -323,7 +323,7 @@ EntryResult EntryScreen::run(int startField) {
         if (target > n) target = options_.wrap ? 1 : 0;
         if (target < 1) target = options_.wrap ? n : 0;
         if (target == 0 || !leaveAllowed(current)) continue;
-        if (fields_[static_cast<std::size_t>(target - 1)].spec.endsScreen) {
+        if (fields_[static_cast<std::size_t>(target - 1)].layout.endsScreen) {
           return finish(EntryExit::enteredField, 0, target);
         }
         endEditing(current);

@@ -145,7 +145,7 @@ class EntryScreen {
 
  private:
   struct FieldState {
-    EntryField spec;
+    EntryField layout;
     Text value;
   };
   bool fixedPositions(const FieldState& f) const;

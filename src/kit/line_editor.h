@@ -1,10 +1,10 @@
 // The one-line editor: a prompt and an editable text on one screen row.
 //
-//   Text spec = searchSpec;
-//   LineEditEnd end = editLine(row, col, "Choice : ", spec,
+//   Text text = searchSpec;
+//   LineEditEnd end = editLine(row, col, "Choice : ", text,
 //                              {.promptAttr = 0x9E, .textAttr = 0x9F,
 //                               .maxLength = 60 - 9, .upperCase = true});
-//   if (end == LineEditEnd::accepted) searchSpec = spec;
+//   if (end == LineEditEnd::accepted) searchSpec = text;
 //
 // The prompt is written at (row, col) in promptAttr, the text right after it
 // in textAttr, padded with blanks to maxLength (clipped at the screen edge;

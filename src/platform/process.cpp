@@ -89,10 +89,10 @@ bool changesVariable(const std::vector<EnvironmentChange>& changes, const char* 
   return false;
 }
 
-ExecVectors buildVectors(const ProcessSpec& spec, const std::vector<EnvironmentChange>& changes) {
+ExecVectors buildVectors(const ProcessSpec& launch, const std::vector<EnvironmentChange>& changes) {
   ExecVectors v;
-  v.argStorage.push_back(spec.program);
-  v.argStorage.insert(v.argStorage.end(), spec.arguments.begin(), spec.arguments.end());
+  v.argStorage.push_back(launch.program);
+  v.argStorage.insert(v.argStorage.end(), launch.arguments.begin(), launch.arguments.end());
   for (char** e = environ; e && *e; ++e)
     if (!changesVariable(changes, *e)) v.envStorage.emplace_back(*e);
   for (const auto& change : changes)
@@ -140,11 +140,11 @@ void closeInheritedFiles(int keep, long maxFd) {
     if (fd != keep) close(fd);
 }
 
-[[noreturn]] void execChild(const ProcessSpec& spec, ExecVectors& v, int reportFd, long maxFd) {
+[[noreturn]] void execChild(const ProcessSpec& launch, ExecVectors& v, int reportFd, long maxFd) {
   closeInheritedFiles(reportFd, maxFd);
-  if (!spec.workingDirectory.empty() && chdir(spec.workingDirectory.c_str()) != 0)
+  if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) != 0)
     childFails(reportFd, StartStage::directory);
-  execve(spec.program.c_str(), v.argv.data(), v.envp.data());
+  execve(launch.program.c_str(), v.argv.data(), v.envp.data());
   childFails(reportFd, StartStage::exec);
 }
 
@@ -262,13 +262,13 @@ void reclaimTerminal() {
 
 }  // namespace
 
-ProcessStatus runProcess(const ProcessSpec& spec) {
+ProcessStatus runProcess(const ProcessSpec& launch) {
   ProcessStatus result;
-  if (spec.program.empty()) {
+  if (launch.program.empty()) {
     result.startError = dos::fileNotFound;
     return result;
   }
-  ExecVectors v = buildVectors(spec, spec.environment);
+  ExecVectors v = buildVectors(launch, launch.environment);
   long maxFd = openFileLimit();
   ReportPipe report;
   if (!report.open()) {
@@ -285,19 +285,19 @@ ProcessStatus runProcess(const ProcessSpec& spec) {
   if (pid == 0) {
     resetSignals();
     dieWithParent(parent);
-    if (spec.detached) {
+    if (launch.detached) {
       int null = open("/dev/null", O_RDWR);
       if (null < 0) childFails(report.write, StartStage::redirect);
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
       if (null > STDERR_FILENO) close(null);
-    } else if (!spec.inputFile.empty()) {
-      int in = open(spec.inputFile.c_str(), O_RDONLY);
+    } else if (!launch.inputFile.empty()) {
+      int in = open(launch.inputFile.c_str(), O_RDONLY);
       if (in < 0) childFails(report.write, StartStage::redirect);
       moveTo(in, STDIN_FILENO);
     }
-    execChild(spec, v, report.write, maxFd);
+    execChild(launch, v, report.write, maxFd);
   }
   registerChild(pid, false);
   auto failure = report.failure();
@@ -361,20 +361,20 @@ PtyProcess::~PtyProcess() {
   if (running_) kill();
 }
 
-DosError PtyProcess::start(const ProcessSpec& spec, int rows, int columns) {
+DosError PtyProcess::start(const ProcessSpec& launch, int rows, int columns) {
   if (running_) return dos::accessDenied;
   status_ = ProcessStatus{};
   hungUp_ = false;
   pendingInput_.clear();
-  if (spec.program.empty()) return status_.startError = dos::fileNotFound;
+  if (launch.program.empty()) return status_.startError = dos::fileNotFound;
   if (rows < 1) rows = 1;
   if (columns < 1) columns = 1;
 
-  std::vector<EnvironmentChange> changes = spec.environment;
+  std::vector<EnvironmentChange> changes = launch.environment;
   changes.push_back({"TERM", std::string("dumb")});
   changes.push_back({"LINES", std::to_string(rows)});
   changes.push_back({"COLUMNS", std::to_string(columns)});
-  ExecVectors v = buildVectors(spec, changes);
+  ExecVectors v = buildVectors(launch, changes);
   long maxFd = openFileLimit();
 
   ReportPipe report;
@@ -399,7 +399,7 @@ DosError PtyProcess::start(const ProcessSpec& spec, int rows, int columns) {
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
-    execChild(spec, v, report.write, maxFd);
+    execChild(launch, v, report.write, maxFd);
   }
   close(slave);
   registerChild(pid, true);

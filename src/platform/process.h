@@ -49,10 +49,10 @@ struct ProcessStatus {
   int code = 0;                   // exit code, or the signal's number
 };
 
-// Starts `spec.program` on kav's terminal (or detached) and waits for it to
+// Starts `launch.program` on kav's terminal (or detached) and waits for it to
 // end.  Meanwhile kav ignores the keyboard's interrupt and quit signals; the
 // child gets the default handling of every signal.
-ProcessStatus runProcess(const ProcessSpec& spec);
+ProcessStatus runProcess(const ProcessSpec& launch);
 
 class PtyProcess {
  public:
@@ -64,7 +64,7 @@ class PtyProcess {
 
   // Starts the program on a new pseudo-terminal of rows x columns, with
   // TERM=dumb and LINES/COLUMNS describing that size.  Nonzero: nothing ran.
-  DosError start(const ProcessSpec& spec, int rows, int columns);
+  DosError start(const ProcessSpec& launch, int rows, int columns);
 
   // True until the child has ended and its output has been read.
   bool running() const { return running_; }

@@ -181,7 +181,7 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaScreenComesBack) {
 
 TEST_F(AreaBrowserTest, SearchesNeedASearchSpec) {
   startBoard(numberedAreas(3));
-  // [ refuses; s then Esc leaves the spec empty, so ] refuses too.
+  // [ refuses; s then Esc leaves the search text empty, so ] refuses too.
   feed({keyFor('['), keyFor('x'), keyFor('s'), keyFor('z'), keyFor('i'), key::esc, keyFor(']'), keyFor('x')});
   browse();
   EXPECT_EQ(messageTextBeforeKey(1), "Need to define a Search Spec first!");

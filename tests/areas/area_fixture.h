@@ -29,7 +29,7 @@ struct AreaSpec {
   std::uint16_t type = 0;
 };
 
-data::AreaRecord areaRecord(const AreaSpec& spec);
+data::AreaRecord areaRecord(const AreaSpec& model);
 // The bytes of DIRS.DAT holding these areas.
 std::string areaListBytes(const std::vector<AreaSpec>& areas);
 // `count` areas named "Area 0", "Area 1" ..., file names "AREA0" ...

@@ -27,7 +27,7 @@ TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
   FileRecord past58 = long58;
   std::memcpy(past58.description.data() + 55, "xZIP", 4);                  // its P is the 59th
   const struct {
-    const char* spec;
+    const char* wanted;
     FileRecord record;
     bool matches;
   } cases[] = {
@@ -46,9 +46,9 @@ TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
   };
   for (const auto& c : cases) {
     const std::string bytes = testing::BoardListsFixture::recordBytes(c.record);
-    const SpecMatcher matcher(c.spec);
+    const SpecMatcher matcher(c.wanted);
     EXPECT_EQ(matcher.matches(bytes.data()), c.matches)
-        << c.spec << " in " << data::fieldText(c.record.fileName) << " / " << data::fieldText(c.record.description);
+        << c.wanted << " in " << data::fieldText(c.record.fileName) << " / " << data::fieldText(c.record.description);
   }
 }
 
@@ -65,10 +65,10 @@ TEST(SpecMatcher, AgreesWithThePlainRule) {
     return out;
   };
   for (int round = 0; round < 400; ++round) {
-    std::string spec = upCase(draw(1 + random() % 4));
-    spec.erase(std::remove(spec.begin(), spec.end(), '\0'), spec.end());
-    if (spec.empty()) continue;
-    const SpecMatcher matcher(spec);
+    std::string wanted = upCase(draw(1 + random() % 4));
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), '\0'), wanted.end());
+    if (wanted.empty()) continue;
+    const SpecMatcher matcher(wanted);
     std::string block;
     int firstExpected = -1;
     for (int r = 0; r < 64; ++r) {
@@ -79,15 +79,15 @@ TEST(SpecMatcher, AgreesWithThePlainRule) {
       std::string plainName;
       for (char c : data::fieldText(record.fileName))
         if (c != ' ') plainName += c;
-      const bool expected = plainName.find(spec) != std::string::npos ||
-                            upCase(data::fieldText(record.description).substr(0, 58)).find(spec) != std::string::npos;
+      const bool expected = plainName.find(wanted) != std::string::npos ||
+                            upCase(data::fieldText(record.description).substr(0, 58)).find(wanted) != std::string::npos;
       const std::string bytes = testing::BoardListsFixture::recordBytes(record);
-      ASSERT_EQ(matcher.matches(bytes.data()), expected) << "spec '" << spec << "' name '" << name << "'";
+      ASSERT_EQ(matcher.matches(bytes.data()), expected) << "wanted '" << wanted << "' name '" << name << "'";
       if (expected && firstExpected < 0) firstExpected = r;
       block += bytes;
     }
     const char* found = matcher.firstMatch(block.data(), 64);
-    EXPECT_EQ(found ? static_cast<int>((found - block.data()) / 146) : -1, firstExpected) << spec;
+    EXPECT_EQ(found ? static_cast<int>((found - block.data()) / 146) : -1, firstExpected) << wanted;
   }
 }
 

@@ -76,13 +76,13 @@ inline std::string zipComment(const std::string& archive) {
 // input from `input` when given).
 inline void makeWithTool(const std::string& folder, const std::string& tool, std::vector<std::string> arguments,
                          const std::string& input = {}) {
-  platform::ProcessSpec spec;
-  spec.program = tool;
-  spec.arguments = std::move(arguments);
-  spec.workingDirectory = folder;
-  if (input.empty()) spec.detached = true;
-  spec.inputFile = input;
-  platform::ProcessStatus status = platform::runProcess(spec);
+  platform::ProcessSpec launch;
+  launch.program = tool;
+  launch.arguments = std::move(arguments);
+  launch.workingDirectory = folder;
+  if (input.empty()) launch.detached = true;
+  launch.inputFile = input;
+  platform::ProcessStatus status = platform::runProcess(launch);
   ASSERT_EQ(status.startError, dos::ok) << tool << " is missing: scripts/deps.sh test installs it";
   ASSERT_EQ(status.code, 0) << tool;
 }

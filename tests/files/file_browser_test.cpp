@@ -40,12 +40,12 @@ class FileBrowserTest : public FileLevelBoard {
 };
 
 TEST_F(FileBrowserTest, EnteringShowsTitleListPanelAndHintLine) {
-  EntrySpec spec;
-  spec.name = "README  .TXT";
-  spec.ownerSystem = 12;
-  spec.ownerUser = 345;
-  spec.size = 123456;
-  writeList("UP", 2, {entryBytes(spec, "Read me first"), entryBytes({}, "Second")});
+  EntrySpec model;
+  model.name = "README  .TXT";
+  model.ownerSystem = 12;
+  model.ownerUser = 345;
+  model.size = 123456;
+  writeList("UP", 2, {entryBytes(model, "Read me first"), entryBytes({}, "Second")});
   feed(key::esc);
   enterArea(1);
 

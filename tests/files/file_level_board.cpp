@@ -43,10 +43,10 @@ void FileLevelBoard::writeList(const std::string& name, std::uint32_t count, con
   writeBytes("DATA/" + name + ".DIR", bytes);
 }
 
-void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, EntrySpec spec) {
+void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, EntrySpec model) {
   std::vector<std::string> entries;
   for (unsigned i = 1; i <= n; ++i) {
-    EntrySpec e = spec;
+    EntrySpec e = model;
     e.name = "FILE" + std::to_string(i);
     e.name.resize(8, ' ');
     e.name += ".ZIP";

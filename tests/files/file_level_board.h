@@ -25,7 +25,7 @@ class FileLevelBoard : public testing::ScreenFixture {
 
   // The list of area file name `name` ("UP", "GAMES", "UTIL").
   void writeList(const std::string& name, std::uint32_t count, const std::vector<std::string>& entries);
-  void writeNumberedList(const std::string& name, unsigned n, EntrySpec spec = {});
+  void writeNumberedList(const std::string& name, unsigned n, EntrySpec model = {});
   std::string listOf(const std::string& name) const { return readBytes("DATA/" + name + ".DIR"); }
   std::string recordOf(const std::string& name, unsigned i) const { return listOf(name).substr(i * kRecord, kRecord); }
   std::uint32_t headerCount(const std::string& name) const { return u32At(listOf(name), 140); }

@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, AskYesNoTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessagesTest, ThePromptLineShowsTitlePromptAndValue) {
-  Text spec = "ZIP";
+  Text wanted = "ZIP";
   feed(key::enter);
-  EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", spec));
-  EXPECT_EQ(spec, "ZIP");
+  EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", wanted));
+  EXPECT_EQ(wanted, "ZIP");
   const testing::ScreenShot& shown = beforeKey(0);
   EXPECT_EQ(shown.text(11, 29, 21), "[ Enter Search Spec ]");
   EXPECT_EQ(shown.cell(11, 29).attr, 0x9E);
@@ -107,27 +107,27 @@ TEST_F(MessagesTest, ThePromptLineShowsTitlePromptAndValue) {
 }
 
 TEST_F(MessagesTest, ThePromptTakesAtMostSixtyMinusThePromptCharactersInUpperCase) {
-  Text spec;
+  Text wanted;
   feedText(Text(60, 'a'));
   feed(key::enter);
-  EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", spec));
-  EXPECT_EQ(spec, Text(51, 'A'));
+  EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", wanted));
+  EXPECT_EQ(wanted, Text(51, 'A'));
   EXPECT_GT(device().bells(), 0);  // the refused characters beep
 }
 
 TEST_F(MessagesTest, TheFirstKeyReplacesTheValueLaterKeysInsert) {
-  Text spec = "OLD";
+  Text wanted = "OLD";
   feedText("new");
   feed({key::home, keyFor('x'), key::enter});
-  promptLine("Enter Search Spec", "Choice : ", spec);
-  EXPECT_EQ(spec, "XNEW");
+  promptLine("Enter Search Spec", "Choice : ", wanted);
+  EXPECT_EQ(wanted, "XNEW");
 }
 
 TEST_F(MessagesTest, EscPutsTheValueBackEvenAfterEditing) {
-  Text spec = "ZIP";
+  Text wanted = "ZIP";
   feed({key::end, key::backspace, key::backspace, keyFor('q'), key::esc});
-  EXPECT_FALSE(promptLine("Enter Search Spec", "Choice : ", spec));
-  EXPECT_EQ(spec, "ZIP");
+  EXPECT_FALSE(promptLine("Enter Search Spec", "Choice : ", wanted));
+  EXPECT_EQ(wanted, "ZIP");
   Text empty;
   feed({keyFor('a'), key::esc});
   promptLine("Enter Search Spec", "Choice : ", empty);

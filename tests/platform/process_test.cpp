@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 const std::string kProbe = KAV_LAUNCH_PROBE;
 
 ProcessSpec probe(std::vector<std::string> steps) {
-  ProcessSpec spec;
-  spec.program = kProbe;
-  spec.arguments = std::move(steps);
-  return spec;
+  ProcessSpec launch;
+  launch.program = kProbe;
+  launch.arguments = std::move(steps);
+  return launch;
 }
 
 std::string readFile(const fs::path& path) {
@@ -58,12 +58,12 @@ struct TerminalRun {
   std::string output;
 };
 
-// Runs the spec on a pseudo-terminal to its end, typing `input` first.
-TerminalRun runOnTerminal(const ProcessSpec& spec, std::string_view input = {}, int rows = 24,
+// Runs the launch on a pseudo-terminal to its end, typing `input` first.
+TerminalRun runOnTerminal(const ProcessSpec& launch, std::string_view input = {}, int rows = 24,
                           int columns = 80) {
   TerminalRun run;
   PtyProcess child;
-  run.startError = child.start(spec, rows, columns);
+  run.startError = child.start(launch, rows, columns);
   if (run.startError) return run;
   child.sendInput(input);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -146,11 +146,11 @@ TEST_F(ProcessTest, AFailedStartIsADosErrorAndRunsNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ProcessSpec spec = probe({"to", (dir_ / "ran").string(), "print", "ran"});
-    spec.program = c.program;
-    spec.workingDirectory = c.directory;
-    EXPECT_EQ(runProcess(spec).startError, c.expected);
-    EXPECT_EQ(runOnTerminal(spec).startError, c.expected);
+    ProcessSpec launch = probe({"to", (dir_ / "ran").string(), "print", "ran"});
+    launch.program = c.program;
+    launch.workingDirectory = c.directory;
+    EXPECT_EQ(runProcess(launch).startError, c.expected);
+    EXPECT_EQ(runOnTerminal(launch).startError, c.expected);
     EXPECT_FALSE(fs::exists(dir_ / "ran"));
   }
 }
@@ -178,9 +178,9 @@ TEST_F(ProcessTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
   };
   std::vector<std::string> steps = {"args"};
   steps.insert(steps.end(), tricky.begin(), tricky.end());
-  ProcessSpec spec = probe(steps);
-  spec.workingDirectory = dir_.string();
-  TerminalRun run = runOnTerminal(spec);
+  ProcessSpec launch = probe(steps);
+  launch.workingDirectory = dir_.string();
+  TerminalRun run = runOnTerminal(launch);
   std::string expected;
   for (const auto& arg : tricky) expected += "[" + arg + "]\r\n";
   EXPECT_EQ(run.output, expected);
@@ -189,10 +189,10 @@ TEST_F(ProcessTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
 
 TEST_F(ProcessTest, EnvironmentChangesAndWorkingDirectoryApply) {
   setenv("KAV_PROBE_OLD", "old", 1);
-  ProcessSpec spec = probe({"env", "KAV_PROBE_NEW", "env", "KAV_PROBE_OLD", "env", "TERM", "cwd"});
-  spec.environment = {{"KAV_PROBE_NEW", std::string("new value")}, {"KAV_PROBE_OLD", std::nullopt}};
-  spec.workingDirectory = dir_.string();
-  TerminalRun run = runOnTerminal(spec);
+  ProcessSpec launch = probe({"env", "KAV_PROBE_NEW", "env", "KAV_PROBE_OLD", "env", "TERM", "cwd"});
+  launch.environment = {{"KAV_PROBE_NEW", std::string("new value")}, {"KAV_PROBE_OLD", std::nullopt}};
+  launch.workingDirectory = dir_.string();
+  TerminalRun run = runOnTerminal(launch);
   EXPECT_EQ(run.output, "new value\r\n(unset)\r\ndumb\r\n" + fs::canonical(dir_).string() + "\r\n");
   unsetenv("KAV_PROBE_OLD");
 }
@@ -273,11 +273,11 @@ TEST_F(ProcessTest, ShellScriptsRunThroughTheirOwnInterpreterLine) {
   fs::path script = dir_ / "hello.sh";
   std::ofstream(script) << "#!/bin/sh\necho \"hello $1\"\nexit 7\n";
   fs::permissions(script, fs::perms::owner_all);
-  ProcessSpec spec;
-  spec.program = script.string();
-  spec.arguments = {"$(touch injected)"};
-  spec.workingDirectory = dir_.string();
-  TerminalRun run = runOnTerminal(spec);
+  ProcessSpec launch;
+  launch.program = script.string();
+  launch.arguments = {"$(touch injected)"};
+  launch.workingDirectory = dir_.string();
+  TerminalRun run = runOnTerminal(launch);
   EXPECT_EQ(run.output, "hello $(touch injected)\r\n");
   EXPECT_EQ(run.status.code, 7);
   EXPECT_FALSE(fs::exists(dir_ / "injected"));

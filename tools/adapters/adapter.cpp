@@ -9,11 +9,11 @@ namespace kav::adapters {
 
 int runTool(std::string_view adapter, const std::string& tool, const std::vector<std::string>& arguments,
             const std::string& inputFile) {
-  platform::ProcessSpec spec;
-  spec.program = tool;
-  spec.arguments = arguments;
-  spec.inputFile = inputFile;
-  platform::ProcessStatus status = platform::runProcess(spec);
+  platform::ProcessSpec launch;
+  launch.program = tool;
+  launch.arguments = arguments;
+  launch.inputFile = inputFile;
+  platform::ProcessStatus status = platform::runProcess(launch);
   if (status.startError == dos::fileNotFound) {
     std::cerr << adapter << ": " << tool << " is not installed\n";
     return 127;
