@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "e2e/support/demo_board_terminal.h"
 #include "e2e/support/tmux_session.h"
-#include "tools/demo_board.h"
 
 namespace kav::e2e {
 namespace {
@@ -22,40 +22,15 @@ namespace fs = std::filesystem;
 constexpr int blue = 4, cyan = 6, lightGrey = 7;
 constexpr std::size_t kRecord = 146;
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 std::uint32_t u32At(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
   return v;
 }
 
-class FileLevelTerminalTest : public ::testing::Test {
+class FileLevelTerminalTest : public DemoBoardTerminalTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kav-files-e2e.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    board_ = dir_ + "/board";
-    std::string problem;
-    ASSERT_TRUE(tools::writeDemoBoard(board_, problem)) << problem;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  TmuxOptions kav() {
-    return {.command = {KAV_PATH},
-            .columns = 80,
-            .rows = 25,
-            .environment = {{"KAV_DRIVE_C", board_ + "/C"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}},
-            .workDir = board_};
-  }
+  TmuxOptions kav() const { return kavOnBoard(); }
   // The list window's row `row` (1 to 5): screen row 3 + row, columns 4 on.
   static std::string listRow(TmuxSession& t, int row, int width) { return t.capture().text(3 + row, 4, width); }
   // Screen text at a panel position (the panel's inside starts at row 13,
@@ -65,13 +40,10 @@ class FileLevelTerminalTest : public ::testing::Test {
   }
   // The record editor runs: its Name field is not in the panel's colour.
   static bool editing(TmuxSession& t) { return t.capture().cell(14, 14).bg != lightGrey; }
-
-  std::string dir_;
-  std::string board_;
 };
 
 TEST_F(FileLevelTerminalTest, EnterTagAddDeleteLeave) {
-  const std::string listPath = board_ + "/DATA/SYSOP.DIR";
+  const std::string listPath = board() + "/DATA/SYSOP.DIR";
   const std::string before = fileBytes(listPath);
   TmuxSession t(kav());
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
@@ -183,16 +155,16 @@ TEST_F(FileLevelTerminalTest, EditANameAndADateAndWriteADescription) {
   t.sendKeys({"y"});
   EXPECT_EQ(t.waitForExit(), 0);
 
-  const std::string record = fileBytes(board_ + "/DATA/SYSOP.DIR").substr(2 * kRecord, kRecord);
+  const std::string record = fileBytes(board() + "/DATA/SYSOP.DIR").substr(2 * kRecord, kRecord);
   EXPECT_EQ(record.substr(0, 13), std::string("WWIV424 .ZIP\0", 13));
   EXPECT_EQ(record.substr(72, 9), std::string("02/15/94\0", 9));
   EXPECT_EQ(u32At(record, 136), 761313600u);  // noon of 02/15/94
   EXPECT_EQ(static_cast<std::uint8_t>(record[135]) & 0x80, 0x80);
-  EXPECT_TRUE(fs::exists(board_ + "/C/FILES/SYSOP/WWIV424.ZIP"));
-  EXPECT_FALSE(fs::exists(board_ + "/C/FILES/SYSOP/WWIV422.ZIP"));
+  EXPECT_TRUE(fs::exists(board() + "/C/FILES/SYSOP/WWIV424.ZIP"));
+  EXPECT_FALSE(fs::exists(board() + "/C/FILES/SYSOP/WWIV422.ZIP"));
   const std::string text = "First line\r\nSecond line";
   const std::string entry = std::string("WWIV424 .ZIP\0", 13) + static_cast<char>(text.size()) + '\0' + text;
-  const std::string ext = fileBytes(board_ + "/DATA/SYSOP.EXT");
+  const std::string ext = fileBytes(board() + "/DATA/SYSOP.EXT");
   ASSERT_GE(ext.size(), entry.size());
   EXPECT_EQ(ext.substr(ext.size() - entry.size()), entry);
 }
