@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/support/demo_board_terminal.h"
 #include "e2e/support/tmux_session.h"
-#include "tools/demo_board.h"
 
 namespace kav::e2e {
 namespace {
@@ -24,37 +24,18 @@ namespace fs = std::filesystem;
 // ANSI colour indexes of the PC colours.
 constexpr int black = 0, blue = 4, cyan = 6, lightGrey = 7, lightBlue = 12, yellow = 11, white = 15;
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The area list window's inside starts at row 4, column 18; the panel's
 // file name value at row 14, column 66.
 constexpr int kListTop = 4;
 constexpr int kListCol = 18;
 
-class TerminalUseTest : public ::testing::Test {
+class TerminalUseTest : public DemoBoardTerminalTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kav-terminal-e2e.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    board_ = dir_ + "/board";
-    std::string problem;
-    ASSERT_TRUE(tools::writeDemoBoard(board_, problem)) << problem;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  TmuxOptions kav(const std::string& term = "tmux-256color") {
-    return {.command = {KAV_PATH},
-            .columns = 80,
-            .rows = 25,
-            .environment = {{"KAV_DRIVE_C", board_ + "/C"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"COMSPEC", "/bin/sh"}},
-            .workDir = board_,
-            .term = term};
+  TmuxOptions kav(const std::string& term = "tmux-256color") const {
+    TmuxOptions options = kavOnBoard();
+    options.environment.push_back({"COMSPEC", "/bin/sh"});
+    options.term = term;
+    return options;
   }
   static std::string panelFile(TmuxSession& t) { return t.capture().text(14, 66, 8); }
   static bool panelShows(TmuxSession& t, const std::string& file) {
@@ -74,9 +55,6 @@ class TerminalUseTest : public ::testing::Test {
     for (int r = 2; r <= 25; ++r) rows.push_back(s.text(r, 1, 80));
     return rows;
   }
-
-  std::string dir_;
-  std::string board_;
 };
 
 TEST_F(TerminalUseTest, AClickHighlightsTheAreaAndThePanelShowsIt) {
@@ -100,7 +78,7 @@ TEST_F(TerminalUseTest, AClickHighlightsTheAreaAndThePanelShowsIt) {
 }
 
 TEST_F(TerminalUseTest, ADoubleClickDoesWhatEnterDoes) {
-  const std::string areas = fileBytes(board_ + "/DATA/DIRS.DAT");
+  const std::string areas = fileBytes(board() + "/DATA/DIRS.DAT");
   TmuxSession t(kav());
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
   ASSERT_TRUE(t.waitFor([&] { return t.mouseReportsOn(); }));
@@ -133,8 +111,8 @@ TEST_F(TerminalUseTest, ADoubleClickDoesWhatEnterDoes) {
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
   leave(t);
-  EXPECT_EQ(fileBytes(board_ + "/DATA/DIRS.DAT"), areas) << "the editor saved nothing";
-  EXPECT_NE(fileBytes(board_ + "/DATA/UTILS.DIR").find(listed), std::string::npos)
+  EXPECT_EQ(fileBytes(board() + "/DATA/DIRS.DAT"), areas) << "the editor saved nothing";
+  EXPECT_NE(fileBytes(board() + "/DATA/UTILS.DIR").find(listed), std::string::npos)
       << listed << " moved to Utilities & Tools";
 }
 
@@ -226,8 +204,8 @@ TEST_F(TerminalUseTest, MouseReportsAreOffAgainOnEveryWayOut) {
   };
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.name);
-    fs::remove(board_ + "/KAV.CFG");
-    way.prepare(board_);
+    fs::remove(board() + "/KAV.CFG");
+    way.prepare(board());
     TmuxSession t(kav());
     way.end(t);
     EXPECT_EQ(t.waitForExit(), way.status) << t.screenText();
