@@ -8,6 +8,7 @@
 #include "files/file_list_line.h"
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
+#include "files/import_new_files.h"
 #include "files/list_rewrite.h"
 #include "files/move_file.h"
 #include "files/outside_commands.h"
@@ -51,6 +52,7 @@ enum Command {
   moveTaggedCommand,
   virusScanTaggedCommand,
   sizeTaggedCommand,
+  importCommand,
 };
 
 struct CommandKey {
@@ -70,7 +72,7 @@ const CommandKey kCommandKeys[] = {
     {altKey('T'), tagAllCommand},        {altKey('U'), untagAllCommand},
     {altKey('C'), uncommentTaggedCommand}, {altKey('D'), deleteTaggedCommand},
     {altKey('M'), moveTaggedCommand},    {altKey('V'), virusScanTaggedCommand},
-    {altKey('Z'), sizeTaggedCommand},
+    {altKey('Z'), sizeTaggedCommand},    {keyFor('i'), importCommand},
 };
 
 // Keys whose bindings are released on entering, whatever they were bound
@@ -221,6 +223,10 @@ class FileBrowser {
       case virusScanCommand: virusScanEntry(area_, current_); break;
       case uncommentTaggedCommand: uncommentTaggedEntries(area_); break;
       case virusScanTaggedCommand: virusScanTaggedEntries(area_); break;
+      case importCommand:
+        importNewFiles(area_);
+        redrawAfterListChange();
+        break;
       default: break;
     }
   }

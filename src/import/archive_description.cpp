@@ -1,0 +1,208 @@
+#include "import/archive_description.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <string_view>
+#include <vector>
+
+#include "external/archive_types.h"
+#include "external/child_command.h"
+#include "external/entry_file.h"
+#include "external/scan_work_directory.h"
+#include "platform/dos_file.h"
+#include "platform/process.h"
+
+namespace kav::importjob {
+namespace {
+
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+// Which description a member is, by its name (any folder, any case).
+DescriptionSource sourceOf(std::string_view memberPath) {
+  const std::size_t slash = memberPath.find_last_of("/\\");
+  const Text name = upCase(slash == std::string_view::npos ? memberPath : memberPath.substr(slash + 1));
+  if (name == "FILE_ID.DIZ") return DescriptionSource::fileIdDiz;
+  if (name == "DESC.SDI") return DescriptionSource::descSdi;
+  return DescriptionSource::none;
+}
+
+bool atTopLevel(std::string_view memberPath) {
+  return memberPath.find_first_of("/\\") == std::string_view::npos;
+}
+
+// libarchive reads the archive through these, so it goes through kav's
+// file layer like every other file access.
+struct ArchiveSource {
+  platform::DosFile file;
+  std::uint64_t size = 0;
+  std::uint64_t position = 0;
+  std::vector<char> block = std::vector<char>(kReadBlock);
+};
+
+la_ssize_t readSource(struct archive*, void* data, const void** buffer) {
+  auto* source = static_cast<ArchiveSource*>(data);
+  std::size_t got = 0;
+  if (!source->file.readBlock(source->block.data(), source->block.size(), got, OnError::lenient)) return -1;
+  source->position += got;
+  *buffer = source->block.data();
+  return static_cast<la_ssize_t>(got);
+}
+
+la_int64_t seekSource(struct archive*, void* data, la_int64_t offset, int whence) {
+  auto* source = static_cast<ArchiveSource*>(data);
+  std::int64_t target = offset;
+  if (whence == SEEK_CUR) target += static_cast<std::int64_t>(source->position);
+  else if (whence == SEEK_END) target += static_cast<std::int64_t>(source->size);
+  if (target < 0) return ARCHIVE_FATAL;
+  const auto to = std::min<std::uint64_t>(static_cast<std::uint64_t>(target), source->size);
+  if (!source->file.seek(to, OnError::lenient)) return ARCHIVE_FATAL;
+  source->position = to;
+  return static_cast<la_int64_t>(to);
+}
+
+la_int64_t skipSource(struct archive* a, void* data, la_int64_t request) {
+  auto* source = static_cast<ArchiveSource*>(data);
+  const la_int64_t from = static_cast<la_int64_t>(source->position);
+  const la_int64_t to = seekSource(a, data, request, SEEK_CUR);
+  return to < 0 ? 0 : to - from;
+}
+
+// Reads up to kMemberReadLimit bytes of the current member.
+void readMember(struct archive* a, ArchiveDescription& found) {
+  found.raw.clear();
+  char buffer[8192];
+  for (;;) {
+    const la_ssize_t got = archive_read_data(a, buffer, sizeof buffer);
+    if (got <= 0) break;
+    const std::size_t room = kMemberReadLimit - found.raw.size();
+    found.raw.append(buffer, std::min<std::size_t>(room, static_cast<std::size_t>(got)));
+    if (static_cast<std::size_t>(got) > room) {
+      found.rawCut = true;
+      break;
+    }
+  }
+}
+
+enum class Look { read, notAnArchive };
+
+// Looks for the description members with libarchive.  FILE_ID.DIZ wins over
+// DESC.SDI, a member at the top level over one in a folder.
+Look lookWithLibarchive(const Text& fullPath, ArchiveDescription& found) {
+  ArchiveSource source;
+  if (!source.file.reset(fullPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
+    clearPendingIo();
+    found.problem = "it cannot be opened";
+    return Look::read;
+  }
+  source.size = source.file.recordCount(OnError::lenient);
+  struct archive* a = archive_read_new();
+  archive_read_support_filter_all(a);
+  archive_read_support_format_all(a);
+  archive_read_set_read_callback(a, readSource);
+  archive_read_set_seek_callback(a, seekSource);
+  archive_read_set_skip_callback(a, skipSource);
+  archive_read_set_callback_data(a, &source);
+
+  Look look = Look::notAnArchive;
+  int bestRank = 0;  // 4: FILE_ID.DIZ at the top, 3: in a folder, 2, 1: DESC.SDI
+  if (archive_read_open1(a) == ARCHIVE_OK) {
+    struct archive_entry* entry = nullptr;
+    int status;
+    while ((status = archive_read_next_header(a, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+      look = Look::read;
+      const char* path = archive_entry_pathname(entry);
+      if (path == nullptr || archive_entry_filetype(entry) != AE_IFREG) continue;
+      const DescriptionSource kind = sourceOf(path);
+      if (kind == DescriptionSource::none) continue;
+      const int rank = (kind == DescriptionSource::fileIdDiz ? 3 : 1) + (atTopLevel(path) ? 1 : 0);
+      if (rank <= bestRank) continue;
+      ArchiveDescription candidate;
+      readMember(a, candidate);
+      if (archive_errno(a) != 0 && candidate.raw.empty()) continue;
+      bestRank = rank;
+      found.source = kind;
+      found.raw = std::move(candidate.raw);
+      found.rawCut = candidate.rawCut;
+      if (rank == 4) break;
+    }
+    if (look == Look::read && status == ARCHIVE_FATAL && bestRank == 0)
+      found.problem = Text("it cannot be read (") + (archive_error_string(a) ? archive_error_string(a) : "damaged") + ")";
+  }
+  archive_read_free(a);
+  source.file.close(OnError::lenient);
+  clearPendingIo();
+  return look;
+}
+
+// Reads a member the unpacker left in the work directory.
+bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescription& found) {
+  const Text path = Text(kScanWorkDirectory) + "\\" + name;
+  if (!platform::fileExists(path)) return false;
+  platform::DosFile file;
+  if (!file.reset(path, 1, OnError::lenient, platform::OpenMode::readOnly)) {
+    clearPendingIo();
+    return false;
+  }
+  const std::uint64_t size = file.recordCount(OnError::lenient);
+  found.raw.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMemberReadLimit)));
+  std::size_t got = 0;
+  file.readBlock(found.raw.data(), found.raw.size(), got, OnError::lenient);
+  found.raw.resize(got);
+  found.rawCut = size > kMemberReadLimit;
+  file.close(OnError::lenient);
+  clearPendingIo();
+  found.source = kind;
+  found.unpacked = true;
+  return true;
+}
+
+void lookWithUnpacker(const Text& fullPath, unsigned type, const Settings& settings, ArchiveDescription& found) {
+  if (!isCommandLineSafe(fullPath)) {
+    found.problem = "its path cannot be handed to the unpacker";
+    return;
+  }
+  if (!prepareScanWorkDirectory()) {
+    found.problem = Text("the work directory ") + kScanWorkDirectory + " cannot be made";
+    return;
+  }
+  const SplitCommand command = splitCommand(expandTemplate(kUnpackTemplate, tailArgument(fullPath), type, settings));
+  const ChildCommand child = prepareChildCommand(command.programPath, command.commandTail);
+  platform::ProcessStatus status;
+  if (child.status == dos::ok) {
+    platform::ProcessSpec launch;
+    launch.program = child.program;
+    launch.arguments = child.arguments;
+    launch.detached = true;
+    status = platform::runProcess(launch);
+  }
+  if (child.status != dos::ok || status.startError != dos::ok) {
+    found.problem = "the unpacker " + command.programPath + "cannot be started";
+  } else if (!takeUnpackedMember("FILE_ID.DIZ", DescriptionSource::fileIdDiz, found) &&
+             !takeUnpackedMember("DESC.SDI", DescriptionSource::descSdi, found) &&
+             (status.signalled || status.code != 0)) {
+    found.problem = "the unpacker failed";
+  }
+  removeScanWorkDirectory();
+}
+
+}  // namespace
+
+const char* sourceName(DescriptionSource source) {
+  switch (source) {
+    case DescriptionSource::fileIdDiz: return "FILE_ID.DIZ";
+    case DescriptionSource::descSdi: return "DESC.SDI";
+    case DescriptionSource::none: break;
+  }
+  return "";
+}
+
+ArchiveDescription readArchiveDescription(const Text& fullPath, const Text& plainName, const Settings* settings) {
+  ArchiveDescription found;
+  if (lookWithLibarchive(fullPath, found) == Look::read || settings == nullptr) return found;
+  const ArchiveMatch match = findArchiveType(plainName, *settings);
+  if (match.found) lookWithUnpacker(fullPath, match.type, *settings, found);
+  return found;
+}
+
+}  // namespace kav::importjob

@@ -1,0 +1,41 @@
+// The description an archive carries: its FILE_ID.DIZ, else its DESC.SDI.
+//
+// The member is read with libarchive for every format it knows (ZIP, LZH,
+// RAR, 7-Zip, CAB, tar, ...), straight from the archive through kav's file
+// layer.  For an archive libarchive cannot read but KAV.CFG knows by its
+// extension (ARJ), the type's unpacker unpacks it, as for a virus scan,
+// with "%2 %3 98127391.981" into the work directory in the board's main
+// directory, and the member is taken from there; the work directory goes
+// again afterwards.  The unpacker runs without a screen: its input is
+// empty and its output discarded.
+#pragma once
+
+#include <cstddef>
+
+#include "data/settings.h"
+#include "platform/text.h"
+
+namespace kav::importjob {
+
+// Bytes of a member read at most: enough to clean a long description down
+// to its limit, and no more, whatever the member claims.
+inline constexpr std::size_t kMemberReadLimit = 64 * 1024;
+
+enum class DescriptionSource { none, fileIdDiz, descSdi };
+
+struct ArchiveDescription {
+  DescriptionSource source = DescriptionSource::none;
+  Text raw;            // the member's bytes (at most kMemberReadLimit)
+  bool rawCut = false; // the member is longer than what was read
+  bool unpacked = false;  // taken through the configured unpacker
+  Text problem;        // why an archive could not be looked into, when it says
+};
+
+// `fullPath` is the file's DOS path (the area's directory and its name);
+// `settings` null: no unpacker is tried.
+ArchiveDescription readArchiveDescription(const Text& fullPath, const Text& plainName, const Settings* settings);
+
+// "FILE_ID.DIZ", "DESC.SDI" or "".
+const char* sourceName(DescriptionSource source);
+
+}  // namespace kav::importjob
