@@ -8,10 +8,10 @@
 
 #include "external/archive_types.h"
 #include "external/child_command.h"
+#include "external/launcher.h"
 #include "external/entry_file.h"
 #include "external/scan_work_directory.h"
 #include "platform/dos_file.h"
-#include "platform/process.h"
 
 namespace kav::importjob {
 namespace {
@@ -167,20 +167,11 @@ void lookWithUnpacker(const Text& fullPath, unsigned type, const Settings& setti
     return;
   }
   const SplitCommand command = splitCommand(expandTemplate(kUnpackTemplate, tailArgument(fullPath), type, settings));
-  const ChildCommand child = prepareChildCommand(command.programPath, command.commandTail);
-  platform::ProcessStatus status;
-  if (child.status == dos::ok) {
-    platform::ProcessSpec launch;
-    launch.program = child.program;
-    launch.arguments = child.arguments;
-    launch.detached = true;
-    status = platform::runProcess(launch);
-  }
-  if (child.status != dos::ok || status.startError != dos::ok) {
+  const LaunchResult unpacker = runDirect(command.programPath, command.commandTail);
+  if (unpacker.status != dos::ok) {
     found.problem = "the unpacker " + command.programPath + "cannot be started";
   } else if (!takeUnpackedMember("FILE_ID.DIZ", DescriptionSource::fileIdDiz, found) &&
-             !takeUnpackedMember("DESC.SDI", DescriptionSource::descSdi, found) &&
-             (status.signalled || status.code != 0)) {
+             !takeUnpackedMember("DESC.SDI", DescriptionSource::descSdi, found) && unpacker.exitCode != 0) {
     found.problem = "the unpacker failed";
   }
   removeScanWorkDirectory();
