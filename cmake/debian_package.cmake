@@ -20,15 +20,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
-# The terminal is drawn with ncursesw: named here so the package asks for it
-# in every build.  The other run-time libraries, with their versions, come
+# The terminal is drawn with ncursesw and archives are read with
+# libarchive: named here so the package asks for them in every build.  The other run-time libraries, with their versions, come
 # from dpkg-shlibdeps where it is installed (dpkg-dev), else by name.
 find_program(KAV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KAV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6, libarchive13")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6, libc6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6, libarchive13, libc6, libgcc-s1, libstdc++6")
 endif()
 # What the adapters run: without them kav works, but archives cannot be
 # listed, uncommented or scanned.

@@ -5,6 +5,7 @@
 #include "frame/screen_frame.h"
 #include "import/import_job.h"
 #include "platform/clock.h"
+#include "platform/screen_console.h"
 
 namespace kav::files {
 namespace {
@@ -44,6 +45,7 @@ void importNewFiles(unsigned areaIndex) {
     if (reading && p.done > 0 && now - shownAt < kProgressEveryMs) return;
     shownAt = now;
     showWorking(progressWords(p));
+    showNow();
   });
   frame::messageWindow().erase();
   if (report.failed()) tellError(report.failure);
