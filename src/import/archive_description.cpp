@@ -91,8 +91,8 @@ enum class Look { read, notAnArchive };
 Look lookWithLibarchive(const Text& fullPath, ArchiveDescription& found) {
   ArchiveSource source;
   if (!source.file.reset(fullPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
+    found.readFailure = source.file.firstFailure();
     clearPendingIo();
-    found.problem = "it cannot be opened";
     return Look::read;
   }
   source.size = source.file.recordCount(OnError::lenient);
@@ -130,6 +130,10 @@ Look lookWithLibarchive(const Text& fullPath, ArchiveDescription& found) {
       found.problem = Text("it cannot be read (") + (archive_error_string(a) ? archive_error_string(a) : "damaged") + ")";
   }
   archive_read_free(a);
+  if (source.file.hasFailed()) {
+    found.readFailure = source.file.firstFailure();
+    look = Look::read;
+  }
   source.file.close(OnError::lenient);
   clearPendingIo();
   return look;

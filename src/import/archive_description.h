@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "data/settings.h"
+#include "platform/io_errors.h"
 #include "platform/text.h"
 
 namespace kav::importjob {
@@ -29,6 +31,9 @@ struct ArchiveDescription {
   bool rawCut = false; // the member is longer than what was read
   bool unpacked = false;  // taken through the configured unpacker
   Text problem;        // why an archive could not be looked into, when it says
+  // The file could not be read (an I/O failure, not a damaged archive):
+  // what is known of it cannot be trusted.
+  std::optional<IoFailure> readFailure;
 };
 
 // `fullPath` is the file's DOS path (the area's directory and its name);

@@ -39,11 +39,15 @@ std::uint32_t mostEntriesOf(const data::AreaRecord& area) {
   return area.maxFiles == 0 ? limit : std::min<std::uint32_t>(area.maxFiles, limit);
 }
 
-platform::FileInfo infoOf(const Text& dosPath) {
-  platform::FileInfo info;
+// A file that is gone (or a link to nothing) is missing; any other failure
+// to look at it is a failure of the import.
+DosError infoOf(const Text& dosPath, platform::FileInfo& info) {
   const platform::HostPath host = platform::resolveDosPath(dosPath);
-  if (host.error != dos::ok || platform::fileSystem().info(host.path, info) != dos::ok) info.kind = platform::FileKind::other;
-  return info;
+  if (host.error != dos::ok) return host.error;
+  const DosError error = platform::fileSystem().info(host.path, info);
+  if (error == dos::fileNotFound || error == dos::pathNotFound) info.kind = platform::FileKind::missing;
+  else if (error != dos::ok) return error;
+  return dos::ok;
 }
 
 Text areaWords(unsigned areaIndex) { return data::areaTitle(areaIndex); }
@@ -173,7 +177,11 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   const std::uint32_t room = report.mostEntries > report.entriesBefore ? report.mostEntries - report.entriesBefore : 0;
   for (const auto& [key, name] : wanted) {
     const Text path = platform::joinPlainName(report.directory, name);
-    Candidate c{name, key, {}, infoOf(path)};
+    Candidate c{name, key, {}, {}};
+    if (const DosError error = infoOf(path, c.info); error != dos::ok)
+      return fail(ImportStatus::fileUnreadable, "The file " + path + " cannot be looked at: " +
+                                                    files::failureWords({error, "info", path, ""}) +
+                                                    "; nothing was imported.");
     if (c.info.kind != platform::FileKind::regular) {
       // A folder among the files is not a file to list; only a named one is told.
       if (!options.names.empty() || c.info.kind != platform::FileKind::directory)
@@ -218,6 +226,10 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
     file.record = entryFor(c, options, today);
     const ArchiveDescription found =
         readArchiveDescription(platform::joinPlainName(report.directory, c.diskName), c.diskName, options.settings);
+    if (found.readFailure)
+      return fail(ImportStatus::fileUnreadable, "The file " + platform::joinPlainName(report.directory, c.diskName) +
+                                                    " cannot be read: " + files::failureWords(*found.readFailure) +
+                                                    "; nothing was imported.");
     file.source = found.source;
     if (found.source != DescriptionSource::none) {
       const CleanDescription d = cleanDescription(found.raw, found.rawCut);

@@ -81,6 +81,7 @@ enum class ImportStatus {
   noSuchArea,      // the area number is not one of the board's
   noDirectory,     // the area's directory cannot be read (drive, path)
   listUnreadable,  // the area's list cannot be read: nothing written
+  fileUnreadable,  // a file of the directory cannot be looked at or read: nothing written
   extNotWritten,   // the .EXT file could not be rewritten: nothing written
   listNotWritten,  // the list could not be rewritten: the old list stays
 };
@@ -98,7 +99,8 @@ struct ImportReport {
 
   bool failed() const {
     return status == ImportStatus::noSuchArea || status == ImportStatus::noDirectory ||
-           status == ImportStatus::listUnreadable || status == ImportStatus::extNotWritten ||
+           status == ImportStatus::listUnreadable || status == ImportStatus::fileUnreadable ||
+           status == ImportStatus::extNotWritten ||
            status == ImportStatus::listNotWritten;
   }
 };

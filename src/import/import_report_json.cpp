@@ -20,6 +20,7 @@ const char* statusName(ImportStatus status) {
     case ImportStatus::noSuchArea: return "noSuchArea";
     case ImportStatus::noDirectory: return "noDirectory";
     case ImportStatus::listUnreadable: return "listUnreadable";
+    case ImportStatus::fileUnreadable: return "fileUnreadable";
     case ImportStatus::extNotWritten: return "extNotWritten";
     case ImportStatus::listNotWritten: return "listNotWritten";
   }

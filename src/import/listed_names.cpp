@@ -6,7 +6,6 @@
 #include "data/area_list.h"
 #include "data/ext_entry.h"
 #include "data/file_list.h"
-#include "files/list_rewrite.h"
 #include "platform/dos_file.h"
 
 namespace kav::importjob {
@@ -15,10 +14,16 @@ namespace {
 constexpr std::size_t kBlockRecords = 512;
 
 // Calls `each` for every entry of the list at `listPath`; false when the
-// file is there but cannot be read (a missing list holds no entry).
+// file cannot be read, or it cannot be told whether it is there (a list
+// that only looked missing would make every listed file look new).  A
+// missing list holds no entry.
 template <typename Each>
 bool forEachEntry(const Text& listPath, Each each) {
-  if (!platform::fileExists(listPath)) return true;
+  switch (platform::filePresence(listPath)) {
+    case platform::FilePresence::missing: return true;
+    case platform::FilePresence::there: break;
+    default: return false;
+  }
   platform::DosFile list;
   bool ok = list.reset(listPath, data::kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly);
   std::vector<char> block(kBlockRecords * data::kFileRecordSize);
@@ -56,7 +61,7 @@ std::optional<std::uint32_t> reachableListEntries(const Text& listPath) {
 ListedNames readListedNames(unsigned areaIndex, bool otherAreas) {
   ListedNames names;
   const Text ownPath = data::fileListPath(areaIndex);
-  names.ownListThere = platform::fileExists(ownPath);
+  names.ownListThere = platform::filePresence(ownPath) == platform::FilePresence::there;
   if (!forEachEntry(ownPath, [&](const data::FileRecord& e) { names.own.insert(data::nameKey(e.fileName)); }))
     names.unreadable.push_back(ownPath);
   if (!otherAreas) return names;
