@@ -9,7 +9,10 @@
 namespace kav::app {
 
 std::span<const Subcommand> subcommands() {
-  static const std::array<Subcommand, 0> table = {};
+  static const std::array table = {
+      Subcommand{"import", "take an area's new files into its list, with their archives' descriptions",
+                 commands::defineImport},
+  };
   return table;
 }
 

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace kav::importjob {
 namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
+
+// Extensions of the archive kinds libarchive reads.
+const std::set<Text> kLibarchiveKinds = {"ZIP", "LZH", "LHA", "RAR", "7Z",  "CAB", "TAR", "TGZ", "TBZ",
+                                         "TXZ", "GZ",  "BZ2", "XZ",  "ISO", "CPIO", "XAR", "JAR"};
 
 // Which description a member is, by its name (any folder, any case).
 DescriptionSource sourceOf(std::string_view memberPath) {
@@ -194,7 +199,16 @@ const char* sourceName(DescriptionSource source) {
 
 ArchiveDescription readArchiveDescription(const Text& fullPath, const Text& plainName, const Settings* settings) {
   ArchiveDescription found;
-  if (lookWithLibarchive(fullPath, found) == Look::read || settings == nullptr) return found;
+  if (lookWithLibarchive(fullPath, found) == Look::read) return found;
+  // An archive of a kind libarchive reads that it could not read is damaged
+  // (or no archive at all): its unpacker would do no better.
+  const std::size_t dot = plainName.rfind('.');
+  const Text extension = dot == Text::npos ? Text() : upCase(plainName.substr(dot + 1));
+  if (kLibarchiveKinds.count(extension)) {
+    found.problem = "it is not an archive that can be read";
+    return found;
+  }
+  if (settings == nullptr) return found;
   const ArchiveMatch match = findArchiveType(plainName, *settings);
   if (match.found) lookWithUnpacker(fullPath, match.type, *settings, found);
   return found;

@@ -5,4 +5,8 @@
 
 #include "app/subcommand.h"
 
-namespace kav::app::commands {}  // namespace kav::app::commands
+namespace kav::app::commands {
+
+SubcommandRun defineImport(CLI::App& command);
+
+}  // namespace kav::app::commands
