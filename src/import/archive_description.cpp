@@ -3,7 +3,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <memory>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "external/entry_file.h"
 #include "external/scan_work_directory.h"
 #include "platform/dos_file.h"
+#include "platform/file_system.h"
 
 namespace kav::importjob {
 namespace {
@@ -36,19 +39,42 @@ bool atTopLevel(std::string_view memberPath) {
   return memberPath.find_first_of("/\\") == std::string_view::npos;
 }
 
-// libarchive reads the archive through these, so it goes through kav's
-// file layer like every other file access.
+// libarchive reads the archive through these, on the file interface (so
+// that the file layer's faults reach it too), one block at a time.
 struct ArchiveSource {
-  platform::DosFile file;
+  std::unique_ptr<platform::File> file;
+  Text dosPath;
   std::uint64_t size = 0;
   std::uint64_t position = 0;
-  std::vector<char> block = std::vector<char>(kReadBlock);
+  DosError failure = dos::ok;
+  const char* failedAt = "";
+  // One block for every archive of a run: most are read whole in one.
+  std::vector<char>& block = sharedBlock();
+
+  static std::vector<char>& sharedBlock() {
+    static std::vector<char> block(kReadBlock);
+    return block;
+  }
+  bool failed(DosError error, const char* what) {
+    if (failure == dos::ok) {
+      failure = error;
+      failedAt = what;
+    }
+    return false;
+  }
 };
 
 la_ssize_t readSource(struct archive*, void* data, const void** buffer) {
   auto* source = static_cast<ArchiveSource*>(data);
+  // No more than the file holds: a read that meets the end costs a call.
+  const auto want = static_cast<std::size_t>(
+      std::min<std::uint64_t>(source->block.size(), source->size - std::min(source->size, source->position)));
   std::size_t got = 0;
-  if (!source->file.readBlock(source->block.data(), source->block.size(), got, OnError::lenient)) return -1;
+  if (want == 0) return 0;
+  if (const DosError error = source->file->read(source->block.data(), want, got); error != dos::ok) {
+    source->failed(error, "read");
+    return -1;
+  }
   source->position += got;
   *buffer = source->block.data();
   return static_cast<la_ssize_t>(got);
@@ -61,7 +87,10 @@ la_int64_t seekSource(struct archive*, void* data, la_int64_t offset, int whence
   else if (whence == SEEK_END) target += static_cast<std::int64_t>(source->size);
   if (target < 0) return ARCHIVE_FATAL;
   const auto to = std::min<std::uint64_t>(static_cast<std::uint64_t>(target), source->size);
-  if (!source->file.seek(to, OnError::lenient)) return ARCHIVE_FATAL;
+  if (const DosError error = source->file->seek(to); error != dos::ok) {
+    source->failed(error, "seek");
+    return ARCHIVE_FATAL;
+  }
   source->position = to;
   return static_cast<la_int64_t>(to);
 }
@@ -93,17 +122,49 @@ enum class Look { read, notAnArchive };
 
 // Looks for the description members with libarchive.  FILE_ID.DIZ wins over
 // DESC.SDI, a member at the top level over one in a folder.
-Look lookWithLibarchive(const Text& fullPath, ArchiveDescription& found) {
+// The formats an extension names; the rest bid for an archive only when
+// these cannot read it (bidding costs about as much as reading a small
+// archive).
+void supportFormatsFor(struct archive* a, const Text& extension) {
+  if (extension == "ZIP" || extension == "JAR") {
+    archive_read_support_format_zip(a);
+  } else if (extension == "LZH" || extension == "LHA") {
+    archive_read_support_format_lha(a);
+  } else if (extension == "RAR") {
+    archive_read_support_format_rar(a);
+    archive_read_support_format_rar5(a);
+  } else if (extension == "7Z") {
+    archive_read_support_format_7zip(a);
+  } else if (extension == "CAB") {
+    archive_read_support_format_cab(a);
+  } else {
+    archive_read_support_filter_all(a);
+    archive_read_support_format_all(a);
+  }
+}
+
+bool namesAllFormats(const Text& extension) {
+  return extension != "ZIP" && extension != "JAR" && extension != "LZH" && extension != "LHA" && extension != "RAR" &&
+         extension != "7Z" && extension != "CAB";
+}
+
+Text extensionOf(const Text& plainName) {
+  const std::size_t dot = plainName.rfind('.');
+  return dot == Text::npos ? Text() : upCase(plainName.substr(dot + 1));
+}
+
+Look lookWithLibarchive(const ArchiveFile& archiveFile, const Text& extension, ArchiveDescription& found) {
+  const Text& fullPath = archiveFile.fullPath;
   ArchiveSource source;
-  if (!source.file.reset(fullPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    found.readFailure = source.file.firstFailure();
-    clearPendingIo();
+  source.dosPath = fullPath;
+  source.size = archiveFile.size;
+  if (const DosError error = platform::fileSystem().open(archiveFile.hostPath, platform::OpenMode::readOnly, source.file);
+      error != dos::ok) {
+    found.readFailure = IoFailure{error, "open", fullPath, ""};
     return Look::read;
   }
-  source.size = source.file.recordCount(OnError::lenient);
   struct archive* a = archive_read_new();
-  archive_read_support_filter_all(a);
-  archive_read_support_format_all(a);
+  supportFormatsFor(a, extension);
   archive_read_set_read_callback(a, readSource);
   archive_read_set_seek_callback(a, seekSource);
   archive_read_set_skip_callback(a, skipSource);
@@ -135,12 +196,11 @@ Look lookWithLibarchive(const Text& fullPath, ArchiveDescription& found) {
       found.problem = Text("it cannot be read (") + (archive_error_string(a) ? archive_error_string(a) : "damaged") + ")";
   }
   archive_read_free(a);
-  if (source.file.hasFailed()) {
-    found.readFailure = source.file.firstFailure();
+  source.file->close();
+  if (source.failure != dos::ok) {
+    found.readFailure = IoFailure{source.failure, source.failedAt, fullPath, ""};
     look = Look::read;
   }
-  source.file.close(OnError::lenient);
-  clearPendingIo();
   return look;
 }
 
@@ -197,13 +257,16 @@ const char* sourceName(DescriptionSource source) {
   return "";
 }
 
-ArchiveDescription readArchiveDescription(const Text& fullPath, const Text& plainName, const Settings* settings) {
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const Settings* settings) {
   ArchiveDescription found;
-  if (lookWithLibarchive(fullPath, found) == Look::read) return found;
+  const Text& plainName = file.plainName;
+  const Text& fullPath = file.fullPath;
+  const Text extension = extensionOf(plainName);
+  if (lookWithLibarchive(file, extension, found) == Look::read) return found;
+  // A file named as one kind may be another (an LZH called .ZIP).
+  if (!namesAllFormats(extension) && lookWithLibarchive(file, "", found) == Look::read) return found;
   // An archive of a kind libarchive reads that it could not read is damaged
   // (or no archive at all): its unpacker would do no better.
-  const std::size_t dot = plainName.rfind('.');
-  const Text extension = dot == Text::npos ? Text() : upCase(plainName.substr(dot + 1));
   if (kLibarchiveKinds.count(extension)) {
     found.problem = "it is not an archive that can be read";
     return found;

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "data/settings.h"
 #include "platform/io_errors.h"
@@ -36,9 +38,15 @@ struct ArchiveDescription {
   std::optional<IoFailure> readFailure;
 };
 
-// `fullPath` is the file's DOS path (the area's directory and its name);
+struct ArchiveFile {
+  std::string hostPath;  // as the file interface reaches it
+  Text fullPath;         // its DOS path: the area's directory and its name
+  Text plainName;        // its name
+  std::uint64_t size = 0;  // its length, as looked at just before
+};
+
 // `settings` null: no unpacker is tried.
-ArchiveDescription readArchiveDescription(const Text& fullPath, const Text& plainName, const Settings* settings);
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const Settings* settings);
 
 // "FILE_ID.DIZ", "DESC.SDI" or "".
 const char* sourceName(DescriptionSource source);

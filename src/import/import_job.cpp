@@ -32,6 +32,7 @@ struct Candidate {
   Text key;  // upper-cased: the name's key in the lists
   Text stored;
   platform::FileInfo info;
+  std::string hostPath;
 };
 
 std::uint32_t mostEntriesOf(const data::AreaRecord& area) {
@@ -41,10 +42,8 @@ std::uint32_t mostEntriesOf(const data::AreaRecord& area) {
 
 // A file that is gone (or a link to nothing) is missing; any other failure
 // to look at it is a failure of the import.
-DosError infoOf(const Text& dosPath, platform::FileInfo& info) {
-  const platform::HostPath host = platform::resolveDosPath(dosPath);
-  if (host.error != dos::ok) return host.error;
-  const DosError error = platform::fileSystem().info(host.path, info);
+DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
+  const DosError error = platform::fileSystem().info(hostPath, info);
   if (error == dos::fileNotFound || error == dos::pathNotFound) info.kind = platform::FileKind::missing;
   else if (error != dos::ok) return error;
   return dos::ok;
@@ -173,12 +172,19 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
     wanted.assign(named.begin(), named.end());
   }
 
+  // The names come from the directory's own listing, spelled as on the
+  // disk: each file's host path is the directory's and its name.
+  const platform::HostPath hostDirectory = platform::resolveDosPath(report.directory);
+  if (hostDirectory.error != dos::ok)
+    return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " +
+                                               files::failureWords({hostDirectory.error, "open", report.directory,
+                                                                    hostDirectory.detail}) + ".");
   std::vector<Candidate> taken;
   const std::uint32_t room = report.mostEntries > report.entriesBefore ? report.mostEntries - report.entriesBefore : 0;
   for (const auto& [key, name] : wanted) {
     const Text path = platform::joinPlainName(report.directory, name);
-    Candidate c{name, key, {}, {}};
-    if (const DosError error = infoOf(path, c.info); error != dos::ok)
+    Candidate c{name, key, {}, {}, hostDirectory.path + "/" + cp437ToUtf8(name)};
+    if (const DosError error = infoOf(c.hostPath, c.info); error != dos::ok)
       return fail(ImportStatus::fileUnreadable, "The file " + path + " cannot be looked at: " +
                                                     files::failureWords({error, "info", path, ""}) +
                                                     "; nothing was imported.");
@@ -224,8 +230,8 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
     ImportedFile file;
     file.diskName = c.diskName;
     file.record = entryFor(c, options, today);
-    const ArchiveDescription found =
-        readArchiveDescription(platform::joinPlainName(report.directory, c.diskName), c.diskName, options.settings);
+    const ArchiveDescription found = readArchiveDescription(
+        {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
     if (found.readFailure)
       return fail(ImportStatus::fileUnreadable, "The file " + platform::joinPlainName(report.directory, c.diskName) +
                                                     " cannot be read: " + files::failureWords(*found.readFailure) +

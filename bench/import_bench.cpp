@@ -1,0 +1,166 @@
+// Importing 10,000 new ZIP archives, each with a FILE_ID.DIZ of ten lines,
+// into an empty area, timed against a plain program that reads the same
+// DIZ members: libarchive opening each archive by its path and copying the
+// member out, nothing else.  Target: the import takes less than twice as
+// long.
+//
+// What each side's time holds:
+//   plain reading: opening each of the 10,000 archives, finding the member,
+//     reading it (the names are known; nothing is listed, cleaned or
+//     written).
+//   import: the whole command as the file level's i and `kav import` run it
+//     -- listing the directory, looking at every file, reading every other
+//     area's list for duplicates (three more areas of 2,000 entries), each
+//     archive's DIZ through the file layer, cleaning it, and writing the
+//     .EXT file and the list through their temporary files, flushed to the
+//     disk.
+// Before each round the area's list is put back to its header and its
+// .EXT file removed, outside the timing.  The archives lie in the page
+// cache for both sides after the first round (the median of the rounds is
+// compared, and the fastest shown as well).  The board lies in a fresh
+// temporary directory (or the directory given as the first argument).
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_board.h"
+#include "data/area_list.h"
+#include "data/file_record.h"
+#include "import/import_job.h"
+#include "platform/file_watch.h"
+#include "tools/zip_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kav::bench;
+
+constexpr unsigned kArchives = 10000;
+constexpr unsigned kOtherEntries = 2000;
+constexpr int kRounds = 5;
+constexpr double kTargetRatio = 2.0;
+
+// Lower-case 8.3 names as uploads copied from DOS have them, all different.
+std::vector<std::string> archiveNames() {
+  std::mt19937 random(10000);
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789_-";
+  std::vector<std::string> names;
+  std::vector<bool> seen;
+  while (names.size() < kArchives) {
+    std::string base;
+    for (unsigned n = 3 + random() % 6; n > 0; --n) base += letters[random() % letters.size()];
+    const std::string name = base + ".zip";
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+std::string dizOf(const std::string& name) {
+  std::string text = name + " - a useful program, version 1.0\r\n";
+  for (int line = 2; line <= 10; ++line)
+    text += "Line " + std::to_string(line) + " of what " + name + " does, for the file list\r\n";
+  return text;
+}
+
+std::string recordBytes(const kav::data::FileRecord& record) {
+  std::string bytes(kav::data::kFileRecordSize, '\0');
+  kav::data::encodeFileRecord(record, kav::data::FileBytes(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::string areaRecord(const std::string& name, const std::string& fileName, const std::string& path) {
+  std::string bytes = areaBytes(name, fileName);
+  kav::data::AreaRecord area = kav::data::decodeAreaRecord(kav::data::ConstAreaBytes(bytes.data(), bytes.size()));
+  kav::data::setFieldText(area.path, path);
+  kav::data::encodeAreaRecord(area, kav::data::AreaBytes(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::string headerOnly() { return recordBytes(kav::data::newAreaListHeader()); }
+
+double plainReadingSeconds(const fs::path& directory, const std::vector<std::string>& names, std::size_t& bytesRead) {
+  bytesRead = 0;
+  std::vector<char> buffer(16384);
+  const auto start = Clock::now();
+  for (const std::string& name : names) {
+    struct archive* a = archive_read_new();
+    archive_read_support_format_zip(a);
+    if (archive_read_open_filename(a, (directory / name).c_str(), 65536) != ARCHIVE_OK) std::exit(2);
+    struct archive_entry* entry;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+      if (std::string(archive_entry_pathname(entry)) != "FILE_ID.DIZ") continue;
+      la_ssize_t got;
+      while ((got = archive_read_data(a, buffer.data(), buffer.size())) > 0) bytesRead += static_cast<std::size_t>(got);
+      break;
+    }
+    archive_read_free(a);
+  }
+  return secondsSince(start);
+}
+
+double importSeconds(const fs::path& root) {
+  writeFile(root / "DATA" / "NEW.DIR", headerOnly());
+  fs::remove(root / "DATA" / "NEW.EXT");
+  // Each round is a run of its own, as each `kav import` is.
+  kav::platform::forgetAllFileStates();
+  const auto start = Clock::now();
+  const kav::importjob::ImportReport report = kav::importjob::runImport(0, {});
+  const double seconds = secondsSince(start);
+  if (report.status != kav::importjob::ImportStatus::done || report.imported.size() != kArchives) {
+    std::fprintf(stderr, "import failed: %s (%zu imported)\n", report.failure.c_str(), report.imported.size());
+    std::exit(2);
+  }
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool temporary = false;
+  const fs::path root = makeBoard(argc, argv, temporary);
+  const fs::path files = root / "FILES";
+  fs::create_directories(files);
+  const std::vector<std::string> names = archiveNames();
+  for (const std::string& name : names)
+    writeFile(files / name, kav::tools::makeZip({{"PROGRAM.EXE", std::string(2000, 'x')}, {"FILE_ID.DIZ", dizOf(name)}}));
+
+  std::string dirs = areaRecord("New Uploads", "NEW", "FILES\\");
+  for (int area = 1; area <= 3; ++area) {
+    const std::string fileName = "OLD" + std::to_string(area);
+    dirs += areaRecord("Old " + std::to_string(area), fileName, "OLD\\");
+    kav::data::FileRecord header = kav::data::newAreaListHeader();
+    header.size = kOtherEntries;
+    std::string list = recordBytes(header);
+    for (unsigned i = 0; i < kOtherEntries; ++i) {
+      kav::data::FileRecord e;
+      kav::data::setFieldText(e.fileName, kav::data::paddedFileName("OLD" + std::to_string(area * 10000 + i) + ".ZIP"));
+      list += recordBytes(e);
+    }
+    writeFile(root / "DATA" / (fileName + ".DIR"), list);
+  }
+  writeFile(root / "DATA" / "DIRS.DAT", dirs);
+  kav::data::openAreaList();
+
+  std::vector<double> plain, ours;
+  std::size_t bytesRead = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    plain.push_back(plainReadingSeconds(files, names, bytesRead));
+    ours.push_back(importSeconds(root));
+  }
+  const double base = median(plain), job = median(ours), ratio = job / base;
+  std::printf("%u ZIP archives with a FILE_ID.DIZ of ten lines (%zu bytes of DIZ), %d rounds: median (fastest)\n",
+              kArchives, bytesRead, kRounds);
+  std::printf("  plain reading of the DIZ members:       %8.1f ms (%8.1f)\n", base * 1000, fastest(plain) * 1000);
+  std::printf("  import into the area, flushed:          %8.1f ms (%8.1f)  ratio %.2f (target < %.1f)\n",
+              job * 1000, fastest(ours) * 1000, ratio, kTargetRatio);
+  kav::data::closeAreaList();
+  if (temporary) fs::remove_all(root);
+  return ratio < kTargetRatio ? 0 : 1;
+}
