@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,15 +52,13 @@ constexpr double kTargetRatio = 2.0;
 std::vector<std::string> archiveNames() {
   std::mt19937 random(10000);
   const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789_-";
-  std::vector<std::string> names;
-  std::vector<bool> seen;
+  std::set<std::string> names;
   while (names.size() < kArchives) {
     std::string base;
     for (unsigned n = 3 + random() % 6; n > 0; --n) base += letters[random() % letters.size()];
-    const std::string name = base + ".zip";
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    names.insert(base + ".zip");
   }
-  return names;
+  return {names.begin(), names.end()};
 }
 
 std::string dizOf(const std::string& name) {
@@ -72,14 +71,6 @@ std::string dizOf(const std::string& name) {
 std::string recordBytes(const kav::data::FileRecord& record) {
   std::string bytes(kav::data::kFileRecordSize, '\0');
   kav::data::encodeFileRecord(record, kav::data::FileBytes(bytes.data(), bytes.size()));
-  return bytes;
-}
-
-std::string areaRecord(const std::string& name, const std::string& fileName, const std::string& path) {
-  std::string bytes = areaBytes(name, fileName);
-  kav::data::AreaRecord area = kav::data::decodeAreaRecord(kav::data::ConstAreaBytes(bytes.data(), bytes.size()));
-  kav::data::setFieldText(area.path, path);
-  kav::data::encodeAreaRecord(area, kav::data::AreaBytes(bytes.data(), bytes.size()));
   return bytes;
 }
 
@@ -131,10 +122,10 @@ int main(int argc, char** argv) {
   for (const std::string& name : names)
     writeFile(files / name, kav::tools::makeZip({{"PROGRAM.EXE", std::string(2000, 'x')}, {"FILE_ID.DIZ", dizOf(name)}}));
 
-  std::string dirs = areaRecord("New Uploads", "NEW", "FILES\\");
+  std::string dirs = areaBytes("New Uploads", "NEW", "FILES\\");
   for (int area = 1; area <= 3; ++area) {
     const std::string fileName = "OLD" + std::to_string(area);
-    dirs += areaRecord("Old " + std::to_string(area), fileName, "OLD\\");
+    dirs += areaBytes("Old " + std::to_string(area), fileName, "OLD\\");
     kav::data::FileRecord header = kav::data::newAreaListHeader();
     header.size = kOtherEntries;
     std::string list = recordBytes(header);
