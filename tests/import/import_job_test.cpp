@@ -238,6 +238,25 @@ TEST_F(ImportJobTest, OptionsDryRunNamedFilesFileDateAndUploader) {
   EXPECT_EQ(data::fieldText(entries[1].upBy), "Sysop #1 @1");
 }
 
+TEST_F(ImportJobTest, AListTheBoardChangesMeanwhileIsNotWrittenOver) {
+  makeBoard();
+  writeList("UP", {entry("OLD.ZIP")});
+  upFile("new.zip", zipWithDiz("two\r\nlines"));
+  // The board adds an entry while the archives are being read.
+  std::string boardsList;
+  ImportOptions options;
+  settings_ = defaultSettings();
+  options.settings = &settings_;
+  const ImportReport r = runImport(0, options, [&](const ImportProgress& p) {
+    if (p.stage != ImportProgress::Stage::reading || !boardsList.empty()) return;
+    writeList("UP", {entry("OLD.ZIP"), entry("BOARD.ZIP")});
+    boardsList = readBytes(listFile("UP"));
+  });
+  EXPECT_EQ(r.status, ImportStatus::listNotWritten);
+  EXPECT_NE(r.failure.find("changed"), std::string::npos) << r.failure;
+  EXPECT_EQ(readBytes(listFile("UP")), boardsList);
+}
+
 TEST_F(ImportJobTest, AnUnreachableDirectoryChangesNothing) {
   makeAreas({{"Cdrom", "UP", "D:\\FILES\\"}});
   writeList("UP", {entry("OLD.ZIP")});
