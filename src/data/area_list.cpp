@@ -51,7 +51,11 @@ void reopenAreaList() {
 
 void openAreaList() {
   const Text path = areaListPath();
-  if (!platform::fileExists(path)) {
+  IoFailure why;
+  // A data directory on a drive with no mapping is not a missing list: the
+  // strict open ends the run with DOS error 3, naming the variable to set.
+  const bool outOfReach = platform::filePresence(path, &why) == platform::FilePresence::unknown && why.driveUnmapped;
+  if (!outOfReach && !platform::fileExists(path)) {
     runShutdownRoutine();
     exitProgram(1);
   }

@@ -35,6 +35,9 @@ ScanReport scanEntryFile(const Text& plainName, bool quiet) {
     case EntryAccess::missing:
       if (!quiet) frame::showError(notPresentText(file.name));
       return {.verdict = 0, .outcome = ScanOutcome::missing, .scanner = {}};
+    case EntryAccess::unreachable:
+      if (!quiet) frame::showError(file.unreachableText());
+      return {.verdict = 0, .outcome = ScanOutcome::unreachable, .scanner = {}};
     case EntryAccess::unsafeName:
       if (!quiet) frame::showError(file.unsafeText());
       return {.verdict = 0, .outcome = ScanOutcome::unsafeName, .scanner = {}};

@@ -70,6 +70,11 @@ void reportPendingIo() {
   runtimeError(failure);
 }
 
+std::string failureReason(const IoFailure& failure) {
+  if (failure.driveUnmapped && !failure.detail.empty()) return failure.detail;
+  return std::string(dosErrorWords(failure.code));
+}
+
 std::string runtimeErrorLine(const IoFailure& failure) {
   std::string line = "Runtime error " + std::to_string(failure.code) + ":";
   if (!failure.what.empty()) line += " " + failure.what;

@@ -24,7 +24,14 @@ struct IoFailure {
   Text path;         // the DOS path as the program spelled it
   std::string detail;  // what the operator can do about it, may be empty
                        // (e.g. "set KAV_DRIVE_D" for an unmapped drive)
+  // The path lies on a drive with no mapping (detail names the variable):
+  // the file is out of reach, which is not the same as missing.
+  bool driveUnmapped = false;
 };
+
+// Why it failed, in a few words: for an unmapped drive the detail
+// ("Drive D: is not mapped: set KAV_DRIVE_D"), else the DOS words.
+std::string failureReason(const IoFailure& failure);
 
 // Records a failure: strict ends the program, lenient keeps it pending (the
 // first pending failure is kept until it is reported or discarded).

@@ -72,7 +72,7 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
     row.erase(row.find_last_not_of(' ') + 1);
     if (working.empty() || working.back() != row) working.push_back(row);
   });
-  feed({keyFor('z'), kY, key::space, key::esc, kY});
+  feed({keyFor('z'), kY, key::space, key::space, key::esc, kY});
   EXPECT_TRUE(browse());
   // A message for every area as its turn comes, also the one without a list.
   EXPECT_EQ(working, (std::vector<Text>{"Updating file sizes...", "Area 0 #0: 0 of 2 entries...",
@@ -85,7 +85,9 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
   EXPECT_EQ(messageTextBeforeKey(1), "Update File Sizes in All Areas (Y/N)?");
   // The messages of each area wait for no key: the next key taken is the
   // one that closes the summary.
-  EXPECT_EQ(messageTextBeforeKey(2), "3 areas: 2 updated (1 changed), 1 not there, 1 list missing.");
+  // Areas and entries told apart, in two rows.
+  EXPECT_EQ(messageTextBeforeKey(2), "3 areas: 3 entries checked, 1 size changed, 1 file not there,");
+  EXPECT_EQ(messageTextBeforeKey(3), "1 list missing.");
 }
 
 TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaCanBeDeclined) {
