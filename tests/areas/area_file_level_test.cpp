@@ -90,6 +90,28 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
   EXPECT_EQ(messageTextBeforeKey(3), "1 list missing.");
 }
 
+// An area whose drive is not mapped is not a list of missing files: its
+// entries are left alone and the summary names the variable to set.
+TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaTellsAnAreaOnAnUnmappedDrive) {
+  std::vector<testing::AreaSpec> areas = testing::numberedAreas(2);
+  areas[0].path = "C:\\FILES\\A0\\";
+  areas[1].path = "D:\\CDROM\\";
+  makeDirectories("../FILES/A0");
+  startBoard(areas);
+  writeBytes("AREA0.DIR", headerBytes(1) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one"));
+  const std::string onD = headerBytes(2) + entryBytes({.name = "TWO     .ZIP", .size = 9}, "two") +
+                          entryBytes({.name = "SIX     .ZIP", .size = 6}, "six");
+  writeBytes("AREA1.DIR", onD);
+  writeBytes("../FILES/A0/ONE.ZIP", std::string(70, 'x'));
+  feed({keyFor('z'), kY, key::space, key::space, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(sizeOf(0, 1), 70u);
+  EXPECT_EQ(list(1), onD);
+  EXPECT_EQ(messageTextBeforeKey(2) + " " + messageTextBeforeKey(3),
+            "2 areas: 1 entry checked, 1 size changed, 1 area not reached (Drive D: is not mapped: set "
+            "KAV_DRIVE_D).");
+}
+
 TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaCanBeDeclined) {
   startAreas();
   const std::string made = headerBytes(1) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one");
