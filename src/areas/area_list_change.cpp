@@ -122,14 +122,17 @@ Text unusedNewFileName(IoFailure* cannotTell) {
 AreaChange insertNewArea(unsigned after) {
   AreaChange change;
   const unsigned count = recordsInList();
-  if (count == 0) {
+  if (count == 0 && ioPending()) {
     change.problem = "Cannot read the area list: " + takeFailureWords() + ".";
     return change;
   }
-  after = std::clamp(after, 1u, count);
+  // The first area of an empty list (or of one holding only a partial
+  // record) starts from a blank record.
+  after = std::min(after, count);
+  if (count > 0) after = std::max(after, 1u);
 
   data::AreaRecord highlighted;
-  if (!data::readArea(after - 1, highlighted, OnError::lenient)) {
+  if (after > 0 && !data::readArea(after - 1, highlighted, OnError::lenient)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
@@ -164,10 +167,14 @@ AreaChange insertNewArea(unsigned after) {
   }
   if (late.empty() && ioPending()) late = takeFailureWords();
 
-  change.done = data::replaceAreaList([&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
-    out.write(area);
-    if (number == after) out.write(fresh);
-  });
+  change.done = data::replaceAreaList(
+      [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
+        out.write(area);
+        if (number == after) out.write(fresh);
+      },
+      [&](data::AreaListWriter& out) {
+        if (after == 0) out.write(fresh);
+      });
   if (!change.done) {
     change.problem = notChanged();
     // The two files are empty and were made a moment ago: nobody else has
