@@ -52,7 +52,7 @@ unsigned recordsInList() {
 
 // A list that could not be opened again after a rewrite: its failure stays
 // pending, so the next strict operation ends the run with its report.
-Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(dosErrorWords(pendingIoFailure().code)) + "."; }
+Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(failureReason(pendingIoFailure())) + "."; }
 
 // A rewrite that did not go through: the list is the old one.
 Text notChanged() {
@@ -86,7 +86,8 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 }
 
 Text takeFailureWords() {
-  Text words(dosErrorWords(pendingIoFailure().code));
+  // Nothing pending: the failure left no number behind.
+  Text words = ioPending() ? Text(failureReason(pendingIoFailure())) : Text(failureReason(dos::ok));
   clearPendingIo();
   return words;
 }
@@ -141,7 +142,7 @@ AreaChange insertNewArea(unsigned after) {
   if (cannotTell.code != dos::ok) {
     const Text& path = cannotTell.path;
     change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) + " is there: " +
-                     Text(dosErrorWords(cannotTell.code)) + ".";
+                     Text(failureReason(cannotTell)) + ".";
     return change;
   }
   if (fileName.empty()) {

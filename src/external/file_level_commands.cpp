@@ -46,7 +46,7 @@ Text notScannedText(const Text& plainName, const ScanReport& report) {
   if (scanner.status != 0) {
     const std::string unmapped = platform::unmappedDriveOf(frame::runSettings().scannerPath);
     return "The virus scanner did not start: " +
-           (unmapped.empty() ? Text(dosErrorWords(scanner.status)) : utf8ToCp437(unmapped));
+           (unmapped.empty() ? Text(failureReason(scanner.status)) : utf8ToCp437(unmapped));
   }
   const unsigned code = scanner.exitCode & 0xFF;
   if ((scanner.exitCode >> 8) == kEndedBySignal) return "The virus scanner was stopped (signal " + std::to_string(code) + ")";

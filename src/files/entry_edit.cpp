@@ -26,7 +26,7 @@ void takeBackCredit(const data::FileRecord& entry, const RemovalOptions& options
     return;
   }
   ++summary.creditFailures;
-  noteProblem(summary, Text(kCreditProgram) + " did not start: " + Text(dosErrorWords(run.status)) + ".");
+  noteProblem(summary, Text(kCreditProgram) + " did not start: " + Text(failureReason(run.status)) + ".");
 }
 
 void eraseEntryFile(const Text& directory, const data::FileRecord& entry, RemovalSummary& summary) {

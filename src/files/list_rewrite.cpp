@@ -158,7 +158,7 @@ Text failureWords(const IoFailure& failure) {
   Text where = failure.what;
   if (!path.empty()) where += (where.empty() ? "" : " ") + path;
   if (!failure.detail.empty()) where += (where.empty() ? "" : "; ") + utf8ToCp437(failure.detail);
-  Text words(dosErrorWords(failure.code));
+  Text words(failureReason(failure.code));
   if (!where.empty()) words += " (" + where + ")";
   return words;
 }

@@ -72,7 +72,11 @@ void reportPendingIo() {
 
 std::string failureReason(const IoFailure& failure) {
   if (failure.driveUnmapped && !failure.detail.empty()) return failure.detail;
-  return std::string(dosErrorWords(failure.code));
+  return failureReason(failure.code);
+}
+
+std::string failureReason(DosError code) {
+  return code == dos::ok ? "reason unknown" : std::string(dosErrorWords(code));
 }
 
 std::string runtimeErrorLine(const IoFailure& failure) {

@@ -30,8 +30,11 @@ struct IoFailure {
 };
 
 // Why it failed, in a few words: for an unmapped drive the detail
-// ("Drive D: is not mapped: set KAV_DRIVE_D"), else the DOS words.
+// ("Drive D: is not mapped: set KAV_DRIVE_D"), else the DOS words.  A
+// failure that carries no DOS number (nothing was reported, or what was
+// reported is gone) reads "reason unknown", never "no error".
 std::string failureReason(const IoFailure& failure);
+std::string failureReason(DosError code);
 
 // Records a failure: strict ends the program, lenient keeps it pending (the
 // first pending failure is kept until it is reported or discarded).
