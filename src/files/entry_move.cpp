@@ -42,6 +42,7 @@ struct Moving {
   EntryMove* move;
   FileRecord record;
   Text sourcePath;
+  bool overwrote = false;  // the copy took the place of another file of that name
   bool copied() const { return move->fileFound && move->copy == CopyResult::copied; }
 };
 
@@ -63,7 +64,8 @@ enum class CopyStep { takesPart, staysHere, stop };
 // Whether the copy may go where it is to go: another file of that name in
 // the destination directory is written over only when the operator says
 // so.  The same file by another road is left to the copy (result 1).
-CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQuestion& overwrite) {
+CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQuestion& overwrite, bool& overwrites) {
+  overwrites = false;
   switch (platform::filePresence(move.destinationPath)) {
     case platform::FilePresence::missing: return CopyStep::takesPart;
     case platform::FilePresence::there:
@@ -77,7 +79,7 @@ CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQue
       return CopyStep::staysHere;
   }
   switch (overwrite ? overwrite(move.fileName) : OverwriteAnswer::no) {
-    case OverwriteAnswer::yes: return CopyStep::takesPart;
+    case OverwriteAnswer::yes: overwrites = true; return CopyStep::takesPart;
     case OverwriteAnswer::no: move.outcome = MoveOutcome::notOverwritten; return CopyStep::staysHere;
     case OverwriteAnswer::stop: break;
   }
@@ -102,7 +104,8 @@ CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text&
   }
   move.fileFound = presence == platform::FilePresence::there;
   if (move.fileFound) {
-    if (const CopyStep step = mayCopyOver(move, sourcePath, overwrite); step != CopyStep::takesPart) return step;
+    if (const CopyStep step = mayCopyOver(move, sourcePath, overwrite, moving.overwrote); step != CopyStep::takesPart)
+      return step;
     move.copy = copyFile(sourcePath, move.destinationPath);
     if (copyFailed(move.copy)) {
       move.outcome = MoveOutcome::copyFailed;
@@ -214,8 +217,10 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     for (const Moving& m : moving) records.push_back(m.record);
     IoFailure failure;
     if (!appendListEntries(destinationList, records, failure)) {
+      // A copy that went over another file stays: erasing it would leave
+      // neither that file nor the copy there.
       for (const Moving& m : moving)
-        if (m.copied()) platform::eraseFile(m.move->destinationPath, OnError::lenient);
+        if (m.copied() && !m.overwrote) platform::eraseFile(m.move->destinationPath, OnError::lenient);
       pending.settle();
       if (!keptOthersVersion(failure)) ioFailed(OnError::strict, failure);
       for (const Moving& m : moving) m.move->outcome = MoveOutcome::destinationChanged;

@@ -30,7 +30,11 @@
 // directory may keep a copy of a file that now belongs to the destination.
 // Nothing is ever lost.  An entry whose copy fails (results 2 to 4), or
 // whose file cannot be told to be there or not, takes no part in steps 2 to
-// 5: it stays in its area with its file and description.
+// 5: it stays in its area with its file and description.  So does an entry
+// whose name the destination directory already holds as another file,
+// unless the operator agrees to write over it (OverwriteQuestion); such a
+// copy is not taken back after a failing step 2, as the file it replaced
+// is gone by then.
 // A source list that another program changed since kav read it is asked
 // about before step 1 (an answer of no moves nothing); a list or
 // description file another program changes during the move is kept as that
