@@ -165,7 +165,7 @@ const std::vector<Damage>& damages() {
       // --- an area's list (.DIR) ---
       {"list header counting far more entries than there are",
        [](Board b) { b.put(kUploads, listHeaderBytes(9999) + b.bytes(kUploads).substr(146)); }, 0, 0,
-       "9999 Records"},
+       "Records (header: 9999)"},
       {"list cut inside an entry",
        [](Board b) {
          const std::string list = b.bytes(kUploads);
