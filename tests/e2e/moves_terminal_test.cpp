@@ -35,6 +35,14 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
       if (s.cell(3 + row, 4).bg == cyan) return row;
     return 0;
   }
+  // m, then the second area of the destination list.
+  static void moveToTheSecondArea(TmuxSession& t) {
+    t.sendKeys({"m"});
+    ASSERT_TRUE(t.waitForText("[ Destination ]")) << t.screenText();
+    t.sendKeys({"Down"});
+    ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(13, 29).bg == cyan; })) << t.screenText();
+    t.sendKeys({"Enter"});
+  }
   void leave(TmuxSession& t) {
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
@@ -156,11 +164,7 @@ TEST_F(MovesTerminalTest, AMoveAsksBeforeWritingOverTheDestinationsOwnFile) {
   t.sendKeys({"f"});
   ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
   for (const char* answer : {"n", "y"}) {
-    t.sendKeys({"m"});
-    ASSERT_TRUE(t.waitForText("[ Destination ]")) << t.screenText();
-    t.sendKeys({"Down"});
-    ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(13, 29).bg == cyan; })) << t.screenText();
-    t.sendKeys({"Enter"});
+    moveToTheSecondArea(t);
     ASSERT_TRUE(t.waitForText("KAV.ZIP is in Utilities & Tools already. Overwrite (Y/N)?")) << t.screenText();
     t.sendKeys({answer});
     if (*answer == 'n') {
@@ -198,11 +202,7 @@ TEST_F(MovesTerminalTest, AnAreaOnAnUnmappedDriveIsToldAndNothingMoves) {
   EXPECT_EQ(t.screenText().find("not physically present"), std::string::npos) << t.screenText();
   t.sendKeys({"Space"});
   ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("not mapped") == std::string::npos; })) << t.screenText();
-  t.sendKeys({"m"});
-  ASSERT_TRUE(t.waitForText("[ Destination ]")) << t.screenText();
-  t.sendKeys({"Down"});
-  ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(13, 29).bg == cyan; })) << t.screenText();
-  t.sendKeys({"Enter"});
+  moveToTheSecondArea(t);
   ASSERT_TRUE(t.waitForText("Drive D: is not mapped: set KAV_DRIVE_D: nothing was moved.")) << t.screenText();
   t.sendKeys({"Space"});
   ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
