@@ -45,8 +45,8 @@ Text notScannedText(const Text& plainName, const ScanReport& report) {
   const LaunchResult& scanner = report.scanner;
   if (scanner.status != 0) {
     const std::string unmapped = platform::unmappedDriveOf(frame::runSettings().scannerPath);
-    return "The virus scanner did not start: " +
-           (unmapped.empty() ? Text(failureReason(scanner.status)) : utf8ToCp437(unmapped));
+    if (!unmapped.empty()) return "Scanner not started: " + utf8ToCp437(unmapped);  // fits the row
+    return "The virus scanner did not start: " + Text(failureReason(scanner.status));
   }
   const unsigned code = scanner.exitCode & 0xFF;
   if ((scanner.exitCode >> 8) == kEndedBySignal) return "The virus scanner was stopped (signal " + std::to_string(code) + ")";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/area_list.h"
+#include "data/settings.h"
 #include "file_level_board.h"
 
 namespace kav::files {
@@ -56,6 +57,28 @@ TEST_F(UnmappedDriveTest, CommandsOnTheAreasFilesNameTheVariableToSet) {
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(listOf("UP"), made);
   }
+}
+
+// The archiver and the scanner themselves on a drive with no mapping: told
+// before any frame opens for them.
+TEST_F(UnmappedDriveTest, AnArchiverOrScannerOnAnUnmappedDriveIsNamed) {
+  Settings settings = defaultSettings();
+  for (ArchiveType& type : settings.archiveTypes) {
+    type.listCommand = "E:\\UTIL\\PKUNZIP.EXE -V %1";
+    type.commentCommand = "E:\\UTIL\\PKZIP.EXE -Z %1";
+  }
+  settings.scannerPath = "E:\\UTIL\\SCAN.EXE";
+  IoFailure failure;
+  ASSERT_TRUE(writeSettingsFile(settings, failure));
+  startScreen(25);
+  writeNumberedList("UP", 1);
+  areaFile("UP", "FILE1.ZIP", 5);
+  feed({k('p'), key::space, k('c'), key::space, k('v'), key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(messageText(1), "Drive E: is not mapped: set KAV_DRIVE_E");
+  EXPECT_EQ(messageText(3), "Drive E: is not mapped: set KAV_DRIVE_E");
+  EXPECT_EQ(messageTitle(5), "Not Scanned!");
+  EXPECT_EQ(messageText(5), "Scanner not started: Drive E: is not mapped: set KAV_DRIVE_E");
 }
 
 TEST_F(UnmappedDriveTest, DeletingInDosTooFromAnUnreachableDirectoryRemovesNothing) {
