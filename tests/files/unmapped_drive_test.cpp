@@ -82,13 +82,21 @@ TEST_F(UnmappedDriveTest, AnArchiverOrScannerOnAnUnmappedDriveIsNamed) {
 }
 
 TEST_F(UnmappedDriveTest, DeletingInDosTooFromAnUnreachableDirectoryRemovesNothing) {
-  writeNumberedList("UP", 2);
-  moveAreaTo(0, "D:\\FILES\\UP\\");
-  const std::string made = listOf("UP");
-  feed({k('d'), k('y'), k('y'), key::space, key::esc});
-  enterArea(1);
-  EXPECT_EQ(messageText(3), "Drive D: is not mapped: set KAV_DRIVE_D: nothing was deleted.");
-  EXPECT_EQ(listOf("UP"), made);
+  const std::vector<KeyCode> cases[] = {
+      {k('d'), k('y'), k('y'), key::space},                   // d: remove, in DOS too
+      {k('t'), altKey('D'), k('y'), k('y'), key::space},      // Alt-D: the tagged, in DOS too
+  };
+  for (const std::vector<KeyCode>& keys : cases) {
+    writeNumberedList("UP", 2);
+    moveAreaTo(0, "D:\\FILES\\UP\\");
+    const std::string made = listOf("UP");
+    const std::size_t base = keysTaken();
+    for (KeyCode key : keys) feed(key);
+    feed(key::esc);
+    enterArea(1);
+    EXPECT_EQ(messageText(base + keys.size() - 1), "Drive D: is not mapped: set KAV_DRIVE_D: nothing was deleted.");
+    EXPECT_EQ(listOf("UP"), made);
+  }
 }
 
 // A move whose source or destination directory cannot be reached moves
