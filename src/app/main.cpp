@@ -1,5 +1,5 @@
 // kav: the file area manager.  Started without arguments in the board's
-// main directory, on a terminal; --help and --version answer and end.
+// main directory, on a terminal; -h/--help and -V/--version answer and end.
 #include "app/startup.h"
 #include "platform/command_line.h"
 #include "platform/io_errors.h"

@@ -95,6 +95,12 @@ TEST_F(InstalledKavTest, CommandLineIsAnsweredWithoutTouchingTheFolder) {
   } cases[] = {
       {"kav", {"--version"}, 0, "kav 1.03\n", ""},
       {"kavcfg", {"--version"}, 0, "kavcfg 1.03\n", ""},
+      {"kav", {"-V"}, 0, "kav 1.03\n", ""},
+      {"kavcfg", {"-V"}, 0, "kavcfg 1.03\n", ""},
+      {"kav", {"-h"}, 0, "usage: kav [--help | --version]\n\nA full-screen manager", ""},
+      {"kavcfg", {"-h"}, 0, "usage: kavcfg [--help | --version]\n\nSets the entries", ""},
+      {"kav", {"-v"}, 2, "", "kav: unexpected argument '-v'; usage: kav [--help | --version]\n"},
+      {"kav", {"-V", "-h"}, 2, "", "kav: unexpected argument '-h'; usage: kav [--help | --version]\n"},
       {"kav", {"--help"}, 0, "usage: kav [--help | --version]\n\nA full-screen manager", ""},
       {"kavcfg", {"--help"}, 0, "usage: kavcfg [--help | --version]\n\nSets the entries", ""},
       {"kav", {"-x"}, 2, "", "kav: unexpected argument '-x'; usage: kav [--help | --version]\n"},
@@ -121,7 +127,9 @@ TEST_F(InstalledKavTest, CommandLineIsAnsweredWithoutTouchingTheFolder) {
     EXPECT_TRUE(folderEntries(work.path()).empty()) << shown << ": no file may be read or made";
   }
   ProgramRun help = runWith(installed("bin/kav"), {"--help"}, work.path());
-  EXPECT_NE(help.standardOutput.find("  --version  show the version and end\n"), std::string::npos);
+  EXPECT_NE(help.standardOutput.find("  -h, --help     show this text and end\n"
+                                     "  -V, --version  show the version and end\n"),
+            std::string::npos);
 }
 
 TEST_F(InstalledKavTest, VersionIsTheTitleBars) {
