@@ -45,7 +45,7 @@ struct AptCall {
 struct Machine {
   int uid = 0;
   bool sudo = true;
-  std::string installed;      // packages dpkg-query reports installed, blank-separated
+  std::string installed;      // packages dpkg-query reports installed, blank-separated; "*": all
   std::string known;          // packages apt-cache knows, blank-separated
   int clangVersion = 19;      // of the clang on PATH
   bool fuzzerLinks = false;   // whether a fuzz target links with that clang
@@ -85,7 +85,7 @@ DepsRun runDeps(const std::string& set, const Machine& machine) {
                "[ \"$1\" = show ] || exit 1\ncase \" " + machine.known + " \" in *\" $2 \"*) exit 0 ;; esac\nexit 100\n");
   writeProgram(bin / "dpkg-query",
                "for p; do :; done\ncase \" " + machine.installed +
-                   " \" in *\" $p \"*) echo 'install ok installed'; exit 0 ;; esac\nexit 1\n");
+                   " \" in *\" $p \"* | \" * \") echo 'install ok installed'; exit 0 ;; esac\nexit 1\n");
   writeProgram(bin / "id", "echo " + std::to_string(machine.uid) + "\n");
   if (machine.sudo) writeProgram(bin / "sudo", "FAKE_SUDO=sudo exec \"$@\"\n");
   std::string version = std::to_string(machine.clangVersion);
@@ -162,7 +162,7 @@ TEST(DepsScriptTest, RootIsReachedThroughSudoOnlyWhereItIsNeededAndThere) {
       {"user without sudo", user(false, ""), 1, false, false},
       {"root without sudo", {.uid = 0, .sudo = false, .installed = "", .known = "", .clangVersion = 14, .fuzzerLinks = false},
        0, true, false},
-      {"everything there", user(false, "cmake ninja-build g++ libncurses-dev"), 0, false, false},
+      {"everything there", user(false, "*"), 0, false, false},
   };
   for (const auto& k : cases) {
     DepsRun deps = runDeps("build", k.machine);
