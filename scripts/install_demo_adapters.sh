@@ -25,5 +25,5 @@ for tool in zip unzip lha arj clamscan; do
   [ -x "/usr/bin/$tool" ] || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Not installed: ${missing[*]} (scripts/deps.sh test installs zip unzip lhasa arj clamav)." >&2
+  echo "Not installed: ${missing[*]} (scripts/deps.sh demo installs zip unzip lhasa arj clamav)." >&2
 fi
