@@ -124,6 +124,12 @@ TEST(DebianPackageTest, BuildsFromACleanTreeLintianCleanWithTheProgramsDocsAndDe
   EXPECT_EQ(std::set<std::string>(depends.begin(), depends.end()).size(), depends.size()) << field("Depends");
   EXPECT_EQ(packageNames(field("Recommends")), (std::vector<std::string>{"zip", "unzip", "lhasa", "arj", "clamav"}));
   EXPECT_EQ(field("Maintainer"), "Jane O'Packager <jane@packagers.example.org>\n");
+  // The manual page names the package's places.
+  TemporaryFolder unpacked;
+  ASSERT_EQ(runWith(dpkgDeb, {"-x", package, unpacked.path()}, out.path()).status, 0);
+  ProgramRun page = runWith(findOnPath("zcat"), {unpacked / "usr/share/man/man1/kav.1.gz"}, out.path());
+  EXPECT_NE(page.standardOutput.find("/usr/lib/kav/install\\-adapters"), std::string::npos) << page.standardOutput;
+  EXPECT_EQ(page.standardOutput.find("/usr/local"), std::string::npos);
   // The package's version is the one kav shows.
   EXPECT_EQ("kav " + field("Version"), runWith(KAV_PATH, {"--version"}, out.path()).standardOutput);
 }

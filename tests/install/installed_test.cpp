@@ -161,15 +161,27 @@ TEST_F(InstalledKavTest, ManualPagesFormatCleanlyAndCoverTheirSubjects) {
         // files, environment, exit status
         "CONFIG.DAT", "DIRS.DAT", "NAME.DIR", "NAME.EXT", "KAV.CFG", "$0$0$0$0.$0$", "LIAHDMFO.JKS",
         "98127391.981", "KAV.LOG", "install-adapters", "KAV_DRIVE_X", "KAV_DRIVE_C=/srv/bbs", "COMSPEC", "SHELL",
-        "EXIT STATUS", "a usage error", "Runtime error N:", "101 disk write error", "--version"}},
+        "EXIT STATUS", "a usage error", "Runtime error N:", "101 disk write error", "--version",
+        // the short forms, the editors' keys
+        "-h, --help", "-V, --version", "EDITING", "The line editor", "Entry screens", "The description editor",
+        "Ctrl-Left, Ctrl-Right", "Ctrl-Y", "Ins", "Shift-Tab, Up", "Ctrl-K Ctrl-D", "Ctrl-J (Ctrl-Enter)", "Alt-B",
+        "Ctrl-Home, Ctrl-PgUp", "Ctrl-End, Ctrl-PgDn", "Ctrl-P", "Word wrap", "PgDn does nothing here",
+        // the adapters and their helper, the examples, the other programs
+        "ADAPTERS", "[--force] [--from FOLDER] [DRIVE_C]", "symbolic link", "EXAMPLES",
+        "KAV_DRIVE_C=/srv/bbs KAV_DRIVE_D=/media/cdrom kav", "apt install --no-install-recommends clamav",
+        "zip(1)", "unzip(1)", "lha(1)", "arj(1)", "clamscan(1)",
+        // the places of this installation
+        KAV_INSTALL_PREFIX "/lib/kav/install-adapters", KAV_INSTALL_PREFIX "/lib/kav/adapters/"}},
       {"kavcfg.1",
        {"Path to PKZIP.EXE", "Path to PKUNZIP.EXE", "Path to LHA.EXE", "Path to ARJ.EXE", "Path to SCAN.EXE",
         "Exploding Windows (Y/N)", "Explode Delay [5]", "Squeaky Windows (Y/N)", "70000 gives 4464",
-        "C:\\UTIL\\SCAN.EXE", "%1 -Ve %3", "8192 bytes", "EXIT STATUS", "a usage error", "--version"}},
+        "C:\\UTIL\\SCAN.EXE", "%1 -Ve %3", "8192 bytes", "EXIT STATUS", "a usage error", "--version",
+        "-h, --help", "-V, --version", "EXAMPLES", "| kavcfg", "clamscan(1)",
+        KAV_INSTALL_PREFIX "/lib/kav/install-adapters"}},
   };
   for (const auto& k : pages) {
     if (!groff.empty()) {
-      ProgramRun checked = runWith(groff, {"-man", "-Tutf8", "-ww", "-z", std::string(KAV_SOURCE_DIR "/doc/") + k.page},
+      ProgramRun checked = runWith(groff, {"-man", "-Tutf8", "-ww", "-z", std::string(KAV_BUILD_DIR "/doc/") + k.page},
                                    work.path());
       EXPECT_EQ(checked.status, 0) << k.page;
       EXPECT_EQ(checked.standardError, "") << k.page;
