@@ -60,8 +60,17 @@ install_packages() {
   for p in "$@"; do
     if [ "$p" = clamav ]; then scanner+=("$p"); else plain+=("$p"); fi
   done
-  [ ${#plain[@]} -eq 0 ] || apt_get install -y "${plain[@]}"
-  [ ${#scanner[@]} -eq 0 ] || apt_get install -y --no-install-recommends "${scanner[@]}"
+  if [ ${#plain[@]} -gt 0 ] && ! apt_get install -y "${plain[@]}"; then
+    not_installed "${plain[@]}"
+  fi
+  if [ ${#scanner[@]} -gt 0 ] && ! apt_get install -y --no-install-recommends "${scanner[@]}"; then
+    not_installed "${scanner[@]}"
+  fi
+}
+not_installed() {
+  echo "scripts/deps.sh: apt could not install $*." >&2
+  echo "On Ubuntu, lhasa, arj and clamav are in universe: sudo add-apt-repository universe" >&2
+  exit 1
 }
 
 missing=()

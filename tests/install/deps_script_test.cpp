@@ -49,15 +49,18 @@ struct Machine {
   std::string known;          // packages apt-cache knows, blank-separated
   int clangVersion = 19;      // of the clang on PATH
   bool fuzzerLinks = false;   // whether a fuzz target links with that clang
+  bool installFails = false;  // apt-get install fails (a package apt does not know)
 };
 
 // A user who is not root, with or without sudo.
 Machine user(bool sudo, const char* installed) {
-  return {.uid = 1000, .sudo = sudo, .installed = installed, .known = "", .clangVersion = 14, .fuzzerLinks = false};
+  return {.uid = 1000, .sudo = sudo, .installed = installed, .known = "", .clangVersion = 14, .fuzzerLinks = false,
+          .installFails = false};
 }
 // Root, with apt knowing `known` and clang of `version` on PATH.
 Machine clangOnly(const char* known, int version, bool fuzzerLinks) {
-  return {.uid = 0, .sudo = true, .installed = "", .known = known, .clangVersion = version, .fuzzerLinks = fuzzerLinks};
+  return {.uid = 0, .sudo = true, .installed = "", .known = known, .clangVersion = version, .fuzzerLinks = fuzzerLinks,
+          .installFails = false};
 }
 
 struct DepsRun {
@@ -80,7 +83,8 @@ DepsRun runDeps(const std::string& set, const Machine& machine) {
   }
   writeProgram(bin / "apt-get",
                "{ printf '%s|%s' \"${FAKE_SUDO:-}\" \"${DEBIAN_FRONTEND:-}\"; for w; do printf '|%s' \"$w\"; done; "
-               "echo; } >>'" + log + "'\necho 'Reading package lists... Done'\n");
+               "echo; } >>'" + log + "'\necho 'Reading package lists... Done'\n" +
+                   (machine.installFails ? "if [ \"$3\" = install ]; then exit 100; fi\n" : ""));
   writeProgram(bin / "apt-cache",
                "[ \"$1\" = show ] || exit 1\ncase \" " + machine.known + " \" in *\" $2 \"*) exit 0 ;; esac\nexit 100\n");
   writeProgram(bin / "dpkg-query",
@@ -120,7 +124,7 @@ bool versioned(const std::string& package) {
 
 TEST(DepsScriptTest, EverySetNamesUnversionedPackagesInstallsVisiblyAndNeedsNoSudoAsRoot) {
   for (const char* set : {"build", "demo", "test", "package", "docs", "fuzz"}) {
-    DepsRun deps = runDeps(set, {.uid = 0, .sudo = true, .installed = "", .known = "", .clangVersion = 14, .fuzzerLinks = true});
+    DepsRun deps = runDeps(set, {.uid = 0, .sudo = true, .installed = "", .known = "", .clangVersion = 14, .fuzzerLinks = true, .installFails = false});
     EXPECT_EQ(deps.run.status, 0) << set << deps.run.standardError;
     ASSERT_FALSE(deps.calls.empty()) << set;
     EXPECT_EQ(deps.calls.front().words, std::vector<std::string>({"-o", "DPkg::Lock::Timeout=600", "update"})) << set;
@@ -160,7 +164,8 @@ TEST(DepsScriptTest, RootIsReachedThroughSudoOnlyWhereItIsNeededAndThere) {
   } cases[] = {
       {"user with sudo", user(true, ""), 0, true, true},
       {"user without sudo", user(false, ""), 1, false, false},
-      {"root without sudo", {.uid = 0, .sudo = false, .installed = "", .known = "", .clangVersion = 14, .fuzzerLinks = false},
+      {"root without sudo", {.uid = 0, .sudo = false, .installed = "", .known = "", .clangVersion = 14, .fuzzerLinks = false,
+        .installFails = false},
        0, true, false},
       {"everything there", user(false, "*"), 0, false, false},
   };
@@ -173,6 +178,17 @@ TEST(DepsScriptTest, RootIsReachedThroughSudoOnlyWhereItIsNeededAndThere) {
   DepsRun refused = runDeps("build", user(false, ""));
   EXPECT_NE(refused.run.standardError.find("run it as root, or install sudo"), std::string::npos)
       << refused.run.standardError;
+}
+
+TEST(DepsScriptTest, APackageAptCannotInstallStopsTheScriptWithAHint) {
+  Machine ubuntuWithoutUniverse = user(true, "");
+  ubuntuWithoutUniverse.installFails = true;
+  DepsRun deps = runDeps("demo", ubuntuWithoutUniverse);
+  EXPECT_EQ(deps.run.status, 1);
+  EXPECT_NE(deps.run.standardError.find("add-apt-repository universe"), std::string::npos) << deps.run.standardError;
+  // The update and the one install that failed; clamav is not tried after it.
+  ASSERT_EQ(deps.calls.size(), 2u);
+  EXPECT_TRUE(deps.calls.back().installs());
 }
 
 TEST(DepsScriptTest, FuzzingGetsTheRuntimeOfTheInstalledClang) {
