@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,10 +116,16 @@ DepsRun runDeps(const std::string& set, const Machine& machine) {
 }
 
 // A name with a version of its own in it: a component of digits, as in
-// clang-14, libclang-rt-14-dev, g++-12 or libncursesw6's "6" would be.
+// clang-14, libclang-rt-14-dev or g++-12, or a library named with its
+// soname's number, as libncursesw6.
 bool versioned(const std::string& package) {
-  static const std::regex digitsComponent("(^|-)[0-9.]+(-|$)|^lib[a-z+]*[0-9]+$");
-  return std::regex_search(package, digitsComponent);
+  std::istringstream components(package);
+  std::string component;
+  while (std::getline(components, component, '-')) {
+    if (!component.empty() && component.find_first_not_of("0123456789.") == std::string::npos) return true;
+  }
+  bool library = package.starts_with("lib") && package.find('-') == std::string::npos;
+  return library && std::isdigit(static_cast<unsigned char>(package.back()));
 }
 
 TEST(DepsScriptTest, EverySetNamesUnversionedPackagesInstallsVisiblyAndNeedsNoSudoAsRoot) {
@@ -151,7 +157,8 @@ TEST(DepsScriptTest, EverySetNamesUnversionedPackagesInstallsVisiblyAndNeedsNoSu
     EXPECT_EQ(std::count(all.begin(), all.end(), "g++"), 1) << set;
   }
   EXPECT_TRUE(versioned("libclang-rt-14-dev") && versioned("clang-14") && versioned("g++-12") &&
-              !versioned("python3-pil") && !versioned("libncurses-dev"));
+              versioned("libncursesw6") && !versioned("python3-pil") && !versioned("libncurses-dev") &&
+              !versioned("nlohmann-json3-dev"));
 }
 
 TEST(DepsScriptTest, RootIsReachedThroughSudoOnlyWhereItIsNeededAndThere) {
