@@ -35,6 +35,17 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
       if (s.cell(3 + row, 4).bg == cyan) return row;
     return 0;
   }
+  // From the start to the file level of the first area.
+  static void enterSysopsCorner(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    t.sendKeys({"f"});
+    ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  }
+  void leaveFromTheFileLevel(TmuxSession& t) {
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    leave(t);
+  }
   // m, then the second area of the destination list.
   static void moveToTheSecondArea(TmuxSession& t) {
     t.sendKeys({"m"});
@@ -53,9 +64,7 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
 
 TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   TmuxSession t(kavOnBoard());
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  enterSysopsCorner(t);
 
   // KAV.ZIP, which has a long description, to the second area.
   t.sendKeys({"m"});
@@ -92,9 +101,7 @@ TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
       << t.screenText();
   EXPECT_EQ(t.capture().text(20, 70, 3), "Yes");
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  leave(t);
+  leaveFromTheFileLevel(t);
 
   const std::string utils = fileBytes(board() + "/DATA/UTILS.DIR");
   EXPECT_EQ(countOf(utils), 41u);
@@ -160,9 +167,7 @@ TEST_F(MovesTerminalTest, AMoveAsksBeforeWritingOverTheDestinationsOwnFile) {
   const std::string ours = fileBytes(board() + "/C/FILES/SYSOP/KAV.ZIP");
   const std::string sysopList = fileBytes(board() + "/DATA/SYSOP.DIR");
   TmuxSession t(kavOnBoard());
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  enterSysopsCorner(t);
   for (const char* answer : {"n", "y"}) {
     moveToTheSecondArea(t);
     ASSERT_TRUE(t.waitForText("KAV.ZIP is in Utilities & Tools already. Overwrite (Y/N)?")) << t.screenText();
@@ -176,9 +181,7 @@ TEST_F(MovesTerminalTest, AMoveAsksBeforeWritingOverTheDestinationsOwnFile) {
     }
   }
   ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 3 Records ]")) << t.screenText();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  leave(t);
+  leaveFromTheFileLevel(t);
   EXPECT_EQ(fileBytes(theirs), ours);
   EXPECT_FALSE(fs::exists(board() + "/C/FILES/SYSOP/KAV.ZIP"));
   EXPECT_EQ(countOf(fileBytes(board() + "/DATA/UTILS.DIR")), 41u);
@@ -194,9 +197,7 @@ TEST_F(MovesTerminalTest, AnAreaOnAnUnmappedDriveIsToldAndNothingMoves) {
   }
   const std::string sysopList = fileBytes(board() + "/DATA/SYSOP.DIR");
   TmuxSession t(kavOnBoard());
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  enterSysopsCorner(t);
   t.sendKeys({"p"});
   ASSERT_TRUE(t.waitForText("Drive D: is not mapped: set KAV_DRIVE_D")) << t.screenText();
   EXPECT_EQ(t.screenText().find("not physically present"), std::string::npos) << t.screenText();
@@ -206,9 +207,7 @@ TEST_F(MovesTerminalTest, AnAreaOnAnUnmappedDriveIsToldAndNothingMoves) {
   ASSERT_TRUE(t.waitForText("Drive D: is not mapped: set KAV_DRIVE_D: nothing was moved.")) << t.screenText();
   t.sendKeys({"Space"});
   ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  leave(t);
+  leaveFromTheFileLevel(t);
   EXPECT_EQ(fileBytes(board() + "/DATA/SYSOP.DIR"), sysopList);
   EXPECT_EQ(countOf(fileBytes(board() + "/DATA/UTILS.DIR")), 40u);
   EXPECT_TRUE(fs::exists(board() + "/C/FILES/SYSOP/KAV.ZIP"));
