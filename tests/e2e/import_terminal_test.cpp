@@ -48,8 +48,9 @@ TEST_F(ImportTerminalTest, TheFileLevelsIImportsTheNewFilesWithTheirDescriptions
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
   t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
   t.sendKeys({"y"});
-  t.waitForExit();
+  EXPECT_EQ(t.waitForExit(), 0);
 
   const std::string list = fileBytes(listPath);
   ASSERT_EQ(list.size(), before.size() + kRecord);
