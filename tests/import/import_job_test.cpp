@@ -238,6 +238,18 @@ TEST_F(ImportJobTest, OptionsDryRunNamedFilesFileDateAndUploader) {
   EXPECT_EQ(data::fieldText(entries[1].upBy), "Sysop #1 @1");
 }
 
+TEST_F(ImportJobTest, ANameWithNationalLettersIsListedInCodePage437AndFoundAgain) {
+  makeBoard();
+  writeList("UP", {});
+  upFile("m\xC3\xBCsli.zip", zipWithDiz("Fr\x81hst\x81" "ck"));  // UTF-8 on the disk, a CP437 DIZ
+  ImportReport r = import();
+  ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
+  EXPECT_EQ(listNames("UP"), std::vector<std::string>{"M\x9ASLI   .ZIP"});
+  EXPECT_EQ(data::fieldText(listEntries("UP")[0].description), "Fr\x81hst\x81" "ck");
+  // The listed name is the file's: nothing new the next time.
+  EXPECT_EQ(import().status, ImportStatus::nothingNew);
+}
+
 TEST_F(ImportJobTest, AListTheBoardChangesMeanwhileIsNotWrittenOver) {
   makeBoard();
   writeList("UP", {entry("OLD.ZIP")});
