@@ -141,6 +141,10 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   const auto to = static_cast<std::uint16_t>(destination);
   const MoveSummary summary = moveEntry(from, current, to, tagTable);
   current = static_cast<std::uint16_t>(summary.currentEntry);
+  if (!summary.readOnlyWords.empty()) {
+    tellError(summary.readOnlyWords);
+    return;
+  }
   for (const EntryMove& m : summary.entries) tellError(troubleWith(m, to));
 }
 
@@ -167,6 +171,10 @@ void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
       });
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);
+  if (!summary.readOnlyWords.empty()) {
+    tellError(summary.readOnlyWords);
+    return;
+  }
   tellDone("Done", batchWords(summary, to));
 }
 

@@ -1,0 +1,103 @@
+#include "data/list_layout.h"
+
+#include <array>
+#include <string>
+
+#include "data/area_list.h"
+#include "data/file_list.h"
+
+namespace kav::data {
+namespace {
+
+using file_layout::fileNameSize;
+
+constexpr std::array<std::size_t, 2> kRecordSizes{kFileRecordSize, kShortFileRecordSize};
+
+ListLayout sized(std::size_t recordSize) {
+  ListLayout layout;
+  layout.recordSize = recordSize;
+  return layout;
+}
+
+// A blank-padded 8.3 name stands at `offset`: eight name characters (the
+// first no blank), the dot at 8, three extension characters, the NUL at 12.
+bool nameStandsAt(std::string_view head, std::size_t offset) {
+  if (head.size() < offset + fileNameSize) return false;
+  const std::string_view name = head.substr(offset, fileNameSize);
+  if (name[8] != '.' || name[12] != '\0' || name[0] == ' ') return false;
+  for (std::size_t i : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11}) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < ' ' || c == '.' || c == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string both(std::size_t a, std::size_t b) { return std::to_string(a) + " and " + std::to_string(b); }
+
+}  // namespace
+
+ListLayout tellListLayout(std::string_view head, std::uint64_t length) {
+  if (length < kShortFileRecordSize || head.size() < kShortFileRecordSize) {
+    ListLayout none;
+    none.hasHeader = false;
+    return none;
+  }
+  // The count stands at the same offset in both layouts.
+  const std::uint64_t records = std::uint64_t{getU16(head.data() + file_layout::sizeOffset)} + 1;
+  const bool lengthFitsLong = length == records * kFileRecordSize;
+  const bool lengthFitsShort = length == records * kShortFileRecordSize;
+  if (lengthFitsLong != lengthFitsShort) return sized(lengthFitsLong ? kFileRecordSize : kShortFileRecordSize);
+
+  const bool nameAtLong = nameStandsAt(head, kFileRecordSize);
+  const bool nameAtShort = nameStandsAt(head, kShortFileRecordSize);
+  if (nameAtLong != nameAtShort) return sized(nameAtLong ? kFileRecordSize : kShortFileRecordSize);
+
+  ListLayout unclear;
+  unclear.writable = false;
+  const bool wholeAtBoth = length % kFileRecordSize == 0 && length % kShortFileRecordSize == 0;
+  unclear.why = "its record size (" + both(kFileRecordSize, kShortFileRecordSize) +
+                " bytes) cannot be told: the header counts " + std::to_string(records - 1) + " entries in " +
+                std::to_string(length) + " bytes, " + (wholeAtBoth ? "whole records at both sizes" : "no match") +
+                ", and record 1 shows " + (nameAtLong ? "a name at both" : "no name at either");
+  return unclear;
+}
+
+bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
+                  ListLayout& layout) {
+  platform::DosFile probe;
+  if (!probe.reset(path, 1, mode, platform::OpenMode::readOnly)) return false;
+  const std::uint64_t length = probe.recordCount(mode);
+  std::array<char, kLayoutProbeBytes> head{};
+  std::size_t got = 0;
+  const bool read = !probe.hasFailed() && probe.readBlock(head.data(), head.size(), got, mode);
+  probe.close(OnError::lenient);
+  if (!read) return false;
+  layout = tellListLayout(std::string_view(head.data(), got), length);
+  if (!layout.hasHeader) layout.recordSize = kFileRecordSize;
+  return file.reset(path, layout.recordSize, mode, access);
+}
+
+ListLayout newListLayout() {
+  std::array<unsigned, kRecordSizes.size()> lists{};
+  const unsigned areas = areaCount();
+  for (unsigned area = 0; area < areas; ++area) {
+    const Text path = fileListPath(area);
+    if (!platform::fileExists(path)) continue;
+    platform::DosFile list;
+    ListLayout layout;
+    if (!openListFile(list, path, OnError::lenient, platform::OpenMode::readOnly, layout)) {
+      clearPendingIo();  // a list that cannot be read tells no size
+      continue;
+    }
+    if (!layout.writable || !layout.hasHeader) continue;
+    ++lists[layout.recordSize == kFileRecordSize ? 0 : 1];
+  }
+  return sized(lists[1] > lists[0] ? kShortFileRecordSize : kFileRecordSize);
+}
+
+Text readOnlyWords(const Text& path, const Text& why) {
+  const Text name = path.substr(path.find_last_of("\\:") + 1);
+  return name + " is read-only: " + why + ".";
+}
+
+}  // namespace kav::data
