@@ -52,13 +52,20 @@ ListLayout tellListLayout(std::string_view head, std::uint64_t length) {
   const bool nameAtShort = nameStandsAt(head, kShortFileRecordSize);
   if (nameAtLong != nameAtShort) return sized(nameAtLong ? kFileRecordSize : kShortFileRecordSize);
 
+  // A count that does not match, an odd first name: the file is still whole
+  // records of one size only (lists with records beyond their count are
+  // kept that way).
+  const bool wholeAtLong = length % kFileRecordSize == 0;
+  const bool wholeAtShort = length % kShortFileRecordSize == 0;
+  if (wholeAtLong != wholeAtShort) return sized(wholeAtLong ? kFileRecordSize : kShortFileRecordSize);
+
   ListLayout unclear;
   unclear.writable = false;
-  const bool wholeAtBoth = length % kFileRecordSize == 0 && length % kShortFileRecordSize == 0;
+  const bool wholeAtBoth = wholeAtLong;
   unclear.why = "its record size (" + both(kFileRecordSize, kShortFileRecordSize) +
                 " bytes) cannot be told: the header counts " + std::to_string(records - 1) + " entries in " +
-                std::to_string(length) + " bytes, " + (wholeAtBoth ? "whole records at both sizes" : "no match") +
-                ", and record 1 shows " + (nameAtLong ? "a name at both" : "no name at either");
+                std::to_string(length) + " bytes (" + (wholeAtBoth ? "whole records at both sizes" : "whole records at neither") +
+                "), and record 1 shows " + (nameAtLong ? "a name at both" : "no name at either");
   return unclear;
 }
 

@@ -9,7 +9,9 @@
 //   2. else (the count does not match the length at either size) the shape
 //      of record 1: at exactly one of the offsets 146 and 144 stands a
 //      blank-padded 8.3 name ('README  .TXT': a dot at 8 and a NUL at 12);
-//   3. else the size cannot be told.  The list is read as 146-byte records
+//   3. else (an odd first name too) the length: a whole number of records
+//      at exactly one size tells it;
+//   4. else the size cannot be told.  The list is read as 146-byte records
 //      (what kav always did) and nothing is ever written to it.
 // A file shorter than one record has no header, and so no size of its own;
 // a header written into it takes the size of a new list.

@@ -79,6 +79,7 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
   data::ListLayout layout;
   const bool opened = data::openListFile(oldList, listPath, OnError::lenient, platform::OpenMode::readOnly, layout);
   const IoFailure openFailure = oldList.hasFailed() ? oldList.firstFailure() : ioPending() ? pendingIoFailure() : IoFailure{};
+  if (!pendingBefore) clearPendingIo();  // kept in openFailure
   if (!opened && openFailure.code != dos::fileNotFound) {
     failure = openFailure;
   } else if (opened && !layout.writable) {
