@@ -32,8 +32,6 @@ bool nameStandsAt(std::string_view head, std::size_t offset) {
   return true;
 }
 
-std::string both(std::size_t a, std::size_t b) { return std::to_string(a) + " and " + std::to_string(b); }
-
 }  // namespace
 
 ListLayout tellListLayout(std::string_view head, std::uint64_t length) {
@@ -61,11 +59,8 @@ ListLayout tellListLayout(std::string_view head, std::uint64_t length) {
 
   ListLayout unclear;
   unclear.writable = false;
-  const bool wholeAtBoth = wholeAtLong;
-  unclear.why = "its record size (" + both(kFileRecordSize, kShortFileRecordSize) +
-                " bytes) cannot be told: the header counts " + std::to_string(records - 1) + " entries in " +
-                std::to_string(length) + " bytes (" + (wholeAtBoth ? "whole records at both sizes" : "whole records at neither") +
-                "), and record 1 shows " + (nameAtLong ? "a name at both" : "no name at either");
+  unclear.why = "144 or 146 bytes a record? Neither its count (" + std::to_string(records - 1) +
+                "), nor its length (" + std::to_string(length) + " bytes), nor record 1 tells";
   return unclear;
 }
 
