@@ -20,6 +20,10 @@ constexpr KeyCode kN = 0x316E;  // 'n'
 
 KeyCode k(char c) { return keyFor(c); }
 
+// In a list of keys: nothing typed while the batch before it runs.
+constexpr KeyCode kIdle = 0;
+
+
 std::string nul(const std::string& text) { return text + std::string(1, '\0'); }
 
 const std::uint32_t kNoonOfTheDate = *uploadDateSeconds("03/04/95");
@@ -70,6 +74,10 @@ class ShortRecordsTest : public FileLevelBoard {
     std::vector<std::string> records;
     for (std::size_t at = 0; at < bytes.size(); at += size) records.push_back(bytes.substr(at, size));
     return records;
+  }
+  void feedKeys(const std::vector<KeyCode>& keys) {
+    for (KeyCode key : keys) key == kIdle ? feedIdle(1) : feed(key);
+    feed(key::esc);
   }
 };
 
@@ -143,7 +151,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
        [&] { return Records{withCount(made[0], 3), made[2], made[3], made[4]}; },
        [&] { return Records{shortHeader(2), games, made[1]}; }},
       {"Alt-M moves the tagged entries into another 144-byte list",
-       {k('t'), key::down, key::down, k('t'), altKey('M'), key::down, key::enter, key::space},
+       {k('t'), key::down, key::down, k('t'), altKey('M'), key::down, key::enter, kIdle, key::space},
        {},
        [&] { return Records{withCount(made[0], 2), made[2], made[4]}; },
        [&] { return Records{shortHeader(3), games, made[1], made[3]}; }},
@@ -155,8 +163,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
     for (const char* ext : {"DATA/UP.EXT", "DATA/GAMES.EXT"}) std::filesystem::remove(hostPath(ext));
     for (const auto& [name, bytes] : c.files) areaFile("UP", name, bytes);
     areas::browseState().filePos(1) = 1;
-    for (KeyCode key : c.keys) feed(key);
-    feed(key::esc);
+    feedKeys(c.keys);
     enterArea(1);
     EXPECT_EQ(recordsOf("UP", kShort), c.up());
     EXPECT_EQ(listOf("UP").size() % kShort, 0u);
@@ -193,9 +200,9 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
     bool shortSource;
   } cases[] = {
       {"m from 144 into 146", {k('m'), key::down, key::enter}, true},
-      {"Alt-M from 144 into 146", {k('t'), altKey('M'), key::down, key::enter, key::space}, true},
+      {"Alt-M from 144 into 146", {k('t'), altKey('M'), key::down, key::enter, kIdle, key::space}, true},
       {"m from 146 into 144", {k('m'), key::down, key::enter}, false},
-      {"Alt-M from 146 into 144", {k('t'), altKey('M'), key::down, key::enter, key::space}, false},
+      {"Alt-M from 146 into 144", {k('t'), altKey('M'), key::down, key::enter, kIdle, key::space}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,8 +217,7 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
     }
     areaFile("UP", c.shortSource ? "FILE1.ZIP" : "FILE2.ZIP", 10);
     areas::browseState().filePos(1) = 1;
-    for (KeyCode key : c.keys) feed(key);
-    feed(key::esc);
+    feedKeys(c.keys);
     enterArea(1);
     if (c.shortSource) {
       EXPECT_EQ(listOf("UP"), shortHeader(1) + stay);
@@ -231,7 +237,7 @@ TEST_F(ShortRecordsTest, ANewListOnABoardOfShortListsIsShort) {
     std::vector<KeyCode> keys;
   } cases[] = {
       {"m", {k('m'), key::down, key::down, key::enter}},
-      {"Alt-M", {k('t'), altKey('M'), key::down, key::down, key::enter, key::space}},
+      {"Alt-M", {k('t'), altKey('M'), key::down, key::down, key::enter, kIdle, key::space}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,8 +245,7 @@ TEST_F(ShortRecordsTest, ANewListOnABoardOfShortListsIsShort) {
     writeShortList("UP", {moved, shortEntry(fileName(2), "Stays")});
     writeShortList("GAMES", {shortEntry("GAME    .ZIP", "A game")});
     areas::browseState().filePos(1) = 1;
-    for (KeyCode key : c.keys) feed(key);
-    feed(key::esc);
+    feedKeys(c.keys);
     enterArea(1);
     // The header of a list made by a move, in 144 bytes.
     std::string header(kShort, '\0');
