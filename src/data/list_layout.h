@@ -39,7 +39,6 @@ struct ListLayout {
   Text why;                                  // when not writable: what the file shows, for the operator
 };
 
-inline constexpr ListLayout kClassicListLayout{};
 inline constexpr std::size_t kLayoutProbeBytes = kFileRecordSize + file_layout::fileNameSize;
 
 // `head`: the file's first bytes (kLayoutProbeBytes of them, or the whole
