@@ -24,7 +24,7 @@ Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
   if (s.areasWithoutList > 0)
     words += ", " + std::to_string(s.areasWithoutList) + (s.areasWithoutList == 1 ? " list" : " lists") + " missing";
   if (s.areasReadOnly > 0)
-    words += ", " + std::to_string(s.areasReadOnly) + (s.areasReadOnly == 1 ? " list" : " lists") + " read-only";
+    words += ", " + std::to_string(s.areasReadOnly) + " read-only";
   return words + ".";
 }
 
