@@ -66,17 +66,20 @@ ListLayout tellListLayout(std::string_view head, std::uint64_t length) {
 
 bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
                   ListLayout& layout) {
-  platform::DosFile probe;
-  if (!probe.reset(path, 1, mode, platform::OpenMode::readOnly)) return false;
-  const std::uint64_t length = probe.recordCount(mode);
+  // Opened byte-wise for its first bytes, then read in records of the size
+  // they tell (what the first read brought stays in the read-ahead).
+  if (!file.reset(path, 1, mode, access)) return false;
+  const std::uint64_t length = file.recordCount(mode);
   std::array<char, kLayoutProbeBytes> head{};
   std::size_t got = 0;
-  const bool read = !probe.hasFailed() && probe.readBlock(head.data(), head.size(), got, mode);
-  probe.close(OnError::lenient);
-  if (!read) return false;
+  if (file.hasFailed() || !file.readBlock(head.data(), head.size(), got, mode)) {
+    file.close(OnError::lenient);
+    return false;
+  }
   layout = tellListLayout(std::string_view(head.data(), got), length);
   if (!layout.hasHeader) layout.recordSize = kFileRecordSize;
-  return file.reset(path, layout.recordSize, mode, access);
+  file.setRecordSize(layout.recordSize);
+  return true;
 }
 
 ListLayout newListLayout() {
