@@ -1,9 +1,9 @@
 #include "data/file_list.h"
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include <array>
 
+#include "data/area_list.h"
+#include "data/bbs_config.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
 

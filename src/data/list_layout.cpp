@@ -11,8 +11,6 @@ namespace {
 
 using file_layout::fileNameSize;
 
-constexpr std::array<std::size_t, 2> kRecordSizes{kFileRecordSize, kShortFileRecordSize};
-
 ListLayout sized(std::size_t recordSize) {
   ListLayout layout;
   layout.recordSize = recordSize;
@@ -83,21 +81,21 @@ bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platf
 }
 
 ListLayout newListLayout() {
-  std::array<unsigned, kRecordSizes.size()> lists{};
+  unsigned longLists = 0, shortLists = 0;
+  const bool pendingBefore = ioPending();
   const unsigned areas = areaCount();
   for (unsigned area = 0; area < areas; ++area) {
     const Text path = fileListPath(area);
     if (!platform::fileExists(path)) continue;
     platform::DosFile list;
     ListLayout layout;
-    if (!openListFile(list, path, OnError::lenient, platform::OpenMode::readOnly, layout)) {
-      clearPendingIo();  // a list that cannot be read tells no size
-      continue;
-    }
+    // A list that cannot be read, or tells no size, does not count.
+    if (!openListFile(list, path, OnError::lenient, platform::OpenMode::readOnly, layout)) continue;
     if (!layout.writable || !layout.hasHeader) continue;
-    ++lists[layout.recordSize == kFileRecordSize ? 0 : 1];
+    ++(layout.recordSize == kFileRecordSize ? longLists : shortLists);
   }
-  return sized(lists[1] > lists[0] ? kShortFileRecordSize : kFileRecordSize);
+  if (!pendingBefore) clearPendingIo();
+  return sized(shortLists > longLists ? kShortFileRecordSize : kFileRecordSize);
 }
 
 Text readOnlyWords(const Text& path, const Text& why) {

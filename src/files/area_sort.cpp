@@ -156,9 +156,15 @@ void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, Sor
 bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath) {
   if (memory.records == nullptr) return true;  // the file was emptied meanwhile: nothing to write
   IoFailure failure;
+  bool otherRecordSize = false;
   const bool replaced = rewriteList(
       listPath,
       [&](DosFile& oldList, DosFile& newList) {
+        // Another program wrote the list in the other record size meanwhile.
+        if (newList.recordSize() != memory.recordSize) {
+          otherRecordSize = true;
+          return false;
+        }
         std::size_t written = 0;
         if (!newList.writeBlock(memory.records, 1, written, OnError::lenient)) return false;
         // The disk starts on each block while the next one is gathered.
@@ -171,7 +177,7 @@ bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& 
         return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
       },
       failure);
-  if (!replaced && failure.code != dos::sharingViolation) ioFailed(OnError::strict, failure);
+  if (!replaced && failure.code != dos::sharingViolation && !otherRecordSize) ioFailed(OnError::strict, failure);
   return replaced;
 }
 
