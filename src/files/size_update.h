@@ -58,6 +58,11 @@ struct SizeSummary {
   std::uint32_t cannotMeasure = 0;  // including files too large
   std::uint32_t areasWithoutList = 0;
   std::uint32_t areasReadOnly = 0;  // lists left out: their record size cannot be told
+  // Entries of areas whose directory is on a drive with no mapping: none of
+  // them was looked at (not counted in `entries`).
+  std::uint32_t unreached = 0;
+  std::uint32_t areasUnreached = 0;
+  Text unreachedWhy;  // "Drive D: is not mapped: set KAV_DRIVE_D" (the last one met)
 };
 
 // One entry done: its area, its number, the update.  `done` counts the
@@ -73,6 +78,8 @@ struct SizeProgress {
   std::uint32_t total = 0;
   const SizeUpdate* update = nullptr;
   bool listFound = true;
+  // Not null when the area's directory is out of reach: why (no entry follows).
+  const Text* unreached = nullptr;
   Text readOnlyWords{};  // the list is left out, and why (data/list_layout.h)
 };
 using SizeProgressFn = std::function<void(const SizeProgress&)>;

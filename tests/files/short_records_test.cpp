@@ -215,6 +215,8 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
       writeList("UP", 2, {longOne, stay});
       writeShortList("GAMES", {keptThere});
     }
+    std::filesystem::remove_all(hostPath("../FILES/GAMES"));  // no file of the name there yet
+    makeDirectories("../FILES/GAMES");
     areaFile("UP", c.shortSource ? "FILE1.ZIP" : "FILE2.ZIP", 10);
     areas::browseState().filePos(1) = 1;
     feedKeys(c.keys);
