@@ -54,6 +54,16 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
     ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(13, 29).bg == cyan; })) << t.screenText();
     t.sendKeys({"Enter"});
   }
+  // From the first area's file level to the second area's, on its last
+  // entry: KAV.ZIP, moved there.
+  static void toTheEndOfTheSecondArea(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    t.sendKeys({"Down", "f"});
+    ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 41 Records ]")) << t.screenText();
+    t.sendKeys({"End"});
+    ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
+        << t.screenText();
+  }
   void leave(TmuxSession& t) {
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
@@ -94,12 +104,7 @@ TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   // The moved entry is the last one of the other area, with its long
   // description.
   t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"Down", "f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 41 Records ]")) << t.screenText();
-  t.sendKeys({"End"});
-  ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
-      << t.screenText();
+  toTheEndOfTheSecondArea(t);
   EXPECT_EQ(t.capture().text(20, 70, 3), "Yes");
   leaveFromTheFileLevel(t);
 
@@ -126,25 +131,14 @@ TEST_F(MovesTerminalTest, AnEntryMovesFromAListOf144ByteRecordsIntoOneOf146AndBa
   ASSERT_EQ(kav.substr(0, 12), "KAV     .ZIP");
 
   TmuxSession t(kavOnBoard());
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  enterSysopsCorner(t);
   EXPECT_EQ(listRow(t, 2, 18), "    2 WWIV422 .ZIP");
-  t.sendKeys({"m"});
-  ASSERT_TRUE(t.waitForText("[ Destination ]")) << t.screenText();
-  t.sendKeys({"Down"});
-  ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(13, 29).bg == cyan; })) << t.screenText();
-  t.sendKeys({"Enter"});
+  moveToTheSecondArea(t);
   ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 3 Records ]")) << t.screenText();
   t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
 
   // In the second area: the last entry, tagged, goes back.
-  t.sendKeys({"Down", "f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 41 Records ]")) << t.screenText();
-  t.sendKeys({"End"});
-  ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
-      << t.screenText();
+  toTheEndOfTheSecondArea(t);
   const std::string utils = fileBytes(board() + "/DATA/UTILS.DIR");
   EXPECT_EQ(utils.size(), 42u * 146);
   EXPECT_EQ(utils.substr(41 * 146, 146), kav + std::string(2, '\0'));
@@ -154,9 +148,7 @@ TEST_F(MovesTerminalTest, AnEntryMovesFromAListOf144ByteRecordsIntoOneOf146AndBa
   ASSERT_TRUE(t.waitForText("1 file moved to Sysop's Corner #0.")) << t.screenText();
   t.sendKeys({"Space"});
   ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 40 Records ]")) << t.screenText();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  leave(t);
+  leaveFromTheFileLevel(t);
 
   const std::string sysop = fileBytes(sysopPath);
   EXPECT_EQ(sysop.size(), 5u * 144);

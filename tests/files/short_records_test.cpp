@@ -23,7 +23,6 @@ KeyCode k(char c) { return keyFor(c); }
 // In a list of keys: nothing typed while the batch before it runs.
 constexpr KeyCode kIdle = 0;
 
-
 std::string nul(const std::string& text) { return text + std::string(1, '\0'); }
 
 const std::uint32_t kNoonOfTheDate = *uploadDateSeconds("03/04/95");
