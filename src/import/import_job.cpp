@@ -144,6 +144,11 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   const ListedNames listed = readListedNames(areaIndex, !options.allowDuplicates);
   if (!listed.unreadable.empty() && listed.unreadable.front() == listPath)
     return fail(ImportStatus::listUnreadable, "The list " + listPath + " cannot be read; nothing was imported.");
+  // A list whose record size cannot be told is never written: say so before
+  // any archive is read.
+  if (!listed.ownLayout.writable)
+    return fail(ImportStatus::listUnreadable, data::readOnlyWords(listPath, listed.ownLayout.why) +
+                                                  " Nothing was imported.");
   report.entriesBefore = static_cast<std::uint32_t>(listed.own.size());
   if (auto n = reachableListEntries(listPath)) report.entriesBefore = *n;
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "data/list_layout.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
 
@@ -21,6 +22,8 @@ struct ListedNames {
   // The keys of the area's own list.
   std::unordered_set<Text> own;
   bool ownListThere = false;
+  // The record size of the area's own list, as its file tells it.
+  data::ListLayout ownLayout;
   // The first other area listing each key.  Areas whose list is the area's
   // own list file (two areas sharing one list) do not count as others.
   std::unordered_map<Text, ListedElsewhere> elsewhere;

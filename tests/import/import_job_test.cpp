@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "external/archive_files.h"
+#include "files/list_board.h"
 #include "files/record_fields.h"
 #include "import/import_report_json.h"
 #include "import_board.h"
@@ -267,6 +268,45 @@ TEST_F(ImportJobTest, AListTheBoardChangesMeanwhileIsNotWrittenOver) {
   EXPECT_EQ(r.status, ImportStatus::listNotWritten);
   EXPECT_NE(r.failure.find("changed"), std::string::npos) << r.failure;
   EXPECT_EQ(readBytes(listFile("UP")), boardsList);
+}
+
+TEST_F(ImportJobTest, ListsOf144ByteRecordsAreReadAndAddedToInTheirOwnSize) {
+  constexpr std::size_t kShort = 144;
+  auto shortRecord = [](const std::string& name) { return files::entryBytes({.name = name}, "old").substr(0, kShort); };
+  makeBoard();
+  const std::string upBefore = files::headerBytes(1).substr(0, kShort) + shortRecord("OLD     .ZIP");
+  writeBytes(listFile("UP"), upBefore);
+  writeBytes(listFile("GAMES"), files::headerBytes(1).substr(0, kShort) + shortRecord("DOOM    .ZIP"));
+  upFile("old.zip", "listed already");
+  upFile("doom.zip", "listed in Games");
+  upFile("new.zip", zipWithDiz("New one\r\nsecond line"));
+
+  const ImportReport r = import();
+  ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
+  EXPECT_EQ(r.entriesBefore, 1u);
+  ASSERT_EQ(r.imported.size(), 1u);
+  EXPECT_EQ(r.imported[0].diskName, "new.zip");
+  EXPECT_EQ(reasonOf(r, "doom.zip"), "listedElsewhere");
+  const std::string list = readBytes(listFile("UP"));
+  ASSERT_EQ(list.size(), 3 * kShort);
+  EXPECT_EQ(files::u32At(list, 140), 2u);  // the header counts the new entry
+  EXPECT_EQ(list.substr(kShort, kShort), upBefore.substr(kShort));
+  EXPECT_EQ(list.substr(2 * kShort, 21), std::string("NEW     .ZIP\0New one\0", 21));
+  EXPECT_EQ(files::u32At(list, 2 * kShort + 140), std::filesystem::file_size(upPath("new.zip")));
+}
+
+TEST_F(ImportJobTest, AListWhoseRecordSizeCannotBeToldIsNeverWritten) {
+  makeBoard();
+  // A count of 5 in a file of 200 bytes whose second record holds no name.
+  std::string odd = files::headerBytes(5) + std::string(54, '#');
+  writeBytes(listFile("UP"), odd);
+  upFile("new.zip", zipWithDiz("two\r\nlines"));
+  const ImportReport r = import();
+  EXPECT_EQ(r.status, ImportStatus::listUnreadable);
+  EXPECT_NE(r.failure.find("read-only"), std::string::npos) << r.failure;
+  EXPECT_TRUE(r.imported.empty());
+  EXPECT_EQ(readBytes(listFile("UP")), odd);
+  EXPECT_FALSE(fileThere(extFile("UP")));
 }
 
 TEST_F(ImportJobTest, AnUnreachableDirectoryChangesNothing) {
