@@ -291,11 +291,9 @@ Text summaryText(const ImportReport& report) {
   if (report.failed()) return report.failure;
   auto files = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
   Text line;
-  switch (report.status) {
-    case ImportStatus::done: line = files(report.imported.size()) + " imported"; break;
-    case ImportStatus::dryRun: line = files(report.imported.size()) + " would be imported"; break;
-    default: line = "No new files"; break;
-  }
+  if (report.imported.empty()) line = "No new files";
+  else if (report.status == ImportStatus::dryRun) line = files(report.imported.size()) + " would be imported";
+  else line = files(report.imported.size()) + " imported";
   if (!report.skipped.empty()) line += ", " + std::to_string(report.skipped.size()) + " skipped";
   return line + ".";
 }

@@ -81,6 +81,9 @@ TEST_F(ImportJobTest, NewFilesBecomeEntriesInNameOrderWithTheirDescriptions) {
   EXPECT_EQ(summaryText(r), "3 files imported, 5 skipped.");
 
   // Nothing new the second time.
+  ImportOptions dry;
+  dry.dryRun = true;
+  EXPECT_EQ(summaryText(import(dry)), "No new files, 5 skipped.");
   EXPECT_EQ(import().status, ImportStatus::nothingNew);
   EXPECT_EQ(listEntries("UP").size(), 4u);
 }
