@@ -1,19 +1,20 @@
 // Importing 10,000 new ZIP archives, each with a FILE_ID.DIZ of ten lines,
-// into an empty area, timed against a plain program that reads the same
-// DIZ members: libarchive opening each archive by its path and copying the
-// member out, nothing else.  Target: the import takes less than twice as
-// long.
+// into an empty area with `kav import`, timed against a plain program that
+// reads the same DIZ members: libarchive opening each archive by its path
+// and copying the member out, nothing else.  Target: the import takes less
+// than twice as long.
 //
 // What each side's time holds:
 //   plain reading: opening each of the 10,000 archives, finding the member,
 //     reading it (the names are known; nothing is listed, cleaned or
-//     written).
-//   import: the whole command as the file level's i and `kav import` run it
-//     -- listing the directory, looking at every file, reading every other
-//     area's list for duplicates (three more areas of 2,000 entries), each
-//     archive's DIZ through the file layer, cleaning it, and writing the
-//     .EXT file and the list through their temporary files, flushed to the
-//     disk.
+//     written), in this process.
+//   import: the whole command as the operator runs it, `kav import --area 0`
+//     started in the board's main directory and waited for -- reading
+//     CONFIG.DAT, DIRS.DAT and KAV.CFG, listing the directory, looking at
+//     every file, reading every other area's list for duplicates (three
+//     more areas of 2,000 entries), each archive's DIZ through the file
+//     layer, cleaning it, and writing the .EXT file and the list through
+//     their temporary files, flushed to the disk.
 // Before each round the area's list is put back to its header and its
 // .EXT file removed, outside the timing.  The archives lie in the page
 // cache for both sides after the first round (the median of the rounds is
@@ -28,14 +29,14 @@
 #include <filesystem>
 #include <random>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "bench_board.h"
 #include "data/area_list.h"
 #include "data/file_record.h"
-#include "import/import_job.h"
-#include "platform/file_watch.h"
 #include "tools/zip_writer.h"
 
 namespace {
@@ -96,16 +97,34 @@ double plainReadingSeconds(const fs::path& directory, const std::vector<std::str
   return secondsSince(start);
 }
 
+// Runs `kav import --area 0` in the board's main directory, its output
+// thrown away; its exit status.
+int runKavImport(const fs::path& root) {
+  const pid_t pid = ::fork();
+  if (pid < 0) std::exit(2);
+  if (pid == 0) {
+    if (::chdir(root.c_str()) != 0) ::_exit(127);
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    ::execl(KAV_PATH, "kav", "import", "--area", "0", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
 double importSeconds(const fs::path& root) {
-  writeFile(root / "DATA" / "NEW.DIR", headerOnly());
+  const fs::path list = root / "DATA" / "NEW.DIR";
+  writeFile(list, headerOnly());
   fs::remove(root / "DATA" / "NEW.EXT");
-  // Each round is a run of its own, as each `kav import` is.
-  kav::platform::forgetAllFileStates();
   const auto start = Clock::now();
-  const kav::importjob::ImportReport report = kav::importjob::runImport(0, {});
+  const int status = runKavImport(root);
   const double seconds = secondsSince(start);
-  if (report.status != kav::importjob::ImportStatus::done || report.imported.size() != kArchives) {
-    std::fprintf(stderr, "import failed: %s (%zu imported)\n", report.failure.c_str(), report.imported.size());
+  // Status 0: every file taken, none skipped.
+  if (status != 0 || fs::file_size(list) != (kArchives + 1) * kav::data::kFileRecordSize) {
+    std::fprintf(stderr, "kav import failed: status %d, the list holds %ju bytes\n", status,
+                 static_cast<std::uintmax_t>(fs::file_size(list)));
     std::exit(2);
   }
   return seconds;
@@ -137,7 +156,9 @@ int main(int argc, char** argv) {
     writeFile(root / "DATA" / (fileName + ".DIR"), list);
   }
   writeFile(root / "DATA" / "DIRS.DAT", dirs);
-  kav::data::openAreaList();
+  std::string config(kav::data::kConfigRecordSize, '\0');
+  config.replace(kav::data::kConfigDataDirOffset, 5, "DATA\\");
+  writeFile(root / "CONFIG.DAT", config);
 
   std::vector<double> plain, ours;
   std::size_t bytesRead = 0;
@@ -149,9 +170,8 @@ int main(int argc, char** argv) {
   std::printf("%u ZIP archives with a FILE_ID.DIZ of ten lines (%zu bytes of DIZ), %d rounds: median (fastest)\n",
               kArchives, bytesRead, kRounds);
   std::printf("  plain reading of the DIZ members:       %8.1f ms (%8.1f)\n", base * 1000, fastest(plain) * 1000);
-  std::printf("  import into the area, flushed:          %8.1f ms (%8.1f)  ratio %.2f (target < %.1f)\n",
+  std::printf("  kav import into the area, flushed:      %8.1f ms (%8.1f)  ratio %.2f (target < %.1f)\n",
               job * 1000, fastest(ours) * 1000, ratio, kTargetRatio);
-  kav::data::closeAreaList();
   if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;
 }
