@@ -29,6 +29,7 @@ Text summaryWords(const importjob::ImportReport& report) {
   Text words = importjob::summaryText(report);
   if (!report.failed() && !report.skipped.empty())
     words += " First skipped: " + report.skipped.front().name + ", " + report.skipped.front().words + ".";
+  if (!report.failed() && !report.warnings.empty()) words += " " + report.warnings.front();
   return words;
 }
 

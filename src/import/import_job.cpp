@@ -149,6 +149,9 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   if (!listed.ownLayout.writable)
     return fail(ImportStatus::listUnreadable, data::readOnlyWords(listPath, listed.ownLayout.why) +
                                                   " Nothing was imported.");
+  for (const Text& unread : listed.unreadable)
+    if (unread != listPath)
+      report.warnings.push_back("The list " + unread + " cannot be read: a name it holds is not known as a duplicate.");
   report.entriesBefore = static_cast<std::uint32_t>(listed.own.size());
   if (auto n = reachableListEntries(listPath)) report.entriesBefore = *n;
 

@@ -95,6 +95,9 @@ struct ImportReport {
   std::uint32_t mostEntries = 0;  // the area's limit (maxFiles, at most 10000)
   std::vector<ImportedFile> imported;  // in list order (name order)
   std::vector<SkippedFile> skipped;
+  // What the operator should know though the import went on: other areas'
+  // lists that could not be read, whose names are not known as duplicates.
+  std::vector<Text> warnings;
   Text failure;     // why it failed, in words, for the failed statuses
 
   bool failed() const {

@@ -67,6 +67,8 @@ std::string importReportJson(const ImportReport& report, int indent) {
   json skipped = json::array();
   for (const SkippedFile& s : report.skipped)
     skipped.push_back({{"file", cp437ToUtf8(s.name)}, {"reason", reasonName(s.reason)}, {"why", cp437ToUtf8(s.words)}});
+  json warnings = json::array();
+  for (const Text& w : report.warnings) warnings.push_back(cp437ToUtf8(w));
   json out = {{"area", report.areaIndex},
               {"title", cp437ToUtf8(report.areaTitle)},
               {"directory", cp437ToUtf8(report.directory)},
@@ -76,6 +78,7 @@ std::string importReportJson(const ImportReport& report, int indent) {
               {"mostEntries", report.mostEntries},
               {"imported", imported},
               {"skipped", skipped},
+              {"warnings", warnings},
               {"summary", cp437ToUtf8(summaryText(report))},
               {"failure", cp437ToUtf8(report.failure)}};
   // Texts are UTF-8 by now; a byte that is not still never breaks the output.

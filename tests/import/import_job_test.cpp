@@ -186,6 +186,17 @@ TEST_F(ImportJobTest, ANameAnotherAreaListsIsADuplicateUnlessAllowed) {
   r = import(allow);
   ASSERT_EQ(r.status, ImportStatus::done);
   EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"QUAKE   .ZIP", "DOOM    .ZIP"}));
+
+  // Another area's list that cannot be read is told: its names are not
+  // known as duplicates.
+  std::filesystem::remove(hostPath(listFile("GAMES")));
+  makeDirectories(listFile("GAMES"));
+  upFile("heretic.zip", "1");
+  r = import();
+  ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_NE(r.warnings[0].find("GAMES.DIR cannot be read"), std::string::npos) << r.warnings[0];
+  EXPECT_EQ(nlohmann::json::parse(importReportJson(r))["warnings"].size(), 1u);
 }
 
 TEST_F(ImportJobTest, AFullAreaTakesOnlyWhatItsMaxFilesLeaves) {

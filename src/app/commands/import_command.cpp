@@ -47,6 +47,7 @@ Text reportLines(const importjob::ImportReport& report) {
     out += "\n";
   }
   for (const importjob::SkippedFile& s : report.skipped) out += "Skipped " + s.name + ": " + s.words + ".\n";
+  for (const Text& warning : report.warnings) out += "Warning: " + warning + "\n";
   return out + report.areaTitle + ": " + importjob::summaryText(report) + "\n";
 }
 
@@ -92,7 +93,7 @@ SubcommandRun defineImport(CLI::App& command) {
       return kStatusNotDone;
     }
     if (!written) return kStatusNotDone;
-    return report.skipped.empty() ? kStatusAllWell : kStatusFound;
+    return report.skipped.empty() && report.warnings.empty() ? kStatusAllWell : kStatusFound;
   };
 }
 
