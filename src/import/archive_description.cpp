@@ -3,6 +3,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -204,9 +207,21 @@ Look lookWithLibarchive(const ArchiveFile& archiveFile, const Text& extension, A
   return look;
 }
 
+// The import's work directory: of the scan's kind, named for this process
+// ("I0012345.981"), so that neither a scan in the screens nor another
+// import empties it while the unpacker fills it, nor it theirs.
+const char* importWorkDirectory() {
+  static const std::string name = [] {
+    char text[16];
+    std::snprintf(text, sizeof text, "I%07u.981", static_cast<unsigned>(::getpid()) % 10000000u);
+    return std::string(text);
+  }();
+  return name.c_str();
+}
+
 // Reads a member the unpacker left in the work directory.
 bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescription& found) {
-  const Text path = Text(kScanWorkDirectory) + "\\" + name;
+  const Text path = Text(importWorkDirectory()) + "\\" + name;
   if (!platform::fileExists(path)) return false;
   platform::DosFile file;
   if (!file.reset(path, 1, OnError::lenient, platform::OpenMode::readOnly)) {
@@ -231,19 +246,22 @@ void lookWithUnpacker(const Text& fullPath, unsigned type, const Settings& setti
     found.problem = "its path cannot be handed to the unpacker";
     return;
   }
-  if (!prepareScanWorkDirectory()) {
-    found.problem = Text("the work directory ") + kScanWorkDirectory + " cannot be made";
+  const char* workDirectory = importWorkDirectory();
+  if (!prepareWorkDirectory(workDirectory)) {
+    found.problem = Text("the work directory ") + workDirectory + " cannot be made";
     return;
   }
-  const SplitCommand command = splitCommand(expandTemplate(kUnpackTemplate, tailArgument(fullPath), type, settings));
+  // The scan's template, "%2 %3 " and the directory.
+  const SplitCommand command =
+      splitCommand(expandTemplate(Text("%2 %3 ") + workDirectory, tailArgument(fullPath), type, settings));
   const LaunchResult unpacker = runDirect(command.programPath, command.commandTail);
   if (unpacker.status != dos::ok) {
-    found.problem = "the unpacker " + command.programPath + "cannot be started";
+    found.problem = "the unpacker " + command.programPath + " cannot be started";
   } else if (!takeUnpackedMember("FILE_ID.DIZ", DescriptionSource::fileIdDiz, found) &&
              !takeUnpackedMember("DESC.SDI", DescriptionSource::descSdi, found) && unpacker.exitCode != 0) {
     found.problem = "the unpacker failed";
   }
-  removeScanWorkDirectory();
+  removeWorkDirectory(workDirectory);
 }
 
 }  // namespace

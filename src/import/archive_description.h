@@ -4,9 +4,11 @@
 // RAR, 7-Zip, CAB, tar, ...), straight from the archive through kav's file
 // layer.  For an archive libarchive cannot read but KAV.CFG knows by its
 // extension (ARJ), the type's unpacker unpacks it, as for a virus scan,
-// with "%2 %3 98127391.981" into the work directory in the board's main
-// directory, and the member is taken from there; the work directory goes
-// again afterwards.  The unpacker runs without a screen: its input is
+// with "%2 %3 " and a work directory in the board's main directory, and the
+// member is taken from there; the work directory goes again afterwards.
+// The directory is the scan's kind under a name of this process's own
+// ("I0012345.981"): a scan in the screens or another import, running at
+// the same time, keeps its own.  The unpacker runs without a screen: its input is
 // empty and its output discarded.
 #pragma once
 

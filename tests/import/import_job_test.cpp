@@ -151,6 +151,8 @@ TEST_F(ImportJobTest, ArchivesOfTheRealToolsAndOfLzh) {
   // The unpacker of ARJ archives, as KAV.CFG names it: C:\UTIL\ARJ.EXE.
   std::filesystem::create_directories(driveC + "/UTIL");
   std::filesystem::copy_file(std::string(KAV_ADAPTER_DIR) + "/ARJ.EXE", driveC + "/UTIL/ARJ.EXE");
+  // A virus scan in the screens is scanning what it unpacked meanwhile.
+  writeBytes("98127391.981/SCANNED.EXE", "being scanned");
 
   const ImportReport r = import();
   ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
@@ -164,8 +166,12 @@ TEST_F(ImportJobTest, ArchivesOfTheRealToolsAndOfLzh) {
   const std::string text = "Made by zip\r\nand deflated\r\n" + std::string(2000, 'z');
   EXPECT_EQ(readBytes(extFile("UP")), extEntry("REAL    .ARJ", text) + extEntry("REAL    .ZIP", text));
   EXPECT_EQ(r.imported.at(1).notes, std::vector<Text>{"read through the unpacker"});
-  // The unpacker's work directory is gone again.
-  EXPECT_FALSE(std::filesystem::exists(board + "/98127391.981"));
+  // The import's own work directory is gone again; the scan's is as it was.
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(board)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& n) { return n.ends_with(".981"); }), 1)
+      << ::testing::PrintToString(left);
+  EXPECT_EQ(readBytes("98127391.981/SCANNED.EXE"), "being scanned");
 }
 
 TEST_F(ImportJobTest, ANameAnotherAreaListsIsADuplicateUnlessAllowed) {
