@@ -131,8 +131,9 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   report.mostEntries = mostEntriesOf(area);
   tell({ImportProgress::Stage::looking, 0, 0, {}});
 
-  std::vector<Text> onDisk;
-  if (report.directory.empty() || !platform::listDirectory(report.directory, onDisk, OnError::lenient)) {
+  std::vector<Text> onDisk, unspelled;
+  if (report.directory.empty() ||
+      !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
     const Text words = ioPending() ? files::failureWords(pendingIoFailure()) : Text("no directory is set");
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
   }
@@ -158,6 +159,11 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   // What to look at, by key, in name order.
   std::map<Text, Text> byKey;  // key -> disk name (the first one in listing order)
   std::vector<SkippedFile> skipped;
+  // A name the board's code page cannot spell has no 8.3 form either; it is
+  // told when every new file is taken (a named file is told as not there).
+  if (options.names.empty())
+    for (const Text& name : unspelled)
+      skipped.push_back({name, SkipReason::noShortName, "no 8.3 name: the name holds characters code page 437 lacks"});
   std::sort(onDisk.begin(), onDisk.end());
   for (const Text& name : onDisk) {
     const Text key = upCase(name);

@@ -409,8 +409,9 @@ bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
                     [&](const std::string& host) { return fileSystem().freeSpace(host, bytes); });
 }
 
-bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode) {
+bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode, std::vector<Text>* unspelled) {
   names.clear();
+  if (unspelled) unspelled->clear();
   std::vector<std::string> hostNames;
   if (!onHostPath(dosDirectory, mode, "list",
                   [&](const std::string& host) { return fileSystem().list(host, hostNames); }))
@@ -420,6 +421,7 @@ bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError m
     bool exact = false;
     Text dosName = utf8ToCp437(name, &exact);
     if (exact) names.push_back(std::move(dosName));
+    else if (unspelled) unspelled->push_back(std::move(dosName));
   }
   return true;
 }

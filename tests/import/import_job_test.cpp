@@ -36,6 +36,7 @@ TEST_F(ImportJobTest, NewFilesBecomeEntriesInNameOrderWithTheirDescriptions) {
   upFile("a b.zip", "x");
   upFile("a+b.zip", "x");
   upFile("toolong.text", "x");
+  upFile("m\xFCsli.zip", "x");  // Latin-1 on the disk: no CP437 spelling
   makeDirectories("../FILES/UP/subdir");
 
   const ImportReport r = import();
@@ -73,17 +74,19 @@ TEST_F(ImportJobTest, NewFilesBecomeEntriesInNameOrderWithTheirDescriptions) {
   EXPECT_EQ(readBytes(extFile("UP")), extEntry("TEN     .ZIP", ten));
 
   // The names without an 8.3 form are skipped with the reason, and stay.
-  EXPECT_EQ(r.skipped.size(), 5u);
+  EXPECT_EQ(r.skipped.size(), 6u);
   for (const char* name : {"long-name.zip", "two.dots.zip", "a b.zip", "a+b.zip", "toolong.text"}) {
     EXPECT_EQ(reasonOf(r, name), "noShortName") << name;
     EXPECT_TRUE(fileThere(std::string("../FILES/UP/") + name)) << name;
   }
-  EXPECT_EQ(summaryText(r), "3 files imported, 5 skipped.");
+  EXPECT_EQ(reasonOf(r, "m?sli.zip"), "noShortName");
+  EXPECT_TRUE(fileThere("../FILES/UP/m\xFCsli.zip"));
+  EXPECT_EQ(summaryText(r), "3 files imported, 6 skipped.");
 
   // Nothing new the second time.
   ImportOptions dry;
   dry.dryRun = true;
-  EXPECT_EQ(summaryText(import(dry)), "No new files, 5 skipped.");
+  EXPECT_EQ(summaryText(import(dry)), "No new files, 6 skipped.");
   EXPECT_EQ(import().status, ImportStatus::nothingNew);
   EXPECT_EQ(listEntries("UP").size(), 4u);
 }

@@ -39,7 +39,7 @@ Text reportLines(const importjob::ImportReport& report) {
   const char* verb = report.status == importjob::ImportStatus::dryRun ? "Would import " : "Imported ";
   for (const importjob::ImportedFile& f : report.imported) {
     out += verb + f.diskName + " as " + data::fieldText(f.record.fileName) + ", " + std::to_string(f.record.size) +
-           " bytes";
+           (f.record.size == 1 ? " byte" : " bytes");
     const Text description = data::fieldText(f.record.description);
     if (!description.empty()) out += ": " + description;
     if (!f.extended.empty()) out += " (and an extended description)";
