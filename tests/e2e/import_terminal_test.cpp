@@ -28,9 +28,7 @@ TEST_F(ImportTerminalTest, TheFileLevelsIImportsTheNewFilesWithTheirDescriptions
   const std::string before = fileBytes(listPath);
 
   TmuxSession t(kavOnBoard());
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  enterSysopsCorner(t);
 
   t.sendKeys({"i"});
   ASSERT_TRUE(t.waitForText("1 file imported, 1 skipped. First skipped: a-long-name.zip")) << t.screenText();
@@ -45,12 +43,7 @@ TEST_F(ImportTerminalTest, TheFileLevelsIImportsTheNewFilesWithTheirDescriptions
       << t.screenText();
   EXPECT_NE(t.screenText().find("Yes"), std::string::npos) << t.screenText();  // the panel's Ext Desc
 
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
-  t.sendKeys({"y"});
-  EXPECT_EQ(t.waitForExit(), 0);
+  leaveFromTheFileLevel(t);
 
   const std::string list = fileBytes(listPath);
   ASSERT_EQ(list.size(), before.size() + kRecord);
