@@ -65,11 +65,18 @@ void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescrip
   if (!a.problem.empty()) file.notes.push_back("no description: " + a.problem);
 }
 
-FileRecord entryFor(const Candidate& c, const ImportOptions& options, const LocalTime& today) {
+// The uploader's room: the whole field, or in a list of 144-byte records
+// the part before the file's actual date.
+std::size_t uploaderRoom(const data::ListLayout& layout) {
+  return (layout.recordSize == data::kShortFileRecordSize ? data::file_layout::uploaderSize
+                                                          : data::file_layout::upBySize) - 1;
+}
+
+FileRecord entryFor(const Candidate& c, const ImportOptions& options, const LocalTime& today, std::size_t uploaderRoom) {
   FileRecord e = files::newFileEntry();
   data::setFieldText(e.fileName, c.stored);
   data::setFieldText(e.description, "");
-  if (options.uploader) data::setFieldText(e.upBy, options.uploader->substr(0, data::file_layout::upBySize - 1));
+  if (options.uploader) data::setFieldText(e.upBy, options.uploader->substr(0, uploaderRoom));
   const LocalTime when = options.useFileDate ? localTimeOf(c.info.modifiedNanoseconds / 1000000000) : today;
   const Text date = uploadDateText(when.year, when.month, when.day);
   data::setFieldText(e.date, date);
@@ -243,7 +250,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
     tell({ImportProgress::Stage::reading, i, total, c.diskName});
     ImportedFile file;
     file.diskName = c.diskName;
-    file.record = entryFor(c, options, today);
+    file.record = entryFor(c, options, today, uploaderRoom(listed.ownLayout));
     const ArchiveDescription found = readArchiveDescription(
         {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
     if (found.readFailure)

@@ -304,7 +304,11 @@ TEST_F(ImportJobTest, ListsOf144ByteRecordsAreReadAndAddedToInTheirOwnSize) {
   upFile("doom.zip", "listed in Games");
   upFile("new.zip", zipWithDiz("New one\r\nsecond line"));
 
-  const ImportReport r = import();
+  // An uploader longer than that layout's field stops before the file's
+  // actual date.
+  ImportOptions options;
+  options.uploader = std::string(50, 'u');
+  const ImportReport r = import(options);
   ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
   EXPECT_EQ(r.entriesBefore, 1u);
   ASSERT_EQ(r.imported.size(), 1u);
@@ -316,6 +320,7 @@ TEST_F(ImportJobTest, ListsOf144ByteRecordsAreReadAndAddedToInTheirOwnSize) {
   EXPECT_EQ(list.substr(kShort, kShort), upBefore.substr(kShort));
   EXPECT_EQ(list.substr(2 * kShort, 21), std::string("NEW     .ZIP\0New one\0", 21));
   EXPECT_EQ(files::u32At(list, 2 * kShort + 140), std::filesystem::file_size(upPath("new.zip")));
+  EXPECT_EQ(list.substr(2 * kShort + 81, 46), std::string(36, 'u') + std::string(10, '\0'));
 }
 
 TEST_F(ImportJobTest, AListWhoseRecordSizeCannotBeToldIsNeverWritten) {
