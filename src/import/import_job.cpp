@@ -241,6 +241,10 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
     }
     taken.push_back(std::move(c));
   }
+  // Every new file looked at: the skipped ones are told in name order too.
+  if (options.names.empty())
+    std::stable_sort(skipped.begin(), skipped.end(),
+                     [](const SkippedFile& a, const SkippedFile& b) { return upCase(a.name) < upCase(b.name); });
   report.skipped = std::move(skipped);
 
   const LocalTime today = clock().now();
