@@ -19,8 +19,9 @@ using data::FileRecord;
 using data::kFileRecordSize;
 
 // Measures the entry's file in `directory` and, when that works, writes the
-// record back into `list` with the new size.
-SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uint32_t entry) {
+// record back into `list` with the new size (unless only measuring).
+SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uint32_t entry,
+                        SizeWrites writes = SizeWrites::write) {
   FileRecord record;
   data::readRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord, data::decodeFileRecord);
   SizeUpdate update;
@@ -45,7 +46,7 @@ SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uin
     return update;
   }
   record.size = static_cast<std::int32_t>(update.length);
-  data::writeRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord);
+  if (writes == SizeWrites::write) data::writeRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord);
   update.outcome = SizeOutcome::updated;
   update.newSize = record.size;
   return update;
@@ -74,12 +75,12 @@ std::uint32_t listedEntriesOf(platform::DosFile& list) {
 }
 
 void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& summary,
-                     const SizeProgressFn& progress) {
+                     const SizeProgressFn& progress, SizeWrites writes) {
   const Text directory = data::areaDirectory(areaIndex);
   const std::uint32_t total = listedEntriesOf(list);
   if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
   for (std::uint32_t entry = 1; entry <= total; ++entry) {
-    SizeUpdate update = updateSizeIn(list, directory, entry);
+    SizeUpdate update = updateSizeIn(list, directory, entry, writes);
     count(summary, update);
     if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
   }
@@ -106,7 +107,7 @@ SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const Si
   return summary;
 }
 
-SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) {
+SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress, SizeWrites writes) {
   SizeSummary summary;
   const Text path = data::fileListPath(areaIndex);
   if (!platform::fileExists(path)) {
@@ -117,12 +118,13 @@ SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) 
   // The current list itself is updated through its own handle, so that
   // what it reads afterwards is what was written.
   if (data::currentListFile.isOpen() && data::currentListPath == path) {
-    updateListSizes(areaIndex, data::currentListFile, summary, progress);
+    updateListSizes(areaIndex, data::currentListFile, summary, progress, writes);
     return summary;
   }
   platform::DosFile list;
-  list.reset(path, kFileRecordSize, OnError::strict);
-  updateListSizes(areaIndex, list, summary, progress);
+  list.reset(path, kFileRecordSize, OnError::strict,
+             writes == SizeWrites::write ? platform::OpenMode::readWrite : platform::OpenMode::readOnly);
+  updateListSizes(areaIndex, list, summary, progress, writes);
   list.close(OnError::strict);
   return summary;
 }

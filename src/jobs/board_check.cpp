@@ -1,0 +1,144 @@
+#include "jobs/board_check.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "data/file_record.h"
+
+namespace kav::jobs {
+namespace {
+
+NamedEntry named(const ScannedEntry& entry) { return NamedEntry{entry.number, data::fieldText(entry.record.fileName)}; }
+
+Text quoted(const Text& text) { return "'" + text + "'"; }
+
+Text entryWords(const NamedEntry& entry) { return "entry " + std::to_string(entry.number) + " " + quoted(entry.name); }
+
+Text plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+bool AreaFindings::foundSomething() const {
+  return !reach.reachable() || !missing.empty() || !strays.empty() || countDiffers() || !orphanDescriptions.empty() ||
+         !flagWithoutDescription.empty() || !descriptionWithoutFlag.empty() || !readProblems.empty();
+}
+
+bool Duplicate::sameSizes() const {
+  return std::all_of(places.begin(), places.end(), [&](const DuplicatePlace& p) { return p.size == places[0].size; });
+}
+
+bool CheckReport::foundSomething() const {
+  return !duplicates.empty() ||
+         std::any_of(areas.begin(), areas.end(), [](const AreaFindings& a) { return a.foundSomething(); });
+}
+
+AreaFindings findingsOf(const AreaScan& scan) {
+  AreaFindings f;
+  f.index = scan.index;
+  f.title = scan.title;
+  f.directory = scan.directory;
+  f.reach = scan.reach;
+  f.listFound = scan.listFound;
+  f.entries = static_cast<std::uint32_t>(scan.entries.size());
+  f.headerCount = scan.headerCount;
+  f.recordsAfterHeader = scan.recordsAfterHeader;
+  f.strays = scan.strays;
+  f.readProblems = scan.readProblems;
+  std::unordered_map<Text, bool> listed;
+  for (const ScannedEntry& entry : scan.entries) {
+    listed.emplace(entry.key, true);
+    if (scan.reach.reachable() && !scan.onDisk(entry)) f.missing.push_back(named(entry));
+    const bool flagged = (entry.record.mask & data::kExtDescFlag) != 0;
+    const bool described = scan.descriptionOf(entry.key) != nullptr;
+    if (flagged && !described) f.flagWithoutDescription.push_back(named(entry));
+    if (!flagged && described) f.descriptionWithoutFlag.push_back(named(entry));
+  }
+  for (const ScannedDescription& d : scan.descriptions)
+    if (!listed.count(d.key)) f.orphanDescriptions.push_back(d.nameField);
+  return f;
+}
+
+CheckReport checkBoard(const std::vector<unsigned>& areas, const CheckProgressFn& progress) {
+  CheckReport report;
+  std::unordered_map<Text, std::vector<DuplicatePlace>> places;
+  unsigned done = 0;
+  for (unsigned index : areas) {
+    const AreaScan scan = scanArea(index, ScanParts::everything);
+    if (progress) progress(CheckProgress{done, static_cast<unsigned>(areas.size()), scan.title});
+    report.areas.push_back(findingsOf(scan));
+    for (const ScannedEntry& entry : scan.entries) {
+      std::vector<DuplicatePlace>& at = places[entry.key];
+      // One place per area: a name listed twice in one list is not a
+      // duplicate across areas.
+      if (at.empty() || at.back().index != index) at.push_back(DuplicatePlace{index, entry.number, entry.record.size});
+    }
+    ++done;
+  }
+  std::map<Text, std::vector<DuplicatePlace>> byName;
+  for (auto& [key, at] : places)
+    if (at.size() > 1) byName.emplace(key, std::move(at));
+  for (auto& [key, at] : byName) report.duplicates.push_back(Duplicate{key, std::move(at)});
+  return report;
+}
+
+std::vector<Text> checkReportLines(const CheckReport& report) {
+  std::vector<Text> lines;
+  std::size_t entries = 0, missing = 0, strays = 0, orphans = 0, flags = 0, unreachable = 0, counts = 0;
+  std::unordered_map<unsigned, Text> titles;
+  for (const AreaFindings& a : report.areas) {
+    titles[a.index] = a.title;
+    entries += a.entries;
+    missing += a.missing.size();
+    strays += a.strays.size();
+    orphans += a.orphanDescriptions.size();
+    flags += a.flagWithoutDescription.size() + a.descriptionWithoutFlag.size();
+    if (!a.reach.reachable()) ++unreachable;
+    if (a.countDiffers()) ++counts;
+    if (!a.foundSomething()) continue;
+    lines.push_back(a.title + " -- " + (a.directory.empty() ? Text("no directory") : a.directory));
+    if (!a.reach.reachable()) lines.push_back("  " + a.reach.why);
+    for (const Text& problem : a.readProblems) lines.push_back("  " + problem);
+    if (a.countDiffers())
+      lines.push_back("  the header counts " + plural(a.headerCount, "entry", "entries") + ", the list holds " +
+                      plural(a.recordsAfterHeader, "record", "records"));
+    for (const NamedEntry& e : a.missing) lines.push_back("  " + entryWords(e) + ": no file on disk");
+    for (const Text& name : a.strays) lines.push_back("  file " + quoted(name) + ": no entry names it");
+    for (const Text& name : a.orphanDescriptions)
+      lines.push_back("  description of " + quoted(name) + " in the .EXT file: no entry names it");
+    for (const NamedEntry& e : a.flagWithoutDescription)
+      lines.push_back("  " + entryWords(e) + ": marked as described, but has no description");
+    for (const NamedEntry& e : a.descriptionWithoutFlag)
+      lines.push_back("  " + entryWords(e) + ": has a description, but is not marked as described");
+  }
+  if (!report.duplicates.empty()) {
+    lines.push_back("Names listed in more than one area:");
+    for (const Duplicate& d : report.duplicates) {
+      Text line = "  " + d.key + (d.sameSizes() ? " (same size)" : " (sizes differ)") + ":";
+      for (std::size_t i = 0; i < d.places.size(); ++i) {
+        const DuplicatePlace& p = d.places[i];
+        line += (i ? ", " : " ") + titles[p.index] + " entry " + std::to_string(p.number) + " (" +
+                std::to_string(p.size) + " bytes)";
+      }
+      lines.push_back(line);
+    }
+  }
+  Text summary = "Checked " + plural(report.areas.size(), "area", "areas") + ", " +
+                 plural(entries, "entry", "entries") + ": ";
+  if (!report.foundSomething()) {
+    summary += "all in order.";
+  } else {
+    summary += plural(missing, "missing file", "missing files") + ", " + plural(strays, "stray file", "stray files") +
+               ", " + plural(orphans, "stray description", "stray descriptions") + ", " +
+               plural(flags, "description mark wrong", "description marks wrong") + ", " +
+               plural(counts, "header count wrong", "header counts wrong") + ", " +
+               plural(unreachable, "area unreachable", "areas unreachable") + ", " +
+               plural(report.duplicates.size(), "name in several areas", "names in several areas") + ".";
+  }
+  lines.push_back(summary);
+  return lines;
+}
+
+}  // namespace kav::jobs
