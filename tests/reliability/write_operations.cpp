@@ -23,6 +23,7 @@
 #include "files/file_record_save.h"
 #include "files/size_update.h"
 #include "files/tag_table.h"
+#include "jobs/missing_purge.h"
 #include "platform/io_errors.h"
 #include "reliability_board.h"
 #include "support/exit_trap.h"
@@ -318,6 +319,14 @@ Consistency entryFollowsItsName(const std::string& area, std::size_t entry, cons
   };
 }
 
+// What the purge tells of areas it refused or could not purge.
+std::string purgeWords(const jobs::PurgeReport& report) {
+  return report.allDone() ? std::string() : joined(jobs::purgeReportLines(report, false));
+}
+
+// B.ZIP, which has a description, is gone from the disk.
+void uploadsLostBZip(const std::string& driveC) { fs::remove(driveC + "/" + areaFile("UPLOADS", "B.ZIP")); }
+
 // The settings kavcfg read when it started.
 Settings& kavcfgSettings() {
   static Settings settings;
@@ -449,6 +458,14 @@ std::vector<WriteOperation> makeTable() {
                  return summary.cannotMeasure == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
+
+  // --- the purge of missing entries: the list, then its descriptions ---
+  t.push_back({"purge the missing entry of Uploads with its description", startKav,
+               [] { return purgeWords(jobs::purgeMissing({0}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch}, false, uploadsLostBZip});
+  t.push_back({"purge every area's missing entries, data directory on another file system", startKav,
+               [] { return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch}, true, uploadsLostBZip});
 
   // --- moves: both lists, both description files, the file ---
   const std::vector<std::string> moveToGames = {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"),
