@@ -1,5 +1,6 @@
 #include "platform/file_replace.h"
 
+#include <thread>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -78,7 +79,25 @@ DosError moveOver(const std::string& tempHost, const std::string& targetHost, bo
   return fs.syncDirectory(targetDirectory);
 }
 
+constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+constexpr std::chrono::milliseconds kLockPoll{20};
+std::chrono::milliseconds lockWait = kDefaultLockWait;
+
+// The directory's rewrite lock, waited for as long as rewriteLockWait().
+DosError takeRewriteLock(const std::string& directory, std::unique_ptr<HeldLock>& held) {
+  const auto deadline = std::chrono::steady_clock::now() + lockWait;
+  for (;;) {
+    DosError code = fileSystem().lockDirectory(directory, held);
+    if (code != dos::lockViolation || std::chrono::steady_clock::now() >= deadline) return code;
+    std::this_thread::sleep_for(kLockPoll);
+  }
+}
+
 }  // namespace
+
+void setRewriteLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
+
+std::chrono::milliseconds rewriteLockWait() { return lockWait; }
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
                           const std::function<bool(DosFile& temp)>& writeContent) {
@@ -98,6 +117,15 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   // write it while the new content is made from it.
   IoFailure refusal;
   if (!file_watch::confirmOverwrite(target.path, targetDosPath, refusal)) return giveUp(refusal);
+  std::unique_ptr<HeldLock> lock;
+  if (DosError code = takeRewriteLock(parentOf(target.path), lock); code != dos::ok) {
+    return giveUp({code, "lock", targetDosPath,
+                   code == dos::lockViolation ? "another kav is rewriting the board's files; try again" : ""});
+  }
+  // What another kav wrote while this one waited for the lock is a change
+  // like any other.
+  if (file_watch::isNoted(target.path) && !file_watch::matchesNote(target.path))
+    return giveUp(file_watch::changedWhileRewriting(targetDosPath));
   FileInfo before;
   if (DosError code = fileSystem().info(target.path, before); code != dos::ok)
     return giveUp({code, "replace", targetDosPath, ""});

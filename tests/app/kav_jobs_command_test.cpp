@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_system.h"
 #include "support/maintenance_board.h"
 #include "support/program_run.h"
 
@@ -57,6 +58,21 @@ TEST_F(KavJobsCommandTest, PurgeRunsAreaByAreaAndTellsWhatItRefused) {
   EXPECT_TRUE(fileThere("../files/up/stray.txt"));
 
   EXPECT_EQ(kav({"purge", "--area", "Uploads"}).status, 0) << "nothing missing any more";
+}
+
+TEST_F(KavJobsCommandTest, APurgeWhileAnotherKavRewritesWaitsThenLeavesTheListAndSaysSo) {
+  std::unique_ptr<platform::HeldLock> screens;  // the operator's kav, in the middle of a rewrite
+  ASSERT_EQ(platform::posixFileSystem().lockDirectory(hostPath("DATA"), screens), dos::ok);
+  testing::ProgramRun purge = kav({"purge", "--area", "0"});
+  EXPECT_EQ(purge.status, 11);
+  EXPECT_NE(purge.standardOutput.find("Uploads #0: not purged -- the list stays as it was: "), std::string::npos)
+      << purge.standardOutput;
+  EXPECT_NE(purge.standardOutput.find("another kav is rewriting the board's files; try again"), std::string::npos)
+      << purge.standardOutput;
+  EXPECT_EQ(readBytes(listFile("UP")), upListBytes());
+  screens.reset();
+  EXPECT_EQ(kav({"purge", "--area", "0"}).status, 0);
+  EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"NEW     .ZIP", "OLD     .ZIP"}));
 }
 
 TEST_F(KavJobsCommandTest, ListSortAndSizesWorkOnTheAreaNamed) {

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "platform/file_replace.h"
+#include "platform/file_watch.h"
 #include "support/board_fixture.h"
 #include "support/fault_file_system.h"
 
@@ -153,6 +155,69 @@ TEST_F(FileReplaceTest, AFileThisUserMayNotWriteIsNotReplaced) {
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
   EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
+}
+
+
+// Two kavs on one board: while one holds the rewrite lock of the data
+// directory, the other's rewrite waits, then gives up and leaves the file.
+class RewriteLockTest : public FileReplaceTest {
+ protected:
+  void TearDown() override {
+    setRewriteLockWait(savedWait_);
+    FileReplaceTest::TearDown();
+  }
+  std::chrono::milliseconds savedWait_ = rewriteLockWait();
+};
+
+TEST_F(RewriteLockTest, ARewriteGivesUpWhileAnotherHoldsTheLockAndGoesThroughOnceItIsFree) {
+  setRewriteLockWait(std::chrono::milliseconds(100));
+  std::unique_ptr<HeldLock> other;
+  ASSERT_EQ(posixFileSystem().lockDirectory(hostPath("DATA"), other), dos::ok);
+  ReplaceResult refused = replaceList();
+  EXPECT_FALSE(refused.replaced);
+  EXPECT_EQ(refused.failure.code, dos::lockViolation);
+  EXPECT_EQ(refused.failure.detail, "another kav is rewriting the board's files; try again");
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
+  EXPECT_EQ(filesIn("."), std::vector<std::string>{}) << "no temporary file was made";
+  clearPendingIo();
+
+  other.reset();
+  EXPECT_TRUE(replaceList().replaced);
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+  std::unique_ptr<HeldLock> after;
+  EXPECT_EQ(posixFileSystem().lockDirectory(hostPath("DATA"), after), dos::ok) << "the rewrite let go of the lock";
+}
+
+TEST_F(RewriteLockTest, ARewriteWaitsForAShortRewriteOfTheOtherKav) {
+  setRewriteLockWait(std::chrono::milliseconds(5000));
+  std::unique_ptr<HeldLock> other;
+  ASSERT_EQ(posixFileSystem().lockDirectory(hostPath("DATA"), other), dos::ok);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    other.reset();
+  });
+  ReplaceResult result = replaceList();
+  release.join();
+  EXPECT_TRUE(result.replaced);
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+}
+
+TEST_F(RewriteLockTest, WhatTheOtherKavWroteWhileThisOneWaitedIsNotWrittenOver) {
+  noteFileState("DATA\\DIRS.DAT");  // this kav read the list
+  std::unique_ptr<HeldLock> other;
+  ASSERT_EQ(posixFileSystem().lockDirectory(hostPath("DATA"), other), dos::ok);
+  std::thread otherKav([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    writeBytes("DATA/DIRS.DAT", std::string(141 * 5, 'x'));  // its own rewrite
+    other.reset();
+  });
+  ReplaceResult result = replaceList();
+  otherKav.join();
+  EXPECT_FALSE(result.replaced);
+  EXPECT_EQ(result.failure.code, dos::sharingViolation);
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), std::string(141 * 5, 'x'));
+  clearPendingIo();
+  forgetAllFileStates();
 }
 
 }  // namespace

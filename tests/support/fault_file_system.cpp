@@ -180,6 +180,11 @@ DosError FaultFileSystem::copyAccess(const std::string& model, const std::string
   return inner_.copyAccess(model, path);
 }
 
+DosError FaultFileSystem::lockDirectory(const std::string& directory, std::unique_ptr<platform::HeldLock>& held) {
+  if (DosError e = enter(kReadRefused, "lock", directory)) return e;
+  return inner_.lockDirectory(directory, held);
+}
+
 DosError FaultFileSystem::remove(const std::string& path) {
   if (DosError e = enter(kWriteRefused, "remove", path)) return e;
   return inner_.remove(path);
