@@ -8,6 +8,7 @@
 #include "areas/area_pick_line.h"
 #include "areas/area_search.h"
 #include "areas/area_state.h"
+#include "areas/board_check_window.h"
 #include "areas/area_wide_commands.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
@@ -35,6 +36,7 @@ enum Command {
   sortAllCommand,
   sizesCommand,
   shellCommand,
+  checkCommand,
 };
 
 struct CommandKey {
@@ -46,7 +48,7 @@ const CommandKey kCommandKeys[] = {
     {keyFor('a'), addCommand},          {keyFor('d'), deleteCommand},    {keyFor('e'), editCommand},
     {keyFor('f'), filesCommand},        {keyFor('s'), searchSpecCommand}, {keyFor('['), searchDownCommand},
     {keyFor(']'), searchUpCommand},     {keyFor('o'), sortAllCommand},   {keyFor('z'), sizesCommand},
-    {altKey('S'), shellCommand},
+    {keyFor('c'), checkCommand},        {altKey('S'), shellCommand},
 };
 
 constexpr std::uint16_t kAreaLimit = 64;
@@ -141,6 +143,9 @@ class AreaBrowser {
         break;
       case sizesCommand:
         updateAllAreaSizes();
+        break;
+      case checkCommand:
+        showBoardCheck();
         break;
       case shellCommand:
         shellToDos();
