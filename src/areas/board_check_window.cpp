@@ -35,7 +35,7 @@ void showBoardCheck() {
 
   Text text;
   for (const Text& line : jobs::checkReportLines(report)) text += line + "\r\n";
-  kit::Window window(windowRect(), {.header = report.foundSomething() ? "Check: Found Something" : "Check: All in Order",
+  kit::Window window(windowRect(), {.header = report.foundSomething() ? "[ Check: Found Something ]" : "[ Check: All in Order ]",
                                     .inside = kWindowAttr,
                                     .frame = kWindowAttr,
                                     .headerAttr = kWindowAttr});

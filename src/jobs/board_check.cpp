@@ -15,6 +15,14 @@ Text quoted(const Text& text) { return "'" + text + "'"; }
 
 Text entryWords(const NamedEntry& entry) { return "entry " + std::to_string(entry.number) + " " + quoted(entry.name); }
 
+// "missing file" -> "missing files", "name in several areas" -> "names in several areas".
+Text pluralOf(const char* one) {
+  Text words = one;
+  const std::size_t space = words.find(" in ");
+  if (space != Text::npos) return words.substr(0, space) + "s" + words.substr(space);
+  return words + "s";
+}
+
 Text plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -116,27 +124,27 @@ std::vector<Text> checkReportLines(const CheckReport& report) {
   if (!report.duplicates.empty()) {
     lines.push_back("Names listed in more than one area:");
     for (const Duplicate& d : report.duplicates) {
-      Text line = "  " + d.key + (d.sameSizes() ? " (same size)" : " (sizes differ)") + ":";
-      for (std::size_t i = 0; i < d.places.size(); ++i) {
-        const DuplicatePlace& p = d.places[i];
-        line += (i ? ", " : " ") + titles[p.index] + " entry " + std::to_string(p.number) + " (" +
-                std::to_string(p.size) + " bytes)";
-      }
-      lines.push_back(line);
+      lines.push_back("  " + d.key + (d.sameSizes() ? " (same size):" : " (sizes differ):"));
+      for (const DuplicatePlace& p : d.places)
+        lines.push_back("    " + titles[p.index] + " entry " + std::to_string(p.number) + ", " +
+                        plural(static_cast<std::size_t>(p.size), "byte", "bytes"));
     }
   }
-  Text summary = "Checked " + plural(report.areas.size(), "area", "areas") + ", " +
-                 plural(entries, "entry", "entries") + ": ";
-  if (!report.foundSomething()) {
-    summary += "all in order.";
-  } else {
-    summary += plural(missing, "missing file", "missing files") + ", " + plural(strays, "stray file", "stray files") +
-               ", " + plural(orphans, "stray description", "stray descriptions") + ", " +
-               plural(flags, "description mark wrong", "description marks wrong") + ", " +
-               plural(counts, "header count wrong", "header counts wrong") + ", " +
-               plural(unreachable, "area unreachable", "areas unreachable") + ", " +
-               plural(report.duplicates.size(), "name in several areas", "names in several areas") + ".";
+  lines.push_back("Checked " + plural(report.areas.size(), "area", "areas") + ", " +
+                  plural(entries, "entry", "entries") + (report.foundSomething() ? "." : ": all in order."));
+  const std::pair<std::size_t, const char*> counted[] = {
+      {missing, "missing file"},      {strays, "stray file"},          {orphans, "stray description"},
+      {flags, "wrong description mark"}, {counts, "wrong header count"}, {unreachable, "unreachable area"},
+      {report.duplicates.size(), "name in several areas"}};
+  Text summary;
+  for (const auto& [count, what] : counted) {
+    if (count == 0) continue;
+    Text words = std::to_string(count) + " " + what;
+    if (count != 1) words = std::to_string(count) + " " + pluralOf(what);
+    summary += (summary.empty() ? "Found: " : ", ") + words;
   }
+  if (summary.empty()) return lines;
+  summary += ".";
   lines.push_back(summary);
   return lines;
 }

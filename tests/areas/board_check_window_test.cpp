@@ -20,7 +20,7 @@ TEST_F(BoardCheckWindowTest, CShowsTheReportAndScrollsItAndAnyOtherKeyGoesBack) 
     writeBytes("../files/area" + std::to_string(i) + "/file1.zip", "here");  // file2.zip is gone
   }
   const std::string before = readBytes("AREA0.DIR");
-  feed({keyFor('c'), key::pgDn, key::esc, key::esc, kY});
+  feed({keyFor('c'), key::pgDn, key::end, key::esc, key::esc, kY});
   EXPECT_TRUE(browse());
 
   const testing::ScreenShot& shown = beforeKey(1);
@@ -30,14 +30,14 @@ TEST_F(BoardCheckWindowTest, CShowsTheReportAndScrollsItAndAnyOtherKeyGoesBack) 
   EXPECT_EQ(shown.cell(4, 4).attr, 0x1F);
 
   // 12 areas of two lines each, both names listed in every area and the
-  // summary do not fit 19 rows: PgDn brings the end.
-  const testing::ScreenShot& scrolled = beforeKey(2);
-  EXPECT_NE(scrolled.text(4, 4, 9), "Area 0 #0");
+  // summary do not fit 19 rows: PgDn goes on, End brings the end.
+  EXPECT_NE(beforeKey(2).text(4, 4, 9), "Area 0 #0");
+  const testing::ScreenShot& scrolled = beforeKey(3);
   bool summaryShown = false;
-  for (int row = 4; row <= 22; ++row) summaryShown |= scrolled.text(row, 4, 25) == "Checked 12 areas, 24 entr";
+  for (int row = 4; row <= 22; ++row) summaryShown |= scrolled.text(row, 4, 29) == "Checked 12 areas, 24 entries.";
   EXPECT_TRUE(summaryShown);
 
-  EXPECT_EQ(beforeKey(3).text(4, 4, 10).find("Area 0 #0"), Text::npos) << "the window is gone";
+  EXPECT_EQ(beforeKey(4).text(4, 4, 10).find("Area 0 #0"), Text::npos) << "the window is gone";
   EXPECT_EQ(readBytes("AREA0.DIR"), before) << "the check changes nothing";
 }
 

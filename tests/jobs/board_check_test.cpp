@@ -67,9 +67,12 @@ TEST_F(BoardCheckTest, TheReportNamesEachFindingOnItsOwnLine) {
       "Old #3 -- C:\\FILES\\OLD\\",
       "  C:\\FILES\\OLD\\ is not there",
       "Names listed in more than one area:",
-      "  NEW.ZIP (same size): Uploads #0 entry 1 (100 bytes), Spiele f\x81r DOS #1 entry 2 (100 bytes)",
-      "Checked 4 areas, 9 entries: 3 missing files, 1 stray file, 1 stray description, 2 description marks wrong, "
-      "1 header count wrong, 2 areas unreachable, 1 name in several areas.",
+      "  NEW.ZIP (same size):",
+      "    Uploads #0 entry 1, 100 bytes",
+      "    Spiele f\x81r DOS #1 entry 2, 100 bytes",
+      "Checked 4 areas, 9 entries.",
+      "Found: 3 missing files, 1 stray file, 1 stray description, 2 wrong description marks, 1 wrong header count, "
+      "2 unreachable areas, 1 name in several areas.",
   };
   EXPECT_EQ(lines, expected);
 }
