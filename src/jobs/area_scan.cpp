@@ -22,7 +22,16 @@ Text cannotRead(const Text& what, const platform::DosFile& file) {
   return what + " cannot be read to its end: " + files::failureWords(file.firstFailure());
 }
 
-void readList(AreaScan& scan) {
+}  // namespace
+
+// Fills in an AreaScan, part by part.
+struct AreaScanReader {
+  static void readList(AreaScan& scan);
+  static void readDescriptions(AreaScan& scan);
+  static void readDirectory(AreaScan& scan);
+};
+
+void AreaScanReader::readList(AreaScan& scan) {
   if (!platform::fileExists(scan.listPath)) return;
   platform::DosFile list;
   if (!list.reset(scan.listPath, data::kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly)) {
@@ -42,6 +51,7 @@ void readList(AreaScan& scan) {
   scan.recordsAfterHeader = static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
   const std::uint32_t reachable = std::min<std::uint32_t>(data::headerEntryCount(header), scan.recordsAfterHeader);
   scan.entries.reserve(reachable);
+  scan.listedKeys_.reserve(reachable);
   while (scan.entries.size() < reachable) {
     const std::size_t wanted = std::min<std::size_t>(kRecordsAtOnce, reachable - scan.entries.size());
     if (!list.readBlock(block.data(), wanted, got, OnError::lenient) || got == 0) {
@@ -54,12 +64,13 @@ void readList(AreaScan& scan) {
       entry.record =
           data::decodeFileRecord(data::ConstFileBytes(block.data() + i * data::kFileRecordSize, data::kFileRecordSize));
       entry.key = data::nameKey(entry.record.fileName);
+      scan.listedKeys_.emplace(entry.key, false);
       scan.entries.push_back(std::move(entry));
     }
   }
 }
 
-void readDescriptions(AreaScan& scan) {
+void AreaScanReader::readDescriptions(AreaScan& scan) {
   if (!platform::fileExists(scan.extPath)) return;
   platform::DosFile ext;
   if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
@@ -74,28 +85,34 @@ void readDescriptions(AreaScan& scan) {
         ScannedDescription{data::nameKey(entry.name), data::fieldText(entry.name), entry.length, reader.entryOffset()});
   }
   if (reader.failed()) scan.readProblems.push_back(cannotRead("the .EXT file", ext));
+  scan.firstDescription_.reserve(scan.descriptions.size());
+  for (std::size_t i = 0; i < scan.descriptions.size(); ++i) scan.firstDescription_.emplace(scan.descriptions[i].key, i);
 }
 
-void readDirectory(AreaScan& scan) {
+void AreaScanReader::readDirectory(AreaScan& scan) {
   std::vector<Text> names;
   scan.reach = reachDirectory(scan.directory, &names);
   if (!scan.reach.reachable()) return;
-  std::unordered_set<Text> listed;
-  for (const ScannedEntry& entry : scan.entries) listed.insert(entry.key);
   const platform::HostPath host = platform::resolveDosPath(scan.directory);
+  scan.namesOnDisk = names.size();
   for (const Text& name : names) {
-    Text key = data::nameKey(name);
-    if (!listed.count(key)) {
+    const Text key = data::nameKey(name);
+    if (auto listed = scan.listedKeys_.find(key); listed != scan.listedKeys_.end()) {
+      listed->second = true;
+    } else {
       platform::FileInfo info;
       const std::string path = host.path + "/" + cp437ToUtf8(name);
       if (platform::fileSystem().info(path, info) == dos::ok && info.kind == platform::FileKind::regular)
         scan.strays.push_back(name);
     }
-    scan.diskKeys.insert(std::move(key));
   }
 }
 
-}  // namespace
+
+bool AreaScan::onDisk(const ScannedEntry& entry) const {
+  auto listed = listedKeys_.find(entry.key);
+  return listed != listedKeys_.end() && listed->second;
+}
 
 const ScannedDescription* AreaScan::descriptionOf(const Text& key) const {
   auto found = firstDescription_.find(key);
@@ -124,20 +141,39 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   return Reach{};
 }
 
+void AreaScan::clear() {
+  area = {};
+  reach = {};
+  strays.clear();
+  listFound = false;
+  headerCount = recordsAfterHeader = 0;
+  entries.clear();
+  extFound = false;
+  descriptions.clear();
+  readProblems.clear();
+  namesOnDisk = 0;
+  firstDescription_.clear();
+  listedKeys_.clear();
+}
+
 AreaScan scanArea(unsigned index, ScanParts parts) {
   AreaScan scan;
+  scanArea(index, parts, scan);
+  return scan;
+}
+
+void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
+  scan.clear();
   scan.index = index;
   data::readArea(index, scan.area, OnError::lenient);
   scan.title = data::areaTitle(index);
   scan.directory = data::areaDirectory(index);
   scan.listPath = data::fileListPath(index);
   scan.extPath = data::extDescPath(index + 1);
-  readList(scan);
-  readDescriptions(scan);
-  for (std::size_t i = 0; i < scan.descriptions.size(); ++i) scan.firstDescription_.emplace(scan.descriptions[i].key, i);
-  if (parts == ScanParts::everything) readDirectory(scan);
+  AreaScanReader::readList(scan);
+  AreaScanReader::readDescriptions(scan);
+  if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);
   clearPendingIo();  // told in readProblems and reach
-  return scan;
 }
 
 }  // namespace kav::jobs

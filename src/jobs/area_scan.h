@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "data/area_record.h"
@@ -78,23 +77,34 @@ struct AreaScan {
   // A list or .EXT file that could not be read to its end, in words.
   std::vector<Text> readProblems;
 
-  // Keys of the names in the directory (with ScanParts::everything).
-  std::unordered_set<Text> diskKeys;
+  // Names in the directory (with ScanParts::everything), files and
+  // subdirectories alike.
+  std::size_t namesOnDisk = 0;
 
-  bool onDisk(const ScannedEntry& entry) const { return diskKeys.count(entry.key) != 0; }
+  // Something of the entry's name is in the directory (with
+  // ScanParts::everything).
+  bool onDisk(const ScannedEntry& entry) const;
+  bool listed(const Text& key) const { return listedKeys_.count(key) != 0; }
   // The first description of the key in file order (the one the board
   // shows), or null.
   const ScannedDescription* descriptionOf(const Text& key) const;
+  // Back to nothing read, keeping the memory.
+  void clear();
 
  private:
-  friend AreaScan scanArea(unsigned index, ScanParts parts);
+  friend struct AreaScanReader;
   std::unordered_map<Text, std::size_t> firstDescription_;
+  // The key of every entry, and whether the directory holds that name.
+  std::unordered_map<Text, bool> listedKeys_;
 };
 
 // Reads the area; read-only, every step lenient (a list or .EXT file that
 // cannot be read counts as read as far as it went; nothing is left
 // pending).
 AreaScan scanArea(unsigned index, ScanParts parts);
+// The same into `scan`, which keeps the memory it had: for a job going
+// through many areas.
+void scanArea(unsigned index, ScanParts parts, AreaScan& scan);
 
 // Whether the area's directory can be reached, and its names (CP437, in
 // name order) when it can.

@@ -1,7 +1,7 @@
 #include "jobs/board_check.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <unordered_map>
 
 #include "data/file_record.h"
@@ -55,9 +55,7 @@ AreaFindings findingsOf(const AreaScan& scan) {
   f.recordsAfterHeader = scan.recordsAfterHeader;
   f.strays = scan.strays;
   f.readProblems = scan.readProblems;
-  std::unordered_map<Text, bool> listed;
   for (const ScannedEntry& entry : scan.entries) {
-    listed.emplace(entry.key, true);
     if (scan.reach.reachable() && !scan.onDisk(entry)) f.missing.push_back(named(entry));
     const bool flagged = (entry.record.mask & data::kExtDescFlag) != 0;
     const bool described = scan.descriptionOf(entry.key) != nullptr;
@@ -65,30 +63,80 @@ AreaFindings findingsOf(const AreaScan& scan) {
     if (!flagged && described) f.descriptionWithoutFlag.push_back(named(entry));
   }
   for (const ScannedDescription& d : scan.descriptions)
-    if (!listed.count(d.key)) f.orphanDescriptions.push_back(d.nameField);
+    if (!scan.listed(d.key)) f.orphanDescriptions.push_back(d.nameField);
   return f;
 }
 
+namespace {
+
+// FNV-1a of a name's key: entries are grouped by it before their keys are
+// compared.
+std::uint64_t keyHash(const Text& key) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+// One entry of the board, as the search for duplicates needs it.
+struct Listed {
+  std::uint64_t hash = 0;
+  std::array<char, data::file_layout::fileNameSize> key{};
+  DuplicatePlace place;
+};
+
+bool sameKey(const Listed& a, const Listed& b) { return a.hash == b.hash && a.key == b.key; }
+
+// The names listed in more than one area.  Every entry's name and place
+// go into a flat table, sorted once by the name's hash: a board's worth of
+// names costs no allocation per name and no string comparison but within
+// a group of equal hashes.
+std::vector<Duplicate> duplicatesAmong(std::vector<Listed>& listed) {
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    if (a.key != b.key) return a.key < b.key;
+    return a.place.index != b.place.index ? a.place.index < b.place.index : a.place.number < b.place.number;
+  });
+  std::vector<Duplicate> found;
+  for (std::size_t run = 0; run < listed.size();) {
+    std::size_t end = run + 1;
+    while (end < listed.size() && sameKey(listed[end], listed[run])) ++end;
+    Duplicate d;
+    for (std::size_t i = run; i < end; ++i) {
+      // A name listed twice in one list is not a duplicate across areas.
+      if (d.places.empty() || d.places.back().index != listed[i].place.index) d.places.push_back(listed[i].place);
+    }
+    if (d.places.size() > 1) {
+      const auto& key = listed[run].key;
+      d.key = Text(key.data(), static_cast<std::size_t>(std::find(key.begin(), key.end(), '\0') - key.begin()));
+      found.push_back(std::move(d));
+    }
+    run = end;
+  }
+  std::sort(found.begin(), found.end(), [](const Duplicate& a, const Duplicate& b) { return a.key < b.key; });
+  return found;
+}
+
+}  // namespace
+
 CheckReport checkBoard(const std::vector<unsigned>& areas, const CheckProgressFn& progress) {
   CheckReport report;
-  std::unordered_map<Text, std::vector<DuplicatePlace>> places;
+  std::vector<Listed> listed;
   unsigned done = 0;
+  AreaScan scan;
   for (unsigned index : areas) {
-    const AreaScan scan = scanArea(index, ScanParts::everything);
+    scanArea(index, ScanParts::everything, scan);
     if (progress) progress(CheckProgress{done, static_cast<unsigned>(areas.size()), scan.title});
     report.areas.push_back(findingsOf(scan));
     for (const ScannedEntry& entry : scan.entries) {
-      std::vector<DuplicatePlace>& at = places[entry.key];
-      // One place per area: a name listed twice in one list is not a
-      // duplicate across areas.
-      if (at.empty() || at.back().index != index) at.push_back(DuplicatePlace{index, entry.number, entry.record.size});
+      Listed one;
+      one.hash = keyHash(entry.key);
+      std::copy_n(entry.key.begin(), std::min(entry.key.size(), one.key.size()), one.key.begin());
+      one.place = DuplicatePlace{index, entry.number, entry.record.size};
+      listed.push_back(one);
     }
     ++done;
   }
-  std::map<Text, std::vector<DuplicatePlace>> byName;
-  for (auto& [key, at] : places)
-    if (at.size() > 1) byName.emplace(key, std::move(at));
-  for (auto& [key, at] : byName) report.duplicates.push_back(Duplicate{key, std::move(at)});
+  report.duplicates = duplicatesAmong(listed);
   return report;
 }
 

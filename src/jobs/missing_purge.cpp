@@ -13,7 +13,7 @@ namespace {
 
 // The directory shows nothing although the list names files: most likely
 // a drive or share that is not mounted.
-bool looksUnmounted(const AreaScan& scan) { return scan.diskKeys.empty() && !scan.entries.empty(); }
+bool looksUnmounted(const AreaScan& scan) { return scan.namesOnDisk == 0 && !scan.entries.empty(); }
 
 void purgeDescriptions(const AreaScan& scan, const std::unordered_set<Text>& dropped, AreaPurge& purge, bool dryRun) {
   std::size_t going = 0;
