@@ -63,7 +63,7 @@ TEST_F(BoardCheckTest, TheReportNamesEachFindingOnItsOwnLine) {
       "  entry 1 'DOOM    .ZIP': marked as described, but has no description",
       "  entry 3 'QUAKE   .ZIP': has a description, but is not marked as described",
       "CD-ROM #2 -- D:\\GAMES\\",
-      "  D:\\GAMES\\ cannot be reached: drive D: is not mapped; set KAV_DRIVE_D",
+      "  D:\\GAMES\\ cannot be reached: Drive D: is not mapped: set KAV_DRIVE_D",
       "Old #3 -- C:\\FILES\\OLD\\",
       "  C:\\FILES\\OLD\\ is not there",
       "Names listed in more than one area:",

@@ -53,7 +53,7 @@ TEST_F(MissingPurgeTest, AnAreaWhoseFilesCannotBeSeenIsRefusedAndKeepsItsList) {
     const char* list;
     std::string why;
   } cases[] = {
-      {2, "CDROM", "D:\\GAMES\\ cannot be reached: drive D: is not mapped; set KAV_DRIVE_D"},
+      {2, "CDROM", "D:\\GAMES\\ cannot be reached: Drive D: is not mapped: set KAV_DRIVE_D"},
       {3, "OLD", "C:\\FILES\\OLD\\ is not there"},
       {4, "MNT", "E:\\ shows no files at all: is its drive mounted?"},
       {5, "NOPATH", "the area names no directory"},
