@@ -7,6 +7,7 @@
 #include "data/ext_desc.h"
 #include "data/ext_file.h"
 #include "data/file_list.h"
+#include "data/list_layout.h"
 #include "files/list_rewrite.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -34,18 +35,20 @@ struct AreaScanReader {
 void AreaScanReader::readList(AreaScan& scan) {
   if (!platform::fileExists(scan.listPath)) return;
   platform::DosFile list;
-  if (!list.reset(scan.listPath, data::kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly)) {
+  if (!data::openListFile(list, scan.listPath, OnError::lenient, platform::OpenMode::readOnly, scan.layout)) {
     scan.readProblems.push_back(cannotRead("the list", list));
     return;
   }
+  const std::size_t recordSize = scan.layout.recordSize;
+  if (!scan.layout.writable) scan.readProblems.push_back("the list's record size cannot be told: " + scan.layout.why);
   const std::uint64_t records = list.recordCount(OnError::lenient);
-  std::vector<char> block(kRecordsAtOnce * data::kFileRecordSize);
+  std::vector<char> block(kRecordsAtOnce * recordSize);
   std::size_t got = 0;
   if (records == 0 || !list.readBlock(block.data(), 1, got, OnError::lenient) || got != 1) {
     if (list.hasFailed()) scan.readProblems.push_back(cannotRead("the list", list));
     return;
   }
-  const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), data::kFileRecordSize));
+  const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), recordSize));
   scan.listFound = true;
   scan.headerCount = static_cast<std::uint32_t>(header.size);
   scan.recordsAfterHeader = static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
@@ -61,8 +64,7 @@ void AreaScanReader::readList(AreaScan& scan) {
     for (std::size_t i = 0; i < got; ++i) {
       ScannedEntry entry;
       entry.number = static_cast<std::uint32_t>(scan.entries.size() + 1);
-      entry.record =
-          data::decodeFileRecord(data::ConstFileBytes(block.data() + i * data::kFileRecordSize, data::kFileRecordSize));
+      entry.record = data::decodeFileRecord(data::ConstFileBytes(block.data() + i * recordSize, recordSize));
       entry.key = data::nameKey(entry.record.fileName);
       scan.listedKeys_.emplace(entry.key, false);
       scan.entries.push_back(std::move(entry));
@@ -145,6 +147,7 @@ void AreaScan::clear() {
   area = {};
   reach = {};
   strays.clear();
+  layout = {};
   listFound = false;
   headerCount = recordsAfterHeader = 0;
   entries.clear();

@@ -22,6 +22,7 @@
 #include "data/area_record.h"
 #include "data/ext_entry.h"
 #include "data/file_record.h"
+#include "data/list_layout.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -67,6 +68,7 @@ struct AreaScan {
   Reach reach;                      // only with ScanParts::everything
   std::vector<Text> strays;         // files in the directory that no entry names, in name order
   bool listFound = false;           // a list file with at least its header
+  data::ListLayout layout;          // its record size (146 or 144), as told from the file
   std::uint32_t headerCount = 0;    // the header's 32-bit count
   std::uint32_t recordsAfterHeader = 0;  // whole records the file holds after the header
   // The entries the board reaches: the header's count (low 16 bits), but
