@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -68,6 +69,23 @@ Text padded(Text text, std::size_t width) {
   return text;
 }
 
+// A list of 144-byte records keeps the file's own date in the last nine
+// bytes of the uploader field; a list of 146-byte records has no such field.
+bool hasActualDate(const AreaScan& scan) { return scan.layout.recordSize == data::kShortFileRecordSize; }
+
+Text actualDateOf(const data::FileRecord& record) {
+  const char* start = record.upBy.data() + data::file_layout::uploaderSize;
+  const char* end = std::find(start, start + data::file_layout::actualDateSize, '\0');
+  return Text(start, end);
+}
+
+// The uploader: the whole field in a 146-byte record, its first 37 bytes in
+// a 144-byte one.
+Text uploaderOf(const AreaScan& scan, const data::FileRecord& record) {
+  const Text all = data::fieldText(record.upBy);
+  return hasActualDate(scan) ? all.substr(0, data::file_layout::uploaderSize) : all;
+}
+
 Text rightAligned(const Text& text, std::size_t width) {
   return text.size() < width ? Text(width - text.size(), ' ') + text : text;
 }
@@ -80,7 +98,7 @@ class ListingWriter {
     if (options_.format == ListingFormat::json) out_ << "{\"areas\":[";
     if (options_.format == ListingFormat::csv)
       row({"area", "areaName", "entry", "fileName", "description", "date", "dateSeconds", "uploadedBy", "fileType",
-           "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription"});
+           "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription", "recordSize", "actualDate"});
   }
 
   void area(const AreaScan& scan) {
@@ -142,6 +160,7 @@ class ListingWriter {
                  {"mask", a.mask},
                  {"type", a.type},
                  {"listFound", scan.listFound},
+                 {"recordSize", scan.listFound ? Json(scan.layout.recordSize) : Json(nullptr)},
                  {"headerCount", scan.headerCount}};
     Json entries = Json::array();
     for (const ScannedEntry& e : scan.entries) {
@@ -153,14 +172,15 @@ class ListingWriter {
                          {"description", cp437ToUtf8(data::fieldText(r.description))},
                          {"date", cp437ToUtf8(data::fieldText(r.date))},
                          {"dateSeconds", r.dateSeconds},
-                         {"uploadedBy", cp437ToUtf8(data::fieldText(r.upBy))},
+                         {"uploadedBy", cp437ToUtf8(uploaderOf(scan, r))},
+                         {"actualDate", hasActualDate(scan) ? Json(cp437ToUtf8(actualDateOf(r))) : Json(nullptr)},
                          {"fileType", r.fileType},
                          {"downloads", r.downloads},
                          {"ownerSystem", r.ownerSystem},
                          {"ownerUser", r.ownerUser},
                          {"mask", r.mask},
                          {"size", r.size},
-                         {"reserved", data::getU16(r.reserved.data())},
+                         {"reserved", hasActualDate(scan) ? Json(nullptr) : Json(data::getU16(r.reserved.data()))},
                          {"extendedDescription", text ? Json(cp437ToUtf8(*text)) : Json(nullptr)}});
     }
     area["entries"] = std::move(entries);
@@ -188,9 +208,10 @@ class ListingWriter {
       const Text* text = textOf(texts, e);
       row({std::to_string(scan.index), areaName, std::to_string(e.number), data::fieldText(r.fileName),
            data::fieldText(r.description), data::fieldText(r.date), std::to_string(r.dateSeconds),
-           data::fieldText(r.upBy), std::to_string(r.fileType), std::to_string(r.downloads),
+           uploaderOf(scan, r), std::to_string(r.fileType), std::to_string(r.downloads),
            std::to_string(r.ownerSystem), std::to_string(r.ownerUser), std::to_string(r.mask),
-           std::to_string(r.size), std::to_string(data::getU16(r.reserved.data())), text ? *text : Text()});
+           std::to_string(r.size), hasActualDate(scan) ? Text() : std::to_string(data::getU16(r.reserved.data())),
+           text ? *text : Text(), std::to_string(scan.layout.recordSize), hasActualDate(scan) ? actualDateOf(r) : Text()});
     }
   }
 
