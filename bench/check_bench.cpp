@@ -1,8 +1,9 @@
 // The check of the whole file base -- 64 areas of 10,000 entries each, their
 // files on the disk under lower-case names as copied from DOS, a few gone
 // and a few strays, ten names listed in every area, long descriptions for a
-// third of the entries -- timed
-// against what it cannot do without: listing the 64 directories and reading
+// third of the entries -- timed as the operator waits for it: the whole
+// `kav check` command, run as its own process, against what it cannot do
+// without, also a process of its own: listing the 64 directories and reading
 // every list and every .EXT file end to end through the file layer, the way
 // the program reads them.  Target: the check takes less than 2 times that.
 //
@@ -11,22 +12,31 @@
 // files takes a while, so a board an earlier run left in that directory is
 // used again.  Both sides run on files the first round has brought
 // into the cache; each side's median round counts.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_board.h"
 #include "data/area_list.h"
 #include "data/file_record.h"
-#include "jobs/board_check.h"
 #include "platform/dos_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kav::bench;
+
+extern "C" char** environ;
 
 constexpr unsigned kAreas = 64;
 constexpr unsigned kEntries = 10000;
@@ -99,47 +109,87 @@ std::size_t readWhole(const kav::Text& dosPath, std::size_t recordSize) {
 }
 
 // What the check must do at the least: list each directory, read each list
-// and each .EXT file.
-double baselineSeconds(const std::vector<kav::Text>& directories, const std::vector<kav::Text>& files) {
-  const auto start = Clock::now();
+// and each .EXT file.  Run in a process of its own (the baseline mode).
+int readEverything(const fs::path& root) {
+  kav::platform::setCurrentDirectory(root.string());
+  kav::data::bbsConfig.dataDir = "DATA\\";
   std::size_t names = 0, bytes = 0;
   std::vector<kav::Text> listed;
-  for (const kav::Text& directory : directories) {
-    kav::platform::listDirectory(directory, listed, kav::OnError::strict);
+  for (unsigned a = 0; a < kAreas; ++a) {
+    kav::platform::listDirectory("C:\\FILES\\AREA" + std::to_string(a) + "\\", listed, kav::OnError::strict);
     names += listed.size();
+    const std::string file = "DATA\\AREA" + std::to_string(a);
+    bytes += readWhole(file + ".DIR", kav::data::kFileRecordSize);
+    bytes += readWhole(file + ".EXT", 1);
   }
-  for (const kav::Text& file : files) bytes += readWhole(file, file.ends_with(".DIR") ? kav::data::kFileRecordSize : 1);
-  const double seconds = secondsSince(start);
-  if (names == 0 || bytes == 0) std::exit(2);
-  return seconds;
+  return names != 0 && bytes != 0 ? 0 : 2;
 }
 
-double checkSeconds(const std::vector<unsigned>& areas) {
-  const auto start = Clock::now();
-  const kav::jobs::CheckReport report = kav::jobs::checkBoard(areas);
-  const double seconds = secondsSince(start);
-  std::size_t missing = 0, strays = 0;
-  for (const kav::jobs::AreaFindings& a : report.areas) {
-    missing += a.missing.size();
-    strays += a.strays.size();
+// Runs `argv` in `directory` with its standard output into `output` and
+// waits for it; its exit status, or -1 when it could not be started.
+int run(const std::vector<std::string>& argv, const fs::path& directory, const char* output) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(started));
+    return -1;
   }
-  if (missing != kAreas * (kEntries / 500) || strays != kAreas * 5 || report.duplicates.size() != kEntries / 1000) {
-    std::fprintf(stderr, "the check went wrong: %zu missing, %zu strays, %zu duplicates\n", missing, strays,
-                 report.duplicates.size());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double timed(const std::vector<std::string>& argv, const fs::path& directory, int wantedStatus) {
+  const auto start = Clock::now();
+  const int status = run(argv, directory, "/dev/null");
+  const double seconds = secondsSince(start);
+  if (status != wantedStatus) {
+    std::fprintf(stderr, "%s ended with status %d, not %d\n", argv[0].c_str(), status, wantedStatus);
     std::exit(2);
   }
   return seconds;
 }
 
+// The check's report must find what the board was made with.
+void expectTheFindings(const fs::path& root) {
+  const fs::path report = root / "check-report.txt";
+  run({KAV_PROGRAM, "check"}, root, report.c_str());
+  std::ifstream in(report);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string wanted = "Found: " + std::to_string(kAreas * (kEntries / 500)) + " missing files, " +
+                             std::to_string(kAreas * 5) + " stray files, " + std::to_string(kEntries / 1000) +
+                             " names in several areas.";
+  if (text.str().find(wanted) == std::string::npos) {
+    std::fprintf(stderr, "the check went wrong: its report does not end with \"%s\"\n", wanted.c_str());
+    std::exit(2);
+  }
+  fs::remove(report);
+}
+
+// The CONFIG.DAT of a board whose data directory is DATA.
+std::string configBytes() {
+  std::string record(5148, '\0');
+  record.replace(204, 4, "DATA");
+  return record;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--read-everything") return readEverything(argv[2]);
   bool temporary = false;
   const fs::path root = makeBoard(argc, argv, temporary);
   ::setenv("KAV_DRIVE_C", root.c_str(), 1);
   std::string dirs;
-  std::vector<kav::Text> directories, files;
-  std::vector<unsigned> areas;
   const bool written = fs::exists(root / "DATA" / "DIRS.DAT");
   if (!written) std::printf("writing %u areas of %u entries and their files...\n", kAreas, kEntries);
   for (unsigned a = 0; a < kAreas; ++a) {
@@ -152,25 +202,24 @@ int main(int argc, char** argv) {
     kav::data::encodeAreaRecord(record, kav::data::AreaBytes(area.data(), kav::data::kAreaRecordSize));
     dirs += area;
     if (!written) writeArea(root, a, file);
-    directories.push_back(path);
-    files.push_back("DATA\\" + file + ".DIR");
-    files.push_back("DATA\\" + file + ".EXT");
-    areas.push_back(a);
   }
-  if (!written) writeFile(root / "DATA" / "DIRS.DAT", dirs);
-  kav::data::openAreaList();
+  if (!written) {
+    writeFile(root / "DATA" / "DIRS.DAT", dirs);
+    writeFile(root / "CONFIG.DAT", configBytes());
+  }
+  expectTheFindings(root);
 
+  const std::string self = fs::canonical("/proc/self/exe").string();
   std::vector<double> reading, checking;
   for (int round = 0; round < kRounds; ++round) {
-    reading.push_back(baselineSeconds(directories, files));
-    checking.push_back(checkSeconds(areas));
+    reading.push_back(timed({self, "--read-everything", root.string()}, root, 0));
+    checking.push_back(timed({KAV_PROGRAM, "check"}, root, 1));  // 1: it found what the board holds
   }
   const double base = median(reading), check = median(checking), ratio = check / base;
-  std::printf("%u areas of %u entries, median of %d rounds\n", kAreas, kEntries, kRounds);
+  std::printf("%u areas of %u entries, median of %d rounds, each a process of its own\n", kAreas, kEntries, kRounds);
   std::printf("  listing the directories, reading the lists and .EXT files: %8.1f ms\n", base * 1000);
-  std::printf("  checking every area:                                      %8.1f ms  ratio %.2f (target < %.1f)\n",
+  std::printf("  kav check:                                                %8.1f ms  ratio %.2f (target < %.1f)\n",
               check * 1000, ratio, kTargetRatio);
-  kav::data::closeAreaList();
   if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;
 }

@@ -54,7 +54,9 @@ void AreaScanReader::readList(AreaScan& scan) {
   scan.recordsAfterHeader = static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
   const std::uint32_t reachable = std::min<std::uint32_t>(data::headerEntryCount(header), scan.recordsAfterHeader);
   scan.entries.reserve(reachable);
-  scan.listedKeys_.reserve(reachable);
+  scan.entryKeys_.reset(reachable);
+  scan.onDisk_.assign(reachable, 0);
+  auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.entryKeyAt(position); };
   while (scan.entries.size() < reachable) {
     const std::size_t wanted = std::min<std::size_t>(kRecordsAtOnce, reachable - scan.entries.size());
     if (!list.readBlock(block.data(), wanted, got, OnError::lenient) || got == 0) {
@@ -66,8 +68,9 @@ void AreaScanReader::readList(AreaScan& scan) {
       entry.number = static_cast<std::uint32_t>(scan.entries.size() + 1);
       entry.record = data::decodeFileRecord(data::ConstFileBytes(block.data() + i * recordSize, recordSize));
       entry.key = data::nameKey(entry.record.fileName);
-      scan.listedKeys_.emplace(entry.key, false);
       scan.entries.push_back(std::move(entry));
+      ScannedEntry& added = scan.entries.back();
+      added.firstOfKey = scan.entryKeys_.insert(added.key, added.number - 1, keyAt);
     }
   }
 }
@@ -87,8 +90,10 @@ void AreaScanReader::readDescriptions(AreaScan& scan) {
         ScannedDescription{data::nameKey(entry.name), data::fieldText(entry.name), entry.length, reader.entryOffset()});
   }
   if (reader.failed()) scan.readProblems.push_back(cannotRead("the .EXT file", ext));
-  scan.firstDescription_.reserve(scan.descriptions.size());
-  for (std::size_t i = 0; i < scan.descriptions.size(); ++i) scan.firstDescription_.emplace(scan.descriptions[i].key, i);
+  scan.descriptionKeys_.reset(scan.descriptions.size());
+  auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.descriptionKeyAt(position); };
+  for (std::size_t i = 0; i < scan.descriptions.size(); ++i)
+    scan.descriptionKeys_.insert(scan.descriptions[i].key, static_cast<std::uint32_t>(i), keyAt);
 }
 
 void AreaScanReader::readDirectory(AreaScan& scan) {
@@ -97,10 +102,11 @@ void AreaScanReader::readDirectory(AreaScan& scan) {
   if (!scan.reach.reachable()) return;
   const platform::HostPath host = platform::resolveDosPath(scan.directory);
   scan.namesOnDisk = names.size();
+  auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.entryKeyAt(position); };
   for (const Text& name : names) {
     const Text key = data::nameKey(name);
-    if (auto listed = scan.listedKeys_.find(key); listed != scan.listedKeys_.end()) {
-      listed->second = true;
+    if (const std::uint32_t first = scan.entryKeys_.find(key, keyAt); first != KeyIndex::kNone) {
+      scan.onDisk_[first] = 1;
     } else {
       platform::FileInfo info;
       const std::string path = host.path + "/" + cp437ToUtf8(name);
@@ -112,13 +118,18 @@ void AreaScanReader::readDirectory(AreaScan& scan) {
 
 
 bool AreaScan::onDisk(const ScannedEntry& entry) const {
-  auto listed = listedKeys_.find(entry.key);
-  return listed != listedKeys_.end() && listed->second;
+  return entry.firstOfKey < onDisk_.size() && onDisk_[entry.firstOfKey] != 0;
+}
+
+bool AreaScan::listed(const Text& key) const {
+  return entryKeys_.find(key, [this](std::uint32_t position) -> const Text& { return entryKeyAt(position); }) !=
+         KeyIndex::kNone;
 }
 
 const ScannedDescription* AreaScan::descriptionOf(const Text& key) const {
-  auto found = firstDescription_.find(key);
-  return found == firstDescription_.end() ? nullptr : &descriptions[found->second];
+  const std::uint32_t found =
+      descriptionKeys_.find(key, [this](std::uint32_t position) -> const Text& { return descriptionKeyAt(position); });
+  return found == KeyIndex::kNone ? nullptr : &descriptions[found];
 }
 
 Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
@@ -155,8 +166,9 @@ void AreaScan::clear() {
   descriptions.clear();
   readProblems.clear();
   namesOnDisk = 0;
-  firstDescription_.clear();
-  listedKeys_.clear();
+  entryKeys_.reset(0);
+  onDisk_.clear();
+  descriptionKeys_.reset(0);
 }
 
 AreaScan scanArea(unsigned index, ScanParts parts) {

@@ -16,13 +16,13 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "data/area_record.h"
 #include "data/ext_entry.h"
 #include "data/file_record.h"
 #include "data/list_layout.h"
+#include "jobs/key_index.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -46,6 +46,7 @@ struct ScannedEntry {
   std::uint32_t number = 0;  // the entry number (= record number)
   data::FileRecord record;
   Text key;  // nameKey of the record's fileName
+  std::uint32_t firstOfKey = 0;  // position in AreaScan::entries of the first entry of this key
 };
 
 struct ScannedDescription {
@@ -86,7 +87,7 @@ struct AreaScan {
   // Something of the entry's name is in the directory (with
   // ScanParts::everything).
   bool onDisk(const ScannedEntry& entry) const;
-  bool listed(const Text& key) const { return listedKeys_.count(key) != 0; }
+  bool listed(const Text& key) const;
   // The first description of the key in file order (the one the board
   // shows), or null.
   const ScannedDescription* descriptionOf(const Text& key) const;
@@ -95,9 +96,11 @@ struct AreaScan {
 
  private:
   friend struct AreaScanReader;
-  std::unordered_map<Text, std::size_t> firstDescription_;
-  // The key of every entry, and whether the directory holds that name.
-  std::unordered_map<Text, bool> listedKeys_;
+  const Text& entryKeyAt(std::uint32_t position) const { return entries[position].key; }
+  const Text& descriptionKeyAt(std::uint32_t position) const { return descriptions[position].key; }
+  KeyIndex entryKeys_;         // first entry of each key
+  std::vector<char> onDisk_;   // by the position of a key's first entry: the directory holds the name
+  KeyIndex descriptionKeys_;   // first description of each key
 };
 
 // Reads the area; read-only, every step lenient (a list or .EXT file that

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "data/file_record.h"
+#include "jobs/key_index.h"
 
 namespace kav::jobs {
 namespace {
@@ -69,14 +70,6 @@ AreaFindings findingsOf(const AreaScan& scan) {
 
 namespace {
 
-// FNV-1a of a name's key: entries are grouped by it before their keys are
-// compared.
-std::uint64_t keyHash(const Text& key) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash;
-}
-
 // One entry of the board, as the search for duplicates needs it.
 struct Listed {
   std::uint64_t hash = 0;
@@ -87,10 +80,18 @@ struct Listed {
 bool sameKey(const Listed& a, const Listed& b) { return a.hash == b.hash && a.key == b.key; }
 
 // The names listed in more than one area.  Every entry's name and place
-// go into a flat table, sorted once by the name's hash: a board's worth of
-// names costs no allocation per name and no string comparison but within
-// a group of equal hashes.
+// go into a flat table; the hashes alone are sorted first to find those
+// that come more than once, and only the entries of those are sorted and
+// compared: a board's worth of names costs no allocation per name and no
+// string comparison but within a group of equal hashes.
 std::vector<Duplicate> duplicatesAmong(std::vector<Listed>& listed) {
+  std::vector<std::uint64_t> hashes(listed.size());
+  std::transform(listed.begin(), listed.end(), hashes.begin(), [](const Listed& l) { return l.hash; });
+  std::sort(hashes.begin(), hashes.end());
+  std::vector<std::uint64_t> repeated;
+  for (std::size_t i = 1; i < hashes.size(); ++i)
+    if (hashes[i] == hashes[i - 1] && (repeated.empty() || repeated.back() != hashes[i])) repeated.push_back(hashes[i]);
+  std::erase_if(listed, [&](const Listed& l) { return !std::binary_search(repeated.begin(), repeated.end(), l.hash); });
   std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
     if (a.hash != b.hash) return a.hash < b.hash;
     if (a.key != b.key) return a.key < b.key;
