@@ -1,3 +1,4 @@
+#include "jobs/report_words.h"
 #include "jobs/board_check.h"
 
 #include <algorithm>
@@ -24,9 +25,6 @@ Text pluralOf(const char* one) {
   return words + "s";
 }
 
-Text plural(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 }  // namespace
 
@@ -159,8 +157,8 @@ std::vector<Text> checkReportLines(const CheckReport& report) {
     if (!a.reach.reachable()) lines.push_back("  " + a.reach.why);
     for (const Text& problem : a.readProblems) lines.push_back("  " + problem);
     if (a.countDiffers())
-      lines.push_back("  the header counts " + plural(a.headerCount, "entry", "entries") + ", the list holds " +
-                      plural(a.recordsAfterHeader, "record", "records"));
+      lines.push_back("  the header counts " + counted(a.headerCount, "entry", "entries") + ", the list holds " +
+                      counted(a.recordsAfterHeader, "record", "records"));
     for (const NamedEntry& e : a.missing) lines.push_back("  " + entryWords(e) + ": no file on disk");
     for (const Text& name : a.strays) lines.push_back("  file " + quoted(name) + ": no entry names it");
     for (const Text& name : a.orphanDescriptions)
@@ -176,11 +174,11 @@ std::vector<Text> checkReportLines(const CheckReport& report) {
       lines.push_back("  " + d.key + (d.sameSizes() ? " (same size):" : " (sizes differ):"));
       for (const DuplicatePlace& p : d.places)
         lines.push_back("    " + titles[p.index] + " entry " + std::to_string(p.number) + ", " +
-                        plural(static_cast<std::size_t>(p.size), "byte", "bytes"));
+                        counted(static_cast<std::size_t>(p.size), "byte", "bytes"));
     }
   }
-  lines.push_back("Checked " + plural(report.areas.size(), "area", "areas") + ", " +
-                  plural(entries, "entry", "entries") + (report.foundSomething() ? "." : ": all in order."));
+  lines.push_back("Checked " + counted(report.areas.size(), "area", "areas") + ", " +
+                  counted(entries, "entry", "entries") + (report.foundSomething() ? "." : ": all in order."));
   const std::pair<std::size_t, const char*> counted[] = {
       {missing, "missing file"},      {strays, "stray file"},          {orphans, "stray description"},
       {flags, "wrong description mark"}, {counts, "wrong header count"}, {unreachable, "unreachable area"},

@@ -1,3 +1,4 @@
+#include "jobs/report_words.h"
 #include "jobs/file_base_listing.h"
 
 #include <nlohmann/json.hpp>
@@ -133,8 +134,7 @@ class ListingWriter {
     const Text rule(79, '-');
     line(rule, textLineEnd());
     line(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.index) + "): " +
-             std::to_string(scan.entries.size()) + (scan.entries.size() == 1 ? " file, " : " files, ") +
-             std::to_string(bytes) + " bytes",
+             counted(scan.entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes",
          textLineEnd());
     line(rule, textLineEnd());
     for (const ScannedEntry& e : scan.entries) {

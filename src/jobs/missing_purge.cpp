@@ -1,3 +1,4 @@
+#include "jobs/report_words.h"
 #include "jobs/missing_purge.h"
 
 #include <algorithm>
@@ -122,18 +123,17 @@ std::vector<Text> purgeReportLines(const PurgeReport& report, bool dryRun) {
       case PurgeOutcome::wouldPurge: break;
       default: continue;
     }
-    Text heading = a.title + ": " + std::to_string(a.entries.size()) + (a.entries.size() == 1 ? " entry" : " entries");
-    if (a.descriptions > 0) heading += " and " + std::to_string(a.descriptions) + (a.descriptions == 1 ? " description" : " descriptions");
+    Text heading = a.title + ": " + counted(a.entries.size(), "entry", "entries");
+    if (a.descriptions > 0) heading += " and " + counted(a.descriptions, "description", "descriptions");
     lines.push_back(heading + (dryRun ? " would go" : " gone"));
     for (const NamedEntry& e : a.entries) lines.push_back("  entry " + std::to_string(e.number) + " '" + e.name + "'");
     if (a.descriptionsKept) lines.push_back("  " + a.why);
   }
-  Text summary = (dryRun ? "Dry run, nothing changed: " : "Purged: ") + std::to_string(entries) +
-                 (entries == 1 ? " entry" : " entries") + " and " + std::to_string(descriptions) +
-                 (descriptions == 1 ? " description" : " descriptions") + (dryRun ? " would go" : " gone") + " in " +
-                 std::to_string(report.areas.size()) + (report.areas.size() == 1 ? " area" : " areas");
-  if (refused > 0) summary += ", " + std::to_string(refused) + (refused == 1 ? " area refused" : " areas refused");
-  if (failed > 0) summary += ", " + std::to_string(failed) + (failed == 1 ? " area failed" : " areas failed");
+  Text summary = (dryRun ? "Dry run, nothing changed: " : "Purged: ") + counted(entries, "entry", "entries") + " and " +
+                 counted(descriptions, "description", "descriptions") + (dryRun ? " would go" : " gone") + " in " +
+                 counted(report.areas.size(), "area", "areas");
+  if (refused > 0) summary += ", " + counted(refused, "area refused", "areas refused");
+  if (failed > 0) summary += ", " + counted(failed, "area failed", "areas failed");
   lines.push_back(summary + ". No file was erased.");
   return lines;
 }

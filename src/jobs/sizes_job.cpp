@@ -1,3 +1,4 @@
+#include "jobs/report_words.h"
 #include "jobs/sizes_job.h"
 
 #include <nlohmann/json.hpp>
@@ -62,9 +63,11 @@ std::vector<Text> sizesReportLines(const SizesReport& report, bool dryRun) {
     for (const SizeChange& c : a.notMeasured)
       lines.push_back("  entry " + std::to_string(c.entry) + ": " + files::describe(c.update));
   }
-  lines.push_back(std::to_string(entries) + " entries in " + std::to_string(report.areas.size()) + " areas: " +
-                  std::to_string(changed) + (dryRun ? " sizes would change, " : " sizes changed, ") +
-                  std::to_string(notThere) + " files not there, " + std::to_string(notMeasured) + " not measured.");
+  lines.push_back(counted(entries, "entry", "entries") + " in " + counted(report.areas.size(), "area", "areas") + ": " +
+                  (dryRun ? counted(changed, "size would change, ", "sizes would change, ")
+                          : counted(changed, "size changed, ", "sizes changed, ")) +
+                  counted(notThere, "file not there, ", "files not there, ") + std::to_string(notMeasured) +
+                  " not measured.");
   return lines;
 }
 

@@ -1,3 +1,4 @@
+#include "jobs/report_words.h"
 #include "jobs/sort_job.h"
 
 #include <nlohmann/json.hpp>
@@ -68,12 +69,12 @@ std::vector<Text> sortReportLines(const SortReport& report, bool dryRun) {
       continue;
     }
     ++sorted;
-    lines.push_back(a.title + ": " + std::to_string(a.entries) + " entries, " + std::to_string(a.outOfOrder) +
+    lines.push_back(a.title + ": " + counted(a.entries, "entry", "entries") + ", " + std::to_string(a.outOfOrder) +
                     (dryRun ? " out of order" : " were out of order, sorted"));
   }
-  lines.push_back(std::to_string(sorted) + (sorted == 1 ? " list" : " lists") + (dryRun ? " would be sorted, " : " sorted, ") +
+  lines.push_back(counted(sorted, "list", "lists") + (dryRun ? " would be sorted, " : " sorted, ") +
                   std::to_string(inOrder) + " already in order" +
-                  (withoutList ? ", " + std::to_string(withoutList) + " areas without a list" : Text()) +
+                  (withoutList ? ", " + counted(withoutList, "area without a list", "areas without a list") : Text()) +
                   (notSorted ? ", " + std::to_string(notSorted) + " not sorted" : Text()) + ".");
   return lines;
 }

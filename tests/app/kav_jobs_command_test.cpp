@@ -88,6 +88,7 @@ TEST_F(KavJobsCommandTest, ListSortAndSizesWorkOnTheAreaNamed) {
   EXPECT_EQ(listNames("UP")[0], "NEW     .ZIP");
   testing::ProgramRun sort = kav({"sort", "--area", "0"});
   EXPECT_EQ(sort.status, 0) << sort.standardError;
+  EXPECT_EQ(sort.standardOutput, "Uploads #0: 4 entries, 2 were out of order, sorted\n1 list sorted, 0 already in order.\n");
   EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"GONE    .ZIP", "LOST    .ZIP", "NEW     .ZIP", "OLD     .ZIP"}));
   EXPECT_EQ(kav({"sort", "--area", "0", "--dry-run"}).status, 0);
 
