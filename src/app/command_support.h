@@ -63,6 +63,12 @@ bool writeOutput(std::string_view bytes);
 bool writeText(std::string_view cp437);
 // Lines of CP437 text, each with a line break.
 bool writeLines(const std::vector<std::string>& cp437Lines);
+// The report of a job: `jsonText()` when --json was given, else the CP437
+// `lines()`; false when it could not be written.
+template <class JsonText, class Lines>
+bool writeReport(bool json, const JsonText& jsonText, const Lines& lines) {
+  return json ? writeOutput(jsonText()) : writeLines(lines());
+}
 // One line on standard error, "kav: " not added; control characters are
 // shown as '?', so that names from the board's files cannot steer the
 // terminal.

@@ -8,6 +8,7 @@
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "jobs/board_check.h"
+#include "jobs/report_words.h"
 #include "kit/window.h"
 
 namespace kav::areas {
@@ -28,8 +29,7 @@ void showBoardCheck() {
   std::vector<unsigned> all(areas);
   for (unsigned i = 0; i < areas; ++i) all[i] = i;
   const jobs::CheckReport report = jobs::checkBoard(all, [](const jobs::CheckProgress& p) {
-    files::showWorking("Checking " + p.title + " (" + std::to_string(p.done + 1) + " of " + std::to_string(p.total) +
-                       ")...");
+    files::showWorking(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
   });
   frame::messageWindow().erase();
 

@@ -5,6 +5,7 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
+#include "jobs/report_words.h"
 #include "jobs/board_check.h"
 #include "jobs/report_json.h"
 
@@ -23,11 +24,11 @@ SubcommandRun defineCheck(CLI::App& command) {
     if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
     ProgressLine progress;
     const jobs::CheckReport report = jobs::checkBoard(areas, [&](const jobs::CheckProgress& p) {
-      progress.show("Checking " + p.title + " (" + std::to_string(p.done + 1) + " of " + std::to_string(p.total) + ")...");
+      progress.show(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
     });
     progress.clear();
-    const bool written = options->json ? writeOutput(jobs::checkReportJson(report))
-                                       : writeLines(jobs::checkReportLines(report));
+    const bool written = writeReport(
+        options->json, [&] { return jobs::checkReportJson(report); }, [&] { return jobs::checkReportLines(report); });
     if (!written) return kStatusNotDone;
     return report.foundSomething() ? kStatusFound : kStatusAllWell;
   };

@@ -7,6 +7,7 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
+#include "jobs/report_words.h"
 #include "jobs/file_base_listing.h"
 
 namespace kav::app::commands {
@@ -38,7 +39,7 @@ SubcommandRun defineList(CLI::App& command) {
     if (options->json) options->listing.format = jobs::ListingFormat::json;
     ProgressLine progress;
     jobs::writeListing(areas, options->listing, std::cout, [&](const jobs::ListingProgress& p) {
-      progress.show("Listing " + p.title + " (" + std::to_string(p.done + 1) + " of " + std::to_string(p.total) + ")...");
+      progress.show(jobs::areaProgress("Listing", p.title, p.done, p.total) + "...");
     });
     progress.clear();
     std::cout.flush();

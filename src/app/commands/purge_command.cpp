@@ -5,6 +5,7 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
+#include "jobs/report_words.h"
 #include "jobs/missing_purge.h"
 #include "jobs/report_json.h"
 
@@ -25,11 +26,12 @@ SubcommandRun definePurge(CLI::App& command) {
     if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
     ProgressLine progress;
     const jobs::PurgeReport report = jobs::purgeMissing(areas, options->dryRun, [&](const jobs::PurgeProgress& p) {
-      progress.show("Purging " + p.title + " (" + std::to_string(p.done + 1) + " of " + std::to_string(p.total) + ")...");
+      progress.show(jobs::areaProgress("Purging", p.title, p.done, p.total) + "...");
     });
     progress.clear();
-    const bool written = options->json ? writeOutput(jobs::purgeReportJson(report, options->dryRun))
-                                       : writeLines(jobs::purgeReportLines(report, options->dryRun));
+    const bool written = writeReport(
+        options->json, [&] { return jobs::purgeReportJson(report, options->dryRun); },
+        [&] { return jobs::purgeReportLines(report, options->dryRun); });
     if (!written || !report.allDone()) return kStatusNotDone;
     if (options->dryRun) {
       for (const jobs::AreaPurge& area : report.areas)

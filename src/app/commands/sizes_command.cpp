@@ -6,6 +6,7 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
+#include "jobs/report_words.h"
 #include "jobs/sizes_job.h"
 
 namespace kav::app::commands {
@@ -25,12 +26,13 @@ SubcommandRun defineSizes(CLI::App& command) {
     if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
     ProgressLine progress;
     const jobs::SizesReport report = jobs::refreshSizes(areas, options->dryRun, [&](const jobs::SizesProgress& p) {
-      progress.show("Sizes of " + p.title + " (" + std::to_string(p.done + 1) + " of " + std::to_string(p.total) +
-                    "): " + std::to_string(p.entry) + " of " + std::to_string(p.entries) + " entries...");
+      progress.show(jobs::areaProgress("Sizes of", p.title, p.done, p.total) + ": " + std::to_string(p.entry) + " of " +
+                    std::to_string(p.entries) + " entries...");
     });
     progress.clear();
-    const bool written = options->json ? writeOutput(jobs::sizesReportJson(report, options->dryRun))
-                                       : writeLines(jobs::sizesReportLines(report, options->dryRun));
+    const bool written = writeReport(
+        options->json, [&] { return jobs::sizesReportJson(report, options->dryRun); },
+        [&] { return jobs::sizesReportLines(report, options->dryRun); });
     if (!written || !report.allMeasured()) return kStatusNotDone;
     return options->dryRun && report.anyChange() ? kStatusFound : kStatusAllWell;
   };

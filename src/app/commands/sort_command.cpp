@@ -7,6 +7,7 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
+#include "jobs/report_words.h"
 #include "jobs/sort_job.h"
 
 namespace kav::app::commands {
@@ -32,12 +33,12 @@ SubcommandRun defineSort(CLI::App& command) {
     ProgressLine progress;
     const jobs::SortReport report =
         jobs::sortLists(areas, options->mode, options->dryRun, [&](const jobs::SortProgress& p) {
-          progress.show("Sorting " + p.title + " (" + std::to_string(p.done + 1) + " of " + std::to_string(p.total) +
-                        ")...");
+          progress.show(jobs::areaProgress("Sorting", p.title, p.done, p.total) + "...");
         });
     progress.clear();
-    const bool written = options->json ? writeOutput(jobs::sortReportJson(report, options->dryRun))
-                                       : writeLines(jobs::sortReportLines(report, options->dryRun));
+    const bool written = writeReport(
+        options->json, [&] { return jobs::sortReportJson(report, options->dryRun); },
+        [&] { return jobs::sortReportLines(report, options->dryRun); });
     if (!written || !report.allDone()) return kStatusNotDone;
     if (options->dryRun) {
       for (const jobs::AreaSortOutcome& area : report.areas)
