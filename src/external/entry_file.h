@@ -31,7 +31,9 @@ struct EntryFile {
   Text name;      // as passed
   Text fullPath;  // the area's directory and the name
   EntryAccess access() const;
-  // The full path as a command line carries it whole, blanks and all.
+  // The full path as a command line carries it whole, blanks and all, and
+  // as a DOS path (".\\NAME" for an area without a directory), so the
+  // program gets the host path of exactly this file.
   Text commandLinePath() const;
   // What the operator is told for an unsafeName: the name when it is the
   // name that cannot be passed, else the full path.

@@ -221,6 +221,67 @@ TEST_F(ArchiveCommandsTest, ShellCharactersInARealFileNameAreOnlyCharacters) {
   }
 }
 
+// Names the host's archivers read as patterns: each command reaches exactly
+// the named archive, never a look-alike beside it.
+TEST_F(ArchiveCommandsTest, PeekAndUncommentReachExactlyTheNamedArchive) {
+  std::ofstream(source + "/ONLY.TXT") << "the named one\n";
+  struct Case {
+    std::string name;
+    std::string lookAlike;  // what the name matches as a pattern
+    bool zip;
+  };
+  const Case cases[] = {
+      {"A[B].ZIP", "AB.ZIP", true},  {"Q*.ZIP", "QQ.ZIP", true}, {"W?.ZIP", "WW.ZIP", true},
+      {"A[B].ARJ", "AB.ARJ", false}, {"Q*.ARJ", "QQ.ARJ", false}, {"W?.ARJ", "WW.ARJ", false},
+      {"A[B].LZH", "AB.LZH", false}, {"Q*.LZH", "QQ.LZH", false},
+  };
+  for (const Case& c : cases) {
+    const std::string type = c.name.substr(c.name.size() - 3);
+    if (type == "ZIP") {
+      makeZip(c.name, "named comment", {"ONLY.TXT"});
+      makeZip(c.lookAlike, "other comment");
+    } else if (type == "ARJ") {
+      makeArj(c.name, {"ONLY.TXT"});
+      makeArj(c.lookAlike);
+    } else {
+      makeLzh(c.name, {{"ONLY.TXT", "the named one\n"}});
+      makeLzh(c.lookAlike);
+    }
+  }
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string lookAlike = archiveBytes(c.lookAlike);
+    const std::size_t key = keysTaken();
+    pressAfterRun(key::enter);
+    peekIntoArchive(c.name);
+    const Text output = frameOutput(beforeKey(key));
+    expectFrame(beforeKey(key), "[ Contents of C:\\FILES\\" + c.name + " ]");
+    EXPECT_NE(upCase(output).find("ONLY.TXT"), Text::npos) << output;
+    EXPECT_EQ(upCase(output).find("A.TXT"), Text::npos) << output;
+    if (c.zip) {
+      pressAfterRun(key::enter);
+      uncommentArchive(c.name);
+      EXPECT_EQ(test::zipComment(archiveBytes(c.name)), "");
+    }
+    EXPECT_EQ(archiveBytes(c.lookAlike), lookAlike);
+  }
+}
+
+TEST_F(ArchiveCommandsTest, AFileOfAnAreaWithoutADirectoryMayBeginWithADash) {
+  makeZip("-DEMO.ZIP", "old comment");
+  fs::rename(files + "/-DEMO.ZIP", board + "/-DEMO.ZIP");
+  useAreaPath("");
+  start();
+  pressAfterRun(key::enter);
+  peekIntoArchive("-DEMO.ZIP");
+  expectFrame(beforeKey(0), "[ Contents of -DEMO.ZIP ]");
+  EXPECT_NE(frameOutput(beforeKey(0)).find("2 files"), Text::npos) << frameOutput(beforeKey(0));
+  pressAfterRun(key::enter);
+  uncommentArchive("-DEMO.ZIP");
+  EXPECT_EQ(test::zipComment(readBytes("-DEMO.ZIP")), "");
+}
+
 TEST_F(ArchiveCommandsTest, ANameTheCommandLineCannotCarryIsRefused) {
   for (const char* program : {"PKZIP.EXE", "PKUNZIP.EXE", "SCAN.EXE"}) installSpy(program);
   // A quote would be taken out of the argument (naming another file), a
