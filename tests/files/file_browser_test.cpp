@@ -14,6 +14,7 @@
 #include "file_level_board.h"
 #include "kit/pick_list.h"
 #include "kit/screen.h"
+#include "support/board_lists.h"
 #include "support/fault_file_system.h"
 
 namespace kav::files {
@@ -245,6 +246,25 @@ TEST_F(FileBrowserTest, AddToAFullListIsRefusedInWords) {
   EXPECT_EQ(listOf("UP"), made);
   EXPECT_EQ(messageTitle(1), "Error!");
   EXPECT_EQ(messageText(1), "The list holds 10000 entries or more; no more can be added.");
+}
+
+// A description too long for the editor is shown read-only: the keys typed
+// into the view are its own, never commands of the list below.
+TEST_F(FileBrowserTest, KeysTypedIntoAReadOnlyDescriptionActOnNothing) {
+  EntrySpec second;
+  second.name = "AAA     .ZIP";
+  writeList("UP", 2, {entryBytes({}, "First"), entryBytes(second, "Second")});
+  const std::string ext = testing::extEntryBytes("FILE    .ZIP", std::string(600, 'D'));
+  writeBytes("DATA/UP.EXT", ext);
+  const std::string list = listOf("UP");
+  feed({k('x'), k('o'), k('n'), k('d'), k('y'), k('a'), k('t'), key::esc, key::esc});
+  enterArea(1);
+  EXPECT_EQ(keysTaken(), 9u);
+  EXPECT_EQ(readBytes("DATA/UP.EXT"), ext);
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE    .ZIP", "AAA     .ZIP"}));
+  // The list is as it was but for the flag the view repairs.
+  EXPECT_EQ(listOf("UP").substr(2 * kRecord), list.substr(2 * kRecord));
+  EXPECT_EQ(listRow(8, 1).substr(0, 4), "    ");  // nothing tagged
 }
 
 TEST_F(FileBrowserTest, DeleteKeepsTheHighlightInTheList) {
