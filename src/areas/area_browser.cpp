@@ -12,6 +12,7 @@
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
+#include "external/shell_command.h"
 #include "files/file_browser.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -143,7 +144,7 @@ class AreaBrowser {
         updateAllAreaSizes();
         break;
       case shellCommand:
-        shellToDos();
+        kav::shellCommand();
         listWindow_.bringToTop();
         break;
       default:

@@ -4,6 +4,7 @@
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "external/launcher.h"
+#include "external/shell_command.h"
 #include "files/entry_commands.h"
 #include "files/file_list_line.h"
 #include "files/file_panel.h"
@@ -200,7 +201,7 @@ class FileBrowser {
       case searchDownCommand: searchFromAreaLevel('['); break;
       case searchUpCommand: searchFromAreaLevel(']'); break;
       case shellCommand:
-        shellToDos();
+        kav::shellCommand();
         frame::fileListWindow().bringToTop();
         break;
       case moveCommand:

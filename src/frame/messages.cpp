@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/message_fit.h"
 #include "frame/screen_frame.h"
 #include "kit/line_editor.h"
 #include "platform/screen_console.h"
@@ -35,7 +36,7 @@ namespace {
 // The text centred on the window's line, on the terminal at once.
 void showLine(kit::Window& window, const Text& title, const Text& text) {
   openLine(window, title);
-  window.writeCentered(1, text, kInside);
+  window.writeCentered(1, fitMessage(text, kLineWidth), kInside);
   // A message usually announces work that follows without waiting for a
   // key, so it must reach the terminal now, not at the next key wait.
   showNow();

@@ -157,24 +157,34 @@ TEST_F(ArchiveCommandsTest, AMissingFileIsToldAndAFileOfNoArchiveTypeGetsNothing
   EXPECT_EQ(spyCalls(), "");
 }
 
-TEST_F(ArchiveCommandsTest, AProgramThatCannotStartLeavesTheFrameEmpty) {
+TEST_F(ArchiveCommandsTest, AProgramThatCannotStartIsToldInTheFrame) {
   makeZip("DEMO.ZIP", "old comment");
   const std::string zip = archiveBytes("DEMO.ZIP");
-  for (const char* packer : {"", "C:\\UTIL\\NOPE.EXE"}) {
-    SCOPED_TRACE(packer);
+  const struct {
+    const char* packer;
+    const char* told;
+  } cases[] = {
+      {"", "Cannot start a program: the command names none."},
+      {"C:\\UTIL\\NOPE.EXE", "Cannot start C:\\UTIL\\NOPE.EXE: file not found."},
+      {"D:\\PKZIP.EXE", "Cannot start D:\\PKZIP.EXE: path not found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.packer);
     Settings settings = defaultSettings();
-    settings.archiveTypes[0].packerPath = packer;
+    settings.archiveTypes[0].packerPath = c.packer;
     start(settings);
     for (auto command : {peekIntoArchive, uncommentArchive}) {
       const std::size_t key = keysTaken();
       feed(keyFor('x'));
-      command("DEMO.ZIP");
+      EXPECT_FALSE(command("DEMO.ZIP"));
       // The frame waits for the operator's key: the carriage return queued
       // for the archiver does not answer it.
       EXPECT_EQ(keysTaken(), key + 1);
       const ScreenShot& shot = beforeKey(key);
       expectFrame(shot, "[ Contents of C:\\FILES\\DEMO.ZIP ]");
-      for (int row = 4; row <= 22; ++row) EXPECT_EQ(trimmed(shot, row), "") << "row " << row;
+      EXPECT_EQ(trimmed(shot, 4), c.told);
+      EXPECT_EQ(shot.cell(4, 1).attr, 0x0F);
+      for (int row = 5; row <= 22; ++row) EXPECT_EQ(trimmed(shot, row), "") << "row " << row;
     }
   }
   EXPECT_EQ(archiveBytes("DEMO.ZIP"), zip);

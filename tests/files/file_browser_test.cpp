@@ -455,6 +455,53 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
   EXPECT_EQ(listRow(5, 1), "\x04" "9998 F9998   .ZIP   e");
 }
 
+// c and Alt-C: an archive whose comment went is shorter, and its record
+// says so, as z would have it; an archiver that fails leaves the record.
+TEST_F(FileBrowserTest, CommentRemovalWritesTheNewSizeIntoTheRecord) {
+  // The comment remover: rewrites the archive shorter and ends with 0, or
+  // fails on FILE3 without touching it.
+  makeDirectories("../UTIL");
+  writeBytes("../UTIL/PKZIP.EXE",
+             "#!/bin/sh\n"
+             "read answer\n"
+             "case \"$2\" in *FILE3*) exit 4 ;; esac\n"
+             "printf 'shorter' > \"$2\"\n");
+  fs::permissions(hostPath("../UTIL/PKZIP.EXE"), fs::perms::owner_all);
+  writeNumberedList("UP", 3, {.size = 5000});
+  for (const char* name : {"FILE1.ZIP", "FILE2.ZIP", "FILE3.ZIP"}) areaFile("UP", name, 5000);
+  const std::string made = listOf("UP");
+  constexpr int kRunMs = 60000;  // time for the program, with no key
+  feed(k('c'));
+  feedIdle(kRunMs);
+  feed({k('x'), key::down, k('t'), key::down, k('t'), altKey('C')});
+  feedIdle(kRunMs);
+  feed(k('x'));
+  feedIdle(kRunMs);
+  feed({k('x'), key::esc});
+  enterArea(1);
+  EXPECT_EQ(keysTaken(), 10u);
+  for (unsigned entry : {1u, 2u}) {
+    SCOPED_TRACE(entry);
+    EXPECT_EQ(readBytes("../FILES/UP/FILE" + std::to_string(entry) + ".ZIP"), "shorter");
+    std::string expected = made.substr(entry * kRecord, kRecord);
+    expected.replace(140, 4, std::string("\x07\0\0\0", 4));
+    EXPECT_EQ(recordOf("UP", entry), expected);
+  }
+  EXPECT_EQ(recordOf("UP", 3), made.substr(3 * kRecord, kRecord));
+  EXPECT_EQ(listOf("UP").substr(0, kRecord), made.substr(0, kRecord));
+  EXPECT_EQ(panelText(2, 8, 42, 9), "        7");  // the panel once the frame is gone
+}
+
+TEST_F(FileBrowserTest, AShellThatCannotStartIsTold) {
+  writeNumberedList("UP", 1);
+  setEnv("COMSPEC", "/nonexistent/COMMAND.COM");
+  feed({altKey('S'), key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(messageTitle(1), "Error!");
+  EXPECT_EQ(messageText(1), "Cannot start the shell /nonexi.../COMMAND.COM: file not found.");
+  EXPECT_EQ(listRow(2, 1), "    1 FILE1   .ZIP   Entry 1");  // the list is back
+}
+
 TEST_F(FileBrowserTest, SizeUpdateTakesTheFilesLengthWithoutWaiting) {
   const struct {
     std::size_t bytes;
