@@ -4,6 +4,7 @@
 
 #include "external/child_command.h"
 #include "external/launcher.h"
+#include "frame/message_fit.h"
 #include "frame/screen_frame.h"
 #include "kit/window.h"
 #include "platform/dos_error.h"
@@ -69,7 +70,7 @@ void OutputFrame::tell(const Text& text) {
   int row = kit::cursorRow() - window.screenRow(0);
   if (kit::cursorCol() > window.screenCol(1)) ++row;
   row = std::clamp(row, 2, lowerLineRow(window) - 1);
-  window.write(row, 1, Text(text, 0, static_cast<std::size_t>(window.insideWidth())), kOutputAttr);
+  window.write(row, 1, frame::fitMessage(text, static_cast<std::size_t>(window.insideWidth())), kOutputAttr);
   kit::setCursor(window.screenRow(row + 1), window.screenCol(1));
   showNow();
 }

@@ -80,7 +80,7 @@ Text fitMessage(const Text& text, std::size_t width) {
   if (text.size() <= width) return text;
   Text fitted = text;
   shortenWords(fitted, width, isPath, shortenPath);
-  shortenWords(fitted, width, [](std::string_view) { return true; }, shortenWord);
+  shortenWords(fitted, width, [](std::string_view word) { return !isPath(word); }, shortenWord);
   if (fitted.size() > width) fitted.resize(width);
   return fitted;
 }
