@@ -592,6 +592,11 @@ TEST_F(FileBrowserTest, DeleteTaggedRemovesThemInOneRewrite) {
   EXPECT_EQ(messageText(7), "Delete 2 Tagged Files in DOS too (Y/N)?");
   EXPECT_EQ(messageTitle(8), "Done");
   EXPECT_EQ(messageText(8), "2 records removed, 1 file deleted, 1 not there.");
+  // The summary stands over the list as it is now.
+  EXPECT_EQ(listRow(8, 2), "    2 FILE3   .ZIP   Entry 3");
+  EXPECT_EQ(listRow(8, 3), "    3 FILE5   .ZIP   Entry 5");
+  EXPECT_EQ(listRow(8, 4), "");
+  EXPECT_NE(titleLine(8).find(", 3 Records ]"), Text::npos);
   EXPECT_NE(titleLine(9).find(", 3 Records ]"), Text::npos);
 }
 
