@@ -45,7 +45,8 @@ DosError copyFlushed(const std::string& from, const std::string& to) {
 
 // The new file becomes the target, durably.  Across file systems the new
 // file is first copied next to the target, so the last step is always a
-// rename within one directory.  When it replaces a file (`replacing`), it
+// rename within one directory.  `targetHost` is the file itself, never a
+// link to it (followLinks).  When it replaces a file (`replacing`), it
 // first takes that file's access rights.  `renamed` tells whether the target
 // already is the new file (when only making that durable failed).
 DosError moveOver(const std::string& tempHost, const std::string& targetHost, bool replacing, bool& renamed) {
@@ -76,6 +77,24 @@ DosError moveOver(const std::string& tempHost, const std::string& targetHost, bo
     if (parentOf(tempHost) != targetDirectory) fs.syncDirectory(parentOf(tempHost));
   }
   return fs.syncDirectory(targetDirectory);
+}
+
+// The file a path stands for: the path itself, or, when it is a symbolic
+// link (or a chain of them), the file the last one names.  The new content
+// goes there, in that file's own directory, and the links stay links.
+DosError followLinks(const std::string& path, std::string& file) {
+  constexpr int kMostLinks = 40;  // as the host allows before it gives up (ELOOP)
+  FileSystem& fs = fileSystem();
+  file = path;
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    FileInfo entry;
+    if (fs.linkInfo(file, entry) != dos::ok || entry.kind != FileKind::other) return dos::ok;
+    std::string named;
+    if (fs.readLink(file, named) != dos::ok) return dos::ok;  // a device or a pipe: no link
+    if (named.empty()) return dos::pathNotFound;
+    file = named.front() == '/' ? named : parentOf(file) + "/" + named;
+  }
+  return dos::pathNotFound;  // links that go round in a circle
 }
 
 }  // namespace
@@ -133,7 +152,13 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
     return giveUp(code != dos::ok ? IoFailure{code, "replace", targetDosPath, ""}
                                   : file_watch::changedWhileRewriting(targetDosPath));
   }
-  code = moveOver(temp.path, target.path, before.kind == FileKind::regular, result.replaced);
+  std::string named;  // the file itself, when the target is a link to it
+  code = followLinks(target.path, named);
+  if (code != dos::ok) {
+    fileSystem().remove(temp.path);
+    return giveUp({code, "replace", targetDosPath, "its links go round in a circle"});
+  }
+  code = moveOver(temp.path, named, before.kind == FileKind::regular, result.replaced);
   if (result.replaced) file_watch::renote(target.path);  // kav's own version
   if (code != dos::ok) return giveUp({code, "replace", targetDosPath, "from " + cp437ToUtf8(tempDosPath)});
   return result;

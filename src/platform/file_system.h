@@ -77,6 +77,9 @@ class FileSystem {
   // lets this user, its owner and group: a file written anew to replace
   // `model` stays open to the same users (the board software among them).
   virtual DosError copyAccess(const std::string& model, const std::string& path) = 0;
+  // The text of the symbolic link `path` (what it names, as written in it);
+  // an error when `path` is no symbolic link.
+  virtual DosError readLink(const std::string& path, std::string& target) = 0;
 };
 
 // The file system the program uses.  The POSIX one unless a test installed

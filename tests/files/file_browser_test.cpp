@@ -320,6 +320,30 @@ TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
   }
 }
 
+// Lists kept elsewhere and linked into the data directory, as some boards
+// share them: a rewrite goes to the file the link names, and the link stays.
+TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
+  writeNumberedList("UP", 3);
+  writeBytes("DATA/UP.EXT", testing::extEntryBytes("FILE2   .ZIP", "Second's text") +
+                                testing::extEntryBytes("FILE3   .ZIP", "Third's text"));
+  makeDirectories("SHARED");
+  for (const char* name : {"UP.DIR", "UP.EXT"}) {
+    fs::rename(hostPath(std::string("DATA/") + name), hostPath(std::string("SHARED/") + name));
+    fs::create_symlink(std::string("../SHARED/") + name, hostPath(std::string("DATA/") + name));
+  }
+  areas::browseState().filePos(1) = 2;
+  feed(k('x'));  // a new start for entry 2's description
+  feedText("New ");
+  feed({key::esc, k('d'), kY, kN, key::esc});
+  enterArea(1);
+  for (const char* name : {"DATA/UP.DIR", "DATA/UP.EXT"}) EXPECT_TRUE(fs::is_symlink(hostPath(name))) << name;
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP"}));
+  EXPECT_EQ(readBytes("SHARED/UP.DIR"), listOf("UP"));
+  EXPECT_EQ(headerCount("UP"), 2u);
+  EXPECT_EQ(readBytes("SHARED/UP.EXT"), testing::extEntryBytes("FILE2   .ZIP", "New Second's text") +
+                                          testing::extEntryBytes("FILE3   .ZIP", "Third's text"));
+}
+
 TEST_F(FileBrowserTest, AnythingButYLeavesTheEntry) {
   writeNumberedList("UP", 2);
   const std::string made = listOf("UP");
