@@ -87,10 +87,13 @@ DosError followLinks(const std::string& path, std::string& file) {
   FileSystem& fs = fileSystem();
   file = path;
   for (int hops = 0; hops <= kMostLinks; ++hops) {
+    // What cannot be looked at is refused, never taken for a plain file: a
+    // rename over a link would put a plain file in its place.
     FileInfo entry;
-    if (fs.linkInfo(file, entry) != dos::ok || entry.kind != FileKind::other) return dos::ok;
+    if (DosError code = fs.linkInfo(file, entry); code != dos::ok) return entry.kind == FileKind::missing && code == dos::fileNotFound ? dos::ok : code;
+    if (entry.kind != FileKind::other) return dos::ok;
     std::string named;
-    if (fs.readLink(file, named) != dos::ok) return dos::ok;  // a device or a pipe: no link
+    if (DosError code = fs.readLink(file, named); code != dos::ok) return code;
     if (named.empty()) return dos::pathNotFound;
     file = named.front() == '/' ? named : parentOf(file) + "/" + named;
   }
@@ -156,7 +159,7 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   code = followLinks(target.path, named);
   if (code != dos::ok) {
     fileSystem().remove(temp.path);
-    return giveUp({code, "replace", targetDosPath, "its links go round in a circle"});
+    return giveUp({code, "replace", targetDosPath, "following its link"});
   }
   code = moveOver(temp.path, named, before.kind == FileKind::regular, result.replaced);
   if (result.replaced) file_watch::renote(target.path);  // kav's own version

@@ -381,6 +381,20 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"delete entry 3 and its file", enterUploads,
                [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}});
+  // A list kept elsewhere and linked into the data directory: the file the
+  // link names is replaced, the link stays.
+  t.push_back({"delete entry 3 from a list that is a link", enterUploads,
+               [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               {list("UPLOADS"), "WWIV/SHARED/UPLOADS.DIR", areaFile("UPLOADS", "E.ZIP")},
+               {kListScratch, "WWIV/SHARED/$0$0$0$0.$0$"}, false, [](const std::string& c) {
+                 const fs::path data = fs::path(c) / kDataDirectory;
+                 if (fs::is_symlink(data / "UPLOADS.DIR")) return;  // a re-run on the board as it was left
+                 fs::create_directories(fs::path(c) / "WWIV/SHARED");
+                 // Copied: the data directory may lie on another file system.
+                 fs::copy_file(data / "UPLOADS.DIR", fs::path(c) / "WWIV/SHARED/UPLOADS.DIR");
+                 fs::remove(data / "UPLOADS.DIR");
+                 fs::create_symlink("../SHARED/UPLOADS.DIR", data / "UPLOADS.DIR");
+               }});
   t.push_back({"delete the tagged entries 2 and 4 and their files",
                [] {
                  enterUploads();
