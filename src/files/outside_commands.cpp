@@ -27,22 +27,22 @@ std::vector<Text> namesOf(const std::vector<std::uint32_t>& entries) {
   return names;
 }
 
-// An archive whose comment went is shorter: its record takes the new size,
-// as z would give it.
-void takeNewSize(unsigned areaIndex, std::uint32_t entry) { updateEntrySize(areaIndex, entry); }
-
 }  // namespace
+
+SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
+  return updateEntrySize(areaIndex, entry);
+}
 
 // The archive and scan operations work on the current area, which is the
 // area of the file level's list: `areaIndex` is its record index.
 void uncommentEntry(unsigned areaIndex, std::uint32_t entry) {
-  if (uncommentArchive(data::plainFileName(entry))) takeNewSize(areaIndex, entry);
+  if (uncommentArchive(data::plainFileName(entry))) takeSizeAfterCommentRemoval(areaIndex, entry);
 }
 void peekIntoEntry(unsigned, std::uint32_t entry) { peekIntoArchive(data::plainFileName(entry)); }
 void virusScanEntry(unsigned, std::uint32_t entry) { virusScanFile(data::plainFileName(entry)); }
 void uncommentTaggedEntries(unsigned areaIndex) {
   const std::vector<std::uint32_t> entries = taggedEntries();
-  uncommentTagged(namesOf(entries), [&](std::size_t i) { takeNewSize(areaIndex, entries[i]); });
+  uncommentTagged(namesOf(entries), [&](std::size_t i) { takeSizeAfterCommentRemoval(areaIndex, entries[i]); });
 }
 void virusScanTaggedEntries(unsigned) { virusScanTagged(namesOf(taggedEntries())); }
 

@@ -21,6 +21,7 @@
 #include "files/entry_commands.h"
 #include "files/entry_move.h"
 #include "files/file_record_save.h"
+#include "files/outside_commands.h"
 #include "files/size_update.h"
 #include "files/tag_table.h"
 #include "platform/io_errors.h"
@@ -409,6 +410,15 @@ std::vector<WriteOperation> makeTable() {
                  return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
                },
                {list("UPLOADS")}, {}});
+  // c: the comment remover left entry 1's archive shorter; its record takes
+  // the new size.
+  t.push_back({"take entry 1's size after its archive's comment went", enterUploads,
+               [] {
+                 const files::SizeUpdate update = files::takeSizeAfterCommentRemoval(0, 1);
+                 return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
+               },
+               {list("UPLOADS")}, {}, false,
+               [](const std::string& c) { fs::resize_file(fs::path(c) / "FILES/UPLOADS/D.ZIP", 120); }});
   // Two stale sizes, each record written in place in its turn: a failure
   // between them leaves one record new and the other old, which is
   // consistent too.
