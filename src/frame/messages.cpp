@@ -64,9 +64,8 @@ bool askYesNo(const Text& title, const Text& question) { return askIn(messageWin
 
 bool askOverwriteChangedFile(const Text& dosPath) {
   const Text name = dosPath.substr(dosPath.find_last_of("\\/:") + 1);
-  Text question = name + " changed on disk since kav read it. Overwrite (Y/N)?";
-  if (static_cast<int>(question.size()) > kLineWidth) question = name + " changed since kav read it. Overwrite (Y/N)?";
-  return askIn(promptWindow(), "Verify", question);
+  // One wording, which fits the line with any 8.3 name.
+  return askIn(promptWindow(), "Verify", name + " changed since kav read it. Overwrite (Y/N)?");
 }
 
 bool promptLine(const Text& title, const Text& prompt, Text& value) {

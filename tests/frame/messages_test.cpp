@@ -76,6 +76,25 @@ TEST_F(MessagesTest, ALongMessageFitsTheLineWithTheFileNameAndTheReason) {
   EXPECT_EQ(beforeKey(0).text(12, 9, 62), "Erase C:\\BBS\\FILES\\A-V...\\UPLOADS.DIR from the disk too (Y/N)?");
 }
 
+// A question keeps its one wording, whatever the length of the name in it.
+TEST_F(MessagesTest, TheOverwriteQuestionHasOneWording) {
+  const struct {
+    const char* path;
+    const char* shown;
+  } cases[] = {
+      {"DATA\\DIRS.DAT", "DIRS.DAT changed since kav read it. Overwrite (Y/N)?"},
+      {"DATA\\FILENAME.EXT", "FILENAME.EXT changed since kav read it. Overwrite (Y/N)?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::size_t key = keysTaken();
+    feed(keyFor('n'));
+    EXPECT_FALSE(frame::askOverwriteChangedFile(c.path));
+    const Text line = beforeKey(key).text(12, 9, 62);
+    EXPECT_NE(line.find(c.shown), Text::npos) << line;
+  }
+}
+
 TEST_F(MessagesTest, AnEmptyTitleKeepsWhatTheFrameRowShowed) {
   showMessage("", "first");
   EXPECT_EQ(text(11, 34, 11), "[ Message ]");
