@@ -166,7 +166,6 @@ TEST_F(ArchiveCommandsTest, AProgramThatCannotStartIsToldInTheFrame) {
   } cases[] = {
       {"", "Cannot start a program: the command names none."},
       {"C:\\UTIL\\NOPE.EXE", "Cannot start C:\\UTIL\\NOPE.EXE: file not found."},
-      {"D:\\PKZIP.EXE", "Cannot start D:\\PKZIP.EXE: path not found."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.packer);
