@@ -136,6 +136,16 @@ TEST_F(VirusScanTest, AScanReachesExactlyTheNamedFile) {
             (std::vector<Message>{{"Virus Alert!", "DL[1].ZIP, DL[1].ARJ, DL[1].LZH, DL*.ZIP, DL?.ARJ, DL[1].COM"}}));
 }
 
+// A file the scanner cannot look into is never called clean: an encrypted
+// archive of a type kav does not unpack is scanned as a file, whole or not.
+TEST_F(VirusScanTest, AFileTheScannerCannotLookIntoIsNotCalledSafe) {
+  test::makeWithTool(source, "/usr/bin/zip", {"-q", "-P", "secret", files + "/SECRET.DAT", "A.TXT"});
+  start();
+  pressAfterRun(key::esc);
+  virusScanFile("SECRET.DAT");
+  EXPECT_EQ(messageOn(beforeKey(0)), (Message{"Not Scanned!", "The virus scanner ended with code 2"}));
+}
+
 TEST_F(VirusScanTest, AFileOfAnAreaWithoutADirectoryMayBeginWithADash) {
   makeZip("-BAD.ZIP", "", {"EICAR.COM"});
   fs::rename(files + "/-BAD.ZIP", board + "/-BAD.ZIP");
