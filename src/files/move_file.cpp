@@ -161,6 +161,10 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   const auto to = static_cast<std::uint16_t>(destination);
   const MoveSummary summary = moveEntry(from, current, to, tagTable, overwriteQuestion(to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
+  if (!summary.readOnlyWords.empty()) {
+    tellError(summary.readOnlyWords);
+    return;
+  }
   if (!summary.unreachable.empty()) {
     tellError(summary.unreachable + ": nothing was moved.");
     return;
@@ -192,6 +196,10 @@ Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
       overwriteQuestion(to, &esc));
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);
+  if (!summary.readOnlyWords.empty()) {
+    tellError(summary.readOnlyWords);
+    return {};
+  }
   if (!summary.unreachable.empty()) {
     tellError(summary.unreachable + ": nothing was moved.");
     return {};
