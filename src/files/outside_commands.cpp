@@ -6,6 +6,7 @@
 #include "data/file_list.h"
 #include "external/archive_commands.h"
 #include "external/file_level_commands.h"
+#include "files/operator_words.h"
 #include "files/size_update.h"
 #include "files/tag_table.h"
 
@@ -27,6 +28,13 @@ std::vector<Text> namesOf(const std::vector<std::uint32_t>& entries) {
   return names;
 }
 
+// After the comment went: the new size into the record, or the reason it
+// stays as it was, so a stale size is never left without a word.
+void recordSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
+  const SizeUpdate update = takeSizeAfterCommentRemoval(areaIndex, entry);
+  if (update.outcome != SizeOutcome::updated) tellError(describe(update));
+}
+
 }  // namespace
 
 SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
@@ -36,13 +44,13 @@ SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) 
 // The archive and scan operations work on the current area, which is the
 // area of the file level's list: `areaIndex` is its record index.
 void uncommentEntry(unsigned areaIndex, std::uint32_t entry) {
-  if (uncommentArchive(data::plainFileName(entry))) takeSizeAfterCommentRemoval(areaIndex, entry);
+  if (uncommentArchive(data::plainFileName(entry))) recordSizeAfterCommentRemoval(areaIndex, entry);
 }
 void peekIntoEntry(unsigned, std::uint32_t entry) { peekIntoArchive(data::plainFileName(entry)); }
 void virusScanEntry(unsigned, std::uint32_t entry) { virusScanFile(data::plainFileName(entry)); }
 void uncommentTaggedEntries(unsigned areaIndex) {
   const std::vector<std::uint32_t> entries = taggedEntries();
-  uncommentTagged(namesOf(entries), [&](std::size_t i) { takeSizeAfterCommentRemoval(areaIndex, entries[i]); });
+  uncommentTagged(namesOf(entries), [&](std::size_t i) { recordSizeAfterCommentRemoval(areaIndex, entries[i]); });
 }
 void virusScanTaggedEntries(unsigned) { virusScanTagged(namesOf(taggedEntries())); }
 

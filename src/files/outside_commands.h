@@ -11,7 +11,9 @@
 namespace kav::files {
 
 // c: removes the comment of the entry's archive; when the archiver ended
-// well, the record takes the archive's new size (takeSizeAfterCommentRemoval).
+// well, the record takes the archive's new size (takeSizeAfterCommentRemoval);
+// when it cannot (the file cannot be measured, the list is not written),
+// the operator is told why, with a key.  Alt-C does the same per archive.
 void uncommentEntry(unsigned areaIndex, std::uint32_t entry);
 
 // An archive whose comment went is shorter: its record takes the new size,

@@ -541,6 +541,38 @@ TEST_F(FileBrowserTest, CommentRemovalWritesTheNewSizeIntoTheRecord) {
   EXPECT_EQ(panelText(2, 8, 42, 9), "        7");  // the panel once the frame is gone
 }
 
+// The comment went, but the new size cannot be taken: the record stays as
+// it was, and the operator is told why instead of left with a stale size.
+TEST_F(FileBrowserTest, ASizeCommentRemovalCannotRecordIsTold) {
+  // An archiver that leaves a folder where the archive was, and ends well.
+  makeDirectories("../UTIL");
+  writeBytes("../UTIL/PKZIP.EXE",
+             "#!/bin/sh\n"
+             "read answer\n"
+             "rm -f \"$2\" && mkdir \"$2\"\n");
+  fs::permissions(hostPath("../UTIL/PKZIP.EXE"), fs::perms::owner_all);
+  writeNumberedList("UP", 2, {.size = 5000});
+  for (const char* name : {"FILE1.ZIP", "FILE2.ZIP"}) areaFile("UP", name, 5000);
+  const std::string made = listOf("UP");
+  constexpr int kRunMs = 60000;
+  feed(k('c'));
+  feedIdle(kRunMs);
+  // Each message has two rows, a key each.
+  feed({k('x'), key::space, key::space, key::down, k('t'), altKey('C')});
+  feedIdle(kRunMs);
+  feed({k('x'), key::space, key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(keysTaken(), 11u);
+  EXPECT_EQ(listOf("UP"), made);
+  for (unsigned entry : {1u, 2u}) {
+    SCOPED_TRACE(entry);
+    const std::size_t told = entry == 1 ? 2 : 8;
+    EXPECT_EQ(messageTitle(told), "Error!");
+    EXPECT_EQ(messageText(told), "Cannot measure 'FILE" + std::to_string(entry) + ".ZIP': access denied (open");
+    EXPECT_EQ(messageText(told + 1), "C:\\FILES\\UP\\FILE" + std::to_string(entry) + ".ZIP; a directory).");
+  }
+}
+
 TEST_F(FileBrowserTest, AShellThatCannotStartIsTold) {
   writeNumberedList("UP", 1);
   setEnv("COMSPEC", "/nonexistent/COMMAND.COM");
