@@ -418,6 +418,20 @@ std::vector<WriteOperation> makeTable() {
                  fs::copy_file(data / "UPLOADS.DIR", fs::path(c) / "WWIV/SHARED/UPLOADS.DIR");
                  fs::remove(data / "UPLOADS.DIR");
                  fs::create_symlink("../SHARED/UPLOADS.DIR", data / "UPLOADS.DIR");
+               },
+               // Each file old or new, and the link still the shared list: a
+               // plain file put in its place would leave the shared one behind.
+               [](const FileTree& before, const FileTree& clean, const FileTree& after, bool) {
+                 std::vector<std::string> problems;
+                 for (const std::string& path : {list("UPLOADS"), std::string("WWIV/SHARED/UPLOADS.DIR"),
+                                                 areaFile("UPLOADS", "E.ZIP")}) {
+                   const auto now = fileIn(after, path);
+                   if (now != fileIn(before, path) && now != fileIn(clean, path))
+                     problems.push_back(path + " is neither its old nor its new version");
+                 }
+                 if (fileIn(after, list("UPLOADS")) != fileIn(after, "WWIV/SHARED/UPLOADS.DIR"))
+                   problems.push_back(list("UPLOADS") + " no longer reads the shared list it links to");
+                 return problems;
                }});
   t.push_back({"delete entry 3 of a list of 144-byte records", enterUploads,
                [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
