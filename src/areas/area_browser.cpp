@@ -13,6 +13,7 @@
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
+#include "external/shell_command.h"
 #include "files/file_browser.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -148,7 +149,7 @@ class AreaBrowser {
         showBoardCheck();
         break;
       case shellCommand:
-        shellToDos();
+        kav::shellCommand();
         listWindow_.bringToTop();
         break;
       default:

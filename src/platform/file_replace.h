@@ -10,7 +10,8 @@
 // ("$0$0$0$0.$0$", "LIAHDMFO.JKS"); a stale temporary file is simply
 // overwritten by the next rewrite and never read as data.  The new file
 // takes the access rights of the one it replaces, and a file this user may
-// not write (read-only) is not replaced.
+// not write (read-only) is not replaced.  A target that is a symbolic link
+// stays one: the file it names is replaced, in that file's own directory.
 //
 // Two kavs on one board (a scheduled job and the operator's screens) never
 // rewrite at once: a rewrite holds the advisory lock of the target's

@@ -88,6 +88,9 @@ class FileSystem {
   // on one board never rewrite its files at once.  dos::lockViolation when
   // another holder has it (another process, or another lock of this one).
   virtual DosError lockDirectory(const std::string& directory, std::unique_ptr<HeldLock>& held) = 0;
+  // The text of the symbolic link `path` (what it names, as written in it);
+  // an error when `path` is no symbolic link.
+  virtual DosError readLink(const std::string& path, std::string& target) = 0;
 };
 
 // The file system the program uses.  The POSIX one unless a test installed

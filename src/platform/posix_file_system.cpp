@@ -216,6 +216,19 @@ class PosixFileSystem final : public FileSystem {
 
   DosError linkInfo(const std::string& path, FileInfo& info) override { return describe(::lstat, path, info); }
 
+  DosError readLink(const std::string& path, std::string& target) override {
+    std::vector<char> buffer(256);
+    for (;;) {
+      const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+      if (n < 0) return lastError();
+      if (static_cast<std::size_t>(n) < buffer.size()) {
+        target.assign(buffer.data(), static_cast<std::size_t>(n));
+        return dos::ok;
+      }
+      buffer.resize(buffer.size() * 2);  // the text may have been cut
+    }
+  }
+
   DosError copyAccess(const std::string& model, const std::string& path) override {
     struct stat st {};
     if (::stat(model.c_str(), &st) != 0) return lastError();

@@ -64,6 +64,54 @@ TEST_F(FileReplaceTest, ALinkPlantedUnderTheTemporaryNameCutsNothing) {
   EXPECT_FALSE(std::filesystem::is_symlink(hostPath("DATA/DIRS.DAT")));
 }
 
+// A board file that is a symbolic link stays one: the file it names gets
+// the new content, in its own directory, however the link is written.
+TEST_F(FileReplaceTest, ALinkedTargetStaysALinkAndTheFileItNamesIsReplaced) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds, in order
+    std::string file;                                        // the file at the end
+  } cases[] = {
+      {"relative", {{"DATA/DIRS.DAT", "../SHARED/DIRS.DAT"}}, "SHARED/DIRS.DAT"},
+      {"absolute", {{"DATA/DIRS.DAT", "@SHARED/DIRS.DAT"}}, "SHARED/DIRS.DAT"},
+      {"a chain", {{"DATA/DIRS.DAT", "../SHARED/LINK.DAT"}, {"SHARED/LINK.DAT", "REAL/DIRS.DAT"}},
+       "SHARED/REAL/DIRS.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(hostPath("DATA"));
+    fs::remove_all(hostPath("SHARED"));
+    writeBytes(c.file, oldList);
+    makeDirectories("DATA");
+    for (const auto& [link, named] : c.links) {
+      const std::string text = named.front() == '@' ? hostPath(c.file) : named;
+      fs::create_symlink(text, hostPath(link));
+    }
+    ReplaceResult result = replaceList();
+    EXPECT_TRUE(result.replaced);
+    EXPECT_FALSE(ioPending());
+    EXPECT_EQ(readBytes(c.file), newList);
+    for (const auto& [link, named] : c.links) EXPECT_TRUE(fs::is_symlink(hostPath(link))) << link;
+    EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{});
+  }
+}
+
+TEST_F(FileReplaceTest, LinksThatGoRoundInACircleAreRefusedAndChangeNothing) {
+  namespace fs = std::filesystem;
+  fs::remove(hostPath("DATA/DIRS.DAT"));
+  fs::create_symlink("B.DAT", hostPath("DATA/DIRS.DAT"));
+  fs::create_symlink("DIRS.DAT", hostPath("DATA/B.DAT"));
+  ReplaceResult result = replaceList();
+  EXPECT_FALSE(result.replaced);
+  EXPECT_NE(result.failure.code, dos::ok);
+  clearPendingIo();
+  EXPECT_EQ(fs::read_symlink(hostPath("DATA/DIRS.DAT")), "B.DAT");
+  EXPECT_EQ(fs::read_symlink(hostPath("DATA/B.DAT")), "DIRS.DAT");
+  EXPECT_EQ(filesIn("."), std::vector<std::string>{});
+}
+
 TEST_F(FileReplaceTest, AbandonedContentLeavesTheTargetAlone) {
   ReplaceResult result = replaceFile("DATA\\DIRS.DAT", "$0$0$0$0.$0$", 141, [](DosFile&) { return false; });
   EXPECT_FALSE(result.replaced);

@@ -175,6 +175,11 @@ DosError FaultFileSystem::linkInfo(const std::string& path, FileInfo& info) {
   return inner_.linkInfo(path, info);
 }
 
+DosError FaultFileSystem::readLink(const std::string& path, std::string& target) {
+  if (DosError e = enter(kReadRefused, "read link", path)) return e;
+  return inner_.readLink(path, target);
+}
+
 DosError FaultFileSystem::copyAccess(const std::string& model, const std::string& path) {
   if (DosError e = enter(kWriteRefused, "copy access", model + " -> " + path)) return e;
   return inner_.copyAccess(model, path);
