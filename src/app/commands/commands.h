@@ -8,5 +8,10 @@
 namespace kav::app::commands {
 
 SubcommandRun defineImport(CLI::App& command);
+SubcommandRun defineCheck(CLI::App& command);
+SubcommandRun definePurge(CLI::App& command);
+SubcommandRun defineList(CLI::App& command);
+SubcommandRun defineSort(CLI::App& command);
+SubcommandRun defineSizes(CLI::App& command);
 
 }  // namespace kav::app::commands
