@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/bbs_config.h"
+#include "platform/file_system.h"
 #include "support/board_lists.h"
 #include "support/program_run.h"
 #include "tools/zip_writer.h"
@@ -65,6 +66,24 @@ TEST_F(ImportCommandTest, DryRunNamedFilesAndRefusals) {
   run = kav({"--area", "Cdrom"});
   EXPECT_EQ(run.status, 11);
   EXPECT_NE(run.standardError.find("KAV_DRIVE_D"), std::string::npos) << run.standardError;
+}
+
+TEST_F(ImportCommandTest, AnImportWhileAnotherKavRewritesWaitsThenChangesNothingAndSaysSo) {
+  writeBytes("../FILES/UP/new.zip", tools::makeZip({{"FILE_ID.DIZ", "New program\r\nsecond line"}}));
+  const std::string before = readBytes(listFile("UP"));
+  std::unique_ptr<platform::HeldLock> screens;  // the operator's kav, in the middle of a rewrite
+  ASSERT_EQ(platform::posixFileSystem().lockDirectory(hostPath("DATA"), screens), dos::ok);
+  testing::ProgramRun run = kav({"--area", "0"});
+  EXPECT_EQ(run.status, 11);
+  EXPECT_NE(run.standardError.find("another kav is rewriting the board's files; try again"), std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(readBytes(listFile("UP")), before);
+  EXPECT_FALSE(fileThere(extFile("UP")));
+
+  screens.reset();
+  run = kav({"--area", "0"});
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP"}));
 }
 
 }  // namespace
