@@ -4,6 +4,7 @@
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "import/import_job.h"
+#include "jobs/report_words.h"
 #include "platform/clock.h"
 #include "platform/screen_console.h"
 
@@ -19,7 +20,7 @@ Text progressWords(const importjob::ImportProgress& p) {
   switch (p.stage) {
     case Stage::looking: return "Looking for new files...";
     case Stage::reading:
-      return "Importing '" + p.name + "' (" + std::to_string(p.done + 1) + " of " + std::to_string(p.total) + ")...";
+      return jobs::areaProgress("Importing", p.name, p.done, p.total) + "...";
     case Stage::writing: return "Writing the file list...";
   }
   return {};

@@ -16,6 +16,7 @@
 #include "import/description_text.h"
 #include "import/listed_names.h"
 #include "import/short_name.h"
+#include "jobs/report_words.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -309,11 +310,11 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
 
 Text summaryText(const ImportReport& report) {
   if (report.failed()) return report.failure;
-  auto files = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
+  const Text files = jobs::counted(report.imported.size(), "file", "files");
   Text line;
   if (report.imported.empty()) line = "No new files";
-  else if (report.status == ImportStatus::dryRun) line = files(report.imported.size()) + " would be imported";
-  else line = files(report.imported.size()) + " imported";
+  else if (report.status == ImportStatus::dryRun) line = files + " would be imported";
+  else line = files + " imported";
   if (!report.skipped.empty()) line += ", " + std::to_string(report.skipped.size()) + " skipped";
   return line + ".";
 }

@@ -11,6 +11,7 @@
 #include "data/settings.h"
 #include "import/import_job.h"
 #include "import/import_report_json.h"
+#include "jobs/report_words.h"
 
 namespace kav::app::commands {
 namespace {
@@ -34,21 +35,22 @@ Settings boardSettings() {
   return settings;
 }
 
-Text reportLines(const importjob::ImportReport& report) {
-  Text out;
+std::vector<std::string> reportLines(const importjob::ImportReport& report) {
+  std::vector<std::string> lines;
   const char* verb = report.status == importjob::ImportStatus::dryRun ? "Would import " : "Imported ";
   for (const importjob::ImportedFile& f : report.imported) {
-    out += verb + f.diskName + " as " + data::fieldText(f.record.fileName) + ", " + std::to_string(f.record.size) +
-           (f.record.size == 1 ? " byte" : " bytes");
+    Text line = verb + f.diskName + " as " + data::fieldText(f.record.fileName) + ", " +
+                jobs::counted(static_cast<std::size_t>(f.record.size), "byte", "bytes");
     const Text description = data::fieldText(f.record.description);
-    if (!description.empty()) out += ": " + description;
-    if (!f.extended.empty()) out += " (and an extended description)";
-    for (const Text& note : f.notes) out += "; " + note;
-    out += "\n";
+    if (!description.empty()) line += ": " + description;
+    if (!f.extended.empty()) line += " (and an extended description)";
+    for (const Text& note : f.notes) line += "; " + note;
+    lines.push_back(std::move(line));
   }
-  for (const importjob::SkippedFile& s : report.skipped) out += "Skipped " + s.name + ": " + s.words + ".\n";
-  for (const Text& warning : report.warnings) out += "Warning: " + warning + "\n";
-  return out + report.areaTitle + ": " + importjob::summaryText(report) + "\n";
+  for (const importjob::SkippedFile& s : report.skipped) lines.push_back("Skipped " + s.name + ": " + s.words + ".");
+  for (const Text& warning : report.warnings) lines.push_back("Warning: " + warning);
+  lines.push_back(report.areaTitle + ": " + importjob::summaryText(report));
+  return lines;
 }
 
 }  // namespace
@@ -83,11 +85,11 @@ SubcommandRun defineImport(CLI::App& command) {
     ProgressLine progress;
     const importjob::ImportReport report = importjob::runImport(choice->index, job, [&](const importjob::ImportProgress& p) {
       if (p.stage == importjob::ImportProgress::Stage::reading && p.done < p.total)
-        progress.show("Importing " + p.name + " (" + std::to_string(p.done + 1) + " of " + std::to_string(p.total) +
-                      ")...");
+        progress.show(jobs::areaProgress("Importing", p.name, p.done, p.total) + "...");
     });
     progress.clear();
-    const bool written = options->json ? writeOutput(importjob::importReportJson(report) + "\n") : writeText(reportLines(report));
+    const bool written = writeReport(
+        options->json, [&] { return importjob::importReportJson(report) + "\n"; }, [&] { return reportLines(report); });
     if (report.failed()) {
       if (!options->json) printProblem("kav import: " + cp437ToUtf8(report.failure));
       return kStatusNotDone;
