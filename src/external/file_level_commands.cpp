@@ -7,6 +7,7 @@
 #include "external/virus_scan.h"
 #include "frame/messages.h"
 #include "kit/window.h"
+#include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/screen_console.h"
 
@@ -67,6 +68,8 @@ void virusScanFile(const Text& plainName) {
 }
 
 void uncommentTagged(const std::vector<Text>& plainNames) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   if (plainNames.empty()) {
     frame::showError(kNothingTagged);
     return;
@@ -75,6 +78,8 @@ void uncommentTagged(const std::vector<Text>& plainNames) {
 }
 
 void virusScanTagged(const std::vector<Text>& plainNames) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   if (plainNames.empty()) {
     frame::showError(kNothingTagged);
     return;

@@ -8,6 +8,7 @@
 #include "files/entry_edit.h"
 #include "files/list_append.h"
 #include "files/list_rewrite.h"
+#include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
@@ -104,6 +105,8 @@ Text moveDirectory(unsigned areaIndex) {
 MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
                         std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
                         const MoveProgress& progress) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   MoveSummary summary;
   summary.currentEntry = current;
   std::vector<std::uint32_t> wanted(requested);
