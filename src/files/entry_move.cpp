@@ -182,15 +182,21 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       return summary;
     }
 
-    // Step 3: the descriptions, found through the source list as it stands.
-    // An entry whose description stays here stays listed here as well.
+    // Step 3: the descriptions, found through the source list as it stands,
+    // in one rewrite of each description file.  An entry whose description
+    // stays here stays listed here as well.
+    std::vector<std::uint32_t> entries;
+    for (const Moving& m : moving) entries.push_back(m.move->entry);
+    const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(sourceArea, entries, destinationArea);
+    const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
+    const bool othersVersionKept = anyFailed && ioPending() && keptOthersVersion(pendingIoFailure());
     std::vector<Moving> described;
-    for (const Moving& m : moving) {
-      switch (data::moveExtDesc(sourceArea, m.move->entry, destinationArea)) {
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+      const Moving& m = moving[i];
+      switch (descriptions[i]) {
         case data::ExtDescResult::failed:
-          if (ioPending() && keptOthersVersion(pendingIoFailure())) {
+          if (othersVersionKept) {
             m.move->outcome = MoveOutcome::listedInBoth;
-            clearPendingIo();
             continue;
           }
           // The entry stays listed in both areas, its description where it was.
@@ -206,6 +212,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       }
       described.push_back(m);
     }
+    if (othersVersionKept) clearPendingIo();
     moving.swap(described);
     pending.settle();
 
