@@ -8,6 +8,7 @@
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "data/file_record.h"
+#include "platform/clock.h"
 #include "platform/dos_file.h"
 
 namespace kav::areas {
@@ -41,10 +42,26 @@ std::vector<Visit> visitingOrder(std::uint16_t start, std::uint16_t startEntry, 
 
 enum class VisitEnd { nothing, hit, stopped };
 
+// The Esc poll, by the time that passed since the last one.
+class Poll {
+ public:
+  explicit Poll(const SearchHooks& hooks) : hooks_(hooks) {}
+  // Now, whatever the time (before each area).
+  bool stopNow() {
+    last_ = clock().monotonicMs();
+    return hooks_.interrupted && hooks_.interrupted();
+  }
+  bool stopWhenDue() { return clock().monotonicMs() - last_ >= kSearchPollMs && stopNow(); }
+
+ private:
+  const SearchHooks& hooks_;
+  std::int64_t last_ = 0;
+};
+
 // Examines the visit's entries; `hit` gets the matching entry number.  The
 // list is read in blocks from the header on (a block of the header's
 // neighbours costs no more than the header alone).
-VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHooks& hooks, std::vector<char>& block,
+VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, std::vector<char>& block,
                  std::uint32_t& hit) {
   const Text path = data::fileListPath(visit.area - 1u);
   if (!platform::fileExists(path)) return VisitEnd::nothing;
@@ -68,14 +85,14 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHoo
     }
     const std::uint32_t blockLast = std::min<std::uint32_t>(blockStart + static_cast<std::uint32_t>(got) - 1, last);
     while (entry <= blockLast) {
-      const std::uint32_t stretchLast = std::min(blockLast, entry + kSearchPollEntries - 1);
+      const std::uint32_t stretchLast = std::min(blockLast, entry + kSearchClockEntries - 1);
       const char* stretch = block.data() + std::size_t(entry - blockStart) * kFileRecordSize;
       if (const char* found = matcher.firstMatch(stretch, stretchLast - entry + 1)) {
         hit = entry + static_cast<std::uint32_t>((found - stretch) / kFileRecordSize);
         return VisitEnd::hit;
       }
       entry = stretchLast + 1;
-      if (hooks.interrupted && hooks.interrupted()) return VisitEnd::stopped;
+      if (poll.stopWhenDue()) return VisitEnd::stopped;
     }
   }
   return VisitEnd::nothing;
@@ -95,14 +112,15 @@ std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
     const std::uint16_t start = state.currentArea >= 1 && state.currentArea <= areas ? state.currentArea : 1;
     const SpecMatcher matcher(wanted);
     std::vector<char> block(kBlockRecords * kFileRecordSize);  // one for every area
+    Poll poll(hooks);
     for (const Visit& visit : visitingOrder(start, state.filePos(start), areas, direction)) {
-      if (hooks.interrupted && hooks.interrupted()) {
+      if (poll.stopNow()) {
         finish();
         return 0;
       }
       if (hooks.progress) hooks.progress("Scanning " + data::areaTitle(visit.area - 1u) + "...");
       std::uint32_t entry = 0;
-      const VisitEnd end = examine(visit, matcher, hooks, block, entry);
+      const VisitEnd end = examine(visit, matcher, poll, block, entry);
       if (end == VisitEnd::stopped) {
         finish();
         return 0;

@@ -9,6 +9,7 @@
 #include "areas/area_state.h"
 #include "areas/file_search.h"
 #include "areas/spec_matcher.h"
+#include "platform/clock.h"
 #include "support/board_lists.h"
 
 namespace kav::areas {
@@ -201,19 +202,35 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
   many[899] = stored("ARC.ZIP");
   writeList("A1", many);
   browseState().currentArea = 1;
+  FakeClock time;
+  setClock(&time);
+  const struct Restore {
+    ~Restore() { setClock(nullptr); }
+  } restore;
+  // The keyboard is looked at before the area, then each time 50 ms have
+  // passed: here each look takes them.
   int polls = 0;
   SearchHooks hooks;
   bool notFoundShown = false;
   hooks.notFound = [&](const Text&) { notFoundShown = true; };
-  hooks.interrupted = [&] { return ++polls == 3; };  // before the area, after 256, after 512 entries
+  hooks.interrupted = [&] {
+    time.advance(kSearchPollMs);
+    return ++polls == 3;
+  };
   EXPECT_EQ(searchFiles(0, hooks), 0u);
   EXPECT_EQ(polls, 3);
   EXPECT_FALSE(notFoundShown);
   EXPECT_EQ(browseState().currentArea, 1);
   EXPECT_EQ(browseState().filePos(1), 0);
 
-  hooks.interrupted = [&] { return false; };
+  // While less time passes, only the look before the area.
+  polls = 0;
+  hooks.interrupted = [&] {
+    time.advance(kSearchPollMs - 1);
+    return ++polls == 2;
+  };
   EXPECT_EQ(searchFiles(0, hooks), (std::uint32_t{1} << 16) | 900);
+  EXPECT_EQ(polls, 1);
 }
 
 TEST_F(FileSearchTest, AnEmptySpecificationFindsNothingAndShowsNothing) {
