@@ -30,9 +30,7 @@ SpecMatcher::SpecMatcher(std::string_view wanted) : wanted_(wanted) {
   for (std::size_t i = 1; i < wanted_.size(); ++i)
     if (rarity(static_cast<std::uint8_t>(wanted_[i])) > rarity(static_cast<std::uint8_t>(wanted_[anchor_]))) anchor_ = i;
   anchorByte_ = static_cast<std::uint8_t>(wanted_[anchor_]);
-  // A single character is found through the exact rule: nearly every
-  // record holds it anyway.
-  quick_ = anchorByte_ < 0x80 && wanted_.size() > 1;
+  quick_ = anchorByte_ < 0x80;
   auto nationalFor = [&](std::uint8_t target) {
     bool found = target >= 0x80;  // then only its own byte, which the quick test's folding misses
     for (int c = 0x80; c < 256; ++c) found = found || upper_[c] == target;
@@ -69,6 +67,7 @@ const char* SpecMatcher::firstMatch(const char* records, std::size_t count) cons
       if (matchesExactly(records)) return records;
     return nullptr;
   }
+  if (wanted_.size() == 1) return firstMatchOfOne(records, count);
   if (pairHasNational_) return nameChars_ ? firstMatchQuickly<true, true>(records, count)
                                    : firstMatchQuickly<true, false>(records, count);
   return nameChars_ ? firstMatchQuickly<false, true>(records, count) : firstMatchQuickly<false, false>(records, count);
@@ -103,6 +102,19 @@ const char* SpecMatcher::firstMatchQuickly(const char* records, std::size_t coun
     if ((name && inName(record)) ||
         (description && inDescription(reinterpret_cast<const std::uint8_t*>(record + layout::descriptionOffset))))
       return record;
+  }
+  return nullptr;
+}
+
+const char* SpecMatcher::firstMatchOfOne(const char* records, std::size_t count) const {
+  const Lanes wanted = nameCharLanes_[0];
+  const char* const end = records + count * data::kFileRecordSize;
+  for (const char* record = records; record != end; record += data::kFileRecordSize) {
+    const auto* text = reinterpret_cast<const std::uint8_t*>(record + layout::descriptionOffset);
+    const bool name = any(lanes(record) == wanted);
+    const bool description = anchorPlaces(text) != 0;
+    if (!name && !description) continue;
+    if ((name && inName(record)) || (description && inDescription(text))) return record;
   }
   return nullptr;
 }

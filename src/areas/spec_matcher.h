@@ -94,6 +94,9 @@ class SpecMatcher {
 
   template <bool national, bool named>
   const char* firstMatchQuickly(const char* records, std::size_t count) const;
+  // The same for a search text of one character, which has no neighbour:
+  // the description's places that may hold it are found 16 bytes at a time.
+  const char* firstMatchOfOne(const char* records, std::size_t count) const;
   // The rule itself, without the quick test.
   bool matchesExactly(const char* record) const;
   bool inName(const char* record) const;
@@ -106,7 +109,7 @@ class SpecMatcher {
   std::array<std::uint8_t, 256> upper_{};
   std::size_t anchor_ = 0;        // where the anchor stands in the wanted
   std::uint8_t anchorByte_ = 0;
-  bool quick_ = false;            // the anchor is plain ASCII (and not alone)
+  bool quick_ = false;            // the anchor is plain ASCII
   bool highMaps_ = false;         // a national letter upper-cases to the anchor
   bool pairHasNational_ = false;  // ... or to its neighbour, or that is one
   // the distinct characters of the search text, rarest first, when it
@@ -116,7 +119,7 @@ class SpecMatcher {
   // The anchor and its neighbour in the search text (the one after it,
   // or before it at the end), as a pair of bytes with the case bit set;
   // pairStart_ is -1 when the neighbour comes first.  (A search text of
-  // one character has no quick test: nearly every record holds it.)
+  // one character has no pair: firstMatchOfOne.)
   std::ptrdiff_t pairStart_ = 0;
   Lanes caseLanes_ = every(0x20);
   Pairs foldedPairLanes_{};
