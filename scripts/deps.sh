@@ -5,11 +5,16 @@
 #                             runtime for the fuzz targets among them)
 #   scripts/deps.sh docs    - what building kav needs, plus what
 #                             scripts/screenshot.sh needs
+#   scripts/deps.sh bench   - what building kav needs, plus what the
+#                             benchmarks need (-DKAV_BENCHMARKS=ON)
 set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ libncurses-dev)
 if [ "$what" = test ]; then
   pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav man-db groff-base clang libclang-rt-14-dev)
+fi
+if [ "$what" = bench ]; then
+  pkgs+=(libvterm-dev pkg-config)
 fi
 if [ "$what" = docs ]; then
   pkgs+=(tmux python3-pil fonts-dejavu-core)
