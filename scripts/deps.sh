@@ -9,7 +9,7 @@
 #                             benchmarks need (-DKAV_BENCHMARKS=ON)
 set -euo pipefail
 what=${1:-build}
-pkgs=(cmake ninja-build g++ libncurses-dev)
+pkgs=(cmake ninja-build g++ libncurses-dev libcli11-dev nlohmann-json3-dev)
 if [ "$what" = test ]; then
   pkgs+=(libgtest-dev tmux zip unzip lhasa arj clamav man-db groff-base clang libclang-rt-14-dev)
 fi
