@@ -249,18 +249,22 @@ void reportBaseline(const char* what, const std::vector<Measured>& runs, const s
 
 // --- the cases --------------------------------------------------------
 
+// One of the two boards a case sets against each other, and its runs.
+struct Row {
+  fs::path root;
+  bool lowerCaseNames = true;  // on disk
+  bool described = false;      // long descriptions on every entry
+  std::vector<Measured> runs = {};
+};
+
 bool sizesCase(const fs::path& base, int runs) {
   constexpr std::size_t kEntries = 9999;
   const std::vector<std::string> names = randomNames(kEntries, 1);
   const std::string list = listBytes(names, false, 2);
-  struct Row {
-    fs::path root;
-    bool lower;
-    std::vector<Measured> runs;
-  } rows[] = {{base / "sizes-lower", true, {}}, {base / "sizes-as-listed", false, {}}};
+  Row rows[] = {{base / "sizes-lower", true}, {base / "sizes-as-listed", false}};
   for (Row& row : rows) {
     writeBoard(row.root, {{"Uploads", "UPLOADS", "FILES"}});
-    writeAreaFiles(row.root / "FILES", names, row.lower);
+    writeAreaFiles(row.root / "FILES", names, row.lowerCaseNames);
   }
   std::vector<double> copies;
   for (int run = 0; run < runs; ++run) {
@@ -285,11 +289,7 @@ bool deleteCase(const fs::path& base, int runs) {
   constexpr std::size_t kEntries = 10000, kDeleted = 5000;
   const std::vector<std::string> names = randomNames(kEntries, 3);
   const std::string list = listBytes(names, false, 4);
-  struct Row {
-    fs::path root;
-    bool lower;
-    std::vector<Measured> runs;
-  } rows[] = {{base / "delete-lower", true, {}}, {base / "delete-as-listed", false, {}}};
+  Row rows[] = {{base / "delete-lower", true}, {base / "delete-as-listed", false}};
   for (Row& row : rows) writeBoard(row.root, {{"Uploads", "UPLOADS", "FILES"}});
   std::string tagFirstHalf;
   for (std::size_t i = 0; i < kDeleted; ++i) tagFirstHalf += "t" + kDown;
@@ -297,7 +297,7 @@ bool deleteCase(const fs::path& base, int runs) {
   for (int run = 0; run < runs; ++run) {
     for (Row& row : rows) {
       writeFile(row.root / "DATA" / "UPLOADS.DIR", list);
-      writeAreaFiles(row.root / "FILES", names, row.lower);
+      writeAreaFiles(row.root / "FILES", names, row.lowerCaseNames);
       row.runs.push_back(throughKav(
           row.root,
           [&](KavTerminal& kav) {
@@ -324,11 +324,7 @@ bool moveCase(const fs::path& base, int runs) {
   constexpr std::size_t kMoved = 1000, kThere = 1000;
   const std::vector<std::string> names = randomNames(kMoved + kThere, 5);
   const std::vector<std::string> moved(names.begin(), names.begin() + kMoved), there(names.begin() + kMoved, names.end());
-  struct Row {
-    fs::path root;
-    bool described;
-    std::vector<Measured> runs;
-  } rows[] = {{base / "move-described", true, {}}, {base / "move-plain", false, {}}};
+  Row rows[] = {{base / "move-described", true, true}, {base / "move-plain", true, false}};
   std::vector<double> copies;
   for (int run = 0; run < runs; ++run) {
     for (Row& row : rows) {
@@ -340,8 +336,8 @@ bool moveCase(const fs::path& base, int runs) {
         writeFile(row.root / "DATA" / "UPLOADS.EXT", extBytes(moved, 8));
         writeFile(row.root / "DATA" / "ARCHIVE.EXT", extBytes(there, 9));
       }
-      writeAreaFiles(row.root / "FILES/UP", moved, true);
-      writeAreaFiles(row.root / "FILES/ARCHIVE", there, true);
+      writeAreaFiles(row.root / "FILES/UP", moved, row.lowerCaseNames);
+      writeAreaFiles(row.root / "FILES/ARCHIVE", there, row.lowerCaseNames);
       row.runs.push_back(throughKav(
           row.root,
           [](KavTerminal& kav) {
