@@ -1,5 +1,6 @@
 #include "kav_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,9 @@ KavTerminal::KavTerminal(const Options& options) : rows_(options.rows), columns_
     ::execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  // Keys go in while the output is read: a program drawing after each key
+  // would otherwise fill the terminal's output while its input is full.
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   terminal_ = vterm_new(rows_, columns_);
   vterm_set_utf8(terminal_, 1);
   vterm_output_set_callback(terminal_, answer, &master_);
@@ -62,13 +67,23 @@ KavTerminal::~KavTerminal() {
   if (terminal_) vterm_free(terminal_);
 }
 
-void KavTerminal::send(std::string_view keys) { answer(keys.data(), keys.size(), &master_); }
+void KavTerminal::send(std::string_view keys) {
+  while (!keys.empty()) {
+    pollfd fd{master_, POLLIN | POLLOUT, 0};
+    if (::poll(&fd, 1, 1000) <= 0) continue;
+    if ((fd.revents & POLLIN) && !takeOutput(0)) return;  // the program ended
+    if (!(fd.revents & POLLOUT)) continue;
+    const ssize_t n = ::write(master_, keys.data(), keys.size());
+    if (n > 0) keys.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
 
 bool KavTerminal::takeOutput(int timeoutMs) {
   pollfd fd{master_, POLLIN, 0};
   if (::poll(&fd, 1, timeoutMs) <= 0) return true;
   char buffer[65536];
   const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n < 0 && errno == EAGAIN) return true;
   if (n <= 0) return false;  // the program closed the terminal
   bytes_ += static_cast<std::uint64_t>(n);
   vterm_input_write(terminal_, buffer, static_cast<std::size_t>(n));
