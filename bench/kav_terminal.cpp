@@ -78,6 +78,13 @@ void KavTerminal::send(std::string_view keys) {
   }
 }
 
+void KavTerminal::waitUntilQuiet(int milliseconds) {
+  for (std::uint64_t before = ~std::uint64_t{0}; before != bytes_;) {
+    before = bytes_;
+    if (!takeOutput(milliseconds)) return;
+  }
+}
+
 bool KavTerminal::takeOutput(int timeoutMs) {
   pollfd fd{master_, POLLIN, 0};
   if (::poll(&fd, 1, timeoutMs) <= 0) return true;

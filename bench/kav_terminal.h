@@ -49,6 +49,9 @@ class KavTerminal {
   // Takes in the program's output until the screen shows `text` in one of
   // its rows; false when the program ended first or `timeoutSeconds` passed.
   bool waitFor(std::string_view text, double timeoutSeconds = 900);
+  // Takes in the program's output until it has written nothing for
+  // `milliseconds` (it waits for the next key).
+  void waitUntilQuiet(int milliseconds);
   // Bytes the program wrote to the terminal so far.
   std::uint64_t bytesWritten() const { return bytes_; }
   // The screen, row by row (characters outside ASCII as '?').

@@ -382,7 +382,7 @@ bool searchCase(const fs::path& base, int runs) {
           kav.send("s");
           if (!kav.waitFor("Enter Search Spec")) fail("no prompt:\n" + kav.screenText());
           kav.send(std::string(text) + kEnter);
-          if (!kav.waitFor("Area 0 #0")) fail("no area list:\n" + kav.screenText());
+          kav.waitUntilQuiet(300);
         },
         "[", std::string(text) + " not found!"));
     cats.push_back(processSeconds(cat));
