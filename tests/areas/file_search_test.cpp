@@ -197,6 +197,28 @@ TEST_F(FileSearchTest, AnOutOfRangeCurrentAreaStartsAtTheFirst) {
   EXPECT_EQ(events.front(), "Scanning One #0...");
 }
 
+TEST_F(FileSearchTest, ALongListIsReadInBlocksFromWhereverTheSearchStarts) {
+  // Far more entries than one block reads: hits before and after the
+  // current entry, at and beside block edges, and the list's last entry.
+  const struct {
+    std::uint16_t current;
+    std::vector<std::uint32_t> matches;
+    std::uint16_t found;
+  } cases[] = {
+      {3000, {2500, 4100}, 4100}, {3000, {2500}, 2500},  {2047, {2048}, 2048},
+      {2048, {2049, 9000}, 2049}, {4095, {4096}, 4096},  {1, {9000}, 9000},
+      {8999, {9000}, 9000},       {9000, {1}, 1},        {4096, {4095}, 4095},
+  };
+  for (const auto& c : cases) {
+    std::vector<FileRecord> many(9000, stored("NONE"));
+    for (std::uint32_t entry : c.matches) many[entry - 1] = stored("ARC.ZIP");
+    writeList("A1", many);
+    browseState().currentArea = 1;
+    browseState().filePos(1) = c.current;
+    EXPECT_EQ(search(0), (std::uint32_t{1} << 16) | c.found) << "from " << c.current;
+  }
+}
+
 TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
   std::vector<FileRecord> many(1000, stored("NONE"));
   many[899] = stored("ARC.ZIP");
