@@ -48,7 +48,7 @@ class KavTerminal {
   void send(std::string_view keys);
   // Takes in the program's output until the screen shows `text` in one of
   // its rows; false when the program ended first or `timeoutSeconds` passed.
-  bool waitFor(std::string_view text, double timeoutSeconds = 900);
+  bool waitFor(std::string_view text, double timeoutSeconds = 300);
   // Takes in the program's output until it has written nothing for
   // `milliseconds` (it waits for the next key).
   void waitUntilQuiet(int milliseconds);

@@ -371,28 +371,35 @@ bool searchCase(const fs::path& base, int runs) {
     writeFile(list, listBytes(randomNames(kEntries, 100 + a), false, 200 + a));
     cat.push_back(list.string());
   }
-  const char* text = std::getenv("KAV_SEARCH_TEXT") ? std::getenv("KAV_SEARCH_TEXT") : "TETRIS";
-  std::vector<Measured> searches;
-  std::vector<double> cats;
+  // A game nobody uploaded, and one character no entry holds (the path of
+  // a one-character text); KAV_SEARCH_TEXT gives another text.
+  std::vector<std::string> texts = {"TETRIS", "~"};
+  if (const char* other = std::getenv("KAV_SEARCH_TEXT")) texts = {other};
   processSeconds(cat);  // the lists into the cache
-  for (int run = 0; run < runs; ++run) {
-    searches.push_back(throughKav(
-        root,
-        [&](KavTerminal& kav) {
-          kav.send("s");
-          if (!kav.waitFor("Enter Search Spec")) fail("no prompt:\n" + kav.screenText());
-          kav.send(std::string(text) + kEnter);
-          kav.waitUntilQuiet(300);
-        },
-        "[", std::string(text) + " not found!"));
-    cats.push_back(processSeconds(cat));
+  bool met = true;
+  for (const std::string& text : texts) {
+    std::vector<Measured> searches;
+    std::vector<double> cats;
+    for (int run = 0; run < runs; ++run) {
+      searches.push_back(throughKav(
+          root,
+          [&](KavTerminal& kav) {
+            kav.send("s");
+            if (!kav.waitFor("Enter Search Spec")) fail("no prompt:\n" + kav.screenText());
+            kav.send(text + kEnter);
+            kav.waitUntilQuiet(300);
+          },
+          "[", text + " not found!"));
+      cats.push_back(processSeconds(cat));
+    }
+    std::printf("Search for \"%s\" through %u areas of %zu entries, not found, median of %d runs\n", text.c_str(),
+                kAreas, kEntries, runs);
+    const double a = medianOf(searches), b = median(cats), ratio = a / b;
+    std::printf("  %-44s %9.3f s\n  %-44s %9.3f s   ratio %.2f (target < 1.5)%s\n", "the search, key to message:", a,
+                "cat of the same lists:", b, ratio, ratio < 1.5 ? "" : "  MISSED");
+    met = met && ratio < 1.5;
   }
-  std::printf("Search for \"%s\" through %u areas of %zu entries, not found, median of %d runs\n", text, kAreas,
-              kEntries, runs);
-  const double a = medianOf(searches), b = median(cats), ratio = a / b;
-  std::printf("  %-44s %9.3f s\n  %-44s %9.3f s   ratio %.2f (target < 1.5)%s\n", "the search, key to message:", a,
-              "cat of the same lists:", b, ratio, ratio < 1.5 ? "" : "  MISSED");
-  return ratio < 1.5;
+  return met;
 }
 
 }  // namespace
