@@ -1,7 +1,8 @@
 // The command line of kav.
 //
 //   kav                      the screens, as the program has always started
-//   kav --help | --version   answered and ended (platform/command_line.h)
+//   kav -h | --help          answered and ended (platform/command_line.h)
+//   kav -V | --version       the same
 //   kav NAME [OPTIONS]       one job of the subcommand table (subcommand.h)
 //
 // Anything else is refused as before: one line on standard error, status 2,

@@ -1,5 +1,5 @@
 // kav: the file area manager.  Started without arguments in the board's
-// main directory, on a terminal; --help and --version answer and end; a
+// main directory, on a terminal; -h/--help and -V/--version answer and end; a
 // subcommand runs one job without the screens (app/cli.h).
 #include "app/cli.h"
 #include "app/startup.h"

@@ -52,7 +52,7 @@ unsigned recordsInList() {
 
 // A list that could not be opened again after a rewrite: its failure stays
 // pending, so the next strict operation ends the run with its report.
-Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(dosErrorWords(pendingIoFailure().code)) + "."; }
+Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(failureReason(pendingIoFailure())) + "."; }
 
 // A rewrite that did not go through: the list is the old one.
 Text notChanged() {
@@ -86,7 +86,8 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 }
 
 Text takeFailureWords() {
-  Text words(dosErrorWords(pendingIoFailure().code));
+  // Nothing pending: the failure left no number behind.
+  Text words = ioPending() ? Text(failureReason(pendingIoFailure())) : Text(failureReason(dos::ok));
   clearPendingIo();
   return words;
 }
@@ -122,14 +123,17 @@ Text unusedNewFileName(IoFailure* cannotTell) {
 AreaChange insertNewArea(unsigned after) {
   AreaChange change;
   const unsigned count = recordsInList();
-  if (count == 0) {
+  if (count == 0 && ioPending()) {
     change.problem = "Cannot read the area list: " + takeFailureWords() + ".";
     return change;
   }
-  after = std::clamp(after, 1u, count);
+  // The first area of an empty list (or of one holding only a partial
+  // record) starts from a blank record.
+  after = std::min(after, count);
+  if (count > 0) after = std::max(after, 1u);
 
   data::AreaRecord highlighted;
-  if (!data::readArea(after - 1, highlighted, OnError::lenient)) {
+  if (after > 0 && !data::readArea(after - 1, highlighted, OnError::lenient)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
@@ -138,7 +142,7 @@ AreaChange insertNewArea(unsigned after) {
   if (cannotTell.code != dos::ok) {
     const Text& path = cannotTell.path;
     change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) + " is there: " +
-                     Text(dosErrorWords(cannotTell.code)) + ".";
+                     Text(failureReason(cannotTell)) + ".";
     return change;
   }
   if (fileName.empty()) {
@@ -164,10 +168,14 @@ AreaChange insertNewArea(unsigned after) {
   }
   if (late.empty() && ioPending()) late = takeFailureWords();
 
-  change.done = data::replaceAreaList([&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
-    out.write(area);
-    if (number == after) out.write(fresh);
-  });
+  change.done = data::replaceAreaList(
+      [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
+        out.write(area);
+        if (number == after) out.write(fresh);
+      },
+      [&](data::AreaListWriter& out) {
+        if (after == 0) out.write(fresh);
+      });
   if (!change.done) {
     change.problem = notChanged();
     // The two files are empty and were made a moment ago: nobody else has

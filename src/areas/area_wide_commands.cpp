@@ -20,10 +20,20 @@ namespace {
 // How often the progress of a long list is shown again.
 constexpr std::uint32_t kSizeProgressEvery = 50;
 
+Text count(std::uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Areas and entries told apart: "4 areas: 12 entries checked, 1 size
+// changed, 1 file not there, 1 list missing."
 Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
-  Text words = std::to_string(areas) + (areas == 1 ? " area: " : " areas: ") + files::sizeSummaryWords(s);
-  if (s.areasWithoutList > 0)
-    words += ", " + std::to_string(s.areasWithoutList) + (s.areasWithoutList == 1 ? " list" : " lists") + " missing";
+  Text words = count(areas, "area", "areas") + ": " + count(s.entries, "entry", "entries") + " checked, " +
+               count(s.changed, "size", "sizes") + " changed";
+  if (s.notThere > 0) words += ", " + count(s.notThere, "file", "files") + " not there";
+  if (s.cannotMeasure > 0) words += ", " + count(s.cannotMeasure, "file", "files") + " not measured";
+  if (s.areasWithoutList > 0) words += ", " + count(s.areasWithoutList, "list", "lists") + " missing";
+  if (s.areasUnreached > 0)
+    words += ", " + count(s.areasUnreached, "area", "areas") + " not reached (" + s.unreachedWhy + ")";
   return words + ".";
 }
 
@@ -86,6 +96,10 @@ void updateAllAreaSizes() {
     // end; a long list in between every so often, as time passes.
     if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
     const Text title = data::areaTitle(p.areaIndex);
+    if (p.unreached) {
+      files::showWorking(title + ": " + *p.unreached + "...");
+      return;
+    }
     if (!p.listFound) {
       progress.showNow("Working", title + ": no list...");
       return;

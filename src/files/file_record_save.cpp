@@ -88,7 +88,7 @@ RenameOutcome renameEntry(unsigned areaNumber, std::uint32_t entry, const data::
       // A file that only could not be seen must not keep the old name while
       // the list gives the new one.
       return {"Cannot tell whether " + withoutBlanks(data::fieldText(record.fileName)) + " is there: " +
-              Text(dosErrorWords(why.code)) + "; name not changed."};
+              Text(failureReason(why)) + "; name not changed."};
     default: break;
   }
   const Text oldName = data::fieldText(record.fileName);
@@ -135,7 +135,7 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
   IoFailure refusal;
   const bool mayWrite = platform::confirmOverwrite(data::currentListPath, refusal);
   data::reopenFileList(OnError::strict);
-  if (!mayWrite) return {false, "Entry not saved: the list " + Text(dosErrorWords(refusal.code)) + "."};
+  if (!mayWrite) return {false, "Entry not saved: the list " + Text(failureReason(refusal)) + "."};
 
   data::FileRecord updated = record;
 

@@ -28,12 +28,18 @@ SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uin
   update.name = diskFileName(record);
   update.oldSize = update.newSize = record.size;
   const Text path = platform::joinPlainName(directory, update.name);
-  if (!platform::fileExists(path)) {
-    if (platform::directoryExists(path)) {
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::there: break;
+    case platform::FilePresence::missing: return update;
+    case platform::FilePresence::other:
       update.outcome = SizeOutcome::cannotMeasure;
-      update.failure = IoFailure{dos::accessDenied, "open", path, "a directory"};
-    }
-    return update;
+      update.failure = platform::directoryExists(path) ? IoFailure{dos::accessDenied, "open", path, "a directory"} : why;
+      return update;
+    case platform::FilePresence::unknown:  // e.g. a drive with no mapping: never "not there"
+      update.outcome = SizeOutcome::cannotMeasure;
+      update.failure = why;
+      return update;
   }
   if (!platform::measureFile(path, update.length, OnError::lenient)) {
     update.outcome = SizeOutcome::cannotMeasure;
@@ -74,10 +80,25 @@ std::uint32_t listedEntriesOf(platform::DosFile& list) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(data::headerEntryCount(header), records - 1));
 }
 
+// An area whose directory lies on a drive with no mapping: its entries are
+// counted as not reached, none is looked at, and the summary says why.
+bool outOfReach(const Text& directory, std::uint32_t entries, SizeSummary& summary) {
+  const std::string unmapped = platform::unmappedDriveOf(directory);
+  if (unmapped.empty()) return false;
+  ++summary.areasUnreached;
+  summary.unreached += entries;
+  summary.unreachedWhy = utf8ToCp437(unmapped);
+  return true;
+}
+
 void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& summary,
                      const SizeProgressFn& progress) {
   const Text directory = data::areaDirectory(areaIndex);
   const std::uint32_t total = listedEntriesOf(list);
+  if (outOfReach(directory, total, summary)) {
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, true, &summary.unreachedWhy});
+    return;
+  }
   if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
   for (std::uint32_t entry = 1; entry <= total; ++entry) {
     SizeUpdate update = updateSizeIn(list, directory, entry);
@@ -99,6 +120,7 @@ SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const Si
   const Text directory = data::areaDirectory(areaIndex);
   const std::uint32_t last = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
   const std::uint32_t total = tags.taggedCount(last);
+  if (outOfReach(directory, total, summary)) return summary;
   std::uint32_t done = 0;
   for (std::uint32_t entry = 1; entry <= last; ++entry) {
     if (!tags.isTagged(entry)) continue;
@@ -143,6 +165,9 @@ SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
     all.notThere += one.notThere;
     all.cannotMeasure += one.cannotMeasure;
     all.areasWithoutList += one.areasWithoutList;
+    all.unreached += one.unreached;
+    all.areasUnreached += one.areasUnreached;
+    if (!one.unreachedWhy.empty()) all.unreachedWhy = one.unreachedWhy;
   }
   return all;
 }

@@ -56,6 +56,11 @@ struct SizeSummary {
   std::uint32_t notThere = 0;
   std::uint32_t cannotMeasure = 0;  // including files too large
   std::uint32_t areasWithoutList = 0;
+  // Entries of areas whose directory is on a drive with no mapping: none of
+  // them was looked at (not counted in `entries`).
+  std::uint32_t unreached = 0;
+  std::uint32_t areasUnreached = 0;
+  Text unreachedWhy;  // "Drive D: is not mapped: set KAV_DRIVE_D" (the last one met)
 };
 
 // One entry done: its area, its number, the update.  `done` counts the
@@ -71,6 +76,8 @@ struct SizeProgress {
   std::uint32_t total = 0;
   const SizeUpdate* update = nullptr;
   bool listFound = true;
+  // Not null when the area's directory is out of reach: why (no entry follows).
+  const Text* unreached = nullptr;
 };
 using SizeProgressFn = std::function<void(const SizeProgress&)>;
 

@@ -100,6 +100,10 @@ void updateTaggedFileSizes(unsigned areaIndex) {
   });
   progress.finish();
   frame::messageWindow().erase();
+  if (summary.areasUnreached > 0) {
+    tellError(summary.unreachedWhy + ": no size was updated.");
+    return;
+  }
   tellDone("Done", "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
 }
 

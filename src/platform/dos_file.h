@@ -91,6 +91,8 @@ bool directoryExists(const Text& dosPath);
 // tell" for "not there" (a file left behind, or one written over, would
 // follow).  `other`: something else of that name, such as a directory.
 // For `other` and `unknown`, `why` (when given) says what is in the way.
+// A path on a drive with no mapping is `unknown` with why.driveUnmapped:
+// out of reach, never taken for a missing file.
 // Pending failures are left alone.
 enum class FilePresence { there, missing, other, unknown };
 FilePresence filePresence(const Text& dosPath, IoFailure* why = nullptr);

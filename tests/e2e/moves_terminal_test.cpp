@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -34,6 +35,25 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
       if (s.cell(3 + row, 4).bg == cyan) return row;
     return 0;
   }
+  // From the start to the file level of the first area.
+  static void enterSysopsCorner(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    t.sendKeys({"f"});
+    ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  }
+  void leaveFromTheFileLevel(TmuxSession& t) {
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    leave(t);
+  }
+  // m, then the second area of the destination list.
+  static void moveToTheSecondArea(TmuxSession& t) {
+    t.sendKeys({"m"});
+    ASSERT_TRUE(t.waitForText("[ Destination ]")) << t.screenText();
+    t.sendKeys({"Down"});
+    ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(13, 29).bg == cyan; })) << t.screenText();
+    t.sendKeys({"Enter"});
+  }
   void leave(TmuxSession& t) {
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
@@ -44,9 +64,7 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
 
 TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   TmuxSession t(kavOnBoard());
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  enterSysopsCorner(t);
 
   // KAV.ZIP, which has a long description, to the second area.
   t.sendKeys({"m"});
@@ -83,9 +101,7 @@ TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
       << t.screenText();
   EXPECT_EQ(t.capture().text(20, 70, 3), "Yes");
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  leave(t);
+  leaveFromTheFileLevel(t);
 
   const std::string utils = fileBytes(board() + "/DATA/UTILS.DIR");
   EXPECT_EQ(countOf(utils), 41u);
@@ -141,6 +157,60 @@ TEST_F(MovesTerminalTest, SearchDownAndUpOpenTheFileLevelOnTheFoundEntry) {
   EXPECT_EQ(t.capture().text(7, 18, 19), "  3  Spiele für DOS");
   EXPECT_EQ(t.capture().cell(7, 18).bg, cyan);
   leave(t);
+}
+
+// Utilities & Tools holds a KAV.ZIP of its own: the move asks, N keeps
+// everything where it was, Y writes over it.
+TEST_F(MovesTerminalTest, AMoveAsksBeforeWritingOverTheDestinationsOwnFile) {
+  const std::string theirs = board() + "/C/FILES/UTILS/KAV.ZIP";
+  { std::ofstream(theirs, std::ios::binary) << "Utilities' own KAV.ZIP"; }
+  const std::string ours = fileBytes(board() + "/C/FILES/SYSOP/KAV.ZIP");
+  const std::string sysopList = fileBytes(board() + "/DATA/SYSOP.DIR");
+  TmuxSession t(kavOnBoard());
+  enterSysopsCorner(t);
+  for (const char* answer : {"n", "y"}) {
+    moveToTheSecondArea(t);
+    ASSERT_TRUE(t.waitForText("KAV.ZIP is in Utilities & Tools already. Overwrite (Y/N)?")) << t.screenText();
+    t.sendKeys({answer});
+    if (*answer == 'n') {
+      ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("Overwrite") == std::string::npos; })) << t.screenText();
+      EXPECT_NE(t.screenText().find("[ File Listing: Sysop's Corner #0, 4 Records ]"), std::string::npos);
+      EXPECT_EQ(fileBytes(theirs), "Utilities' own KAV.ZIP");
+      EXPECT_EQ(fileBytes(board() + "/C/FILES/SYSOP/KAV.ZIP"), ours);
+      EXPECT_EQ(fileBytes(board() + "/DATA/SYSOP.DIR"), sysopList);
+    }
+  }
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 3 Records ]")) << t.screenText();
+  leaveFromTheFileLevel(t);
+  EXPECT_EQ(fileBytes(theirs), ours);
+  EXPECT_FALSE(fs::exists(board() + "/C/FILES/SYSOP/KAV.ZIP"));
+  EXPECT_EQ(countOf(fileBytes(board() + "/DATA/UTILS.DIR")), 41u);
+}
+
+// Sysop's Corner keeps its files on drive D:, which has no KAV_DRIVE_D:
+// the commands say so, and a move moves nothing.
+TEST_F(MovesTerminalTest, AnAreaOnAnUnmappedDriveIsToldAndNothingMoves) {
+  {
+    std::fstream dirs(board() + "/DATA/DIRS.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    dirs.seekp(50);
+    dirs.write("D:\\FILES\\SYSOP\\", 16);
+  }
+  const std::string sysopList = fileBytes(board() + "/DATA/SYSOP.DIR");
+  TmuxSession t(kavOnBoard());
+  enterSysopsCorner(t);
+  t.sendKeys({"p"});
+  ASSERT_TRUE(t.waitForText("Drive D: is not mapped: set KAV_DRIVE_D")) << t.screenText();
+  EXPECT_EQ(t.screenText().find("not physically present"), std::string::npos) << t.screenText();
+  t.sendKeys({"Space"});
+  ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("not mapped") == std::string::npos; })) << t.screenText();
+  moveToTheSecondArea(t);
+  ASSERT_TRUE(t.waitForText("Drive D: is not mapped: set KAV_DRIVE_D: nothing was moved.")) << t.screenText();
+  t.sendKeys({"Space"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  leaveFromTheFileLevel(t);
+  EXPECT_EQ(fileBytes(board() + "/DATA/SYSOP.DIR"), sysopList);
+  EXPECT_EQ(countOf(fileBytes(board() + "/DATA/UTILS.DIR")), 40u);
+  EXPECT_TRUE(fs::exists(board() + "/C/FILES/SYSOP/KAV.ZIP"));
 }
 
 }  // namespace

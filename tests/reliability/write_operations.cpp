@@ -351,6 +351,12 @@ std::vector<WriteOperation> makeTable() {
                  std::ofstream(fs::path(c) / kDataDirectory / "NEW.DIR", std::ios::binary)
                      << listHeaderBytes(1) + recordBytes(entry);
                }});
+  // The first area: DIRS.DAT holds no whole record, only a partial one.
+  t.push_back({"add the first area to a list holding only a partial record", startKav,
+               [] { return areas::insertNewArea(0).problem; }, {kAreaList, list("NEW"), ext("NEW")}, {kListScratch},
+               false, [](const std::string& c) {
+                 std::ofstream(fs::path(c) / kAreaList, std::ios::binary | std::ios::trunc) << std::string(70, 'p');
+               }});
   t.push_back({"delete the Games area with its files", startKav,
                [] { return areas::removeArea(2, true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
                {kListScratch}});
@@ -459,6 +465,16 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"move entry 1 to Games, data directory on another file system", enterUploads,
                [] { return moveWords(files::moveEntry(1, 1, 2, tags())); }, moveToGames,
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")}, true});
+  // Games has a D.ZIP of its own, and the operator answers yes: it is
+  // replaced whole or not at all.
+  t.push_back({"move entry 1 to Games over Games' own D.ZIP", enterUploads,
+               [] {
+                 return moveWords(files::moveEntry(1, 1, 2, tags(),
+                                                   [](const Text&) { return files::OverwriteAnswer::yes; }));
+               },
+               moveToGames, {kListScratch, kExtScratch, copyScratch("GAMES")}, false, [](const std::string& c) {
+                 std::ofstream(fs::path(c) / areaFile("GAMES", "D.ZIP"), std::ios::binary) << "Games' own D.ZIP";
+               }});
   // One tagged entry: with two, a failing copy of one would move the other
   // alone.
   t.push_back({"move the tagged entry 2 into an area without a list",
