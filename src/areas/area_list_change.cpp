@@ -7,6 +7,7 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_record.h"
+#include "data/list_layout.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_replace.h"
@@ -153,9 +154,11 @@ AreaChange insertNewArea(unsigned after) {
 
   const Text listPath = areaFilePath(fileName, ".DIR");
   const Text descPath = areaFilePath(fileName, ".EXT");
+  // The new list has the record size most of the board's lists have.
+  const std::size_t recordSize = data::newListLayout().recordSize;
   std::array<char, data::kFileRecordSize> header;
-  data::encodeFileRecord(data::newAreaListHeader(), header);
-  if (!createWhole(listPath, data::kFileRecordSize, header.data(), 1)) {
+  data::encodeFileRecord(data::newAreaListHeader(), data::FileBytes(header.data(), recordSize));
+  if (!createWhole(listPath, recordSize, header.data(), 1)) {
     change.problem = "Cannot create " + fileName + ".DIR: " + takeFailureWords() + ".";
     return change;
   }

@@ -34,14 +34,17 @@ Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
   if (s.areasWithoutList > 0) words += ", " + count(s.areasWithoutList, "list", "lists") + " missing";
   if (s.areasUnreached > 0)
     words += ", " + count(s.areasUnreached, "area", "areas") + " not reached (" + s.unreachedWhy + ")";
+  if (s.areasReadOnly > 0) words += ", " + count(s.areasReadOnly, "list", "lists") + " read-only";
   return words + ".";
 }
 
 Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
-  std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0;
+  std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0, readOnly = 0;
   for (const files::AreaSortResult& r : all.areas) {
     if (r.listChanged)
       ++changed;
+    else if (!r.readOnlyWords.empty())
+      ++readOnly;
     else if (!r.sorted())
       ++failed;
     else if (r.listFound)
@@ -53,6 +56,7 @@ Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
   if (withoutList > 0) words += ", " + std::to_string(withoutList) + (withoutList == 1 ? " area" : " areas") + " without a list";
   if (failed > 0) words += ", " + std::to_string(failed) + " not sorted (too little memory)";
   if (changed > 0) words += ", " + std::to_string(changed) + " not sorted (changed on disk meanwhile)";
+  if (readOnly > 0) words += ", " + std::to_string(readOnly) + " not sorted (read-only)";
   words += ".";
   if (all.interrupted)
     words += " Stopped by Esc after " + std::to_string(all.areas.size()) + " of " + std::to_string(areas) + " areas.";
@@ -96,6 +100,10 @@ void updateAllAreaSizes() {
     // end; a long list in between every so often, as time passes.
     if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
     const Text title = data::areaTitle(p.areaIndex);
+    if (!p.readOnlyWords.empty()) {
+      files::tellError(title + ": " + p.readOnlyWords);
+      return;
+    }
     if (p.unreached) {
       files::showWorking(title + ": " + *p.unreached + "...");
       return;

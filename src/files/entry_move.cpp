@@ -180,8 +180,16 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     return summary;
   }
   const Text destinationList = data::fileListPath(destinationArea - 1u);
-  const std::uint16_t room = inspectList(destinationList).room();
+  const ListShape destination = inspectList(destinationList);
+  const std::uint16_t room = destination.room();
   const PendingGuard pending;
+  if (!data::currentListLayout.writable || !destination.layout.writable) {
+    summary.readOnlyWords = !data::currentListLayout.writable
+                                ? data::readOnlyWords(data::currentListPath, data::currentListLayout.why)
+                                : data::readOnlyWords(destinationList, destination.layout.why);
+    for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::listReadOnly;
+    return summary;
+  }
 
   // Step 1: the copies.
   std::vector<Moving> moving;

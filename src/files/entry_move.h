@@ -30,7 +30,9 @@
 // A crash after step 1 leaves an unlisted copy in the destination directory;
 // after step 2 the entry is listed in both areas; after step 4 the source
 // directory may keep a copy of a file that now belongs to the destination.
-// Nothing is ever lost.  An entry whose copy fails (results 2 to 4), or
+// Nothing is ever lost.  Each record joins the destination list in that
+// list's own record size (data/list_layout.h), and a list whose size cannot
+// be told is neither source nor destination.  An entry whose copy fails (results 2 to 4), or
 // whose file cannot be told to be there or not, takes no part in steps 2 to
 // 5: it stays in its area with its file and description.  So does an entry
 // whose name the destination directory already holds as another file,
@@ -65,6 +67,7 @@ enum class MoveOutcome : std::uint8_t {
   destinationFull,  // the destination list cannot count another entry
   noSuchEntry,      // not an entry of the source list
   notReached,       // the batch was stopped before this entry
+  listReadOnly,     // the source's or the destination's record size cannot be told: nothing moved
   notOverwritten,   // the destination holds another file of that name and the
                     // operator kept it: nothing changed for this entry
   unreachable,      // the source or the destination directory is on a drive
@@ -105,6 +108,8 @@ struct MoveSummary {
   // entry (0 when the list became empty).
   std::uint32_t currentEntry = 0;
   bool interrupted = false;  // the progress callback asked to stop
+  // Why nothing moved, when a list's record size cannot be told.
+  Text readOnlyWords;
   Text unreachable;  // "Drive D: is not mapped: set KAV_DRIVE_D" for MoveOutcome::unreachable
 };
 

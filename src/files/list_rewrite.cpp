@@ -9,31 +9,32 @@
 namespace kav::files {
 namespace {
 
-using data::kFileRecordSize;
-
 // Records read and written per block: the copy costs about what a plain
 // copy of the file does, not one system call per record.
 constexpr std::size_t kBlockRecords = 512;
 
-// Collects records and writes them to the scratch file a block at a time.
+// Collects records and writes them to the scratch file a block at a time,
+// in the scratch file's record size.
 class BlockWriter {
  public:
-  explicit BlockWriter(platform::DosFile& file) : file_(file) { buffer_.reserve(kBlockRecords * kFileRecordSize); }
+  explicit BlockWriter(platform::DosFile& file) : file_(file), recordSize_(file.recordSize()) {
+    buffer_.reserve(kBlockRecords * recordSize_);
+  }
 
   bool put(const char* record) {
-    buffer_.insert(buffer_.end(), record, record + kFileRecordSize);
-    return buffer_.size() < kBlockRecords * kFileRecordSize || flush();
+    buffer_.insert(buffer_.end(), record, record + recordSize_);
+    return buffer_.size() < kBlockRecords * recordSize_ || flush();
   }
 
   bool put(const data::FileRecord& record) {
-    char bytes[kFileRecordSize];
-    data::encodeFileRecord(record, data::FileBytes(bytes, kFileRecordSize));
+    char bytes[data::kFileRecordSize];
+    data::encodeFileRecord(record, data::FileBytes(bytes, recordSize_));
     return put(bytes);
   }
 
   bool flush() {
     std::size_t written = 0;
-    const std::size_t count = buffer_.size() / kFileRecordSize;
+    const std::size_t count = buffer_.size() / recordSize_;
     bool ok = count == 0 || file_.writeBlock(buffer_.data(), count, written, OnError::lenient);
     buffer_.clear();
     return ok;
@@ -41,6 +42,7 @@ class BlockWriter {
 
  private:
   platform::DosFile& file_;
+  std::size_t recordSize_;
   std::vector<char> buffer_;
 };
 
@@ -57,7 +59,8 @@ bool editFits(const ListEdit& edit, std::uint64_t entries) {
 bool copyEdited(platform::DosFile& source, std::uint64_t records, const ListEdit& edit, std::int64_t countChange,
                 platform::DosFile& scratch, RewriteResult& result) {
   BlockWriter out(scratch);
-  std::vector<char> block(kBlockRecords * kFileRecordSize);
+  const std::size_t recordSize = source.recordSize();
+  std::vector<char> block(kBlockRecords * recordSize);
   std::size_t nextRemoval = 0;
   bool inserted = !edit.insertAfter.has_value();
   std::uint64_t record = 0;
@@ -66,14 +69,14 @@ bool copyEdited(platform::DosFile& source, std::uint64_t records, const ListEdit
     std::size_t got = 0;
     if (!source.readBlock(block.data(), kBlockRecords, got, OnError::lenient)) return false;
     for (std::size_t i = 0; i < got; ++i, ++record) {
-      const char* bytes = block.data() + i * kFileRecordSize;
+      const char* bytes = block.data() + i * recordSize;
       if (record == 0) {
-        data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(bytes, kFileRecordSize));
+        data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(bytes, recordSize));
         result.newCount = static_cast<std::uint32_t>(static_cast<std::uint32_t>(header.size) + countChange);
         header.size = static_cast<std::int32_t>(result.newCount);
         if (!out.put(header)) return false;
       } else if (nextRemoval < edit.removals.size() && edit.removals[nextRemoval] == record) {
-        result.removed.push_back(data::decodeFileRecord(data::ConstFileBytes(bytes, kFileRecordSize)));
+        result.removed.push_back(data::decodeFileRecord(data::ConstFileBytes(bytes, recordSize)));
         ++nextRemoval;
       } else if (!out.put(bytes)) {
         return false;
@@ -114,9 +117,12 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
   };
 
   const Text path = data::currentListPath;
+  // The list is written in the record size its file shows now.
   platform::DosFile source;
-  if (!source.reset(path, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly))
-    return finish(RewriteStatus::unreadable, source.firstFailure());
+  data::ListLayout layout;
+  if (!data::openListFile(source, path, OnError::lenient, platform::OpenMode::readOnly, layout))
+    return finish(RewriteStatus::unreadable, source.hasFailed() ? source.firstFailure() : pendingIoFailure());
+  if (!layout.writable) return finish(RewriteStatus::unknownLayout, data::unknownLayoutFailure(path, layout));
   const std::uint64_t records = source.recordCount(OnError::lenient);
   if (source.hasFailed()) return finish(RewriteStatus::unreadable, source.firstFailure());
   if (records == 0) return finish(RewriteStatus::noHeader);
@@ -125,7 +131,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
   const std::int64_t countChange =
       (edit.insertAfter ? 1 : 0) - static_cast<std::int64_t>(edit.removals.size());
   platform::ReplaceResult replaced =
-      platform::replaceFile(path, kListScratchFile, kFileRecordSize, [&](platform::DosFile& scratch) {
+      platform::replaceFile(path, kListScratchFile, layout.recordSize, [&](platform::DosFile& scratch) {
         result.removed.clear();
         result.removed.reserve(edit.removals.size());
         return copyEdited(source, records, edit, countChange, scratch, result);
@@ -171,6 +177,8 @@ Text describe(const RewriteResult& result) {
     case RewriteStatus::notReopened: return because("The list was changed, but it cannot be opened again");
     case RewriteStatus::notInFile: return "The entry is not in the list file; the list was not changed.";
     case RewriteStatus::noHeader: return "The list file holds no header; it was not changed.";
+    case RewriteStatus::unknownLayout:
+      return "The list was not changed: " + data::readOnlyWords(result.failure.path, result.failure.detail);
     case RewriteStatus::unreadable: return because("The list cannot be read to its end; it was not changed");
     case RewriteStatus::notReplaced: return because("The list was not changed");
   }

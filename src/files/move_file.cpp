@@ -162,6 +162,10 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   const auto to = static_cast<std::uint16_t>(destination);
   const MoveSummary summary = moveEntry(from, current, to, tagTable, overwriteQuestion(to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
+  if (!summary.readOnlyWords.empty()) {
+    tellError(summary.readOnlyWords);
+    return;
+  }
   if (!summary.unreachable.empty()) {
     tellError(summary.unreachable + ": nothing was moved.");
     return;
@@ -196,6 +200,10 @@ void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   progress.finish();
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);
+  if (!summary.readOnlyWords.empty()) {
+    tellError(summary.readOnlyWords);
+    return;
+  }
   if (!summary.unreachable.empty()) {
     tellError(summary.unreachable + ": nothing was moved.");
     return;

@@ -5,7 +5,6 @@
 
 #include "data/area_list.h"
 #include "data/file_list.h"
-#include "data/record_io.h"
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
 #include "files/tag_table.h"
@@ -17,13 +16,12 @@ namespace kav::files {
 namespace {
 
 using data::FileRecord;
-using data::kFileRecordSize;
 
 // Measures the entry's file in `directory` and, when that works, writes the
 // record back into `list` with the new size.
 SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uint32_t entry) {
   FileRecord record;
-  data::readRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord, data::decodeFileRecord);
+  data::readListRecord(list, entry, record, OnError::strict);
   SizeUpdate update;
   update.name = diskFileName(record);
   update.oldSize = update.newSize = record.size;
@@ -52,7 +50,7 @@ SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uin
     return update;
   }
   record.size = static_cast<std::int32_t>(update.length);
-  data::writeRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord);
+  data::writeListRecord(list, entry, record, OnError::strict);
   update.outcome = SizeOutcome::updated;
   update.newSize = record.size;
   return update;
@@ -68,6 +66,7 @@ void count(SizeSummary& summary, const SizeUpdate& update) {
     case SizeOutcome::notThere: ++summary.notThere; break;
     case SizeOutcome::cannotMeasure:
     case SizeOutcome::tooLarge: ++summary.cannotMeasure; break;
+    case SizeOutcome::listReadOnly: break;
   }
 }
 
@@ -76,7 +75,7 @@ std::uint32_t listedEntriesOf(platform::DosFile& list) {
   const std::uint64_t records = list.recordCount(OnError::strict);
   if (records == 0) return 0;
   FileRecord header;
-  data::readRecordAt(list, 0, header, OnError::strict, data::encodeFileRecord, data::decodeFileRecord);
+  data::readListRecord(list, 0, header, OnError::strict);
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(data::headerEntryCount(header), records - 1));
 }
 
@@ -107,9 +106,29 @@ void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& s
   }
 }
 
+// A list whose record size cannot be told is not written: the area is
+// left out, and the progress says why.
+bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayout& layout, SizeSummary& summary,
+                     const SizeProgressFn& progress) {
+  if (layout.writable) return false;
+  ++summary.areasReadOnly;
+  if (progress) {
+    SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
+    turn.readOnlyWords = data::readOnlyWords(path, layout.why);
+    progress(turn);
+  }
+  return true;
+}
+
 }  // namespace
 
 SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
+  if (!data::currentListLayout.writable) {
+    SizeUpdate refused;
+    refused.outcome = SizeOutcome::listReadOnly;
+    refused.failure = data::unknownLayoutFailure(data::currentListPath, data::currentListLayout);
+    return refused;
+  }
   return updateSizeIn(data::currentListFile, data::areaDirectory(areaIndex), entry);
 }
 
@@ -117,6 +136,7 @@ SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const Si
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary summary;
+  if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, summary, progress)) return summary;
   const Text directory = data::areaDirectory(areaIndex);
   const std::uint32_t last = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
   const std::uint32_t total = tags.taggedCount(last);
@@ -142,11 +162,14 @@ SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) 
   // The current list itself is updated through its own handle, so that
   // what it reads afterwards is what was written.
   if (data::currentListFile.isOpen() && data::currentListPath == path) {
-    updateListSizes(areaIndex, data::currentListFile, summary, progress);
+    if (!leftOutReadOnly(areaIndex, path, data::currentListLayout, summary, progress))
+      updateListSizes(areaIndex, data::currentListFile, summary, progress);
     return summary;
   }
   platform::DosFile list;
-  list.reset(path, kFileRecordSize, OnError::strict);
+  data::ListLayout layout;
+  data::openListFile(list, path, OnError::strict, platform::OpenMode::readWrite, layout);
+  if (leftOutReadOnly(areaIndex, path, layout, summary, progress)) return summary;
   updateListSizes(areaIndex, list, summary, progress);
   list.close(OnError::strict);
   return summary;
@@ -165,6 +188,7 @@ SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
     all.notThere += one.notThere;
     all.cannotMeasure += one.cannotMeasure;
     all.areasWithoutList += one.areasWithoutList;
+    all.areasReadOnly += one.areasReadOnly;
     all.unreached += one.unreached;
     all.areasUnreached += one.areasUnreached;
     if (!one.unreachedWhy.empty()) all.unreachedWhy = one.unreachedWhy;
@@ -180,6 +204,7 @@ Text describe(const SizeUpdate& update) {
     case SizeOutcome::cannotMeasure: return "Cannot measure " + quoted + ": " + failureWords(update.failure) + ".";
     case SizeOutcome::tooLarge:
       return quoted + " is too large for the list (" + std::to_string(update.length) + " bytes).";
+    case SizeOutcome::listReadOnly: return data::readOnlyWords(update.failure.path, update.failure.detail);
   }
   return {};
 }

@@ -35,6 +35,7 @@ enum class SizeOutcome {
   notThere,       // no file of that name in the area's directory
   cannotMeasure,  // something of that name is there but its length cannot be taken
   tooLarge,       // the file is longer than the size field can hold
+  listReadOnly,   // the list's record size cannot be told: nothing measured or written
 };
 
 struct SizeUpdate {
@@ -56,6 +57,7 @@ struct SizeSummary {
   std::uint32_t notThere = 0;
   std::uint32_t cannotMeasure = 0;  // including files too large
   std::uint32_t areasWithoutList = 0;
+  std::uint32_t areasReadOnly = 0;  // lists left out: their record size cannot be told
   // Entries of areas whose directory is on a drive with no mapping: none of
   // them was looked at (not counted in `entries`).
   std::uint32_t unreached = 0;
@@ -78,6 +80,7 @@ struct SizeProgress {
   bool listFound = true;
   // Not null when the area's directory is out of reach: why (no entry follows).
   const Text* unreached = nullptr;
+  Text readOnlyWords{};  // the list is left out, and why (data/list_layout.h)
 };
 using SizeProgressFn = std::function<void(const SizeProgress&)>;
 

@@ -190,6 +190,13 @@ const Text& DosFile::path() const { return impl_ ? impl_->path : noPath(); }
 
 std::size_t DosFile::recordSize() const { return impl_ ? impl_->recordSize : 1; }
 
+void DosFile::setRecordSize(std::size_t recordSize) {
+  assert(recordSize > 0);
+  if (!impl_) return;
+  impl_->recordSize = recordSize;
+  impl_->position = 0;  // the read-ahead holds bytes, whatever their records
+}
+
 bool DosFile::seek(std::uint64_t record, OnError mode) {
   beginStrict(mode);
   if (!isOpen()) return failNotOpen(mode, "seek");

@@ -46,6 +46,9 @@ class DosFile {
   bool isOpen() const;
   const Text& path() const;
   std::size_t recordSize() const;
+  // Reads and writes records of another size from now on, from record 0
+  // (for a file whose record size is told by its first bytes).
+  void setRecordSize(std::size_t recordSize);
 
   // Positions at a record number.
   bool seek(std::uint64_t record, OnError mode);

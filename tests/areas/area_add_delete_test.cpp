@@ -65,6 +65,38 @@ TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt
   }
 }
 
+// A new area's list takes the record size most of the board's lists have:
+// 144 bytes on a board of the later releases, 146 otherwise.
+TEST_F(AreaAddDeleteTest, ANewListTakesTheRecordSizeOfMostOfTheBoardsLists) {
+  const auto listOf = [](std::size_t recordSize) {
+    std::string list = newListHeaderBytes().substr(0, recordSize);
+    list[140] = 1;  // one entry
+    std::string entry(recordSize, '\0');
+    entry.replace(0, 12, "README  .TXT");
+    return list + entry;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::size_t> sizes;  // of the lists of Sysop, Uploads, Games
+    std::size_t expected;
+  } cases[] = {
+      {"most lists of 144 bytes", {144, 146, 144}, 144},
+      {"most lists of 146 bytes", {146, 144, 146}, 146},
+      {"as many of each, a list without a header", {144, 146, 0}, 146},
+  };
+  for (const auto& c : cases) {
+    startDataBoard(records);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::string fileName = records[i].substr(41, records[i].find('\0', 41) - 41);
+      writeBytes("DATA/" + fileName + ".DIR", c.sizes[i] == 0 ? std::string("short") : listOf(c.sizes[i]));
+    }
+    feed({keyFor('a'), keyFor('y'), key::esc});
+    browse();
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes().substr(0, c.expected)) << c.what;
+    std::filesystem::remove_all(hostPath("DATA"));
+  }
+}
+
 // The first area: a DIRS.DAT without any whole record gets the new area
 // from a blank record; a partial record there stays after it.
 TEST_F(AreaAddDeleteTest, TheFirstAreaIsAddedToAnEmptyOrPartialList) {

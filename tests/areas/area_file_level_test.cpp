@@ -112,6 +112,29 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaTellsAnAreaOnAnUnmappedDrive) {
             "KAV_DRIVE_D).");
 }
 
+// A list of 144-byte records gets its sizes in place, in its own size; a
+// list whose record size cannot be told is left out, and the operator is
+// told why.
+TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaKeepsEachListsRecordSize) {
+  startAreas();
+  const std::string shortList = headerBytes(1).substr(0, 144) +
+                                entryBytes({.name = "ONE     .ZIP", .size = 5}, "one").substr(0, 144);
+  writeBytes("AREA0.DIR", shortList);
+  const std::string unclear = headerBytes(0) + std::string(144 * 146 - kRecord, '\0');
+  writeBytes("AREA1.DIR", unclear);
+  writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
+  feed({keyFor('z'), kY, key::space, key::space, key::space,  // the read-only words, three rows
+        key::space, key::space, key::esc, kY});              // the summary, two rows
+  EXPECT_TRUE(browse());
+  std::string expected = shortList;
+  files::putU32At(expected, 144 + 140, 70000);
+  EXPECT_EQ(list(0), expected);
+  EXPECT_EQ(list(1), unclear);
+  EXPECT_EQ(messageTextBeforeKey(2), "Area 1 #1: AREA1.DIR is read-only: 144 or 146 bytes a record?");
+  EXPECT_EQ(messageTextBeforeKey(5), "3 areas: 1 entry checked, 1 size changed, 1 list missing, 1");
+  EXPECT_EQ(messageTextBeforeKey(6), "list read-only.");
+}
+
 TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaCanBeDeclined) {
   startAreas();
   const std::string made = headerBytes(1) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one");

@@ -54,6 +54,16 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
     ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(13, 29).bg == cyan; })) << t.screenText();
     t.sendKeys({"Enter"});
   }
+  // From the first area's file level to the second area's, on its last
+  // entry: KAV.ZIP, moved there.
+  static void toTheEndOfTheSecondArea(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    t.sendKeys({"Down", "f"});
+    ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 41 Records ]")) << t.screenText();
+    t.sendKeys({"End"});
+    ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
+        << t.screenText();
+  }
   void leave(TmuxSession& t) {
     t.sendKeys({"Escape"});
     ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
@@ -94,12 +104,7 @@ TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   // The moved entry is the last one of the other area, with its long
   // description.
   t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-  t.sendKeys({"Down", "f"});
-  ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 41 Records ]")) << t.screenText();
-  t.sendKeys({"End"});
-  ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
-      << t.screenText();
+  toTheEndOfTheSecondArea(t);
   EXPECT_EQ(t.capture().text(20, 70, 3), "Yes");
   leaveFromTheFileLevel(t);
 
@@ -111,6 +116,47 @@ TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
   EXPECT_TRUE(fs::exists(board() + "/C/FILES/UTILS/KAV.ZIP"));
   EXPECT_FALSE(fs::exists(board() + "/C/FILES/SYSOP/KAV.ZIP"));
   EXPECT_EQ(countOf(fileBytes(board() + "/DATA/SYSOP.DIR")), 3u);
+}
+
+// The first area's list as the board's later releases write it, 144 bytes a
+// record: KAV.ZIP goes to the second area's 146-byte list with m and comes
+// back with Alt-M, byte for byte.
+TEST_F(MovesTerminalTest, AnEntryMovesFromAListOf144ByteRecordsIntoOneOf146AndBack) {
+  const std::string sysopPath = board() + "/DATA/SYSOP.DIR";
+  const std::string classic = fileBytes(sysopPath);
+  std::string shortList;
+  for (std::size_t at = 0; at + 146 <= classic.size(); at += 146) shortList += classic.substr(at, 144);
+  std::ofstream(sysopPath, std::ios::binary | std::ios::trunc) << shortList;
+  const std::string kav = shortList.substr(144, 144);
+  ASSERT_EQ(kav.substr(0, 12), "KAV     .ZIP");
+
+  TmuxSession t(kavOnBoard());
+  enterSysopsCorner(t);
+  EXPECT_EQ(listRow(t, 2, 18), "    2 WWIV422 .ZIP");
+  moveToTheSecondArea(t);
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 3 Records ]")) << t.screenText();
+  t.sendKeys({"Escape"});
+
+  // In the second area: the last entry, tagged, goes back.
+  toTheEndOfTheSecondArea(t);
+  const std::string utils = fileBytes(board() + "/DATA/UTILS.DIR");
+  EXPECT_EQ(utils.size(), 42u * 146);
+  EXPECT_EQ(utils.substr(41 * 146, 146), kav + std::string(2, '\0'));
+  t.sendKeys({"t", "M-m"});
+  ASSERT_TRUE(t.waitForText("[ Destination ]")) << t.screenText();
+  t.sendKeys({"Enter"});
+  ASSERT_TRUE(t.waitForText("1 file moved to Sysop's Corner #0.")) << t.screenText();
+  t.sendKeys({"Space"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 40 Records ]")) << t.screenText();
+  leaveFromTheFileLevel(t);
+
+  const std::string sysop = fileBytes(sysopPath);
+  EXPECT_EQ(sysop.size(), 5u * 144);
+  EXPECT_EQ(sysop.substr(4 * 144), kav);
+  std::string utilsAgain = utils.substr(0, 41 * 146);
+  utilsAgain.replace(140, 4, std::string("\x28\0\0\0", 4));  // counting 40 again
+  EXPECT_EQ(fileBytes(board() + "/DATA/UTILS.DIR"), utilsAgain);
+  EXPECT_TRUE(fs::exists(board() + "/C/FILES/SYSOP/KAV.ZIP"));
 }
 
 TEST_F(MovesTerminalTest, SearchDownAndUpOpenTheFileLevelOnTheFoundEntry) {
