@@ -56,39 +56,48 @@ TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
 // The quick tests must never throw out a record the rule takes: the matcher
 // agrees with the rule written plainly, on records and specifications drawn
 // from a small alphabet full of the hard cases (both cases, blanks, NULs,
-// national letters and what they upper-case to, the end of the fields).
+// national letters and what they upper-case to, the end of the fields), in
+// lists of either record size, with the 16-byte tests and with the 32-byte
+// ones (where the processor has them).
 TEST(SpecMatcher, AgreesWithThePlainRule) {
   const std::string alphabet = std::string("aAxXzZ. \x84\x8E\x85") + '\0';
-  std::mt19937 random(20240601);
-  auto draw = [&](std::size_t length) {
-    std::string out;
-    for (std::size_t i = 0; i < length; ++i) out += alphabet[random() % alphabet.size()];
-    return out;
-  };
-  for (int round = 0; round < 400; ++round) {
-    std::string wanted = upCase(draw(1 + random() % 4));
-    wanted.erase(std::remove(wanted.begin(), wanted.end(), '\0'), wanted.end());
-    if (wanted.empty()) continue;
-    const SpecMatcher matcher(wanted);
-    std::string block;
-    int firstExpected = -1;
-    for (int r = 0; r < 64; ++r) {
-      FileRecord record;
-      const std::string name = draw(13), description = draw(59);
-      std::memcpy(record.fileName.data(), name.data(), 13);
-      std::memcpy(record.description.data(), description.data(), 59);
-      std::string plainName;
-      for (char c : data::fieldText(record.fileName))
-        if (c != ' ') plainName += c;
-      const bool expected = plainName.find(wanted) != std::string::npos ||
-                            upCase(data::fieldText(record.description).substr(0, 58)).find(wanted) != std::string::npos;
-      const std::string bytes = testing::BoardListsFixture::recordBytes(record);
-      ASSERT_EQ(matcher.matches(bytes.data()), expected) << "wanted '" << wanted << "' name '" << name << "'";
-      if (expected && firstExpected < 0) firstExpected = r;
-      block += bytes;
+  for (const bool narrowLanes : {false, true}) {
+    for (const std::size_t recordSize : {data::kFileRecordSize, data::kShortFileRecordSize}) {
+      SCOPED_TRACE(::testing::Message() << (narrowLanes ? "16" : "32") << "-byte tests, records of " << recordSize);
+      std::mt19937 random(20240601);
+      auto draw = [&](std::size_t length) {
+        std::string out;
+        for (std::size_t i = 0; i < length; ++i) out += alphabet[random() % alphabet.size()];
+        return out;
+      };
+      for (int round = 0; round < 400; ++round) {
+        std::string wanted = upCase(draw(1 + random() % 4));
+        wanted.erase(std::remove(wanted.begin(), wanted.end(), '\0'), wanted.end());
+        if (wanted.empty()) continue;
+        const SpecMatcher matcher(wanted, narrowLanes);
+        std::string block;
+        int firstExpected = -1;
+        for (int r = 0; r < 64; ++r) {
+          FileRecord record;
+          const std::string name = draw(13), description = draw(59);
+          std::memcpy(record.fileName.data(), name.data(), 13);
+          std::memcpy(record.description.data(), description.data(), 59);
+          std::string plainName;
+          for (char c : data::fieldText(record.fileName))
+            if (c != ' ') plainName += c;
+          const bool expected =
+              plainName.find(wanted) != std::string::npos ||
+              upCase(data::fieldText(record.description).substr(0, 58)).find(wanted) != std::string::npos;
+          const std::string bytes = testing::BoardListsFixture::recordBytes(record).substr(0, recordSize);
+          ASSERT_EQ(matcher.firstMatch(bytes.data(), 1, recordSize) != nullptr, expected)
+              << "wanted '" << wanted << "' name '" << name << "'";
+          if (expected && firstExpected < 0) firstExpected = r;
+          block += bytes;
+        }
+        const char* found = matcher.firstMatch(block.data(), 64, recordSize);
+        EXPECT_EQ(found ? static_cast<int>((found - block.data()) / recordSize) : -1, firstExpected) << wanted;
+      }
     }
-    const char* found = matcher.firstMatch(block.data(), 64);
-    EXPECT_EQ(found ? static_cast<int>((found - block.data()) / 146) : -1, firstExpected) << wanted;
   }
 }
 
