@@ -16,7 +16,8 @@
 //           1,000 more, against the same move without descriptions
 //           (target: within 3x)
 //   search  a search through 64 areas of 65,535 entries that finds
-//           nothing, against `cat` of the same lists (target: < 1.5x)
+//           nothing, against `cat` of the same lists (target: < 1.5x), in
+//           lists of 146-byte records and of 144-byte ones
 // and, for orientation, each against a plain process doing the disk work
 // alone (a flushed copy of the list, `cat`).
 //
@@ -100,14 +101,16 @@ std::string words(std::mt19937& random, std::size_t length) {
 }
 
 // A list of `names`, each with a one-line description; `described`: the
-// extended-description bit set.
-std::string listBytes(const std::vector<std::string>& names, bool described, unsigned seed) {
+// extended-description bit set; records of `recordSize` bytes (the board's
+// classic 146 or its later releases' 144).
+std::string listBytes(const std::vector<std::string>& names, bool described, unsigned seed,
+                      std::size_t recordSize = kav::data::kFileRecordSize) {
   using namespace kav::data;
   std::mt19937 random(seed);
-  std::string bytes(std::size_t(names.size() + 1) * kFileRecordSize, '\0');
+  std::string bytes(std::size_t(names.size() + 1) * recordSize, '\0');
   FileRecord header = newAreaListHeader();
   header.size = static_cast<std::int32_t>(names.size());
-  encodeFileRecord(header, FileBytes(bytes.data(), kFileRecordSize));
+  encodeFileRecord(header, FileBytes(bytes.data(), recordSize));
   for (std::size_t i = 0; i < names.size(); ++i) {
     FileRecord e;
     setFieldText(e.fileName, paddedFileName(names[i]));
@@ -118,7 +121,7 @@ std::string listBytes(const std::vector<std::string>& names, bool described, uns
     e.ownerUser = 1;
     e.mask = described ? kExtDescFlag : 0;
     e.size = 1;
-    encodeFileRecord(e, FileBytes(bytes.data() + (i + 1) * kFileRecordSize, kFileRecordSize));
+    encodeFileRecord(e, FileBytes(bytes.data() + (i + 1) * recordSize, recordSize));
   }
   return bytes;
 }
@@ -357,10 +360,10 @@ bool moveCase(const fs::path& base, int runs) {
   return met;
 }
 
-bool searchCase(const fs::path& base, int runs) {
+// A search through 64 lists of `recordSize`-byte records.
+bool searchLists(const fs::path& root, std::size_t recordSize, const std::vector<std::string>& texts, int runs) {
   constexpr unsigned kAreas = 64;
   constexpr std::size_t kEntries = 65535;
-  const fs::path root = base / "search";
   std::vector<Area> areas;
   std::vector<std::string> cat = {"cat"};
   for (unsigned a = 0; a < kAreas; ++a)
@@ -368,13 +371,9 @@ bool searchCase(const fs::path& base, int runs) {
   writeBoard(root, areas);
   for (unsigned a = 0; a < kAreas; ++a) {
     const fs::path list = root / "DATA" / ("AREA" + std::to_string(a) + ".DIR");
-    writeFile(list, listBytes(randomNames(kEntries, 100 + a), false, 200 + a));
+    writeFile(list, listBytes(randomNames(kEntries, 100 + a), false, 200 + a, recordSize));
     cat.push_back(list.string());
   }
-  // A game nobody uploaded, and one character no entry holds (the path of
-  // a one-character text); KAV_SEARCH_TEXT gives another text.
-  std::vector<std::string> texts = {"TETRIS", "~"};
-  if (const char* other = std::getenv("KAV_SEARCH_TEXT")) texts = {other};
   processSeconds(cat);  // the lists into the cache
   bool met = true;
   for (const std::string& text : texts) {
@@ -392,14 +391,24 @@ bool searchCase(const fs::path& base, int runs) {
           "[", text + " not found!"));
       cats.push_back(processSeconds(cat));
     }
-    std::printf("Search for \"%s\" through %u areas of %zu entries, not found, median of %d runs\n", text.c_str(),
-                kAreas, kEntries, runs);
+    std::printf("Search for \"%s\" through %u areas of %zu entries of %zu bytes, not found, median of %d runs\n",
+                text.c_str(), kAreas, kEntries, recordSize, runs);
     const double a = medianOf(searches), b = median(cats), ratio = a / b;
     std::printf("  %-44s %9.3f s\n  %-44s %9.3f s   ratio %.2f (target < 1.5)%s\n", "the search, key to message:", a,
                 "cat of the same lists:", b, ratio, ratio < 1.5 ? "" : "  MISSED");
     met = met && ratio < 1.5;
   }
   return met;
+}
+
+bool searchCase(const fs::path& base, int runs) {
+  // A game nobody uploaded, and one character no entry holds (the path of
+  // a one-character text); KAV_SEARCH_TEXT gives another text.  The lists
+  // of the later releases are searched for the game too.
+  std::vector<std::string> texts = {"TETRIS", "~"}, shortTexts = {"TETRIS"};
+  if (const char* other = std::getenv("KAV_SEARCH_TEXT")) texts = shortTexts = {other};
+  const bool met = searchLists(base / "search", kav::data::kFileRecordSize, texts, runs);
+  return searchLists(base / "search-144", kav::data::kShortFileRecordSize, shortTexts, runs) && met;
 }
 
 }  // namespace
