@@ -407,8 +407,10 @@ bool searchCase(const fs::path& base, int runs) {
   // of the later releases are searched for the game too.
   std::vector<std::string> texts = {"TETRIS", "~"}, shortTexts = {"TETRIS"};
   if (const char* other = std::getenv("KAV_SEARCH_TEXT")) texts = shortTexts = {other};
-  const bool met = searchLists(base / "search", kav::data::kFileRecordSize, texts, runs);
-  return searchLists(base / "search-144", kav::data::kShortFileRecordSize, shortTexts, runs) && met;
+  // A search takes a tenth of a second, which the machine's other work
+  // stretches most: three times the runs of the other cases.
+  const bool met = searchLists(base / "search", kav::data::kFileRecordSize, texts, 3 * runs);
+  return searchLists(base / "search-144", kav::data::kShortFileRecordSize, shortTexts, 3 * runs) && met;
 }
 
 }  // namespace
