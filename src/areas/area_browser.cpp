@@ -8,10 +8,12 @@
 #include "areas/area_pick_line.h"
 #include "areas/area_search.h"
 #include "areas/area_state.h"
+#include "areas/board_check_window.h"
 #include "areas/area_wide_commands.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
+#include "external/shell_command.h"
 #include "files/file_browser.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -35,6 +37,7 @@ enum Command {
   sortAllCommand,
   sizesCommand,
   shellCommand,
+  checkCommand,
 };
 
 struct CommandKey {
@@ -46,7 +49,7 @@ const CommandKey kCommandKeys[] = {
     {keyFor('a'), addCommand},          {keyFor('d'), deleteCommand},    {keyFor('e'), editCommand},
     {keyFor('f'), filesCommand},        {keyFor('s'), searchSpecCommand}, {keyFor('['), searchDownCommand},
     {keyFor(']'), searchUpCommand},     {keyFor('o'), sortAllCommand},   {keyFor('z'), sizesCommand},
-    {altKey('S'), shellCommand},
+    {keyFor('c'), checkCommand},        {altKey('S'), shellCommand},
 };
 
 constexpr std::uint16_t kAreaLimit = 64;
@@ -142,8 +145,11 @@ class AreaBrowser {
       case sizesCommand:
         updateAllAreaSizes();
         break;
+      case checkCommand:
+        showBoardCheck();
+        break;
       case shellCommand:
-        shellToDos();
+        kav::shellCommand();
         listWindow_.bringToTop();
         break;
       default:

@@ -18,8 +18,9 @@ namespace {
 using data::FileRecord;
 
 // Measures the entry's file in `directory` and, when that works, writes the
-// record back into `list` with the new size.
-SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uint32_t entry) {
+// record back into `list` with the new size (unless only measuring).
+SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uint32_t entry,
+                        SizeWrites writes = SizeWrites::write) {
   FileRecord record;
   data::readListRecord(list, entry, record, OnError::strict);
   SizeUpdate update;
@@ -50,7 +51,7 @@ SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uin
     return update;
   }
   record.size = static_cast<std::int32_t>(update.length);
-  data::writeListRecord(list, entry, record, OnError::strict);
+  if (writes == SizeWrites::write) data::writeListRecord(list, entry, record, OnError::strict);
   update.outcome = SizeOutcome::updated;
   update.newSize = record.size;
   return update;
@@ -91,7 +92,7 @@ bool outOfReach(const Text& directory, std::uint32_t entries, SizeSummary& summa
 }
 
 void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& summary,
-                     const SizeProgressFn& progress) {
+                     const SizeProgressFn& progress, SizeWrites writes) {
   const Text directory = data::areaDirectory(areaIndex);
   const std::uint32_t total = listedEntriesOf(list);
   if (outOfReach(directory, total, summary)) {
@@ -100,7 +101,7 @@ void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& s
   }
   if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
   for (std::uint32_t entry = 1; entry <= total; ++entry) {
-    SizeUpdate update = updateSizeIn(list, directory, entry);
+    SizeUpdate update = updateSizeIn(list, directory, entry, writes);
     count(summary, update);
     if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
   }
@@ -151,7 +152,7 @@ SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const Si
   return summary;
 }
 
-SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) {
+SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress, SizeWrites writes) {
   SizeSummary summary;
   const Text path = data::fileListPath(areaIndex);
   if (!platform::fileExists(path)) {
@@ -163,14 +164,15 @@ SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) 
   // what it reads afterwards is what was written.
   if (data::currentListFile.isOpen() && data::currentListPath == path) {
     if (!leftOutReadOnly(areaIndex, path, data::currentListLayout, summary, progress))
-      updateListSizes(areaIndex, data::currentListFile, summary, progress);
+      updateListSizes(areaIndex, data::currentListFile, summary, progress, writes);
     return summary;
   }
   platform::DosFile list;
   data::ListLayout layout;
-  data::openListFile(list, path, OnError::strict, platform::OpenMode::readWrite, layout);
+  data::openListFile(list, path, OnError::strict,
+                     writes == SizeWrites::write ? platform::OpenMode::readWrite : platform::OpenMode::readOnly, layout);
   if (leftOutReadOnly(areaIndex, path, layout, summary, progress)) return summary;
-  updateListSizes(areaIndex, list, summary, progress);
+  updateListSizes(areaIndex, list, summary, progress, writes);
   list.close(OnError::strict);
   return summary;
 }

@@ -79,7 +79,7 @@ TEST_F(AreaBoardChangeTest, AddDeleteAndEditAskAndNKeepsTheBoardsList) {
       watchPresents({});
 
       ASSERT_TRUE(boardVersion);
-      EXPECT_EQ(messageTextBeforeKey(asked), "DIRS.DAT changed on disk since kav read it. Overwrite (Y/N)?");
+      EXPECT_EQ(messageTextBeforeKey(asked), "DIRS.DAT changed since kav read it. Overwrite (Y/N)?");
       if (answer == kN) {
         EXPECT_EQ(dirs(), *boardVersion);
         EXPECT_EQ(messageTextBeforeKey(asked + 1), c.told);
