@@ -98,7 +98,7 @@ bool writeDescriptions(const Text& extPath, const std::vector<ImportedFile>& fil
     if (keys.count(data::nameKey(old.name))) return std::nullopt;
     return old;
   };
-  plan.writeLast = [&](platform::DosFile& out) {
+  plan.writeLast = [&](data::ExtWriter& out) {
     for (const ImportedFile& f : files) {
       if (f.extended.empty()) continue;
       data::ExtEntry header;

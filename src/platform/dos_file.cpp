@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
 
@@ -159,7 +160,7 @@ bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OnError mode, O
 
 bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode) {
   return openWith(dosPath, recordSize, mode, "create", [](const std::string& host, std::unique_ptr<File>& file) {
-    return fileSystem().create(host, file);
+    return createListed(host, file);
   });
 }
 
@@ -366,7 +367,7 @@ bool eraseFile(const Text& dosPath, OnError mode) {
     DosError code = fileSystem().info(host, info);
     if (code == dos::ok && info.kind == FileKind::missing) code = dos::fileNotFound;
     if (code == dos::ok && info.kind != FileKind::regular) code = dos::accessDenied;
-    return code == dos::ok ? fileSystem().remove(host) : code;
+    return code == dos::ok ? removeListed(host) : code;
   });
 }
 
@@ -381,7 +382,7 @@ bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode) {
   // spelling of the same name resolves to the same host path.)
   if (code == dos::ok && from != to) code = fileSystem().info(to, target);
   if (code == dos::ok && from != to && target.kind != FileKind::missing) code = dos::accessDenied;
-  if (code == dos::ok) code = fileSystem().rename(from, to);
+  if (code == dos::ok) code = renameListed(from, to);
   if (code != dos::ok) return failed(mode, code, "rename", fromDosPath, "to " + cp437ToUtf8(toDosPath));
   return true;
 }

@@ -619,6 +619,19 @@ std::vector<WriteOperation> makeTable() {
                 areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"), areaFile("GAMES", "E.ZIP")},
                {kListScratch, kExtScratch, copyScratch("GAMES")}, false, {},
                movedEntriesConsistent("UPLOADS", "GAMES", {1, 3})});
+  // Three tagged entries, two with descriptions: the batch moves both
+  // descriptions in one rewrite of each description file.
+  t.push_back({"move the tagged entries 1 to 3 with two descriptions to Games",
+               [] {
+                 enterUploads();
+                 for (std::uint32_t entry : {1u, 2u, 3u}) tags().tag(entry);
+               },
+               [] { return moveWords(files::moveTaggedEntries(1, 2, tags(), 1)); },
+               {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
+                areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"),
+                areaFile("GAMES", "B.ZIP"), areaFile("GAMES", "E.ZIP")},
+               {kListScratch, kExtScratch, copyScratch("GAMES")}, false, {},
+               movedEntriesConsistent("UPLOADS", "GAMES", {1, 2, 3})});
 
   // --- extended descriptions (.EXT) ---
   t.push_back({"remove entry 2's description", enterUploads,
