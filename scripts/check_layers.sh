@@ -20,34 +20,38 @@
 set -euo pipefail
 root=${1:-"$(dirname "$0")/../src"}
 
-declare -A layer=(
-  [platform]=0
-  [kit]=1 [data]=1
-  [frame]=2
-  [areas]=3 [files]=3 [extdesc]=3 [external]=3 [import]=3 [jobs]=3
-  [app]=4 [kavcfg]=4
-)
-TANGLE=" areas files extdesc external import jobs "
+# folder:layer, and the tangle's folders.
+layers="platform:0 kit:1 data:1 frame:2 areas:3 files:3 extdesc:3 external:3 import:3 jobs:3 app:4 kavcfg:4"
+tangle="areas files extdesc external import jobs"
 
-status=0
-for dir in "$root"/*/; do
-  folder=$(basename "$dir")
-  if [ -z "${layer[$folder]+set}" ]; then
-    echo "check_layers: src/$folder has no layer: give it one in scripts/check_layers.sh" >&2
-    status=1
-    continue
-  fi
-  while IFS=: read -r file line text; do
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
-    [ "$target" = "$folder" ] && continue
-    if [ -z "${layer[$target]+set}" ]; then
-      continue  # not one of ours (a library's own folder)
-    fi
-    if [ "${layer[$target]}" -lt "${layer[$folder]}" ]; then continue; fi
-    if [[ $TANGLE == *" $folder "* && $TANGLE == *" $target "* ]]; then continue; fi
-    echo "${file#"$root"/}:$line: $folder (layer ${layer[$folder]}) includes $target (layer ${layer[$target]})" >&2
-    status=1
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$dir" --include='*.h' --include='*.cpp' || true)
-done
-[ $status -eq 0 ] || echo "check_layers: an include goes up or across a layer (see the table at the top of scripts/check_layers.sh)" >&2
-exit $status
+cd "$root"
+folders=$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+# Every include line of every folder, as FILE:LINE:TEXT, read by one awk.
+find $folders -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
+  { xargs -0 grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' /dev/null || true; } |
+  awk -v layers="$layers" -v tangle="$tangle" -v folders="$folders" '
+    BEGIN {
+      n = split(layers, pairs, " ")
+      for (i = 1; i <= n; i++) { split(pairs[i], p, ":"); layer[p[1]] = p[2] }
+      n = split(tangle, t, " "); for (i = 1; i <= n; i++) tangled[t[i]] = 1
+      n = split(folders, f, "\n")
+      for (i = 1; i <= n; i++) if (f[i] != "" && !(f[i] in layer)) {
+        print "check_layers: src/" f[i] " has no layer: give it one in scripts/check_layers.sh" > "/dev/stderr"
+        bad = 1
+      }
+    }
+    {
+      file = $0; sub(/:.*/, "", file)
+      rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
+      folder = file; sub(/\/.*/, "", folder)
+      target = rest; sub(/^[^"]*"/, "", target); sub(/\/.*/, "", target)
+      if (!(folder in layer) || target == folder || !(target in layer)) next
+      if (layer[target] < layer[folder]) next
+      if ((folder in tangled) && (target in tangled)) next
+      printf "%s:%s: %s (layer %d) includes %s (layer %d)\n", file, line, folder, layer[folder], target, layer[target] > "/dev/stderr"
+      bad = 1
+    }
+    END {
+      if (bad) print "check_layers: an include goes up or across a layer (see the table at the top of scripts/check_layers.sh)" > "/dev/stderr"
+      exit bad
+    }'
