@@ -11,6 +11,7 @@
 #include "areas/board_check_window.h"
 #include "areas/area_wide_commands.h"
 #include "data/area_list.h"
+#include "data/area_record.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
 #include "external/shell_command.h"
@@ -23,6 +24,8 @@
 namespace kav::areas {
 
 namespace {
+
+static_assert(data::kMaxAreas == 64, "kTooManyAreas names the limit of areas");
 
 // The commands the list ends with.  Enter and Esc keep the pick list's own
 // numbers (select, escape), which every list shares.
@@ -51,8 +54,6 @@ const CommandKey kCommandKeys[] = {
     {keyFor(']'), searchUpCommand},     {keyFor('o'), sortAllCommand},   {keyFor('z'), sizesCommand},
     {keyFor('c'), checkCommand},        {altKey('S'), shellCommand},
 };
-
-constexpr std::uint16_t kAreaLimit = 64;
 
 void bindCommandKeys() {
   kit::KeyTable& keys = kit::pickKeys();
@@ -112,7 +113,7 @@ class AreaBrowser {
         if (state.currentArea >= 1) editArea(state.currentArea);
         break;
       case addCommand:
-        if (data::areaCount() >= kAreaLimit) {
+        if (data::areaCount() >= data::kMaxAreas) {
           frame::showError(kTooManyAreas);
         } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
           addArea(state.currentArea);

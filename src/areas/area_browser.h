@@ -30,6 +30,8 @@ void areaBrowser();
 std::uint16_t& areaListTop();
 
 // The messages of the area level's refusals.
+// The refusal's text is fixed as the board's operators know it; it names the
+// limit of data::kMaxAreas (area_browser.cpp checks that they agree).
 inline constexpr const char* kTooManyAreas = "64 file areas max!";
 inline constexpr const char* kLastArea = "Can't delete last file area!";
 inline constexpr const char* kNoFiles = "No files in that area!";

@@ -7,6 +7,7 @@
 #include "areas/area_record_edit.h"
 #include "areas/area_state.h"
 #include "data/area_list.h"
+#include "data/area_record.h"
 #include "frame/messages.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
@@ -51,7 +52,7 @@ class AreaEditor {
     number(6, 11, 3, 0, 255);
     number(6, 40, 3, 0, 99);
     form_.addField({.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
-    number(8, 11, 4, 1, 9999);
+    number(8, 11, 4, 1, data::kMostMaxFiles);
     number(8, 40, 5, 0, 65535);
     number(8, 66, 5, 0, 65535);
 

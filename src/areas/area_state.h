@@ -28,7 +28,6 @@
 
 namespace kav::areas {
 
-inline constexpr std::uint16_t kMaxAreas = 64;           // what adding allows
 inline constexpr std::uint16_t kMaxAreaNumber = 255;     // what an 8-bit count reaches
 inline constexpr std::size_t kMaxSearchSpec = 51;
 

@@ -73,6 +73,7 @@ inline constexpr std::size_t kShortFileRecordSize = file_layout::shortRecordSize
 inline constexpr const char* kListMarker = "|MARKER|";
 inline constexpr std::uint16_t kExtDescFlag = 0x8000;  // FileRecord.mask bit 15
 inline constexpr unsigned kMaxEntries = 10000;          // as far as adding goes
+inline constexpr unsigned kMaxCountForAdding = kMaxEntries - 1;  // the largest count that still allows adding
 
 struct FileRecord {
   TextField<file_layout::fileNameSize> fileName{};

@@ -1,6 +1,7 @@
 #include "files/entry_edit.h"
 
 #include <algorithm>
+#include <string>
 
 #include "data/file_list.h"
 #include "external/launcher.h"
@@ -203,7 +204,8 @@ EditResult removeTaggedEntries(unsigned areaIndex, TagTable& tags, std::uint32_t
 Text describe(const EditResult& result) {
   const RemovalSummary& s = result.summary;
   switch (result.status) {
-    case EditStatus::listFull: return "The list holds 10000 entries or more; no more can be added.";
+    case EditStatus::listFull:
+      return "The list holds " + std::to_string(data::kMaxEntries) + " entries or more; no more can be added.";
     case EditStatus::listEmpty: return "The list holds no entries.";
     case EditStatus::noSuchEntry: return "There is no such entry in the list.";
     case EditStatus::nothingSelected:

@@ -34,7 +34,7 @@
 namespace kav::files {
 
 // The largest entry count that still allows adding.
-inline constexpr std::uint32_t kMaxCountForAdding = 9999;
+inline constexpr std::uint32_t kMaxCountForAdding = data::kMaxCountForAdding;
 
 // The entry that adding writes: "NEW     .ZIP", "New Record", "01/01/70",
 // "Random #1 @1", type 0, 0 downloads, owner 1 @1, mask 0, dateSeconds

@@ -38,7 +38,7 @@ Text removalWords(const RemovalSummary& s, bool fromDisk) {
 
 void tagEntry(std::uint32_t entry) {
   if (!tagTable.tag(entry))
-    tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to 9999 can.");
+    tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to " + std::to_string(TagTable::kLastTaggable) + " can.");
 }
 
 // An entry above 9999 never carries a tag: there is nothing to take off.
@@ -47,7 +47,7 @@ void untagEntry(std::uint32_t entry) { tagTable.untag(entry); }
 void tagAllEntries() {
   const std::uint32_t unreached = tagTable.tagAll(data::entryCount());
   if (unreached > 0)
-    tellError(count(unreached, "entry", "entries") + " above 9999 cannot be tagged.");
+    tellError(count(unreached, "entry", "entries") + " above " + std::to_string(TagTable::kLastTaggable) + " cannot be tagged.");
 }
 
 void untagAllEntries() { tagTable.untagAll(data::entryCount()); }
