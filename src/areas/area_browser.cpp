@@ -16,6 +16,7 @@
 #include "external/launcher.h"
 #include "external/shell_command.h"
 #include "files/file_browser.h"
+#include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
@@ -68,12 +69,12 @@ class AreaBrowser {
   AreaBrowser()
       : listWindow_(areaListRect(kit::screenRows()), {.framed = true,
                                                       .header = "[ Directory Listing ]",
-                                                      .inside = 0x1F,
-                                                      .frame = 0x1B,
-                                                      .headerAttr = 0x70}),
+                                                      .inside = frame::color::listText,
+                                                      .frame = frame::color::listFrame,
+                                                      .headerAttr = frame::color::listTitle}),
         list_(listWindow_) {
     list_.lineText = areaPickLine;
-    list_.colors = {.normal = 0x1F, .highlight = 0x3F};
+    list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
   }
 
   void run() {

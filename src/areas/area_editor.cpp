@@ -8,6 +8,7 @@
 #include "areas/area_state.h"
 #include "data/area_list.h"
 #include "data/area_record.h"
+#include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
@@ -31,8 +32,8 @@ class AreaEditor {
         record_(record),
         start_(fieldValuesOf(record)),
         form_({.left = 4, .top = kit::screenRows() - 12, .right = 75, .bottom = kit::screenRows() - 4}) {
-    form_.options().normalAttr = 0x70;
-    form_.options().editingAttr = 0x9E;
+    form_.options().normalAttr = frame::color::fieldShown;
+    form_.options().editingAttr = frame::color::fieldEditing;
     form_.options().firstKeyReplaces = true;
     form_.options().wrap = true;
     form_.options().beep = true;

@@ -5,6 +5,7 @@
 #include "data/area_list.h"
 #include "extdesc/description_view.h"
 #include "files/operator_words.h"
+#include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "jobs/board_check.h"
@@ -14,9 +15,9 @@
 namespace kav::areas {
 namespace {
 
-constexpr kit::Attr kWindowAttr = 0x70;
-constexpr kit::Attr kTextAttr = 0x1F;
-constexpr kit::Attr kControlAttr = 0x1E;
+constexpr kit::Attr kWindowAttr = frame::color::textWindow;
+constexpr kit::Attr kTextAttr = frame::color::text;
+constexpr kit::Attr kControlAttr = frame::color::controlChar;
 
 // Columns 3 to 78 and rows 3 to R - 2: as much of the report as the screen
 // holds beside the frame's top and bottom lines.

@@ -6,6 +6,7 @@
 #include "areas/area_list_change.h"
 #include "data/ext_desc.h"
 #include "extdesc/description_view.h"
+#include "frame/colors.h"
 #include "frame/messages.h"
 #include "kit/memo_editor.h"
 #include "kit/window.h"
@@ -26,9 +27,9 @@ constexpr int kMaxLineLength = 47;
 constexpr int kMaxLines = 10;
 constexpr int kTabWidth = 5;
 
-constexpr kit::Attr kWindowAttr = 0x70;
-constexpr kit::Attr kTextAttr = 0x1F;
-constexpr kit::Attr kControlAttr = 0x1E;
+constexpr kit::Attr kWindowAttr = frame::color::textWindow;
+constexpr kit::Attr kTextAttr = frame::color::text;
+constexpr kit::Attr kControlAttr = frame::color::controlChar;
 
 // Columns 16 to 65 and rows R/2 - 5 to R/2 + 6; the text area is its
 // inside, 48 columns by 10 rows.

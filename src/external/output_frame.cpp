@@ -4,6 +4,7 @@
 
 #include "external/child_command.h"
 #include "external/launcher.h"
+#include "frame/colors.h"
 #include "frame/message_fit.h"
 #include "frame/screen_frame.h"
 #include "kit/window.h"
@@ -13,9 +14,9 @@
 namespace kav {
 namespace {
 
-constexpr kit::Attr kLineAttr = 0x1F;
-constexpr kit::Attr kTitleAttr = 0x70;
-constexpr kit::Attr kOutputAttr = 0x0F;
+constexpr kit::Attr kLineAttr = frame::color::outputFrameLine;
+constexpr kit::Attr kTitleAttr = frame::color::outputFrameTitle;
+constexpr kit::Attr kOutputAttr = frame::color::output;
 
 // The window's last row: screen row H-2.
 int lowerLineRow(const kit::Window& window) { return window.insideHeight(); }

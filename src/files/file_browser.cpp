@@ -20,6 +20,7 @@
 #include "files/sort_area.h"
 #include "files/tag_commands.h"
 #include "files/tag_table.h"
+#include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
@@ -104,7 +105,7 @@ class FileBrowser {
         current_(areas::browseState().filePos(static_cast<std::uint16_t>(areaRecord + 1u))),
         list_(frame::fileListWindow()) {
     list_.lineText = [](int item) { return drawFileLine(static_cast<std::uint32_t>(item)); };
-    list_.colors = {.normal = 0x1F, .highlight = 0x3F};
+    list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
   }
 
   void run() {

@@ -6,6 +6,7 @@
 #include "data/file_list.h"
 #include "files/list_rewrite.h"
 #include "files/tag_table.h"
+#include "frame/colors.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
 #include "kit/window.h"
@@ -14,8 +15,8 @@ namespace kav::files {
 
 namespace {
 constexpr int kTitleRule = 72;
-constexpr kit::Attr kRuleAttr = 0x1B;
-constexpr kit::Attr kTitleAttr = 0x70;
+constexpr kit::Attr kRuleAttr = frame::color::fileListRule;
+constexpr kit::Attr kTitleAttr = frame::color::fileListTitle;
 }  // namespace
 
 Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagged) {

@@ -5,6 +5,7 @@
 #include "files/file_panel.h"
 #include "files/file_record_save.h"
 #include "files/record_fields.h"
+#include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "kit/entry_screen.h"
@@ -124,8 +125,8 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
 
   kit::Window& panel = frame::fileInfoWindow();
   kit::EntryScreen form(panel.inner());
-  form.options().normalAttr = 0x70;
-  form.options().editingAttr = 0x9E;
+  form.options().normalAttr = frame::color::fieldShown;
+  form.options().editingAttr = frame::color::fieldEditing;
   form.options().beep = true;
   form.options().showErrors = true;
   form.options().showError = [](int, const Text& message) { frame::showError(message); };

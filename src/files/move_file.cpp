@@ -13,6 +13,7 @@
 #include "files/operator_words.h"
 #include "files/tag_commands.h"
 #include "files/tag_table.h"
+#include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
@@ -130,14 +131,14 @@ OverwriteQuestion overwriteQuestion(std::uint16_t destination, EscapeWatch* esc)
 int pickDestination() {
   kit::Window window(destinationRect(kit::screenRows()), {.framed = true,
                                                          .header = "[ Destination ]",
-                                                         .inside = 0x1B,
-                                                         .frame = 0x1B,
-                                                         .headerAttr = 0x70});
+                                                         .inside = frame::color::destinationInside,
+                                                         .frame = frame::color::listFrame,
+                                                         .headerAttr = frame::color::listTitle});
   kit::KeyTable keys = destinationKeys();
   kit::PickList list(window);
   list.itemCount = data::areaCount();
   list.lineText = areas::areaPickLine;
-  list.colors = {.normal = 0x1F, .highlight = 0x3F};
+  list.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
   list.keys = &keys;
   window.display();
   int current = 1;

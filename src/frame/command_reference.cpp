@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "frame/clock_display.h"
+#include "frame/colors.h"
 #include "kit/window.h"
 #include "platform/screen_console.h"
 
@@ -10,10 +11,10 @@ namespace kav::frame {
 
 namespace {
 
-constexpr kit::Attr kInside = 0x1F;
-constexpr kit::Attr kFrame = 0x70;
-constexpr kit::Attr kKey = 0x1B;
-constexpr kit::Attr kLabel = 0x13;
+constexpr kit::Attr kInside = color::referenceInside;
+constexpr kit::Attr kFrame = color::referenceFrame;
+constexpr kit::Attr kKey = color::referenceKey;
+constexpr kit::Attr kLabel = color::referenceLabel;
 
 // One key of the reference at its window-relative place.
 struct Reference {

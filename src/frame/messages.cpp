@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/message_fit.h"
+#include "frame/colors.h"
 #include "frame/screen_frame.h"
 #include "kit/line_editor.h"
 #include "platform/screen_console.h"
@@ -11,9 +12,9 @@ namespace kav::frame {
 
 namespace {
 
-constexpr kit::Attr kInside = 0x9F;
-constexpr kit::Attr kFrameLine = 0x9B;
-constexpr kit::Attr kTitle = 0x9E;
+constexpr kit::Attr kInside = color::message;
+constexpr kit::Attr kFrameLine = color::messageFrame;
+constexpr kit::Attr kTitle = color::messageTitle;
 constexpr int kLineWidth = 62;
 constexpr int kPromptRoom = 60;
 

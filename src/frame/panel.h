@@ -14,12 +14,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frame/colors.h"
 #include "kit/window.h"
 
 namespace kav::frame {
 
-inline constexpr kit::Attr kPanelAttr = 0x70;
-inline constexpr kit::Attr kPanelShadowAttr = 0x01;
+inline constexpr kit::Attr kPanelAttr = color::panel;
+inline constexpr kit::Attr kPanelShadowAttr = color::panelShadow;
 
 void drawPanelLabel(kit::Window& window, int row, int col, std::string_view label);
 void drawPanelBox(kit::Window& window, int row, int col, int width);

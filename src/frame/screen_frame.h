@@ -30,20 +30,11 @@
 #include <optional>
 
 #include "data/settings.h"
+#include "frame/colors.h"
 #include "kit/window.h"
 #include "platform/clock.h"
 
 namespace kav::frame {
-
-// Attributes the frame and the shared windows are drawn in.
-namespace color {
-inline constexpr kit::Attr frameText = 0x1F;    // title, boxes, bottom line brackets
-inline constexpr kit::Attr clock = 0x1E;        // the date and the time
-inline constexpr kit::Attr hintKey = 0x1B;      // hint line: a key letter, the blanks
-inline constexpr kit::Attr hintText = 0x13;     // hint line: the rest of a word
-inline constexpr kit::Attr hintFileKey = 0x70;  // hint line: a file-level letter
-inline constexpr kit::Attr shadow = 0x08;
-}  // namespace color
 
 inline constexpr const char* kFrameTitle = "[ Dorvalix, v1.03 ]";
 

@@ -28,6 +28,8 @@ TEST_F(BoardCheckWindowTest, CShowsTheReportAndScrollsItAndAnyOtherKeyGoesBack) 
   EXPECT_EQ(shown.text(4, 4, 28), "Area 0 #0 -- C:\\FILES\\AREA0\\");
   EXPECT_EQ(shown.text(5, 4, 41), "  entry 2 'FILE2   .ZIP': no file on disk");
   EXPECT_EQ(shown.cell(4, 4).attr, 0x1F);
+  EXPECT_EQ(shown.cell(3, 3), (Cell{0xC9, 0x70})) << "the window's box and title in 70h";
+  EXPECT_EQ(shown.cell(23, 40).attr, 0x70) << "the key line on its bottom edge";
 
   // 12 areas of two lines each, both names listed in every area and the
   // summary do not fit 19 rows: PgDn goes on, End brings the end.
