@@ -2,6 +2,7 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "data/list_image.h"
 #include "data/record_io.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
@@ -11,6 +12,15 @@ namespace kav::data {
 Text currentListPath;
 bool listOpen = false;
 platform::DosFile currentListFile;
+
+namespace {
+
+std::vector<FileRecord>& shownEntries() {
+  static std::vector<FileRecord> entries;
+  return entries;
+}
+
+}  // namespace
 
 Text fileListPath(unsigned areaIndex) {
   AreaRecord area;
@@ -36,14 +46,27 @@ bool openFileList(unsigned areaIndex) {
 
 bool reopenFileList(OnError mode) {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
-  platform::noteFileState(currentListPath);
+  // The entries first, then the handle: a change between the two differs
+  // from the note taken before the entries were read, and is seen.
+  ListImage image;
+  IoFailure unread;
+  if (readListImage(currentListPath, image, unread)) shownEntries() = std::move(image.entries);
+  else shownEntries().clear();
   listOpen = currentListFile.reset(currentListPath, kFileRecordSize, mode);
   return listOpen;
+}
+
+const std::vector<FileRecord>& entriesAsRead() { return shownEntries(); }
+
+bool listChangedOnDisk() {
+  if (!listOpen) return false;
+  return platform::fileChangedSinceNoted(currentListPath);
 }
 
 void closeFileList() {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
   listOpen = false;
+  shownEntries().clear();
   platform::forgetFileState(currentListPath);
 }
 

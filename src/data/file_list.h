@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/file_record.h"
 #include "platform/dos_file.h"
@@ -40,6 +41,15 @@ bool openFileList(unsigned areaIndex);
 // opened (the failure is handled as `mode` says).
 bool reopenFileList(OnError mode);
 void closeFileList();
+
+// The entries of the current list as kav last read them, when it opened the
+// list (entriesAsRead()[0] is entry 1): what tells which entry the operator
+// chose once the board changed the list (data/entry_identity.h).  Never
+// what a write starts from: that is read afresh (data/list_image.h).
+const std::vector<FileRecord>& entriesAsRead();
+// True when the current list's file is no longer the one kav last read (it
+// was written or replaced, or it is gone).
+bool listChangedOnDisk();
 
 // Entries of the current list: 0 when its file is gone or holds no record,
 // else the low 16 bits of the header's count.

@@ -4,7 +4,9 @@
 
 #include "data/file_list.h"
 #include "external/launcher.h"
+#include "data/entry_identity.h"
 #include "files/entry_files.h"
+#include "files/list_follow.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -68,29 +70,31 @@ void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& r
 
 // Removes `entries` (ascending, all within the header's count and the file)
 // in one rewrite; `current` follows its entry.
-EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::uint32_t> entries,
-                         std::uint32_t count, std::uint32_t current, const RemovalOptions& options,
-                         RemovalSummary summary) {
+EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::uint32_t> entries, bool batch,
+                         std::uint32_t current, const RemovalOptions& options, RemovalSummary summary) {
+  const std::vector<data::FileRecord> before = data::entriesAsRead();
   EditResult result;
   result.currentEntry = current;
   result.summary = std::move(summary);
   ListEdit edit;
   edit.removals = std::move(entries);
+  edit.skipLost = batch;
   result.rewrite = rewriteCurrentList(edit);
+  result.summary.entriesLost = result.rewrite.lost;
   if (!result.rewrite.changedList()) {
     result.status = EditStatus::failed;
+    // The list kav shows is the one on disk now: the tags go with it.
+    if (result.rewrite.status == RewriteStatus::allLost || result.rewrite.status == RewriteStatus::entryGone ||
+        result.rewrite.status == RewriteStatus::entryAmbiguous)
+      followChangedList(tags, before, result.currentEntry);
     return result;
   }
   result.status = EditStatus::done;
-  const std::vector<std::uint32_t>& removed = edit.removals;
-  tags.shiftForDeletes(removed);
-  result.summary.entriesRemoved = static_cast<std::uint32_t>(removed.size());
-  // The removed entry itself is followed by the one after it, which takes
-  // its number; when none follows, the new last entry.
-  const auto before = static_cast<std::uint32_t>(std::lower_bound(removed.begin(), removed.end(), current) -
-                                                 removed.begin());
-  const std::uint32_t left = count - result.summary.entriesRemoved;
-  result.currentEntry = std::min(current - before, left);
+  result.summary.entriesRemoved = static_cast<std::uint32_t>(result.rewrite.removed.size());
+  // Every kept entry keeps its tag; the removed entry itself is followed by
+  // the one after it; when none follows, the new last entry.
+  tags.follow(result.rewrite.entryMap);
+  result.currentEntry = data::followCurrent(result.rewrite.entryMap, current, reachableEntries());
   disposeOfRemoved(areaIndex, result.rewrite.removed, options, result.summary);
   return result;
 }
@@ -128,17 +132,20 @@ EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
   if (p > count) return nothingDone(EditStatus::noSuchEntry, p);
   EditResult result;
   result.currentEntry = p;
+  const std::vector<data::FileRecord> before = data::entriesAsRead();
   ListEdit edit;
   edit.insertAfter = p;
   edit.inserted = newFileEntry();
   result.rewrite = rewriteCurrentList(edit);
   if (!result.rewrite.changedList()) {
     result.status = EditStatus::failed;
+    if (result.rewrite.status == RewriteStatus::entryGone || result.rewrite.status == RewriteStatus::entryAmbiguous)
+      followChangedList(tags, before, result.currentEntry);
     return result;
   }
-  tags.shiftForInsertAfter(p);
+  tags.follow(result.rewrite.entryMap);
   result.status = EditStatus::done;
-  result.currentEntry = p + 1;
+  result.currentEntry = result.rewrite.insertedAt;
   return result;
 }
 
@@ -146,7 +153,7 @@ EditResult removeFileEntry(unsigned areaIndex, TagTable& tags, std::uint32_t p, 
   const std::uint32_t count = data::entryCount();
   if (count == 0) return nothingDone(EditStatus::listEmpty, p);
   if (p < 1 || p > count) return nothingDone(EditStatus::noSuchEntry, p);
-  return removeEntries(areaIndex, tags, {p}, count, p, options, RemovalSummary{});
+  return removeEntries(areaIndex, tags, {p}, false, p, options, RemovalSummary{});
 }
 
 EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vector<std::uint32_t>& entries,
@@ -167,7 +174,8 @@ EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vect
   RemovalSummary summary;
   summary.entriesNotInFile = static_cast<std::uint32_t>(entries.size() - present.size());
   if (present.empty()) return nothingDone(EditStatus::nothingSelected, current, std::move(summary));
-  return removeEntries(areaIndex, tags, std::move(present), count, current, options, std::move(summary));
+  return removeEntries(areaIndex, tags, std::move(present), entries.size() > 1, current, options,
+                       std::move(summary));
 }
 
 EditResult removeTaggedEntries(unsigned areaIndex, TagTable& tags, std::uint32_t current,
@@ -194,6 +202,9 @@ Text describe(const EditResult& result) {
     case EditStatus::done: break;
   }
   Text words = describe(result.rewrite);  // a failed reopen
+  if (s.entriesLost > 0)
+    words += (words.empty() ? "" : " ") + std::to_string(s.entriesLost) +
+             (s.entriesLost == 1 ? " tagged entry was" : " tagged entries were") + " no longer in the list.";
   if (!s.firstProblem.empty()) words += (words.empty() ? "" : " ") + s.firstProblem;
   return words;
 }

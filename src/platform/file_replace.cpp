@@ -81,7 +81,7 @@ DosError moveOver(const std::string& tempHost, const std::string& targetHost, bo
 }  // namespace
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
-                          const std::function<bool(DosFile& temp)>& writeContent) {
+                          const std::function<bool(DosFile& temp)>& writeContent, ChangedTarget ifChanged) {
   ReplaceResult result;
   auto giveUp = [&](IoFailure failure) {
     result.failure = std::move(failure);
@@ -97,7 +97,12 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   // Another program may have written the target since kav read it, or may
   // write it while the new content is made from it.
   IoFailure refusal;
-  if (!file_watch::confirmOverwrite(target.path, targetDosPath, refusal)) return giveUp(refusal);
+  if (ifChanged == ChangedTarget::refuse) {
+    if (file_watch::isNoted(target.path) && !file_watch::matchesNote(target.path))
+      return giveUp(file_watch::changedWhileRewriting(targetDosPath));
+  } else if (!file_watch::confirmOverwrite(target.path, targetDosPath, refusal)) {
+    return giveUp(refusal);
+  }
   FileInfo before;
   if (DosError code = fileSystem().info(target.path, before); code != dos::ok)
     return giveUp({code, "replace", targetDosPath, ""});

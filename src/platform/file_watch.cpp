@@ -42,6 +42,11 @@ void forgetAllFileStates() { notes().clear(); }
 
 bool isFileStateNoted(const Text& dosPath) { return file_watch::isNoted(hostOf(dosPath)); }
 
+bool fileChangedSinceNoted(const Text& dosPath) {
+  const std::string host = hostOf(dosPath);
+  return file_watch::isNoted(host) && !file_watch::matchesNote(host);
+}
+
 void setOverwriteQuestion(OverwriteQuestion asked) { question() = std::move(asked); }
 
 bool confirmOverwrite(const Text& dosPath, IoFailure& refusal) {
@@ -54,7 +59,7 @@ namespace file_watch {
 
 bool sameState(const FileInfo& a, const FileInfo& b) {
   return a.kind == b.kind && a.size == b.size && a.modifiedNanoseconds == b.modifiedNanoseconds &&
-         a.device == b.device && a.inode == b.inode;
+         a.changedNanoseconds == b.changedNanoseconds && a.device == b.device && a.inode == b.inode;
 }
 
 bool isNoted(const std::string& hostPath) { return notes().count(hostPath) > 0; }

@@ -44,6 +44,8 @@ void noteFileState(const Text& dosPath);
 void forgetFileState(const Text& dosPath);
 void forgetAllFileStates();
 bool isFileStateNoted(const Text& dosPath);
+// True when a noted file is no longer as noted (false for one not noted).
+bool fileChangedSinceNoted(const Text& dosPath);
 
 // Asked with the DOS path of a noted file that changed: true to overwrite.
 using OverwriteQuestion = std::function<bool(const Text& dosPath)>;

@@ -1,0 +1,46 @@
+#include "data/list_image.h"
+
+#include <algorithm>
+
+#include "platform/dos_file.h"
+#include "platform/file_watch.h"
+
+namespace kav::data {
+namespace {
+
+constexpr std::size_t kBlockRecords = 512;
+
+}  // namespace
+
+FileRecord ListImage::record(std::uint64_t index) const {
+  return decodeFileRecord(ConstFileBytes(bytes.data() + index * kFileRecordSize, kFileRecordSize));
+}
+
+bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure) {
+  image = ListImage{};
+  platform::noteFileState(dosPath);
+  platform::DosFile file;
+  auto fail = [&] {
+    failure = file.firstFailure();
+    clearPendingIo();  // the caller tells it
+    return false;
+  };
+  if (!file.reset(dosPath, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly)) return fail();
+  for (;;) {
+    const std::size_t at = image.bytes.size();
+    image.bytes.resize(at + kBlockRecords * kFileRecordSize);
+    std::size_t got = 0;
+    if (!file.readBlock(image.bytes.data() + at, kBlockRecords, got, OnError::lenient)) return fail();
+    image.bytes.resize(at + got * kFileRecordSize);
+    if (got < kBlockRecords) break;
+  }
+  file.close(OnError::lenient);
+  if (image.records() == 0) return true;
+  const std::uint64_t counted = headerEntryCount(image.record(0));
+  const std::uint64_t reachable = std::min<std::uint64_t>(counted, image.records() - 1);
+  image.entries.reserve(reachable);
+  for (std::uint64_t i = 1; i <= reachable; ++i) image.entries.push_back(image.record(i));
+  return true;
+}
+
+}  // namespace kav::data
