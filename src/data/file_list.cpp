@@ -20,6 +20,17 @@ std::vector<FileRecord>& shownEntries() {
   return entries;
 }
 
+// The state of the list file when the shown entries were read; kept apart
+// from the note of the file watch, which every read for a write renews.
+struct ShownState {
+  bool taken = false;
+  platform::FileInfo state;
+};
+ShownState& shownState() {
+  static ShownState shown;
+  return shown;
+}
+
 }  // namespace
 
 Text fileListPath(unsigned areaIndex) {
@@ -48,6 +59,8 @@ bool reopenFileList(OnError mode) {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
   // The entries first, then the handle: a change between the two differs
   // from the note taken before the entries were read, and is seen.
+  ShownState& shown = shownState();
+  shown.taken = platform::takeFileState(currentListPath, shown.state);
   ListImage image;
   IoFailure unread;
   if (readListImage(currentListPath, image, unread)) shownEntries() = std::move(image.entries);
@@ -58,9 +71,16 @@ bool reopenFileList(OnError mode) {
 
 const std::vector<FileRecord>& entriesAsRead() { return shownEntries(); }
 
+void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written) {
+  if (shownNumber >= 1 && shownNumber <= shownEntries().size()) shownEntries()[shownNumber - 1] = written;
+}
+
 bool listChangedOnDisk() {
   if (!listOpen) return false;
-  return platform::fileChangedSinceNoted(currentListPath);
+  const ShownState& shown = shownState();
+  platform::FileInfo now;
+  if (!shown.taken || !platform::takeFileState(currentListPath, now)) return false;
+  return !platform::file_watch::sameState(shown.state, now);
 }
 
 void closeFileList() {

@@ -48,8 +48,13 @@ void closeFileList();
 // what a write starts from: that is read afresh (data/list_image.h).
 const std::vector<FileRecord>& entriesAsRead();
 // True when the current list's file is no longer the one kav last read (it
-// was written or replaced, or it is gone).
+// was written or replaced, or it is gone) -- by kav's own writes in place
+// too: the list is then read again and followed like any other change.
 bool listChangedOnDisk();
+// kav wrote entry `shownNumber` (as numbered in entriesAsRead) in place:
+// from now on that entry is known by the record written, so that it is
+// followed even when the write changed its name.
+void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written);
 
 // Entries of the current list: 0 when its file is gone or holds no record,
 // else the low 16 bits of the header's count.

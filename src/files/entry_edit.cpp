@@ -93,7 +93,7 @@ EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::ui
   result.summary.entriesRemoved = static_cast<std::uint32_t>(result.rewrite.removed.size());
   // Every kept entry keeps its tag; the removed entry itself is followed by
   // the one after it; when none follows, the new last entry.
-  tags.follow(result.rewrite.entryMap);
+  tags.follow(result.rewrite.entryMap, -static_cast<std::int64_t>(result.summary.entriesRemoved));
   result.currentEntry = data::followCurrent(result.rewrite.entryMap, current, reachableEntries());
   disposeOfRemoved(areaIndex, result.rewrite.removed, options, result.summary);
   return result;
@@ -143,7 +143,7 @@ EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
       followChangedList(tags, before, result.currentEntry);
     return result;
   }
-  tags.follow(result.rewrite.entryMap);
+  tags.follow(result.rewrite.entryMap, 1);
   result.status = EditStatus::done;
   result.currentEntry = result.rewrite.insertedAt;
   return result;

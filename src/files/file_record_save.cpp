@@ -6,7 +6,9 @@
 
 #include "areas/area_list_change.h"
 #include "data/ext_desc.h"
+#include "data/entry_identity.h"
 #include "data/file_list.h"
+#include "data/list_in_place.h"
 #include "data/text_cut.h"
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
@@ -129,24 +131,24 @@ FileEditValues fileEditValuesOf(const data::FileRecord& r) {
 FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited,
                            extdesc::ExtEditStatus status) {
-  // The record goes over the one the editor read: when another program
-  // changed the list since, the operator is asked first.  Either way the
-  // list is then read as it is on disk.
-  IoFailure refusal;
-  const bool mayWrite = platform::confirmOverwrite(data::currentListPath, refusal);
-  data::reopenFileList(OnError::strict);
-  if (!mayWrite) return {false, "Entry not saved: the list " + Text(dosErrorWords(refusal.code)) + "."};
+  // The edits go into the entry as it is on disk now, found by identity:
+  // the board's software may have moved it, or changed fields the operator
+  // left alone, since the editor read it.
+  const std::vector<data::FileRecord>& shown = data::entriesAsRead();
+  data::EntryRef ref = entry >= 1 && entry <= shown.size() ? data::refTo(shown, entry) : data::EntryRef{entry, record, false};
+  ref.asRead = record;
+  const Text shownName = withoutBlanks(data::fieldText(record.fileName));
+  data::ListInPlace list(data::currentListPath);
+  const data::Location at = data::locateEntry(list.entries(), ref);
+  if (at.found != data::Found::here) {
+    data::InPlaceResult lost;
+    lost.status = at.found == data::Found::gone ? data::InPlaceStatus::gone : data::InPlaceStatus::ambiguous;
+    return {false, "Entry not saved: " + data::describe(lost, shownName)};
+  }
 
   data::FileRecord updated = record;
-
   const Text newName = data::paddedFileName(withoutBlanks(edited[F::name])).substr(0, kNameFieldWidth);
-  RenameOutcome renamed;
-  if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
-    renamed = renameEntry(areaNumber, entry, record, newName);
-    if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
-  }
   data::setFieldText(updated.fileName, newName);
-
   setChangedText(updated.upBy, F::upBy, start, edited);
   setChangedText(updated.description, F::description, start, edited);
   setChangedText(updated.date, F::date, start, edited);
@@ -157,11 +159,29 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
   setChangedNumber(updated.mask, F::mask, start, edited);
   setChangedNumber(updated.fileType, F::fileType, start, edited);
   setChangedNumber(updated.size, F::size, start, edited);
+  if (status == extdesc::ExtEditStatus::written) updated.mask |= data::kExtDescFlag;
+  if (status == extdesc::ExtEditStatus::removed) updated.mask &= static_cast<std::uint16_t>(~data::kExtDescFlag);
 
-  data::writeEntry(entry, updated, OnError::strict);
-  if (status == extdesc::ExtEditStatus::written) data::setExtFlag(entry, true);
-  if (status == extdesc::ExtEditStatus::removed) data::setExtFlag(entry, false);
-  record = updated;
+  // Fields both sides changed: the operator decides, and a no saves nothing.
+  const data::MergedEntry merged = data::mergeEntryChange(record, updated, list.entries()[at.number - 1]);
+  if (merged.conflict && !platform::askOverwrite(shownName))
+    return {false, "Entry not saved: " + shownName + " was changed on disk; kav kept that version."};
+
+  RenameOutcome renamed;
+  if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
+    renamed = renameEntry(areaNumber, at.number, record, newName);
+    if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
+  }
+
+  // The operator's answer stands: the edited fields go over the board's.
+  const data::InPlaceResult written = list.change(ref, [&](data::FileRecord& now) {
+    now = data::mergeEntryChange(record, updated, now).record;
+    return true;
+  });
+  if (written.status != data::InPlaceStatus::written && written.status != data::InPlaceStatus::unchanged)
+    return {false, "Entry not saved: " + data::describe(written, shownName)};
+  data::noteOwnEntryWrite(entry, written.record);
+  record = written.record;
   return {true, renamed.problem};
 }
 

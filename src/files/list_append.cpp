@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_replace.h"
+#include "platform/file_watch.h"
 
 namespace kav::files {
 namespace {
@@ -68,6 +69,11 @@ bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, Do
 bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
   const bool pendingBefore = ioPending();
   bool replaced = false;
+  // The new list is made from the old one as it is read here: a change by
+  // the board's software before this reading is part of it, one after it
+  // stops the replacement (nothing is asked).
+  const bool notedBefore = platform::isFileStateNoted(listPath);
+  platform::noteFileState(listPath);
   // Whether the list exists is decided by opening it, not by a directory
   // search: a list that only looked missing must never be written over by
   // a new one.
@@ -80,7 +86,8 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
     platform::ReplaceResult result =
         platform::replaceFile(listPath, kListScratchFile, kFileRecordSize, [&](DosFile& newList) {
           return write(oldList, newList) && !(opened && oldList.hasFailed());
-        });
+        },
+        platform::ChangedTarget::refuse);
     if (oldList.isOpen()) oldList.close(OnError::lenient);
     replaced = result.replaced;
     if (replaced) failure = {};
@@ -88,6 +95,7 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
     else if (result.failure.code != dos::ok) failure = result.failure;
     else failure = {dos::diskWriteError, "rewrite", listPath, ""};
   }
+  if (!notedBefore) platform::forgetFileState(listPath);
   if (!pendingBefore) clearPendingIo();
   return replaced;
 }

@@ -8,7 +8,8 @@ namespace kav::files {
 std::uint32_t followChangedList(TagTable& tags, const std::vector<data::FileRecord>& before, std::uint32_t& current) {
   const std::vector<data::FileRecord>& now = data::entriesAsRead();
   const std::vector<std::uint32_t> map = data::followEntries(before, now);
-  const std::uint32_t lost = tags.follow(map);
+  const std::uint32_t lost =
+      tags.follow(map, static_cast<std::int64_t>(now.size()) - static_cast<std::int64_t>(before.size()));
   current = data::followCurrent(map, current, static_cast<std::uint32_t>(now.size()));
   return lost;
 }

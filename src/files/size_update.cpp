@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "data/area_list.h"
+#include "data/ext_entry.h"
 #include "data/file_list.h"
+#include "data/list_in_place.h"
 #include "data/record_io.h"
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
@@ -19,35 +22,47 @@ using data::FileRecord;
 using data::kFileRecordSize;
 
 // Measures the entry's file in `directory` and, when that works, writes the
-// record back into `list` with the new size.
-SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uint32_t entry) {
-  FileRecord record;
-  data::readRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord, data::decodeFileRecord);
+// entry's record as it is on disk now with the new size.
+SizeUpdate updateSizeIn(data::ListInPlace& list, const Text& directory, const data::EntryRef& ref) {
   SizeUpdate update;
-  update.name = diskFileName(record);
-  update.oldSize = update.newSize = record.size;
-  const Text path = platform::joinPlainName(directory, update.name);
-  if (!platform::fileExists(path)) {
-    if (platform::directoryExists(path)) {
-      update.outcome = SizeOutcome::cannotMeasure;
-      update.failure = IoFailure{dos::accessDenied, "open", path, "a directory"};
+  update.name = diskFileName(ref.asRead);
+  update.oldSize = update.newSize = ref.asRead.size;
+  const data::InPlaceResult written = list.change(ref, [&](FileRecord& now) {
+    update = SizeUpdate{};
+    update.name = diskFileName(now);
+    update.oldSize = update.newSize = now.size;
+    const Text path = platform::joinPlainName(directory, update.name);
+    if (!platform::fileExists(path)) {
+      if (platform::directoryExists(path)) {
+        update.outcome = SizeOutcome::cannotMeasure;
+        update.failure = IoFailure{dos::accessDenied, "open", path, "a directory"};
+      }
+      return true;
     }
+    if (!platform::measureFile(path, update.length, OnError::lenient)) {
+      update.outcome = SizeOutcome::cannotMeasure;
+      update.failure = pendingIoFailure();
+      clearPendingIo();  // told in the result; the record stays as it was
+      return true;
+    }
+    if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+      update.outcome = SizeOutcome::tooLarge;
+      return true;
+    }
+    now.size = static_cast<std::int32_t>(update.length);
+    update.outcome = SizeOutcome::updated;
+    update.newSize = now.size;
+    return true;
+  });
+  if (written.status == data::InPlaceStatus::written || written.status == data::InPlaceStatus::unchanged) {
+    if (written.status == data::InPlaceStatus::written) update.writtenAs = written.record;
     return update;
   }
-  if (!platform::measureFile(path, update.length, OnError::lenient)) {
-    update.outcome = SizeOutcome::cannotMeasure;
-    update.failure = pendingIoFailure();
-    clearPendingIo();  // told in the result; the record stays as it was
-    return update;
-  }
-  if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-    update.outcome = SizeOutcome::tooLarge;
-    return update;
-  }
-  record.size = static_cast<std::int32_t>(update.length);
-  data::writeRecordAt(list, entry, record, OnError::strict, data::encodeFileRecord);
-  update.outcome = SizeOutcome::updated;
-  update.newSize = record.size;
+  update.outcome = written.status == data::InPlaceStatus::failed ? SizeOutcome::notWritten : SizeOutcome::notInList;
+  update.failure = written.failure;
+  update.words = data::describe(written, data::nameKey(ref.asRead.fileName));
+  if (update.outcome == SizeOutcome::notWritten)
+    update.words = "The size of " + update.name + " was not written: " + failureWords(written.failure) + ".";
   return update;
 }
 
@@ -61,47 +76,70 @@ void count(SizeSummary& summary, const SizeUpdate& update) {
     case SizeOutcome::notThere: ++summary.notThere; break;
     case SizeOutcome::cannotMeasure:
     case SizeOutcome::tooLarge: ++summary.cannotMeasure; break;
+    case SizeOutcome::notInList: ++summary.notInList; break;
+    case SizeOutcome::notWritten:
+      if (summary.notWritten++ == 0) summary.firstFailure = failureWords(update.failure);
+      break;
   }
 }
 
-// The entries of a list that the header counts and the file holds.
-std::uint32_t listedEntriesOf(platform::DosFile& list) {
-  const std::uint64_t records = list.recordCount(OnError::strict);
-  if (records == 0) return 0;
-  FileRecord header;
-  data::readRecordAt(list, 0, header, OnError::strict, data::encodeFileRecord, data::decodeFileRecord);
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(data::headerEntryCount(header), records - 1));
-}
-
-void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& summary,
-                     const SizeProgressFn& progress) {
+// Every entry of the list at `path`, as the first reading finds them.
+void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary, const SizeProgressFn& progress) {
   const Text directory = data::areaDirectory(areaIndex);
-  const std::uint32_t total = listedEntriesOf(list);
+  data::ListInPlace list(path);
+  const std::vector<FileRecord> entries = list.entries();
+  const auto total = static_cast<std::uint32_t>(entries.size());
   if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
+  std::unordered_map<Text, std::uint32_t> uses;
+  for (const FileRecord& e : entries) ++uses[data::nameKey(e.fileName)];
   for (std::uint32_t entry = 1; entry <= total; ++entry) {
-    SizeUpdate update = updateSizeIn(list, directory, entry);
+    const FileRecord& record = entries[entry - 1];
+    SizeUpdate update = updateSizeIn(list, directory, {entry, record, uses[data::nameKey(record.fileName)] > 1});
     count(summary, update);
     if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
   }
 }
 
+// A size written into the current list: the entry is known by its new
+// record from now on.
+void noteWritten(std::uint32_t entry, const SizeUpdate& update) {
+  if (update.writtenAs) data::noteOwnEntryWrite(entry, *update.writtenAs);
+}
+
 }  // namespace
 
 SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
-  return updateSizeIn(data::currentListFile, data::areaDirectory(areaIndex), entry);
+  const std::vector<FileRecord>& shown = data::entriesAsRead();
+  if (entry < 1 || entry > shown.size()) {
+    SizeUpdate update;
+    update.outcome = SizeOutcome::notInList;
+    update.words = "There is no such entry in the list.";
+    return update;
+  }
+  data::ListInPlace list(data::currentListPath);
+  SizeUpdate update = updateSizeIn(list, data::areaDirectory(areaIndex), data::refTo(shown, entry));
+  noteWritten(entry, update);
+  return update;
 }
 
 SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress) {
   SizeSummary summary;
   const Text directory = data::areaDirectory(areaIndex);
-  const std::uint32_t last = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
-  const std::uint32_t total = tags.taggedCount(last);
-  std::uint32_t done = 0;
+  const std::vector<FileRecord> shown = data::entriesAsRead();
+  const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
+  std::vector<std::uint32_t> tagged;
   for (std::uint32_t entry = 1; entry <= last; ++entry) {
-    if (!tags.isTagged(entry)) continue;
-    SizeUpdate update = updateSizeIn(data::currentListFile, directory, entry);
+    if (tags.isTagged(entry)) tagged.push_back(entry);
+  }
+  const auto total = static_cast<std::uint32_t>(tagged.size());
+  const std::vector<data::EntryRef> refs = data::refsTo(shown, tagged);
+  data::ListInPlace list(data::currentListPath);
+  std::uint32_t done = 0;
+  for (const data::EntryRef& ref : refs) {
+    SizeUpdate update = updateSizeIn(list, directory, ref);
+    noteWritten(ref.number, update);
     count(summary, update);
-    if (progress) progress(SizeProgress{areaIndex, entry, ++done, total, &update});
+    if (progress) progress(SizeProgress{areaIndex, ref.number, ++done, total, &update});
   }
   return summary;
 }
@@ -114,16 +152,7 @@ SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) 
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});
     return summary;
   }
-  // The current list itself is updated through its own handle, so that
-  // what it reads afterwards is what was written.
-  if (data::currentListFile.isOpen() && data::currentListPath == path) {
-    updateListSizes(areaIndex, data::currentListFile, summary, progress);
-    return summary;
-  }
-  platform::DosFile list;
-  list.reset(path, kFileRecordSize, OnError::strict);
-  updateListSizes(areaIndex, list, summary, progress);
-  list.close(OnError::strict);
+  updateListSizes(areaIndex, path, summary, progress);
   return summary;
 }
 
@@ -137,6 +166,9 @@ SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
     all.changed += one.changed;
     all.notThere += one.notThere;
     all.cannotMeasure += one.cannotMeasure;
+    all.notInList += one.notInList;
+    if (all.notWritten == 0) all.firstFailure = one.firstFailure;
+    all.notWritten += one.notWritten;
     all.areasWithoutList += one.areasWithoutList;
   }
   return all;
@@ -150,6 +182,8 @@ Text describe(const SizeUpdate& update) {
     case SizeOutcome::cannotMeasure: return "Cannot measure " + quoted + ": " + failureWords(update.failure) + ".";
     case SizeOutcome::tooLarge:
       return quoted + " is too large for the list (" + std::to_string(update.length) + " bytes).";
+    case SizeOutcome::notInList:
+    case SizeOutcome::notWritten: return update.words;
   }
   return {};
 }

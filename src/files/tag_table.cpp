@@ -30,7 +30,7 @@ void TagTable::shiftForInsertAfter(std::uint32_t p) {
   flags_[p + 1] = 0;
 }
 
-std::uint32_t TagTable::follow(std::span<const std::uint32_t> newNumberOf) {
+std::uint32_t TagTable::follow(std::span<const std::uint32_t> newNumberOf, std::int64_t shiftBeyond) {
   std::array<std::uint8_t, kLastTaggable + 1> moved{};
   std::uint32_t lost = 0;
   const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(newNumberOf.size()), kLastTaggable);
@@ -39,6 +39,11 @@ std::uint32_t TagTable::follow(std::span<const std::uint32_t> newNumberOf) {
     const std::uint32_t now = newNumberOf[old - 1];
     if (hasFlag(now)) moved[now] = 1;
     else ++lost;
+  }
+  for (std::uint32_t old = last + 1; old <= kLastTaggable; ++old) {
+    if (!flags_[old]) continue;
+    const std::int64_t now = static_cast<std::int64_t>(old) + shiftBeyond;
+    if (now >= 1 && now <= kLastTaggable) moved[static_cast<std::size_t>(now)] = 1;
   }
   flags_ = moved;
   return lost;

@@ -56,8 +56,10 @@ class TagTable {
   // The list changed in any way (the board's software wrote it, a sort):
   // `newNumberOf[i]` is the new number of old entry i + 1, 0 when it is
   // gone.  Each flag moves with its entry; returns how many tagged entries
-  // are gone (their flags are cleared).
-  std::uint32_t follow(std::span<const std::uint32_t> newNumberOf);
+  // are gone (their flags are cleared).  Flags above the entries the map
+  // covers (entries the header counts but the file lacks) move by
+  // `shiftBeyond` places.
+  std::uint32_t follow(std::span<const std::uint32_t> newNumberOf, std::int64_t shiftBeyond = 0);
 
  private:
   bool set(std::uint32_t entry, bool on);

@@ -276,6 +276,10 @@ void DosFile::startFlush() {
   if (isOpen()) impl_->file->startFlush();
 }
 
+void DosFile::dropReadAhead() {
+  if (impl_) impl_->buffer.clear();
+}
+
 bool DosFile::close(OnError mode) {
   beginStrict(mode);
   if (!isOpen()) return failNotOpen(mode, "close");

@@ -70,6 +70,9 @@ class DosFile {
   // makes the flush to come quicker; flush() is still what makes it safe).
   void startFlush();
   bool close(OnError mode);
+  // Forgets the bytes read ahead: another handle wrote the file, and the
+  // next read is to see what it wrote.
+  void dropReadAhead();
 
   // The first failure met by this handle since it was opened.
   bool hasFailed() const;

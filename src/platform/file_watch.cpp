@@ -47,7 +47,14 @@ bool fileChangedSinceNoted(const Text& dosPath) {
   return file_watch::isNoted(host) && !file_watch::matchesNote(host);
 }
 
+bool takeFileState(const Text& dosPath, FileInfo& state) {
+  const std::string host = hostOf(dosPath);
+  return !host.empty() && fileSystem().info(host, state) == dos::ok;
+}
+
 void setOverwriteQuestion(OverwriteQuestion asked) { question() = std::move(asked); }
+
+bool askOverwrite(const Text& name) { return question() && question()(name); }
 
 bool confirmOverwrite(const Text& dosPath, IoFailure& refusal) {
   HostPath host = resolveDosPath(dosPath);

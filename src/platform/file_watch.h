@@ -46,11 +46,17 @@ void forgetAllFileStates();
 bool isFileStateNoted(const Text& dosPath);
 // True when a noted file is no longer as noted (false for one not noted).
 bool fileChangedSinceNoted(const Text& dosPath);
+// The file's state now, for a caller that keeps its own (false when it
+// cannot be taken).
+bool takeFileState(const Text& dosPath, FileInfo& state);
 
 // Asked with the DOS path of a noted file that changed: true to overwrite.
 using OverwriteQuestion = std::function<bool(const Text& dosPath)>;
 // An empty question restores the headless answer: no.
 void setOverwriteQuestion(OverwriteQuestion question);
+// Asks the overwrite question about `name` (an entry both kav and another
+// program changed): true to overwrite; false without a question to ask on.
+bool askOverwrite(const Text& name);
 
 // True when kav may write over the file: it is not noted, or it is as
 // noted, or it changed and the question said yes (its state is noted

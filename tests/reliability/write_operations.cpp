@@ -406,7 +406,7 @@ std::vector<WriteOperation> makeTable() {
                },
                [] {
                  const files::SizeSummary summary = files::updateTaggedSizes(0, tags());
-                 return summary.cannotMeasure == 0 ? std::string() : files::sizeSummaryWords(summary);
+                 return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS")}, {}, false,
                [](const std::string& c) {
@@ -446,7 +446,7 @@ std::vector<WriteOperation> makeTable() {
                  // What the area level's summary says; it tells of files
                  // that could not be measured.
                  const files::SizeSummary summary = files::updateAllAreaSizes();
-                 return summary.cannotMeasure == 0 ? std::string() : files::sizeSummaryWords(summary);
+                 return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
 

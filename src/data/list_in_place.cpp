@@ -1,0 +1,94 @@
+#include "data/list_in_place.h"
+
+#include "data/file_list.h"
+#include "data/record_io.h"
+#include "platform/file_watch.h"
+
+namespace kav::data {
+namespace {
+
+// Readings a write by the board may make kav start again.
+constexpr int kAttempts = 4;
+
+}  // namespace
+
+bool ListInPlace::load(IoFailure& failure) {
+  loaded_ = false;
+  if (file_.isOpen()) file_.close(OnError::lenient);
+  if (!readListImage(path_, image_, failure)) return false;
+  if (!file_.reset(path_, kFileRecordSize, OnError::lenient)) {
+    failure = file_.firstFailure();
+    clearPendingIo();
+    return false;
+  }
+  loaded_ = true;
+  return true;
+}
+
+const std::vector<FileRecord>& ListInPlace::entries() {
+  IoFailure unread;
+  if (!loaded_) load(unread);
+  return image_.entries;
+}
+
+InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change) {
+  InPlaceResult result;
+  for (int attempt = 1;; ++attempt) {
+    if (!loaded_ && !load(result.failure)) {
+      result.status = InPlaceStatus::failed;
+      return result;
+    }
+    const Location at = locateEntry(image_.entries, ref);
+    if (at.found != Found::here) {
+      result.status = at.found == Found::gone ? InPlaceStatus::gone : InPlaceStatus::ambiguous;
+      return result;
+    }
+    result.number = at.number;
+    FileRecord record = image_.entries[at.number - 1];
+    result.record = record;
+    if (!change(record)) {
+      result.status = InPlaceStatus::refused;
+      return result;
+    }
+    if (record == result.record) {
+      result.status = InPlaceStatus::unchanged;
+      return result;
+    }
+    // As late as it can be: the list must still be the one just read.
+    if (platform::fileChangedSinceNoted(path_)) {
+      loaded_ = false;
+      if (attempt < kAttempts) continue;
+      result.status = InPlaceStatus::failed;
+      result.failure = platform::file_watch::changedWhileRewriting(path_);
+      return result;
+    }
+    if (!writeRecordAt(file_, at.number, record, OnError::lenient, encodeFileRecord)) {
+      result.status = InPlaceStatus::failed;
+      result.failure = file_.firstFailure();
+      clearPendingIo();  // told in the result
+      loaded_ = false;
+      return result;
+    }
+    // The current list's own handle reads what was written from now on.
+    if (currentListFile.isOpen() && currentListPath == path_) currentListFile.dropReadAhead();
+    image_.entries[at.number - 1] = record;
+    result.record = record;
+    result.status = InPlaceStatus::written;
+    return result;
+  }
+}
+
+Text describe(const InPlaceResult& result, const Text& name) {
+  switch (result.status) {
+    case InPlaceStatus::written:
+    case InPlaceStatus::unchanged: return {};
+    case InPlaceStatus::gone: return name + " is no longer in the list; nothing was changed.";
+    case InPlaceStatus::ambiguous: return name + " is listed twice and changed on disk; nothing was changed.";
+    case InPlaceStatus::refused: return name + " was changed on disk; kav kept that version.";
+    case InPlaceStatus::failed: break;
+  }
+  const Text words(dosErrorWords(result.failure.code));
+  return name + " was not changed: " + words + ".";
+}
+
+}  // namespace kav::data
