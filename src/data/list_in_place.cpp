@@ -15,19 +15,26 @@ constexpr int kAttempts = 4;
 bool ListInPlace::load(IoFailure& failure) {
   loaded_ = false;
   if (file_.isOpen()) file_.close(OnError::lenient);
-  if (!readListImage(path_, image_, failure)) return false;
+  if (!readListImage(path_, image_, failure)) {
+    image_ = ListImage{};
+    return false;
+  }
   if (!file_.reset(path_, kFileRecordSize, OnError::lenient)) {
     failure = file_.firstFailure();
     clearPendingIo();
+    image_ = ListImage{};
     return false;
   }
   loaded_ = true;
   return true;
 }
 
+bool ListInPlace::read(IoFailure& failure) { return loaded_ || load(failure); }
+
 const std::vector<FileRecord>& ListInPlace::entries() {
   IoFailure unread;
-  if (!loaded_) load(unread);
+  if (!loaded_ && !tried_) load(unread);
+  tried_ = true;
   return image_.entries;
 }
 

@@ -56,7 +56,10 @@ class ListInPlace {
 
   InPlaceResult change(const EntryRef& ref, const EntryChange& change);
 
-  // The entries as last read for a change (read on the first change).
+  // Reads the list now, if no change read it yet; false, with the reason,
+  // when it cannot be read or opened for writing.
+  bool read(IoFailure& failure);
+  // The entries as last read (empty when the reading failed).
   const std::vector<FileRecord>& entries();
 
  private:
@@ -64,6 +67,7 @@ class ListInPlace {
 
   Text path_;
   bool loaded_ = false;
+  bool tried_ = false;  // entries() read once already
   ListImage image_;
   platform::DosFile file_;
 };

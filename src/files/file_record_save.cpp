@@ -139,6 +139,8 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
   ref.asRead = record;
   const Text shownName = withoutBlanks(data::fieldText(record.fileName));
   data::ListInPlace list(data::currentListPath);
+  IoFailure unread;
+  if (!list.read(unread)) return {false, "Entry not saved: " + failureWords(unread) + "."};
   const data::Location at = data::locateEntry(list.entries(), ref);
   if (at.found != data::Found::here) {
     data::InPlaceResult lost;
@@ -178,6 +180,11 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
     now = data::mergeEntryChange(record, updated, now).record;
     return true;
   });
+  const bool renamedAlready = data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName);
+  // The files have the new name: a list that cannot take it ends the run,
+  // as any failed write of the record does (the check afterwards accepts a
+  // record with the old name beside files renamed).
+  if (written.status == data::InPlaceStatus::failed && renamedAlready) ioFailed(OnError::strict, written.failure);
   if (written.status != data::InPlaceStatus::written && written.status != data::InPlaceStatus::unchanged)
     return {false, "Entry not saved: " + data::describe(written, shownName)};
   data::noteOwnEntryWrite(entry, written.record);

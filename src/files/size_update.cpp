@@ -87,6 +87,16 @@ void count(SizeSummary& summary, const SizeUpdate& update) {
 void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary, const SizeProgressFn& progress) {
   const Text directory = data::areaDirectory(areaIndex);
   data::ListInPlace list(path);
+  IoFailure unread;
+  if (!list.read(unread)) {
+    SizeUpdate update;
+    update.outcome = SizeOutcome::notWritten;
+    update.failure = unread;
+    update.words = "The sizes were not written: " + failureWords(unread) + ".";
+    count(summary, update);
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr});
+    return;
+  }
   const std::vector<FileRecord> entries = list.entries();
   const auto total = static_cast<std::uint32_t>(entries.size());
   if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});

@@ -26,21 +26,31 @@ class FaultFile final : public File {
   DosError read(void* buffer, std::size_t count, std::size_t& got) override {
     got = 0;
     if (DosError e = enter(kReadRefused, "read")) return e;
-    return inner_->read(buffer, count, got);
+    DosError code = inner_->read(buffer, count, got);
+    position_ += got;
+    return code;
   }
 
   DosError write(const void* data, std::size_t count, std::size_t& written) override {
     written = 0;
     if (DosError e = enter(kWriteRefused, "write")) return e;
-    std::size_t allowed = *ownerAlive_ ? owner_.writeAllowance(count) : count;
+    // Bytes written over ones the file holds take no room on a full disk.
+    std::uint64_t end = 0;
+    const std::size_t over = inner_->size(end) == dos::ok && end > position_
+                                 ? static_cast<std::size_t>(std::min<std::uint64_t>(count, end - position_))
+                                 : 0;
+    std::size_t allowed = *ownerAlive_ ? over + owner_.writeAllowance(count - over) : count;
     DosError code = inner_->write(data, allowed, written);
+    position_ += written;
     if (code == dos::ok && written < count) code = dos::diskWriteError;
     return code;
   }
 
   DosError seek(std::uint64_t offset) override {
     if (DosError e = enter(kReadRefused, "seek")) return e;
-    return inner_->seek(offset);
+    DosError code = inner_->seek(offset);
+    if (code == dos::ok) position_ = offset;
+    return code;
   }
 
   DosError size(std::uint64_t& bytes) override {
@@ -73,6 +83,7 @@ class FaultFile final : public File {
 
   std::unique_ptr<File> inner_;
   std::string path_;
+  std::uint64_t position_ = 0;  // where the next read or write goes
   FaultFileSystem& owner_;
   std::shared_ptr<const bool> ownerAlive_;
 };

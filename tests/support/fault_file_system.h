@@ -5,7 +5,8 @@
 //  - failOperation(k): the k-th call fails once, doing nothing;
 //  - failWrite(k) / shortWrite(k): the k-th write fails with nothing
 //    written, or writes half of its bytes and fails;
-//  - diskFullAfter(n): the disk takes n more bytes, then refuses;
+//  - diskFullAfter(n): the disk takes n more bytes, then refuses (bytes
+//    written over ones a file holds take no room);
 //  - failRenames(code): every rename fails; crossDevice(true): every rename
 //    between two different directories fails as across file systems;
 //  - failOpens(ending, code): opening or creating a file whose host path
