@@ -8,8 +8,10 @@
 #include "files/file_list_line.h"
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
+#include "files/list_follow.h"
 #include "files/list_rewrite.h"
 #include "files/move_file.h"
+#include "files/operator_words.h"
 #include "files/outside_commands.h"
 #include "files/sort_area.h"
 #include "files/tag_commands.h"
@@ -51,7 +53,13 @@ enum Command {
   moveTaggedCommand,
   virusScanTaggedCommand,
   sizeTaggedCommand,
+  // Not a key the operator types: put in the type-ahead when the list
+  // changed on disk while the highlight moved.
+  listChangedCommand,
 };
+
+// The key code that stands for listChangedCommand; no terminal key gives it.
+constexpr KeyCode kListChangedKey = 0xFE00;
 
 struct CommandKey {
   KeyCode key;
@@ -80,11 +88,13 @@ void bindCommandKeys() {
   keys.unbind(keyFor('f'));
   for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
   for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
+  keys.bind(kListChangedKey, listChangedCommand);
 }
 
 void releaseCommandKeys() {
   kit::KeyTable& keys = kit::pickKeys();
   for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
+  keys.unbind(kListChangedKey);
 }
 
 // Entries the list can show: those the header counts and the file holds.
@@ -104,10 +114,13 @@ class FileBrowser {
     enter();
     int last = noCommand;
     for (;;) {
+      // Every command starts from the list as it is on disk.
+      followDisk();
       if (entriesToShow() == 0) break;
       if (last != kit::pick::select && last != editCommand) frame::fileListWindow().bringToTop();
       last = pick();
       if (last == kit::pick::escape) break;
+      if (last == listChangedCommand) continue;
       carryOut(last);
     }
     leave();
@@ -122,6 +135,13 @@ class FileBrowser {
     // The remembered position follows every move of the highlight.
     list_.onMove = [this](int item) {
       current_ = static_cast<std::uint16_t>(item);
+      // A list the board's software changed is read again before the
+      // operator picks from it.
+      if (data::listChangedOnDisk() && !changeSignalled_) {
+        changeSignalled_ = true;
+        stuffKey(kListChangedKey);
+        return;
+      }
       if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
     };
     frame::fileListWindow().display();
@@ -145,6 +165,21 @@ class FileBrowser {
     current_ = static_cast<std::uint16_t>(current);
     fileListTop() = static_cast<std::uint16_t>(top);
     return command;
+  }
+
+  // The list as it is on disk: read again when it changed there, the tags
+  // and the highlight on their entries, and drawn again.
+  void followDisk() {
+    changeSignalled_ = false;
+    std::uint32_t current = current_;
+    const ListFollowed followed = followListOnDisk(tagTable, current);
+    if (!followed.changed) return;
+    current_ = static_cast<std::uint16_t>(std::max<std::uint32_t>(current, 1));
+    redrawAfterListChange();
+    if (followed.tagsLost > 0)
+      tellError(std::to_string(followed.tagsLost) +
+                (followed.tagsLost == 1 ? " tagged entry is" : " tagged entries are") +
+                " no longer in the list; " + (followed.tagsLost == 1 ? "its tag is" : "their tags are") + " gone.");
   }
 
   // After the list changed under it: the window cleared, its top line and
@@ -211,10 +246,15 @@ class FileBrowser {
         moveTaggedFiles(area_, current_);
         redrawAfterListChange();
         break;
-      case sortCommand:
+      case sortCommand: {
+        // The tags move with their entries; the highlight keeps its place.
+        const std::vector<data::FileRecord> before = data::entriesAsRead();
         sortAreaCommand(area_);
+        std::uint32_t place = current_;
+        followChangedList(tagTable, before, place);
         drawFileListTitle(area_);  // another program's version may have been kept
         break;
+      }
       case extDescCommand: extdesc::editExtDesc(area_, current_); break;
       case uncommentCommand: uncommentEntry(area_, current_); break;
       case peekCommand: peekIntoEntry(area_, current_); break;
@@ -227,6 +267,7 @@ class FileBrowser {
 
   std::uint16_t area_;
   std::uint16_t& current_;  // the area's remembered position
+  bool changeSignalled_ = false;  // kListChangedKey is on its way
   kit::PickList list_;
 };
 
