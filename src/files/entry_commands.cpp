@@ -40,8 +40,11 @@ EditResult addFileEntry(std::uint16_t& current) {
 }
 
 EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& current) {
-  if (data::entryCount() == 0) return EditResult{EditStatus::listEmpty, {}, {}, current};
-  if (current < 1 || current > reachableEntries()) return EditResult{EditStatus::noSuchEntry, {}, {}, current};
+  // The entries as kav shows them: the board's software may have changed
+  // the file meanwhile, and the rewrite finds the chosen one there.
+  const std::size_t shown = data::entriesAsRead().size();
+  if (shown == 0) return EditResult{EditStatus::listEmpty, {}, {}, current};
+  if (current < 1 || current > shown) return EditResult{EditStatus::noSuchEntry, {}, {}, current};
   RemovalOptions options;
   options.interactive = interactive;
   if (interactive) {

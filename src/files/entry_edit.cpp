@@ -126,8 +126,18 @@ data::FileRecord newFileEntry() {
   return e;
 }
 
+namespace {
+
+// The entries a command may name: those kav read (the board's software may
+// have changed the file since), or the header's count when that is more.
+std::uint32_t namedEntries() {
+  return std::max<std::uint32_t>(data::entryCount(), static_cast<std::uint32_t>(data::entriesAsRead().size()));
+}
+
+}  // namespace
+
 EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
-  const std::uint32_t count = data::entryCount();
+  const std::uint32_t count = namedEntries();
   if (count > kMaxCountForAdding) return nothingDone(EditStatus::listFull, p);
   if (p > count) return nothingDone(EditStatus::noSuchEntry, p);
   EditResult result;
@@ -150,7 +160,7 @@ EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
 }
 
 EditResult removeFileEntry(unsigned areaIndex, TagTable& tags, std::uint32_t p, const RemovalOptions& options) {
-  const std::uint32_t count = data::entryCount();
+  const std::uint32_t count = namedEntries();
   if (count == 0) return nothingDone(EditStatus::listEmpty, p);
   if (p < 1 || p > count) return nothingDone(EditStatus::noSuchEntry, p);
   return removeEntries(areaIndex, tags, {p}, false, p, options, RemovalSummary{});
@@ -158,7 +168,7 @@ EditResult removeFileEntry(unsigned areaIndex, TagTable& tags, std::uint32_t p, 
 
 EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vector<std::uint32_t>& entries,
                              std::uint32_t current, const RemovalOptions& options) {
-  const std::uint32_t count = data::entryCount();
+  const std::uint32_t count = namedEntries();
   if (count == 0) return nothingDone(EditStatus::listEmpty, current);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] < 1 || entries[i] > count || (i > 0 && entries[i] <= entries[i - 1]))
@@ -166,7 +176,7 @@ EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vect
   }
   // Entries the header counts but the file does not hold cannot be removed;
   // the summary tells how many there were.
-  const std::uint32_t inFile = entriesInFile();
+  const auto inFile = static_cast<std::uint32_t>(data::entriesAsRead().size());
   std::vector<std::uint32_t> present;
   for (std::uint32_t e : entries) {
     if (e <= inFile) present.push_back(e);
@@ -180,13 +190,13 @@ EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vect
 
 EditResult removeTaggedEntries(unsigned areaIndex, TagTable& tags, std::uint32_t current,
                                const RemovalOptions& options) {
-  const std::uint32_t last = std::min<std::uint32_t>(data::entryCount(), TagTable::kLastTaggable);
+  const std::uint32_t last = std::min<std::uint32_t>(namedEntries(), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
   for (std::uint32_t e = 1; e <= last; ++e) {
     if (tags.isTagged(e)) tagged.push_back(e);
   }
   if (tagged.empty())
-    return nothingDone(data::entryCount() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
+    return nothingDone(namedEntries() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
   return removeFileEntries(areaIndex, tags, tagged, current, options);
 }
 

@@ -106,6 +106,15 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   FileInfo before;
   if (DosError code = fileSystem().info(target.path, before); code != dos::ok)
     return giveUp({code, "replace", targetDosPath, ""});
+  // The new content was made from the file as it was noted: that state, not
+  // a later look, is what must still be there right before the rename.
+  if (ifChanged == ChangedTarget::refuse) {
+    FileInfo noted;
+    if (file_watch::notedState(target.path, noted)) {
+      if (!file_watch::sameState(noted, before)) return giveUp(file_watch::changedWhileRewriting(targetDosPath));
+      before = noted;
+    }
+  }
 
   // A file the host does not let this user write is read-only, and DOS does
   // not replace a read-only file: it is left as it is.

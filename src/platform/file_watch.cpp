@@ -102,6 +102,13 @@ void renote(const std::string& hostPath) {
   else notes().erase(noted);
 }
 
+bool notedState(const std::string& hostPath, FileInfo& state) {
+  auto noted = notes().find(hostPath);
+  if (noted == notes().end()) return false;
+  state = noted->second;
+  return true;
+}
+
 IoFailure changedWhileRewriting(const Text& dosPath) {
   return {dos::sharingViolation, "overwrite", dosPath, std::string("it changed while kav rewrote it; ") + kKept};
 }

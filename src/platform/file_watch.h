@@ -75,6 +75,8 @@ bool confirmOverwrite(const std::string& hostPath, const Text& dosPath, IoFailur
 bool matchesNote(const std::string& hostPath);
 // Notes a noted file's state afresh (one not noted stays so).
 void renote(const std::string& hostPath);
+// The noted state of a file; false when it is not noted.
+bool notedState(const std::string& hostPath, FileInfo& state);
 // The refusal of a file that changed while kav rewrote it.
 IoFailure changedWhileRewriting(const Text& dosPath);
 }  // namespace file_watch

@@ -1,6 +1,7 @@
 #include "support/fault_file_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kav::testing {
 namespace {
@@ -115,6 +116,8 @@ void FaultFileSystem::reset() {
   crossDevice_ = false;
   renameTargets_.clear();
   log_.clear();
+  actionAt_ = 0;
+  action_ = {};
 }
 
 void FaultFileSystem::failOperation(std::uint64_t k, DosError code) {
@@ -127,6 +130,11 @@ void FaultFileSystem::diskFullAfter(std::uint64_t bytes) { diskBudget_ = bytes; 
 void FaultFileSystem::failRenames(DosError code) { renameFailure_ = code; }
 void FaultFileSystem::crossDevice(bool on) { crossDevice_ = on; }
 void FaultFileSystem::crashAfter(std::uint64_t k) { crashAfter_ = k; }
+void FaultFileSystem::beforeCall(std::uint64_t k, std::function<void()> action) {
+  actionAt_ = k;
+  action_ = std::move(action);
+}
+
 void FaultFileSystem::failOpens(const std::string& pathEnding, DosError code) {
   failOpenEnding_ = pathEnding;
   failOpenCode_ = code;
@@ -141,6 +149,7 @@ DosError FaultFileSystem::openRefusal(const std::string& path) const {
 DosError FaultFileSystem::enter(DosError refusal, const char* kind, const std::string& path) {
   ++operations_;
   log_.push_back({kind, path, refusal == kWriteRefused});
+  if (operations_ == actionAt_ && action_) std::exchange(action_, {})();
   if (crashed()) return refusal;
   if (operations_ == failOperation_) return failOperationCode_;
   return dos::ok;
