@@ -88,7 +88,7 @@ void holdNewText(const TextField<ext_layout::nameSize>& name, std::string_view t
 // text does not fit descText or the record has no name to store it under.
 bool recordForNewText(std::uint32_t record, std::string_view text, FileRecord& entry, Text& key) {
   if (text.empty() || text.size() > kDescTextSize) return false;
-  if (!readEntry(record, entry, OnError::lenient)) return false;
+  if (!shownEntry(record, entry, OnError::lenient)) return false;
   key = nameKey(entry.fileName);
   return !key.empty();
 }
@@ -118,7 +118,7 @@ Text extDescPath(unsigned areaNumber) {
 
 Text plainFileName(std::uint32_t record) {
   FileRecord entry;
-  if (!readEntry(record, entry, OnError::lenient)) return {};
+  if (!shownEntry(record, entry, OnError::lenient)) return {};
   return nameKey(entry.fileName);
 }
 

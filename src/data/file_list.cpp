@@ -71,6 +71,14 @@ bool reopenFileList(OnError mode) {
 
 const std::vector<FileRecord>& entriesAsRead() { return shownEntries(); }
 
+bool shownEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
+  if (record >= 1 && record <= shownEntries().size()) {
+    entry = shownEntries()[record - 1];
+    return true;
+  }
+  return readEntry(record, entry, mode);
+}
+
 void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written) {
   if (shownNumber >= 1 && shownNumber <= shownEntries().size()) shownEntries()[shownNumber - 1] = written;
 }

@@ -47,6 +47,11 @@ void closeFileList();
 // chose once the board changed the list (data/entry_identity.h).  Never
 // what a write starts from: that is read afresh (data/list_image.h).
 const std::vector<FileRecord>& entriesAsRead();
+// Entry `record` as kav shows it: from entriesAsRead() when it holds it,
+// else read from the list (as readEntry does).  What the screens draw and
+// what the commands start from, so that both name the same entry.
+bool shownEntry(std::uint32_t record, FileRecord& entry, OnError mode = OnError::lenient);
+
 // True when the current list's file is no longer the one kav last read (it
 // was written or replaced, or it is gone) -- by kav's own writes in place
 // too: the list is then read again and followed like any other change.

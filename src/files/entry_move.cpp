@@ -159,7 +159,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       continue;
     }
     FileRecord record;
-    data::readEntry(m.entry, record, OnError::strict);
+    data::shownEntry(m.entry, record, OnError::strict);
     m.fileName = data::nameKey(record.fileName);
     if (progress && !progress(i, summary.entries.size(), m.fileName)) {
       summary.interrupted = true;

@@ -49,12 +49,11 @@ void setChangedText(data::TextField<N>& stored, F field, const FileEditValues& s
   if (edited[field] != start[field]) data::setFieldText(stored, edited[field]);
 }
 
-// Another entry of the current list whose name has the key `key`.
-bool listedElsewhere(std::uint32_t entry, const Text& key) {
-  const std::uint32_t count = reachableEntries();
-  data::FileRecord other;
-  for (std::uint32_t i = 1; i <= count; ++i) {
-    if (i != entry && data::readEntry(i, other) && data::nameKey(other.fileName) == key) return true;
+// Another entry of the list (as it is on disk now) whose name has the key
+// `key`.
+bool listedElsewhere(const std::vector<data::FileRecord>& entries, std::uint32_t entry, const Text& key) {
+  for (std::uint32_t i = 1; i <= entries.size(); ++i) {
+    if (i != entry && data::nameKey(entries[i - 1].fileName) == key) return true;
   }
   return false;
 }
@@ -68,11 +67,11 @@ struct RenameOutcome {
 
 // Gives the entry's file and its description the new name.  Unless
 // fileMoved, nothing is renamed when there is a problem.
-RenameOutcome renameEntry(unsigned areaNumber, std::uint32_t entry, const data::FileRecord& record,
-                          const Text& newName) {
+RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecord>& entries, std::uint32_t entry,
+                          const data::FileRecord& record, const Text& newName) {
   const unsigned areaIndex = areaNumber - 1;
   const Text plainNew = withoutBlanks(newName);
-  if (listedElsewhere(entry, data::nameKey(newName))) {
+  if (listedElsewhere(entries, entry, data::nameKey(newName))) {
     return {plainNew + " is already listed in this area; name not changed."};
   }
   const Text from = entryFilePath(areaIndex, record);
@@ -171,7 +170,7 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
 
   RenameOutcome renamed;
   if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
-    renamed = renameEntry(areaNumber, at.number, record, newName);
+    renamed = renameEntry(areaNumber, list.entries(), at.number, record, newName);
     if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
   }
 

@@ -69,11 +69,12 @@ bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, Do
 bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
   const bool pendingBefore = ioPending();
   bool replaced = false;
-  // The new list is made from the old one as it is read here: a change by
-  // the board's software before this reading is part of it, one after it
-  // stops the replacement (nothing is asked).
+  // The new list is made from the old one as it is read here (or as the
+  // caller read it): a change by the board's software before that reading is
+  // part of it, one after it stops the replacement (nothing is asked).
+  // A caller that read the list before (the sort) noted it then.
   const bool notedBefore = platform::isFileStateNoted(listPath);
-  platform::noteFileState(listPath);
+  if (!notedBefore) platform::noteFileState(listPath);
   // Whether the list exists is decided by opening it, not by a directory
   // search: a list that only looked missing must never be written over by
   // a new one.

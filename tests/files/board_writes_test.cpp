@@ -68,7 +68,7 @@ const std::vector<Command>& commands() {
       {"Alt-D", tagged({altKey('D'), kY, kY}), Effect::removed, true},
       {"a", {k('a')}, Effect::inserted},
       {"e", {k('e'), k('X'), key::pgDn}, Effect::renamed},
-      {"x", {k('x'), kY, k('N'), k('e'), k('w'), key::esc}, Effect::described},
+      {"x", {k('x'), kY, k('n'), k('e'), k('w'), key::esc}, Effect::described},
       {"z", {k('z')}, Effect::sized},
       {"Alt-Z", tagged({altKey('Z')}), Effect::sized, true},
       {"m", {k('m'), key::down, key::enter}, Effect::moved},
@@ -88,6 +88,8 @@ class BoardWritesTest : public FileLevelBoard {
   // FILE1..FILE8, each with its file of 100 + i bytes; sizes recorded as 0,
   // the description flag off.
   void makeBoard() {
+    for (const char* dir : {"../FILES/UP", "../FILES/GAMES"})
+      for (const auto& entry : fs::directory_iterator(hostPath(dir))) fs::remove(entry.path());
     std::vector<std::string> entries;
     for (unsigned i = 1; i <= kEntries; ++i) {
       std::string e = entryBytes({.name = entryNamed(i)}, "Entry " + std::to_string(i));
@@ -100,7 +102,7 @@ class BoardWritesTest : public FileLevelBoard {
     for (const std::string& e : entries) original_[nameIn(e)] = e;
     fs::remove(hostPath("DATA/GAMES.DIR"));
     fs::remove(hostPath("DATA/UP.EXT"));
-    for (const auto& entry : fs::directory_iterator(hostPath("../FILES/GAMES"))) fs::remove(entry.path());
+    fs::remove(hostPath("DATA/GAMES.EXT"));
   }
 
   struct Run {
@@ -173,6 +175,7 @@ class BoardWritesTest : public FileLevelBoard {
 
   // What must hold after `command` ran with the board's change at some step.
   void check(const Command& command, BoardChange change, const Run& r) {
+    SCOPED_TRACE("told: " + r.told);
     const std::vector<std::string> up = recordsOf("UP");
     const std::vector<std::string> games = recordsOf("GAMES");
     std::map<std::string, std::string> upByName;
@@ -227,13 +230,14 @@ class BoardWritesTest : public FileLevelBoard {
         case Effect::described:
           ASSERT_EQ(upByName.count(target), 1u);
           EXPECT_EQ(static_cast<unsigned char>(upByName[target][135]) & 0x80, 0x80) << "no flag";
-          EXPECT_NE(readBytes("DATA/UP.EXT").find("FILE5.ZIP"), std::string::npos);
+          EXPECT_NE(readBytes("DATA/UP.EXT").find("FILE5"), std::string::npos) << "no description";
           break;
         case Effect::renamed:
           EXPECT_EQ(upByName.count(target), 0u) << target << " kept its name";
           EXPECT_EQ(upByName.count("X           "), 1u);
           break;
         case Effect::inserted: {
+          if (r.boardRemoved.count("NEW     .ZIP")) break;  // the board dropped kav's new entry
           auto at = std::find_if(up.begin(), up.end(), [&](const std::string& e) { return nameIn(e) == target; });
           ASSERT_NE(at, up.end());
           ASSERT_NE(at + 1, up.end());
@@ -269,6 +273,7 @@ TEST_F(BoardWritesTest, EveryCommandAtEveryStepKeepsTheBoardsChangeAndLandsOnThe
   for (const Command& command : commands()) {
     // The calls the command makes on the list, without the board.
     const Run alone = run(command, BoardChange::append, 0);
+
     {
       SCOPED_TRACE(std::string(command.name) + " alone");
       check(command, BoardChange::append, alone);
