@@ -25,6 +25,7 @@ bool ListInPlace::load(IoFailure& failure) {
     image_ = ListImage{};
     return false;
   }
+  file_.writeOnlyAsNoted();
   loaded_ = true;
   return true;
 }
@@ -70,6 +71,10 @@ InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change
       return result;
     }
     if (!writeRecordAt(file_, at.number, record, OnError::lenient, encodeFileRecord)) {
+      clearPendingIo();
+      loaded_ = false;
+      // The board wrote the list right then: read it again.
+      if (file_.firstFailure().code == dos::sharingViolation && attempt < kAttempts) continue;
       result.status = InPlaceStatus::failed;
       result.failure = file_.firstFailure();
       clearPendingIo();  // told in the result

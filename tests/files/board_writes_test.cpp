@@ -154,10 +154,21 @@ class BoardWritesTest : public FileLevelBoard {
       if (putsInPlace)
         for (std::uint64_t w = lastLook + 1; w <= call; ++w) r.unguarded.insert(w);
     }
+    // What the operator read: errors and summaries, not questions or
+    // progress.
+    auto tells = [](const Text& title) { return !title.empty() && title != "Verify" && title != "Working"; };
     for (std::size_t key = commandKey; key < keysTaken(); ++key)
-      if (messageTitle(key) == "Error!") r.told += messageText(key) + " ";
-    if (trimmed(text(11, 9, 62)).find("Error!") != Text::npos) r.told += trimmed(text(12, 9, 62));
+      if (tells(messageTitle(key))) r.told += messageText(key) + " ";
+    r.told += messageNow();
     return r;
+  }
+
+  // The message window as the keys ran out, when it shows one.
+  Text messageNow() const {
+    const Text line = text(11, 9, 62);
+    const std::size_t open = line.find("[ ");
+    if (open == Text::npos || line.find("Verify") != Text::npos || line.find("Working") != Text::npos) return {};
+    return trimmed(text(12, 9, 62));
   }
 
   static Text trimmed(Text line) {
@@ -249,7 +260,8 @@ class BoardWritesTest : public FileLevelBoard {
     }
     if (command.effect == Effect::sorted && r.told.empty()) {
       std::vector<std::string> names;
-      for (const std::string& e : up) names.push_back(nameIn(e));
+      for (const std::string& e : up)
+        if (nameIn(e) != testing::kBoardUpload) names.push_back(nameIn(e));  // the board's, after the sort
       EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "not sorted, and nothing told";
     }
 
