@@ -263,7 +263,9 @@ bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& wr
     return impl_->fail(mode, changed.code, "write", changed.detail);
   }
   DosError code = impl_->writeAt(impl_->position * size, static_cast<const char*>(records), count * size, bytes);
-  if (asNoted) file_watch::renote(impl_->hostPath);
+  // Taken in only when the file has the size kav's own write gives it: a
+  // program that inserted or removed records meanwhile stays noticed.
+  if (asNoted) file_watch::renoteOwnWrite(impl_->hostPath, impl_->position * size + bytes);
   written = bytes / size;
   impl_->position += written;
   if (code == dos::ok && bytes < count * size) code = dos::diskWriteError;

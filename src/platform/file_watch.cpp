@@ -1,5 +1,6 @@
 #include "platform/file_watch.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/dos_path.h"
@@ -100,6 +101,15 @@ void renote(const std::string& hostPath) {
   FileInfo now;
   if (fileSystem().info(hostPath, now) == dos::ok) noted->second = now;
   else notes().erase(noted);
+}
+
+void renoteOwnWrite(const std::string& hostPath, std::uint64_t writeEnd) {
+  auto noted = notes().find(hostPath);
+  if (noted == notes().end()) return;
+  FileInfo now;
+  if (fileSystem().info(hostPath, now) != dos::ok) return;
+  if (now.size == std::max(noted->second.size, writeEnd) && now.device == noted->second.device && now.inode == noted->second.inode)
+    noted->second = now;
 }
 
 bool notedState(const std::string& hostPath, FileInfo& state) {

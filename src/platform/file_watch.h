@@ -75,6 +75,11 @@ bool confirmOverwrite(const std::string& hostPath, const Text& dosPath, IoFailur
 bool matchesNote(const std::string& hostPath);
 // Notes a noted file's state afresh (one not noted stays so).
 void renote(const std::string& hostPath);
+// After kav's own write, up to byte `writeEnd`, into a file that was as
+// noted: the state is noted afresh when the file at the path is the noted
+// file with the size that write gives it; else the note stays, so that a
+// program that inserted or removed records meanwhile is still seen.
+void renoteOwnWrite(const std::string& hostPath, std::uint64_t writeEnd);
 // The noted state of a file; false when it is not noted.
 bool notedState(const std::string& hostPath, FileInfo& state);
 // The refusal of a file that changed while kav rewrote it.
