@@ -4,6 +4,7 @@
 
 #include "areas/area_add_delete.h"
 #include "areas/area_editor.h"
+#include "platform/file_watch.h"
 #include "areas/area_panel.h"
 #include "areas/area_pick_line.h"
 #include "areas/area_search.h"
@@ -78,6 +79,9 @@ class AreaBrowser {
     list_.onMove = drawAreaPanel;
     listWindow_.display();
     for (;;) {
+      // DIRS.DAT as it is on disk: the board's software may have added,
+      // dropped or replaced areas since kav read it.
+      if (platform::fileChangedSinceNoted(data::areaListPath())) data::reopenAreaList();
       const int command = pick();
       if (command == kit::pick::escape) {
         if (frame::askYesNo("Verify", "Leave KAV Now (Y/N)?")) return;

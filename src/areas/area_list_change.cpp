@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 
 #include "data/area_list.h"
@@ -129,7 +130,7 @@ AreaChange insertNewArea(unsigned after) {
   after = std::clamp(after, 1u, count);
 
   data::AreaRecord highlighted;
-  if (!data::readArea(after - 1, highlighted, OnError::lenient)) {
+  if (!data::shownArea(after - 1, highlighted)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
@@ -164,10 +165,28 @@ AreaChange insertNewArea(unsigned after) {
   }
   if (late.empty() && ioPending()) late = takeFailureWords();
 
-  change.done = data::replaceAreaList([&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
-    out.write(area);
-    if (number == after) out.write(fresh);
-  });
+  // The new area goes after the highlighted one wherever the board's
+  // software moved it meanwhile.
+  std::vector<data::AreaRecord> now;
+  std::optional<unsigned> at;
+  Text notFound;
+  if (!data::readAreasNow(now)) notFound = notChanged();
+  else if (!(at = data::locateArea(now, after - 1, highlighted)))
+    notFound = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
+  if (!at) {
+    change.problem = notFound;
+    const bool failurePending = ioPending();
+    platform::eraseFile(listPath, OnError::lenient);
+    platform::eraseFile(descPath, OnError::lenient);
+    if (!failurePending) clearPendingIo();
+    return change;
+  }
+  change.done = data::replaceAreaList(
+      [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
+        out.write(area);
+        if (number == *at + 1) out.write(fresh);
+      },
+      platform::ChangedTarget::refuse);
   if (!change.done) {
     change.problem = notChanged();
     // The two files are empty and were made a moment ago: nobody else has
@@ -203,16 +222,37 @@ std::vector<unsigned> areasSharingFiles(unsigned number) {
 
 AreaChange removeArea(unsigned number, bool eraseFiles) {
   AreaChange change;
+  // The area as kav shows it, found in DIRS.DAT as it is now: the board's
+  // software may have added or dropped areas since.
+  data::AreaRecord shown;
+  if (number == 0 || !data::shownArea(number - 1, shown)) {
+    change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
+    return change;
+  }
+  std::vector<data::AreaRecord> now;
+  if (!data::readAreasNow(now)) {
+    change.problem = notChanged();
+    return change;
+  }
+  const std::optional<unsigned> at = data::locateArea(now, number - 1, shown);
+  if (!at) {
+    change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
+    data::reopenAreaList();
+    clearPendingIo();
+    return change;
+  }
   data::AreaRecord removed;
   bool found = false;
-  change.done = data::replaceAreaList([&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
-    if (n == number) {
-      removed = area;
-      found = true;
-    } else {
-      out.write(area);
-    }
-  });
+  change.done = data::replaceAreaList(
+      [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
+        if (n == *at + 1) {
+          removed = area;
+          found = true;
+        } else {
+          out.write(area);
+        }
+      },
+      platform::ChangedTarget::refuse);
   if (!change.done) {
     change.problem = notChanged();
     return change;

@@ -36,8 +36,20 @@ void closeAreaList() {
 
 namespace {
 
-// Opens DIRS.DAT and notes it as kav reads it from now on.
+std::vector<AreaRecord>& shownAreas() {
+  static std::vector<AreaRecord> areas;
+  return areas;
+}
+
+// Opens DIRS.DAT and notes it as kav reads it from now on; the areas as
+// read now are what tells which area the operator chose later.
 void openNoted(const Text& path, OnError mode) {
+  // A failure of this reading is not kept: the open below meets it again,
+  // and one left pending by the caller stays as it was.
+  const bool earlier = ioPending();
+  std::vector<AreaRecord> areas;
+  if (!readAreasNow(areas) && !earlier) clearPendingIo();
+  shownAreas() = std::move(areas);
   platform::noteFileState(path);
   areaListFile.reset(path, kAreaRecordSize, mode);
 }
@@ -82,7 +94,7 @@ bool AreaListWriter::write(const AreaRecord& area) {
   return scratch_.write(bytes.data(), OnError::lenient);
 }
 
-bool replaceAreaList(const AreaListRule& rule) {
+bool replaceAreaList(const AreaListRule& rule, platform::ChangedTarget ifChanged) {
   const Text path = areaListPath();
   areaListFile.reset(path, kAreaRecordSize, OnError::lenient);
   platform::ReplaceResult result =
@@ -98,12 +110,47 @@ bool replaceAreaList(const AreaListRule& rule) {
           if (scratch.hasFailed()) return false;
         }
         return !areaListFile.hasFailed();
-      });
+      },
+      ifChanged);
   // The list on disk from now on: kav's new one, or the old one as another
   // program may have changed it.
   closeAreaList();
   openNoted(path, OnError::lenient);
   return result.replaced;
+}
+
+bool shownArea(unsigned index, AreaRecord& area) {
+  if (index < shownAreas().size()) {
+    area = shownAreas()[index];
+    return true;
+  }
+  return readArea(index, area, OnError::lenient);
+}
+
+bool readAreasNow(std::vector<AreaRecord>& areas) {
+  areas.clear();
+  const Text path = areaListPath();
+  platform::noteFileState(path);
+  platform::DosFile file;
+  if (!file.reset(path, kAreaRecordSize, OnError::lenient, platform::OpenMode::readOnly)) return false;
+  std::array<char, kAreaRecordSize> bytes{};
+  while (!file.atEnd(OnError::lenient) && file.read(bytes.data(), OnError::lenient)) areas.push_back(decodeAreaRecord(bytes));
+  const bool whole = !file.hasFailed();
+  file.close(OnError::lenient);
+  return whole && !file.hasFailed();
+}
+
+std::optional<unsigned> locateArea(const std::vector<AreaRecord>& areas, unsigned index, const AreaRecord& asRead) {
+  if (index < areas.size() && areas[index] == asRead) return index;
+  std::vector<unsigned> same, named;
+  const Text name = upCase(fieldText(asRead.fileName));
+  for (unsigned i = 0; i < areas.size(); ++i) {
+    if (areas[i] == asRead) same.push_back(i);
+    if (upCase(fieldText(areas[i].fileName)) == name) named.push_back(i);
+  }
+  if (same.size() == 1) return same.front();
+  if (same.empty() && named.size() == 1) return named.front();
+  return std::nullopt;
 }
 
 }  // namespace kav::data

@@ -17,9 +17,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "data/area_record.h"
 #include "platform/dos_file.h"
+#include "platform/file_replace.h"
 
 namespace kav::data {
 
@@ -76,6 +79,23 @@ using AreaListRule = std::function<void(unsigned number, const AreaRecord& area,
 // `rule`, and opens it again.  The board is never left without its area
 // list: a failure at any step (lenient, left pending) leaves the old list
 // whole; true when DIRS.DAT now holds the new list.
-bool replaceAreaList(const AreaListRule& rule);
+bool replaceAreaList(const AreaListRule& rule,
+                     platform::ChangedTarget ifChanged = platform::ChangedTarget::ask);
+
+// Area `index` as kav read it when it last opened DIRS.DAT (else as read
+// now): the area a command is for.
+bool shownArea(unsigned index, AreaRecord& area);
+
+// The areas of DIRS.DAT as they are on disk now, read through a handle of
+// their own; the state is noted first, so that a replaceAreaList with
+// ChangedTarget::refuse after it puts nothing in place over a change made
+// since.  False when it cannot be read (the failure is then pending).
+bool readAreasNow(std::vector<AreaRecord>& areas);
+
+// Where the area kav read as `asRead` (record `index` then) is in `areas`:
+// its record, unchanged, where it was or anywhere else once; else the one
+// area with its list file name.  Nothing when it is gone or cannot be told
+// apart.
+std::optional<unsigned> locateArea(const std::vector<AreaRecord>& areas, unsigned index, const AreaRecord& asRead);
 
 }  // namespace kav::data

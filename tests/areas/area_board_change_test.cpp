@@ -1,7 +1,8 @@
 // The board's own software writing DIRS.DAT while the operator works at the
-// area level: adding, deleting and saving an edited area ask first, N keeps
-// the board's list byte for byte and the browser shows it, Y goes on with
-// the command on the list as it now is.
+// area level: adding and deleting find the highlighted area in the list as
+// it is now and keep the board's areas; saving an edited area asks first,
+// N keeps the board's list byte for byte, Y goes on with the list as it now
+// is.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -41,7 +42,22 @@ class AreaBoardChangeTest : public AreaScreenBoard {
   std::optional<std::string> boardVersion;
 };
 
-TEST_F(AreaBoardChangeTest, AddDeleteAndEditAskAndNKeepsTheBoardsList) {
+TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTold) {
+  startDataBoard(records);
+  frame::beginRun();
+  const std::size_t commandKey = keysTaken() + 1;
+  watchKeys([&](std::size_t key) {
+    if (key == commandKey) writeBytes("DATA/DIRS.DAT", records[0] + records[2]);  // Uploads gone
+  });
+  feed({key::down, keyFor('d'), kY, key::esc, key::esc, kY});
+  EXPECT_TRUE(browse());
+  watchKeys({});
+  EXPECT_EQ(dirs(), records[0] + records[2]);
+  EXPECT_EQ(messageTextBeforeKey(commandKey + 2), "Uploads is no longer in the area list; nothing was deleted.");
+  EXPECT_TRUE(fileThere("DATA/UPLOADS.DIR"));  // its list is not erased either
+}
+
+TEST_F(AreaBoardChangeTest, EditAsksAndNKeepsTheBoardsList) {
   const struct Case {
     const char* command;
     std::vector<KeyCode> keys;  // up to the overwrite question
@@ -49,14 +65,6 @@ TEST_F(AreaBoardChangeTest, AddDeleteAndEditAskAndNKeepsTheBoardsList) {
     Text told;                               // after N
     std::function<std::string(const std::vector<std::string>& r, const std::string& board)> afterYesList;
   } cases[] = {
-      {"a", {keyFor('a'), kY}, {keyFor('x'), key::esc, kY}, {key::esc, key::esc, kY},
-       "Area list not changed: changed by another program.",
-       [](const std::vector<std::string>& r, const std::string& board) {
-         return r[0] + newAreaRecordBytes(r[0]) + r[1] + r[2] + board;
-       }},
-      {"d", {key::down, keyFor('d'), kY}, {keyFor('x'), key::esc, kY}, {key::esc, kY},
-       "Area list not changed: changed by another program.",
-       [](const std::vector<std::string>& r, const std::string& board) { return r[0] + r[2] + board; }},
       {"e", {key::down, key::enter, keyFor('Z'), key::pgDn}, {keyFor('x'), key::esc, key::esc, kY},
        {key::esc, kY}, "Area not saved: DIRS.DAT changed by another program.",
        [](const std::vector<std::string>& r, const std::string& board) {
