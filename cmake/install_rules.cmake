@@ -1,7 +1,7 @@
 # What `cmake --install` puts where, under the prefix:
 #   bin/kav, bin/kavcfg               the two programs
 #   lib/kav/adapters/PKZIP.EXE ...    the archiver and scanner adapters
-#   lib/kav/install-adapters          copies them into a board's C:\UTIL
+#   lib/kav/install-adapters          links them into a board's C:\UTIL
 #   share/man/man1/kav.1.gz ...       the manual pages (doc/CMakeLists.txt)
 include(GNUInstallDirs)
 

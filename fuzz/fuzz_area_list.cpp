@@ -1,6 +1,7 @@
-// DIRS.DAT of any bytes: the area list opens, counts its whole records in
-// eight bits, reads each record back as its bytes, titles it, and names list
+// DIRS.DAT of any bytes: the area list opens, counts every whole record,
+// reads each record back as its bytes, titles it, and names list
 // files only inside the data directory; nothing is written.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ProgramEnd end = board.run([&] {
     data::bbsConfig.dataDir = "DATA\\";
     data::openAreaList();
-    fuzz::require(data::areaCount() == (records & 0xFF), "area count is not the whole records in 8 bits");
+    fuzz::require(data::areaCount() == std::min<std::size_t>(records, data::kMaxAreaRecords),
+                  "area count is not every whole record");
     for (std::size_t i = 0; i < records && i < kRecordsLooked; ++i) {
       const auto index = static_cast<unsigned>(i);
       data::AreaRecord area;

@@ -1,7 +1,10 @@
-// An area's .DIR file of any bytes: the list opens, its count is the low 16
-// bits of the header's size field, every whole record reads back as its
-// bytes and writes back unchanged, and no entry's file name reaches a file
-// outside the area's directory.
+// An area's .DIR file of any bytes: the list opens with a record size of
+// 146 or 144 bytes, told by its length whenever the length fits the count
+// at one size only; its count is the low 16 bits of the header's size
+// field; every whole record reads back as its bytes and writes back
+// unchanged -- or, when the size cannot be told, is refused and nothing is
+// written; and no entry's file name reaches a file outside the area's
+// directory.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -30,8 +33,8 @@ std::string areaListBytes() {
   return std::string(bytes.data(), bytes.size());
 }
 
-std::uint16_t countOf(const std::string& bytes) {
-  if (bytes.size() < data::kFileRecordSize) return 0;
+std::uint16_t countOf(const std::string& bytes, std::size_t recordSize) {
+  if (bytes.size() < recordSize) return 0;
   const char* size = bytes.data() + data::file_layout::sizeOffset;
   return data::getU16(size);
 }
@@ -46,14 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   board.write("../FILES/AREA/KEEP.ZIP", "a file of the area");
   board.write("../SECRET", "outside the area");
   board.remember();
-  const std::size_t records = size / data::kFileRecordSize;
 
   fuzz::ProgramEnd end = board.run([&] {
     data::bbsConfig.dataDir = "DATA\\";
     data::openAreaList();
     fuzz::require(data::openFileList(0), "the list did not open");
+    const data::ListLayout& layout = data::currentListLayout;
+    const std::size_t recordSize = layout.recordSize;
+    fuzz::require(data::isFileRecordSize(recordSize), "a record size of " + std::to_string(recordSize));
+    if (size >= data::kShortFileRecordSize) {
+      const std::size_t records = std::size_t{countOf(bytes, data::kShortFileRecordSize)} + 1;
+      const bool fitsLong = size == records * data::kFileRecordSize, fitsShort = size == records * data::kShortFileRecordSize;
+      if (fitsLong != fitsShort)
+        fuzz::require(layout.writable && recordSize == (fitsLong ? data::kFileRecordSize : data::kShortFileRecordSize),
+                      "the length fits one size, and another was told");
+    }
+    const std::size_t records = size / recordSize;
     const std::uint16_t count = data::entryCount();
-    fuzz::require(count == countOf(bytes), "entry count is not the header's low 16 bits");
+    fuzz::require(count == countOf(bytes, recordSize), "entry count is not the header's low 16 bits");
 
     const Text directory = data::areaDirectory(0);
     const platform::HostPath areaHost = platform::resolveDosPath(directory);
@@ -68,10 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       std::array<char, data::kFileRecordSize> again;
-      data::encodeFileRecord(entry, again);
-      fuzz::require(bytes.compare(r * data::kFileRecordSize, again.size(), again.data(), again.size()) == 0,
+      data::encodeFileRecord(entry, data::FileBytes(again.data(), recordSize));
+      fuzz::require(bytes.compare(r * recordSize, recordSize, again.data(), recordSize) == 0,
                     "a record does not read back as its bytes");
-      fuzz::require(data::writeEntry(static_cast<std::uint32_t>(r), entry), "writing a record back");
+      if (layout.writable) {
+        fuzz::require(data::writeEntry(static_cast<std::uint32_t>(r), entry), "writing a record back");
+      } else {
+        fuzz::require(!data::writeEntry(static_cast<std::uint32_t>(r), entry), "a list of unclear size was written");
+        clearPendingIo();
+      }
 
       // The file of the entry, as every command names it.
       const Text plain = upCase(data::stripChar('A', ' ', data::fieldText(entry.fileName)));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "data/settings.h"
@@ -29,6 +30,16 @@ void writeSeed(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The list as the board's later releases write it: each 146-byte record
+// without its two reserved bytes.
+void writeShortListSeed(const fs::path& list, const fs::path& toDirectory) {
+  std::ifstream in(list, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string shorter;
+  for (std::size_t at = 0; at + 146 <= bytes.size(); at += 146) shorter += bytes.substr(at, 144);
+  writeSeed(toDirectory / ("SHORT-" + list.filename().string()), shorter);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +58,10 @@ int main(int argc, char** argv) {
   copySeed(demo / "CONFIG.DAT", out / "config");
   copySeed(demo / "DATA" / "DIRS.DAT", out / "area_list");
   for (const auto& entry : fs::directory_iterator(demo / "DATA")) {
-    if (entry.path().extension() == ".DIR" && entry.file_size() <= kLargestSeed) copySeed(entry.path(), out / "file_list");
+    if (entry.path().extension() == ".DIR" && entry.file_size() <= kLargestSeed) {
+      copySeed(entry.path(), out / "file_list");
+      writeShortListSeed(entry.path(), out / "file_list");
+    }
     if (entry.path().extension() == ".EXT" && entry.file_size() <= kLargestSeed) copySeed(entry.path(), out / "ext_desc");
   }
   const kav::SettingsRecord defaults = kav::defaultSettings().record;

@@ -13,7 +13,7 @@ seconds=${1:-10}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(config area_list file_list settings dos_path ext_desc)
 
-scripts/deps.sh test
+scripts/deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKAV_FUZZ=ON -DKAV_TESTS=OFF >/dev/null
 cmake --build build-fuzz --target kav_fuzzers

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Copies the archiver and scanner adapters (PKZIP.EXE, PKUNZIP.EXE, LHA.EXE,
-# ARJ.EXE, SCAN.EXE) from the build into BOARD/C/UTIL, where kav's default
-# settings look for them once KAV_DRIVE_C points at BOARD/C.  Also writes
+# Links the archiver and scanner adapters (PKZIP.EXE, PKUNZIP.EXE, LHA.EXE,
+# ARJ.EXE, SCAN.EXE) of the build into BOARD/C/UTIL, where kav's default
+# settings look for them once KAV_DRIVE_C points at BOARD/C; a rebuild
+# reaches the board at once.  Also writes
 # BOARD/C/UTIL/DEMO.NDB, a ClamAV signature database that knows only the
 # standard antivirus test file, for a demo on a host whose ClamAV has no
 # database of its own.
@@ -25,5 +26,5 @@ for tool in zip unzip lha arj clamscan; do
   [ -x "/usr/bin/$tool" ] || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Not installed: ${missing[*]} (scripts/deps.sh test installs zip unzip lhasa arj clamav)." >&2
+  echo "Not installed: ${missing[*]} (scripts/deps.sh demo installs zip unzip lhasa arj clamav)." >&2
 fi

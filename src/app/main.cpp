@@ -1,7 +1,8 @@
 // kav: the file area manager.  Started without arguments in the board's
-// main directory, on a terminal; --help and --version answer and end.
+// main directory, on a terminal; -h/--help and -V/--version answer and end; a
+// subcommand runs one job without the screens (app/cli.h).
+#include "app/cli.h"
 #include "app/startup.h"
-#include "platform/command_line.h"
 #include "platform/io_errors.h"
 #include "platform/terminal_screen.h"
 
@@ -22,7 +23,7 @@ constexpr kav::platform::ProgramIdentity kKav = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto status = kav::platform::answerCommandLine(argc, argv, kKav)) return *status;
+  if (auto status = kav::app::runCommandLine(argc, argv, kKav)) return *status;
   kav::exitProgram(kav::app::runKav([] {
     kav::TerminalOpening terminal = kav::openTerminal();
     return kav::app::ScreenOpening{std::move(terminal.device), terminal.error};

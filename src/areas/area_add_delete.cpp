@@ -25,11 +25,12 @@ Text sharedFilesQuestion(const std::vector<unsigned>& others, const Text& fileNa
 
 void addArea(std::uint16_t& currentArea) {
   frame::showMessage("Working", "Adding a new directory...");
+  const bool firstArea = data::areaCount() == 0;
   const AreaChange change = insertNewArea(currentArea);
   kit::eraseTopWindow();
   if (!change.problem.empty()) frame::showError(change.problem);
   if (!change.done) return;
-  currentArea = static_cast<std::uint16_t>(std::max<std::uint16_t>(currentArea, 1) + 1);
+  currentArea = firstArea ? 1 : static_cast<std::uint16_t>(std::max<std::uint16_t>(currentArea, 1) + 1);
   // The list reads it as its next key and opens the editor on the new area.
   stuffKey(key::enter);
 }

@@ -8,6 +8,7 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_record.h"
+#include "data/list_layout.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_replace.h"
@@ -53,7 +54,7 @@ unsigned recordsInList() {
 
 // A list that could not be opened again after a rewrite: its failure stays
 // pending, so the next strict operation ends the run with its report.
-Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(dosErrorWords(pendingIoFailure().code)) + "."; }
+Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(failureReason(pendingIoFailure())) + "."; }
 
 // A rewrite that did not go through: the list is the old one.
 Text notChanged() {
@@ -87,7 +88,8 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 }
 
 Text takeFailureWords() {
-  Text words(dosErrorWords(pendingIoFailure().code));
+  // Nothing pending: the failure left no number behind.
+  Text words = ioPending() ? Text(failureReason(pendingIoFailure())) : Text(failureReason(dos::ok));
   clearPendingIo();
   return words;
 }
@@ -123,14 +125,17 @@ Text unusedNewFileName(IoFailure* cannotTell) {
 AreaChange insertNewArea(unsigned after) {
   AreaChange change;
   const unsigned count = recordsInList();
-  if (count == 0) {
+  if (count == 0 && ioPending()) {
     change.problem = "Cannot read the area list: " + takeFailureWords() + ".";
     return change;
   }
-  after = std::clamp(after, 1u, count);
+  // The first area of an empty list (or of one holding only a partial
+  // record) starts from a blank record.
+  after = std::min(after, count);
+  if (count > 0) after = std::max(after, 1u);
 
   data::AreaRecord highlighted;
-  if (!data::shownArea(after - 1, highlighted)) {
+  if (after > 0 && !data::shownArea(after - 1, highlighted)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
@@ -139,7 +144,7 @@ AreaChange insertNewArea(unsigned after) {
   if (cannotTell.code != dos::ok) {
     const Text& path = cannotTell.path;
     change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) + " is there: " +
-                     Text(dosErrorWords(cannotTell.code)) + ".";
+                     Text(failureReason(cannotTell)) + ".";
     return change;
   }
   if (fileName.empty()) {
@@ -150,9 +155,11 @@ AreaChange insertNewArea(unsigned after) {
 
   const Text listPath = areaFilePath(fileName, ".DIR");
   const Text descPath = areaFilePath(fileName, ".EXT");
+  // The new list has the record size most of the board's lists have.
+  const std::size_t recordSize = data::newListLayout().recordSize;
   std::array<char, data::kFileRecordSize> header;
-  data::encodeFileRecord(data::newAreaListHeader(), header);
-  if (!createWhole(listPath, data::kFileRecordSize, header.data(), 1)) {
+  data::encodeFileRecord(data::newAreaListHeader(), data::FileBytes(header.data(), recordSize));
+  if (!createWhole(listPath, recordSize, header.data(), 1)) {
     change.problem = "Cannot create " + fileName + ".DIR: " + takeFailureWords() + ".";
     return change;
   }
@@ -166,13 +173,14 @@ AreaChange insertNewArea(unsigned after) {
   if (late.empty() && ioPending()) late = takeFailureWords();
 
   // The new area goes after the highlighted one wherever the board's
-  // software moved it meanwhile.
+  // software moved it meanwhile (first on a list that had none).
   std::vector<data::AreaRecord> now;
   std::optional<unsigned> at;
   Text notFound;
   if (!data::readAreasNow(now)) notFound = notChanged();
-  else if (!(at = data::locateArea(now, after - 1, highlighted)))
-    notFound = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
+  else if (after == 0) at = 0;
+  else if (const auto found = data::locateArea(now, after - 1, highlighted)) at = *found + 1;
+  else notFound = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
   if (!at) {
     change.problem = notFound;
     const bool failurePending = ioPending();
@@ -184,7 +192,10 @@ AreaChange insertNewArea(unsigned after) {
   change.done = data::replaceAreaList(
       [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
         out.write(area);
-        if (number == *at + 1) out.write(fresh);
+        if (number == *at) out.write(fresh);
+      },
+      [&](data::AreaListWriter& out) {
+        if (*at == 0) out.write(fresh);
       },
       platform::ChangedTarget::refuse);
   if (!change.done) {
@@ -252,7 +263,7 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
           out.write(area);
         }
       },
-      platform::ChangedTarget::refuse);
+      {}, platform::ChangedTarget::refuse);
   if (!change.done) {
     change.problem = notChanged();
     return change;

@@ -69,7 +69,8 @@ bool pathTaken(const Text& path);
 // name that is no plain file name names no file (platform/dos_path.h).
 Text areaFilePath(const Text& fileName, const char* extension);
 
-// Adds a new area after area `after`: its .DIR holding the header of a new
+// Adds a new area after area `after` (the first one when the list holds no
+// area, starting from a blank record): its .DIR holding the header of a new
 // area's list, its .EXT empty, its record in DIRS.DAT.  When the result is
 // not done, DIRS.DAT and the data directory are as they were.
 AreaChange insertNewArea(unsigned after);

@@ -28,7 +28,7 @@ bool thereToRename(const Text& path, const Text& shownName, RenamePlan& plan) {
   switch (platform::filePresence(path, &why)) {
     case platform::FilePresence::there: return true;
     case platform::FilePresence::unknown:
-      plan.refusal = "Cannot tell whether " + shownName + " is there: " + Text(dosErrorWords(why.code)) +
+      plan.refusal = "Cannot tell whether " + shownName + " is there: " + Text(failureReason(why)) +
                      "; file name not changed.";
       return false;
     default: return false;
@@ -114,7 +114,7 @@ AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFie
   const bool mayWrite = platform::confirmOverwrite(data::areaListPath(), refusal);
   data::reopenAreaList();
   if (!mayWrite) {
-    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + Text(dosErrorWords(refusal.code)) + ".";
+    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + Text(failureReason(refusal)) + ".";
     return change;
   }
   data::AreaRecord updated = record;

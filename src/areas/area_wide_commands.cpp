@@ -19,18 +19,31 @@ namespace {
 // How often the progress of a long list is shown again.
 constexpr std::uint32_t kSizeProgressEvery = 50;
 
+Text count(std::uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Areas and entries told apart: "4 areas: 12 entries checked, 1 size
+// changed, 1 file not there, 1 list missing."
 Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
-  Text words = std::to_string(areas) + (areas == 1 ? " area: " : " areas: ") + files::sizeSummaryWords(s);
-  if (s.areasWithoutList > 0)
-    words += ", " + std::to_string(s.areasWithoutList) + (s.areasWithoutList == 1 ? " list" : " lists") + " missing";
+  Text words = count(areas, "area", "areas") + ": " + count(s.entries, "entry", "entries") + " checked, " +
+               count(s.changed, "size", "sizes") + " changed";
+  if (s.notThere > 0) words += ", " + count(s.notThere, "file", "files") + " not there";
+  if (s.cannotMeasure > 0) words += ", " + count(s.cannotMeasure, "file", "files") + " not measured";
+  if (s.areasWithoutList > 0) words += ", " + count(s.areasWithoutList, "list", "lists") + " missing";
+  if (s.areasUnreached > 0)
+    words += ", " + count(s.areasUnreached, "area", "areas") + " not reached (" + s.unreachedWhy + ")";
+  if (s.areasReadOnly > 0) words += ", " + count(s.areasReadOnly, "list", "lists") + " read-only";
   return words + ".";
 }
 
 Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
-  std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0;
+  std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0, readOnly = 0;
   for (const files::AreaSortResult& r : all.areas) {
     if (r.listChanged)
       ++changed;
+    else if (!r.readOnlyWords.empty())
+      ++readOnly;
     else if (!r.sorted())
       ++failed;
     else if (r.listFound)
@@ -42,6 +55,7 @@ Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
   if (withoutList > 0) words += ", " + std::to_string(withoutList) + (withoutList == 1 ? " area" : " areas") + " without a list";
   if (failed > 0) words += ", " + std::to_string(failed) + " not sorted (too little memory)";
   if (changed > 0) words += ", " + std::to_string(changed) + " not sorted (changed on disk meanwhile)";
+  if (readOnly > 0) words += ", " + std::to_string(readOnly) + " not sorted (read-only)";
   words += ".";
   if (all.interrupted)
     words += " Stopped by Esc after " + std::to_string(all.areas.size()) + " of " + std::to_string(areas) + " areas.";
@@ -84,6 +98,14 @@ void updateAllAreaSizes() {
     // again every so often and at its end.
     if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
     const Text title = data::areaTitle(p.areaIndex);
+    if (!p.readOnlyWords.empty()) {
+      files::tellError(title + ": " + p.readOnlyWords);
+      return;
+    }
+    if (p.unreached) {
+      files::showWorking(title + ": " + *p.unreached + "...");
+      return;
+    }
     if (!p.listFound) {
       files::showWorking(title + ": no list...");
       return;

@@ -13,7 +13,7 @@
 namespace kav::areas {
 namespace {
 
-using data::kFileRecordSize;
+using data::kFileRecordSize;  // the larger record size: blocks have room for either
 
 // Entries read per block: more than the file layer's read-ahead, so the
 // block comes straight from the disk.
@@ -48,12 +48,16 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHoo
                  std::uint32_t& hit) {
   const Text path = data::fileListPath(visit.area - 1u);
   if (!platform::fileExists(path)) return VisitEnd::nothing;
+  // A list whose record size cannot be told is read as the file level
+  // shows it: reading changes nothing.
   platform::DosFile list;
-  list.reset(path, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  data::ListLayout layout;
+  data::openListFile(list, path, OnError::strict, platform::OpenMode::readOnly, layout);
+  const std::size_t recordSize = layout.recordSize;
   std::size_t got = 0;
   list.readBlock(block.data(), kBlockRecords, got, OnError::strict);
   if (got == 0) return VisitEnd::nothing;
-  const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), kFileRecordSize));
+  const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), recordSize));
   const std::uint64_t records = list.recordCount(OnError::strict);
   const std::uint32_t last =
       static_cast<std::uint32_t>(std::min<std::uint64_t>({visit.last, data::headerEntryCount(header), records - 1}));
@@ -69,9 +73,9 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHoo
     const std::uint32_t blockLast = std::min<std::uint32_t>(blockStart + static_cast<std::uint32_t>(got) - 1, last);
     while (entry <= blockLast) {
       const std::uint32_t stretchLast = std::min(blockLast, entry + kSearchPollEntries - 1);
-      const char* stretch = block.data() + std::size_t(entry - blockStart) * kFileRecordSize;
-      if (const char* found = matcher.firstMatch(stretch, stretchLast - entry + 1)) {
-        hit = entry + static_cast<std::uint32_t>((found - stretch) / kFileRecordSize);
+      const char* stretch = block.data() + std::size_t(entry - blockStart) * recordSize;
+      if (const char* found = matcher.firstMatch(stretch, stretchLast - entry + 1, recordSize)) {
+        hit = entry + static_cast<std::uint32_t>((found - stretch) / recordSize);
         return VisitEnd::hit;
       }
       entry = stretchLast + 1;

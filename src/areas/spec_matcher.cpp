@@ -63,15 +63,15 @@ SpecMatcher::SpecMatcher(std::string_view wanted) : wanted_(wanted) {
   for (std::size_t i = 0; i < sizeof(Pairs) / sizeof(std::uint16_t); ++i) foldedPairLanes_[i] = pairValue;
 }
 
-const char* SpecMatcher::firstMatch(const char* records, std::size_t count) const {
+const char* SpecMatcher::firstMatch(const char* records, std::size_t count, std::size_t recordSize) const {
   if (!quick_) {
-    for (std::size_t i = 0; i < count; ++i, records += data::kFileRecordSize)
+    for (std::size_t i = 0; i < count; ++i, records += recordSize)
       if (matchesExactly(records)) return records;
     return nullptr;
   }
-  if (pairHasNational_) return nameChars_ ? firstMatchQuickly<true, true>(records, count)
-                                   : firstMatchQuickly<true, false>(records, count);
-  return nameChars_ ? firstMatchQuickly<false, true>(records, count) : firstMatchQuickly<false, false>(records, count);
+  if (pairHasNational_) return nameChars_ ? firstMatchQuickly<true, true>(records, count, recordSize)
+                                   : firstMatchQuickly<true, false>(records, count, recordSize);
+  return nameChars_ ? firstMatchQuickly<false, true>(records, count, recordSize) : firstMatchQuickly<false, false>(records, count, recordSize);
 }
 
 // Throws out, 16 bytes at a time, every record whose name lacks one of the
@@ -80,11 +80,11 @@ const char* SpecMatcher::firstMatch(const char* records, std::size_t count) cons
 // once for the block, and what does not change from record to record stays
 // in registers.
 template <bool national, bool named>
-const char* SpecMatcher::firstMatchQuickly(const char* records, std::size_t count) const {
+const char* SpecMatcher::firstMatchQuickly(const char* records, std::size_t count, std::size_t recordSize) const {
   const Lanes caseBits = caseLanes_, rarest = nameCharLanes_[0];
   const Pairs pair = foldedPairLanes_;
-  const char* const end = records + count * data::kFileRecordSize;
-  for (const char* record = records; record != end; record += data::kFileRecordSize) {
+  const char* const end = records + count * recordSize;
+  for (const char* record = records; record != end; record += recordSize) {
     // Two loads, one byte apart, hold every pair of neighbouring bytes as a
     // 16-bit lane: the pairs that start at even places in the first, at odd
     // places in the second.

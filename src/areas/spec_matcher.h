@@ -1,4 +1,4 @@
-// The match rule of the search across areas, on one 146-byte list record.
+// The match rule of the search across areas, on one list record (of either size).
 //
 // A record matches when the search text occurs as one piece
 //  - in its fileName up to the NUL with every blank removed, as stored (not
@@ -45,19 +45,21 @@ class SpecMatcher {
   // count and a few of the date behind them, which can only add a needless
   // exact look.
   static constexpr std::size_t kDescriptionLanes = 64;
+  // The quick test reads within the record, at either record size.
   static_assert(kDescriptionLanes >= kDescriptionTaken &&
-                data::file_layout::descriptionOffset + kDescriptionLanes <= data::kFileRecordSize);
+                data::file_layout::descriptionOffset + kDescriptionLanes <= data::kShortFileRecordSize);
   static_assert(data::file_layout::fileNameOffset == 0 && data::file_layout::fileNameSize <= sizeof(Lanes));
   static_assert(data::file_layout::descriptionOffset >= 1 &&
-                data::file_layout::descriptionOffset + kDescriptionLanes + 1 <= data::kFileRecordSize);
+                data::file_layout::descriptionOffset + kDescriptionLanes + 1 <= data::kShortFileRecordSize);
 
   explicit SpecMatcher(std::string_view wanted);
 
   bool matches(const char* record) const { return firstMatch(record, 1) != nullptr; }
 
-  // The first of `count` records one after another that matches, or
-  // nullptr: what a search does with a block of a list.
-  const char* firstMatch(const char* records, std::size_t count) const;
+  // The first of `count` records of `recordSize` bytes one after another
+  // that matches, or nullptr: what a search does with a block of a list.
+  const char* firstMatch(const char* records, std::size_t count,
+                         std::size_t recordSize = data::kFileRecordSize) const;
 
  private:
   static Lanes lanes(const char* p) {
@@ -93,7 +95,7 @@ class SpecMatcher {
   }
 
   template <bool national, bool named>
-  const char* firstMatchQuickly(const char* records, std::size_t count) const;
+  const char* firstMatchQuickly(const char* records, std::size_t count, std::size_t recordSize) const;
   // The rule itself, without the quick test.
   bool matchesExactly(const char* record) const;
   bool inName(const char* record) const;

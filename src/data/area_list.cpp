@@ -1,5 +1,6 @@
 #include "data/area_list.h"
 
+#include <algorithm>
 #include <array>
 
 #include "data/bbs_config.h"
@@ -63,15 +64,21 @@ void reopenAreaList() {
 
 void openAreaList() {
   const Text path = areaListPath();
-  if (!platform::fileExists(path)) {
+  IoFailure why;
+  // A data directory on a drive with no mapping is not a missing list: the
+  // strict open ends the run with DOS error 3, naming the variable to set.
+  const bool outOfReach = platform::filePresence(path, &why) == platform::FilePresence::unknown && why.driveUnmapped;
+  if (!outOfReach && !platform::fileExists(path)) {
     runShutdownRoutine();
     exitProgram(1);
   }
   openNoted(path, OnError::strict);
 }
 
-std::uint8_t areaCount() {
-  return static_cast<std::uint8_t>(areaListFile.recordCount(OnError::strict) & 0xFF);
+unsigned areaCount() {
+  // Every record counts: a list a later board wrote with 256 or more areas
+  // must not look shorter (and have areas left out of a rewrite).
+  return static_cast<unsigned>(std::min<std::uint64_t>(areaListFile.recordCount(OnError::strict), kMaxAreaRecords));
 }
 
 bool readArea(unsigned index, AreaRecord& area, OnError mode) {
@@ -91,27 +98,55 @@ Text areaTitle(unsigned index) {
 bool AreaListWriter::write(const AreaRecord& area) {
   std::array<char, kAreaRecordSize> bytes;
   encodeAreaRecord(area, bytes);
-  return scratch_.write(bytes.data(), OnError::lenient);
+  return writeBytes(bytes.data(), bytes.size());
 }
 
-bool replaceAreaList(const AreaListRule& rule, platform::ChangedTarget ifChanged) {
+bool AreaListWriter::writeBytes(const char* bytes, std::size_t count) {
+  std::size_t written = 0;
+  return scratch_.writeBlock(bytes, count, written, OnError::lenient) && written == count;
+}
+
+namespace {
+
+// The bytes after the last whole record (none, or a partial record the
+// board never counts); false when they cannot be read.
+bool partialTail(const Text& path, std::uint64_t records, std::string& tail) {
+  tail.clear();
+  platform::DosFile bytes;
+  if (!bytes.reset(path, 1, OnError::lenient, platform::OpenMode::readOnly)) return false;
+  const std::uint64_t length = bytes.recordCount(OnError::lenient);
+  bool ok = !bytes.hasFailed() && bytes.seek(records * kAreaRecordSize, OnError::lenient);
+  if (ok && length > records * kAreaRecordSize) {
+    tail.resize(static_cast<std::size_t>(length - records * kAreaRecordSize));
+    std::size_t got = 0;
+    ok = bytes.readBlock(tail.data(), tail.size(), got, OnError::lenient) && got == tail.size();
+  }
+  bytes.close(OnError::lenient);
+  return ok;
+}
+
+}  // namespace
+
+bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start, platform::ChangedTarget ifChanged) {
   const Text path = areaListPath();
   areaListFile.reset(path, kAreaRecordSize, OnError::lenient);
-  platform::ReplaceResult result =
-      platform::replaceFile(path, kAreaScratchFile, kAreaRecordSize, [&](platform::DosFile& scratch) {
-        AreaListWriter out(scratch);
-        unsigned number = 0;
-        // A list that cannot be read to its end is not replaced: the new
-        // one would lack areas.
-        while (!areaListFile.atEnd(OnError::lenient) && !areaListFile.hasFailed()) {
-          std::array<char, kAreaRecordSize> bytes{};
-          if (!areaListFile.read(bytes.data(), OnError::lenient)) return false;
-          rule(++number, decodeAreaRecord(bytes), out);
-          if (scratch.hasFailed()) return false;
-        }
-        return !areaListFile.hasFailed();
-      },
-      ifChanged);
+  // Written byte-wise, so that a partial tail can follow the records.
+  platform::ReplaceResult result = platform::replaceFile(path, kAreaScratchFile, 1, [&](platform::DosFile& scratch) {
+    AreaListWriter out(scratch);
+    if (start) start(out);
+    // A list that cannot be read to its end is not replaced: the new one
+    // would lack areas.
+    const std::uint64_t records = areaListFile.recordCount(OnError::lenient);
+    for (std::uint64_t number = 1; number <= records && !areaListFile.hasFailed(); ++number) {
+      std::array<char, kAreaRecordSize> bytes{};
+      if (!areaListFile.read(bytes.data(), OnError::lenient)) return false;
+      rule(static_cast<unsigned>(number), decodeAreaRecord(bytes), out);
+      if (scratch.hasFailed()) return false;
+    }
+    std::string tail;
+    if (areaListFile.hasFailed() || !partialTail(path, records, tail)) return false;
+    return tail.empty() || out.writeBytes(tail.data(), tail.size());
+  }, ifChanged);
   // The list on disk from now on: kav's new one, or the old one as another
   // program may have changed it.
   closeAreaList();
@@ -133,8 +168,11 @@ bool readAreasNow(std::vector<AreaRecord>& areas) {
   platform::noteFileState(path);
   platform::DosFile file;
   if (!file.reset(path, kAreaRecordSize, OnError::lenient, platform::OpenMode::readOnly)) return false;
+  // Whole records only: a partial tail holds no area.
+  const std::uint64_t records = file.recordCount(OnError::lenient);
   std::array<char, kAreaRecordSize> bytes{};
-  while (!file.atEnd(OnError::lenient) && file.read(bytes.data(), OnError::lenient)) areas.push_back(decodeAreaRecord(bytes));
+  for (std::uint64_t i = 0; i < records && file.read(bytes.data(), OnError::lenient); ++i)
+    areas.push_back(decodeAreaRecord(bytes));
   const bool whole = !file.hasFailed();
   file.close(OnError::lenient);
   return whole && !file.hasFailed();

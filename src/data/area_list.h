@@ -51,9 +51,13 @@ void reopenAreaList();
 // not written over unasked.
 void openAreaList();
 
-// Whole records in DIRS.DAT (a partial tail does not count), kept in 8
-// bits; strict.
-std::uint8_t areaCount();
+// Area numbers are 16-bit; a list longer than that is counted up to here.
+inline constexpr unsigned kMaxAreaRecords = 65535;
+
+// Whole records in DIRS.DAT (a partial tail does not count), every one of
+// them -- not only what an 8-bit count reaches: a later board may hold 256
+// or more areas, and none may be hidden or left out; strict.
+unsigned areaCount();
 
 bool readArea(unsigned index, AreaRecord& area, OnError mode = OnError::lenient);
 bool writeArea(unsigned index, const AreaRecord& area, OnError mode = OnError::lenient);
@@ -66,6 +70,8 @@ class AreaListWriter {
  public:
   explicit AreaListWriter(platform::DosFile& scratch) : scratch_(scratch) {}
   bool write(const AreaRecord& area);
+  // Bytes as they are (the old list's partial tail).
+  bool writeBytes(const char* bytes, std::size_t count);
 
  private:
   platform::DosFile& scratch_;
@@ -75,11 +81,17 @@ class AreaListWriter {
 // the record, the record and one more, or nothing.
 using AreaListRule = std::function<void(unsigned number, const AreaRecord& area, AreaListWriter& out)>;
 
+// Writes records before the first one of the old list (for a list that
+// may hold none).
+using AreaListStart = std::function<void(AreaListWriter& out)>;
+
 // Rewrites DIRS.DAT through the scratch file, record by record through
-// `rule`, and opens it again.  The board is never left without its area
+// `rule` (after `start`, when given), and opens it again.  A partial record
+// at the end of the old list (fewer than 141 bytes: no area) is kept as
+// the new list's last bytes.  The board is never left without its area
 // list: a failure at any step (lenient, left pending) leaves the old list
 // whole; true when DIRS.DAT now holds the new list.
-bool replaceAreaList(const AreaListRule& rule,
+bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start = {},
                      platform::ChangedTarget ifChanged = platform::ChangedTarget::ask);
 
 // Area `index` as kav read it when it last opened DIRS.DAT (else as read

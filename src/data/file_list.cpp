@@ -1,5 +1,7 @@
 #include "data/file_list.h"
 
+#include <array>
+
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/list_image.h"
@@ -12,6 +14,7 @@ namespace kav::data {
 Text currentListPath;
 bool listOpen = false;
 platform::DosFile currentListFile;
+ListLayout currentListLayout;
 
 namespace {
 
@@ -65,7 +68,8 @@ bool reopenFileList(OnError mode) {
   IoFailure unread;
   if (readListImage(currentListPath, image, unread)) shownEntries() = std::move(image.entries);
   else shownEntries().clear();
-  listOpen = currentListFile.reset(currentListPath, kFileRecordSize, mode);
+  currentListLayout = ListLayout{};
+  listOpen = openListFile(currentListFile, currentListPath, mode, platform::OpenMode::readWrite, currentListLayout);
   return listOpen;
 }
 
@@ -107,11 +111,48 @@ std::uint16_t entryCount() {
 }
 
 bool readEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
-  return readRecordAt(currentListFile, record, entry, mode, encodeFileRecord, decodeFileRecord);
+  return readListRecord(currentListFile, record, entry, mode);
 }
 
 bool writeEntry(std::uint32_t record, const FileRecord& entry, OnError mode) {
-  return writeRecordAt(currentListFile, record, entry, mode, encodeFileRecord);
+  if (!currentListLayout.writable) {
+    ioFailed(mode, unknownLayoutFailure(currentListPath, currentListLayout));
+    return false;
+  }
+  return writeListRecord(currentListFile, record, entry, mode);
+}
+
+namespace {
+
+// The handle's records, in bytes (a closed handle reads nothing anyway).
+std::size_t recordSizeOf(const platform::DosFile& list) {
+  return isFileRecordSize(list.recordSize()) ? list.recordSize() : kFileRecordSize;
+}
+
+}  // namespace
+
+bool readListRecord(platform::DosFile& list, std::uint64_t record, FileRecord& entry, OnError mode) {
+  std::array<char, kFileRecordSize> bytes;
+  const FileBytes sized(bytes.data(), recordSizeOf(list));
+  encodeFileRecord(entry, sized);
+  const bool ok = list.seek(record, mode) && list.read(bytes.data(), mode);
+  entry = decodeFileRecord(sized);
+  return ok;
+}
+
+bool writeListRecord(platform::DosFile& list, std::uint64_t record, const FileRecord& entry, OnError mode) {
+  return list.seek(record, mode) && putListRecord(list, entry, mode);
+}
+
+bool putListRecord(platform::DosFile& list, const FileRecord& entry, OnError mode) {
+  std::array<char, kFileRecordSize> bytes;
+  const FileBytes sized(bytes.data(), recordSizeOf(list));
+  encodeFileRecord(entry, sized);
+  return list.write(bytes.data(), mode);
+}
+
+IoFailure unknownLayoutFailure(const Text& path, const ListLayout& layout) {
+  return IoFailure{dos::badFormat, "write", path, layout.why};
 }
 
 }  // namespace kav::data

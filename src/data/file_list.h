@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/file_record.h"
+#include "data/list_layout.h"
 #include "platform/dos_file.h"
 
 namespace kav::data {
@@ -20,7 +21,11 @@ namespace kav::data {
 // The state of the current list, for the whole run.
 extern Text currentListPath;             // set by openFileList
 extern bool listOpen;                    // the result of the last openFileList
-extern platform::DosFile currentListFile;  // record size 146
+extern platform::DosFile currentListFile;  // records of currentListLayout's size
+// The current list's record size, told from the file each time it is
+// opened (data/list_layout.h).  Not writable: readEntry works, writeEntry
+// refuses, and every command that would write the list says why.
+extern ListLayout currentListLayout;
 
 // bbsConfig.dataDir + the area's fileName (up to its NUL) + ".DIR"; no case
 // change.  A fileName that is no plain name (it holds a separator or a
@@ -65,8 +70,20 @@ void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written);
 // else the low 16 bits of the header's count.
 std::uint16_t entryCount();
 
-// Record `record` of the current list (0 is the header).
+// Record `record` of the current list (0 is the header).  writeEntry fails
+// (dos::badFormat) on a list whose record size could not be told.
 bool readEntry(std::uint32_t record, FileRecord& entry, OnError mode = OnError::lenient);
 bool writeEntry(std::uint32_t record, const FileRecord& entry, OnError mode = OnError::lenient);
+
+// Record `record` of any open list, in the handle's record size.  As with a
+// DOS read into a record variable, a short read leaves what there was over
+// what `entry` held.
+bool readListRecord(platform::DosFile& list, std::uint64_t record, FileRecord& entry, OnError mode);
+bool writeListRecord(platform::DosFile& list, std::uint64_t record, const FileRecord& entry, OnError mode);
+// Writes `entry` at the handle's position, in its record size.
+bool putListRecord(platform::DosFile& list, const FileRecord& entry, OnError mode);
+
+// The failure of a write to a list whose record size could not be told.
+IoFailure unknownLayoutFailure(const Text& path, const ListLayout& layout);
 
 }  // namespace kav::data

@@ -1,10 +1,15 @@
 #include "data/file_record.h"
 
+#include <cassert>
+
 namespace kav::data {
 
 using namespace file_layout;
 
+bool isFileRecordSize(std::size_t size) { return size == recordSize || size == shortRecordSize; }
+
 FileRecord decodeFileRecord(ConstFileBytes bytes) {
+  assert(isFileRecordSize(bytes.size()));
   const char* p = bytes.data();
   FileRecord r;
   getField(p, fileNameOffset, r.fileName);
@@ -18,11 +23,12 @@ FileRecord decodeFileRecord(ConstFileBytes bytes) {
   r.mask = getU16(p + maskOffset);
   r.dateSeconds = getU32(p + dateSecondsOffset);
   r.size = static_cast<std::int32_t>(getU32(p + sizeOffset));
-  getField(p, reservedOffset, r.reserved);
+  if (bytes.size() >= recordSize) getField(p, reservedOffset, r.reserved);
   return r;
 }
 
 void encodeFileRecord(const FileRecord& r, FileBytes bytes) {
+  assert(isFileRecordSize(bytes.size()));
   char* p = bytes.data();
   putField(p, fileNameOffset, r.fileName);
   putField(p, descriptionOffset, r.description);
@@ -35,7 +41,7 @@ void encodeFileRecord(const FileRecord& r, FileBytes bytes) {
   putU16(p + maskOffset, r.mask);
   putU32(p + dateSecondsOffset, r.dateSeconds);
   putU32(p + sizeOffset, static_cast<std::uint32_t>(r.size));
-  putField(p, reservedOffset, r.reserved);
+  if (bytes.size() >= recordSize) putField(p, reservedOffset, r.reserved);
 }
 
 std::uint16_t headerEntryCount(const FileRecord& header) {

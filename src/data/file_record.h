@@ -1,4 +1,12 @@
-// FileRecord: one 146-byte record of an area's file list (its .DIR file).
+// FileRecord: one record of an area's file list (its .DIR file).
+//
+// Lists come in two record sizes.  The board's classic releases write 146
+// bytes a record; its later releases write the same record without the two
+// reserved bytes at the end, 144 bytes a record, and split the 46-byte
+// uploader field into the uploader (37) and the file's actual date (9).
+// Up to byte 144 both layouts are the same bytes, so one FileRecord serves
+// both: decoded from 144 bytes it holds 0 in `reserved`, encoded into 144
+// bytes it drops them.  Which size a list has is told by data/list_layout.h.
 //
 // Record 0 is the header: fileName "|MARKER|" and, in `size`, the number of
 // entries N; records 1 to N are the entries in list order.  Layout
@@ -6,7 +14,9 @@
 //   0  13 fileName     blank-padded 8.3 name ('README  .TXT')
 //  13  59 description  one-line description, at most 58 characters
 //  72   9 date         upload date "mm/dd/yy"
-//  81  46 upBy         uploader, at most 45 characters
+//  81  46 upBy         uploader, at most 45 characters; in the 144-byte
+//                      layout the uploader (37 bytes, at 81) and the
+//                      file's actual date (9 bytes, at 118)
 // 127   1 fileType     file type number
 // 128   2 downloads    number of downloads
 // 130   2 ownerSystem  uploader's system number
@@ -14,7 +24,7 @@
 // 134   2 mask         flag word; bit 15 = has an extended description
 // 136   4 dateSeconds  seconds from 01/01/70 00:00 to noon of `date`
 // 140   4 size         file size in bytes (signed); the count in record 0
-// 144   2 reserved     never interpreted, kept as it is
+// 144   2 reserved     never interpreted, kept as it is (146-byte layout only)
 // Text fields keep their raw bytes (see record_bytes.h).
 #pragma once
 
@@ -41,6 +51,11 @@ inline constexpr std::size_t dateSecondsOffset = 136;
 inline constexpr std::size_t sizeOffset = 140;
 inline constexpr std::size_t reservedOffset = 144, reservedSize = 2;
 inline constexpr std::size_t recordSize = 146;
+// The later releases' layout: the uploader field split in two, no reserved
+// bytes.
+inline constexpr std::size_t uploaderSize = 37;
+inline constexpr std::size_t actualDateOffset = 118, actualDateSize = 9;
+inline constexpr std::size_t shortRecordSize = 144;
 static_assert(fileNameOffset + fileNameSize == descriptionOffset);
 static_assert(descriptionOffset + descriptionSize == dateOffset);
 static_assert(dateOffset + dateSize == upByOffset);
@@ -49,9 +64,12 @@ static_assert(fileTypeOffset + 1 == downloadsOffset && downloadsOffset + 2 == ow
 static_assert(ownerSystemOffset + 2 == ownerUserOffset && ownerUserOffset + 2 == maskOffset);
 static_assert(maskOffset + 2 == dateSecondsOffset && dateSecondsOffset + 4 == sizeOffset);
 static_assert(sizeOffset + 4 == reservedOffset && reservedOffset + reservedSize == recordSize);
+static_assert(upByOffset + uploaderSize == actualDateOffset && actualDateOffset + actualDateSize == fileTypeOffset);
+static_assert(shortRecordSize == reservedOffset, "the short layout is the long one without its reserved bytes");
 }  // namespace file_layout
 
 inline constexpr std::size_t kFileRecordSize = file_layout::recordSize;
+inline constexpr std::size_t kShortFileRecordSize = file_layout::shortRecordSize;
 inline constexpr const char* kListMarker = "|MARKER|";
 inline constexpr std::uint16_t kExtDescFlag = 0x8000;  // FileRecord.mask bit 15
 inline constexpr unsigned kMaxEntries = 10000;          // as far as adding goes
@@ -73,9 +91,15 @@ struct FileRecord {
   bool operator==(const FileRecord&) const = default;
 };
 
-using FileBytes = std::span<char, kFileRecordSize>;
-using ConstFileBytes = std::span<const char, kFileRecordSize>;
+// The bytes of one record in either layout: kFileRecordSize or
+// kShortFileRecordSize of them.
+using FileBytes = std::span<char>;
+using ConstFileBytes = std::span<const char>;
 
+bool isFileRecordSize(std::size_t size);
+
+// A 144-byte record decodes with `reserved` 0; encoding into 144 bytes
+// leaves the reserved bytes out.
 FileRecord decodeFileRecord(ConstFileBytes bytes);
 void encodeFileRecord(const FileRecord& record, FileBytes bytes);
 

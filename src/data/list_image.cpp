@@ -13,7 +13,7 @@ constexpr std::size_t kBlockRecords = 512;
 }  // namespace
 
 FileRecord ListImage::record(std::uint64_t index) const {
-  return decodeFileRecord(ConstFileBytes(bytes.data() + index * kFileRecordSize, kFileRecordSize));
+  return decodeFileRecord(ConstFileBytes(bytes.data() + index * recordSize(), recordSize()));
 }
 
 bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure) {
@@ -25,13 +25,15 @@ bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure) {
     clearPendingIo();  // the caller tells it
     return false;
   };
-  if (!file.reset(dosPath, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly)) return fail();
+  if (!openListFile(file, dosPath, OnError::lenient, platform::OpenMode::readOnly, image.layout)) return fail();
+  const std::size_t size = image.recordSize();
+  if (!file.seek(0, OnError::lenient)) return fail();
   for (;;) {
     const std::size_t at = image.bytes.size();
-    image.bytes.resize(at + kBlockRecords * kFileRecordSize);
+    image.bytes.resize(at + kBlockRecords * size);
     std::size_t got = 0;
     if (!file.readBlock(image.bytes.data() + at, kBlockRecords, got, OnError::lenient)) return fail();
-    image.bytes.resize(at + got * kFileRecordSize);
+    image.bytes.resize(at + got * size);
     if (got < kBlockRecords) break;
   }
   file.close(OnError::lenient);

@@ -17,22 +17,27 @@
 #include <vector>
 
 #include "data/file_record.h"
+#include "data/list_layout.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
 
 namespace kav::data {
 
 struct ListImage {
+  ListLayout layout;        // the record size the file shows now
   std::vector<char> bytes;  // every whole record of the file, the header first
   // The entries the header counts and the file holds (entries[0] is entry
   // 1); records after them are in `bytes` only.
   std::vector<FileRecord> entries;
 
-  std::uint64_t records() const { return bytes.size() / kFileRecordSize; }
+  std::size_t recordSize() const { return layout.recordSize; }
+  std::uint64_t records() const { return bytes.size() / recordSize(); }
   FileRecord record(std::uint64_t index) const;
 };
 
-// Notes the list's state, then reads it through a handle of its own.  False,
+// Notes the list's state, then reads it through a handle of its own, in
+// the record size the file shows (image.layout tells whether that size
+// could be told, and so whether the list may be written).  False,
 // with the reason, when it cannot be opened or read to its end; a file
 // without any record reads as an image without records.
 bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure);

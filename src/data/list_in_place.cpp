@@ -1,7 +1,6 @@
 #include "data/list_in_place.h"
 
 #include "data/file_list.h"
-#include "data/record_io.h"
 #include "platform/file_watch.h"
 
 namespace kav::data {
@@ -19,7 +18,14 @@ bool ListInPlace::load(IoFailure& failure) {
     image_ = ListImage{};
     return false;
   }
-  if (!file_.reset(path_, kFileRecordSize, OnError::lenient)) {
+  layout_ = image_.layout;
+  // A list whose record size cannot be told is never written.
+  if (!image_.layout.writable) {
+    failure = unknownLayoutFailure(path_, image_.layout);
+    image_ = ListImage{};
+    return false;
+  }
+  if (!file_.reset(path_, image_.recordSize(), OnError::lenient)) {
     failure = file_.firstFailure();
     clearPendingIo();
     image_ = ListImage{};
@@ -70,7 +76,7 @@ InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change
       result.failure = platform::file_watch::changedWhileRewriting(path_);
       return result;
     }
-    if (!writeRecordAt(file_, at.number, record, OnError::lenient, encodeFileRecord)) {
+    if (!writeListRecord(file_, at.number, record, OnError::lenient)) {
       clearPendingIo();
       loaded_ = false;
       // The board wrote the list right then: read it again.
@@ -99,8 +105,8 @@ Text describe(const InPlaceResult& result, const Text& name) {
     case InPlaceStatus::refused: return name + " was changed on disk; kav kept that version.";
     case InPlaceStatus::failed: break;
   }
-  const Text words(dosErrorWords(result.failure.code));
-  return name + " was not changed: " + words + ".";
+  if (result.failure.code == dos::badFormat) return name + " was not changed: " + readOnlyWords(result.failure.path, result.failure.detail);
+  return name + " was not changed: " + failureReason(result.failure) + ".";
 }
 
 }  // namespace kav::data

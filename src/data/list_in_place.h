@@ -61,6 +61,9 @@ class ListInPlace {
   bool read(IoFailure& failure);
   // The entries as last read (empty when the reading failed).
   const std::vector<FileRecord>& entries();
+  // The record size the last reading found; not writable: nothing is
+  // written to the list (read and change fail with unknownLayoutFailure).
+  const ListLayout& layout() const { return layout_; }
 
  private:
   bool load(IoFailure& failure);
@@ -69,6 +72,7 @@ class ListInPlace {
   bool loaded_ = false;
   bool tried_ = false;  // entries() read once already
   ListImage image_;
+  ListLayout layout_;
   platform::DosFile file_;
 };
 

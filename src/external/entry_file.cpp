@@ -18,9 +18,14 @@ bool isCommandLineSafe(const Text& name) {
 }
 
 EntryAccess EntryFile::access() const {
-  if (!platform::fileExists(fullPath)) return EntryAccess::missing;
+  IoFailure why;
+  const platform::FilePresence presence = platform::filePresence(fullPath, &why);
+  if (presence == platform::FilePresence::unknown && why.driveUnmapped) return EntryAccess::unreachable;
+  if (presence != platform::FilePresence::there) return EntryAccess::missing;
   return isCommandLineSafe(fullPath) ? EntryAccess::present : EntryAccess::unsafeName;
 }
+
+Text EntryFile::unreachableText() const { return utf8ToCp437(platform::unmappedDriveOf(fullPath)); }
 
 Text EntryFile::commandLinePath() const { return tailArgument(fullPath); }
 

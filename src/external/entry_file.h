@@ -21,6 +21,7 @@ namespace kav {
 enum class EntryAccess {
   present,     // a file of that name is in the area's directory
   missing,     // none is (or the name names no file of the directory)
+  unreachable, // the area's directory is on a drive with no mapping
   unsafeName,  // the file is there, but its path would not reach an outside
                // program as it is: a double quote (the command line's
                // grouping mark) or a template placeholder ("%1", "%2", "%3")
@@ -31,6 +32,9 @@ struct EntryFile {
   Text name;      // as passed
   Text fullPath;  // the area's directory and the name
   EntryAccess access() const;
+  // What the operator is told for an unreachable file:
+  // "Drive D: is not mapped: set KAV_DRIVE_D".
+  Text unreachableText() const;
   // The full path as a command line carries it whole, blanks and all.
   Text commandLinePath() const;
   // What the operator is told for an unsafeName: the name when it is the

@@ -7,7 +7,9 @@
 #include "external/virus_scan.h"
 #include "frame/messages.h"
 #include "kit/window.h"
+#include "frame/screen_frame.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/screen_console.h"
 
 namespace kav {
@@ -41,8 +43,11 @@ void tellNames(const Text& title, const std::vector<Text>& names) {
 Text notScannedText(const Text& plainName, const ScanReport& report) {
   if (report.outcome == ScanOutcome::notUnpacked) return plainName + " could not be unpacked for the scan";
   const LaunchResult& scanner = report.scanner;
-  if (scanner.status != 0)
-    return "The virus scanner did not start: " + Text(dosErrorWords(scanner.status));
+  if (scanner.status != 0) {
+    const std::string unmapped = platform::unmappedDriveOf(frame::runSettings().scannerPath);
+    if (!unmapped.empty()) return "Scanner not started: " + utf8ToCp437(unmapped);  // fits the row
+    return "The virus scanner did not start: " + Text(failureReason(scanner.status));
+  }
   const unsigned code = scanner.exitCode & 0xFF;
   if ((scanner.exitCode >> 8) == kEndedBySignal) return "The virus scanner was stopped (signal " + std::to_string(code) + ")";
   return "The virus scanner ended with code " + std::to_string(code);
@@ -51,9 +56,11 @@ Text notScannedText(const Text& plainName, const ScanReport& report) {
 }  // namespace
 
 void virusScanFile(const Text& plainName) {
-  if (!platform::fileExists(entryFileInCurrentArea(plainName).fullPath)) {
-    frame::showError("File not physically present!");
-    return;
+  const EntryFile file = entryFileInCurrentArea(plainName);
+  switch (file.access()) {
+    case EntryAccess::missing: frame::showError("File not physically present!"); return;
+    case EntryAccess::unreachable: frame::showError(file.unreachableText()); return;
+    default: break;
   }
   const ScanReport report = scanEntryFile(plainName, false);
   switch (report.outcome) {
@@ -62,6 +69,7 @@ void virusScanFile(const Text& plainName) {
     case ScanOutcome::scannerFailed:
     case ScanOutcome::notUnpacked: tell("Not Scanned!", notScannedText(plainName, report)); return;
     case ScanOutcome::missing:
+    case ScanOutcome::unreachable:
     case ScanOutcome::unsafeName: return;  // scanEntryFile has said so
   }
 }
@@ -79,13 +87,14 @@ void virusScanTagged(const std::vector<Text>& plainNames) {
     frame::showError(kNothingTagged);
     return;
   }
-  std::vector<Text> alerts, notScanned, missing;
+  std::vector<Text> alerts, notScanned, missing, unreachable;
   bool anyClean = false;
   for (const Text& name : plainNames) {
     switch (scanEntryFile(name, true).outcome) {
       case ScanOutcome::clean: anyClean = true; break;
       case ScanOutcome::virusFound: alerts.push_back(name); break;
       case ScanOutcome::missing: missing.push_back(name); break;
+      case ScanOutcome::unreachable: unreachable.push_back(name); break;
       case ScanOutcome::unsafeName:
       case ScanOutcome::scannerFailed:
       case ScanOutcome::notUnpacked: notScanned.push_back(name); break;
@@ -94,6 +103,11 @@ void virusScanTagged(const std::vector<Text>& plainNames) {
   tellNames("Virus Alert!", alerts);
   tellNames("Not Scanned!", notScanned);
   tellNames("Not Physically Present!", missing);
+  // Every name is in the one directory: its drive is told once.
+  if (!unreachable.empty()) {
+    tell("Not Scanned!", entryFileInCurrentArea(unreachable.front()).unreachableText());
+    tellNames("Not Scanned!", unreachable);
+  }
   if (anyClean && alerts.empty() && notScanned.empty()) tell("Safe!", "No Virus Found.");
 }
 

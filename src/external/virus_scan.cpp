@@ -6,6 +6,7 @@
 #include "external/scan_work_directory.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
+#include "platform/dos_path.h"
 
 namespace kav {
 namespace {
@@ -35,6 +36,9 @@ ScanReport scanEntryFile(const Text& plainName, bool quiet) {
     case EntryAccess::missing:
       if (!quiet) frame::showError(notPresentText(file.name));
       return {.verdict = 0, .outcome = ScanOutcome::missing, .scanner = {}};
+    case EntryAccess::unreachable:
+      if (!quiet) frame::showError(file.unreachableText());
+      return {.verdict = 0, .outcome = ScanOutcome::unreachable, .scanner = {}};
     case EntryAccess::unsafeName:
       if (!quiet) frame::showError(file.unsafeText());
       return {.verdict = 0, .outcome = ScanOutcome::unsafeName, .scanner = {}};
@@ -42,6 +46,10 @@ ScanReport scanEntryFile(const Text& plainName, bool quiet) {
   }
   const Text& scanner = frame::runSettings().scannerPath;
   const ArchiveMatch match = findArchiveType(file.name);
+  // A scanner on a drive with no mapping cannot start: no empty frame for
+  // it (the caller names the drive).
+  if (!platform::unmappedDriveOf(scanner).empty())
+    return judge(LaunchResult{.status = dos::pathNotFound, .exitCode = 0}, false);
 
   OutputFrame frame("[ V-Scanning " + file.fullPath + " ]");
   // An archive whose work directory cannot be had is scanned as it is.

@@ -26,6 +26,7 @@ enum class ScanOutcome {
   clean,          // the scanner ran and found nothing (return code 0)
   virusFound,     // the scanner ran and ended with return code 1
   missing,        // no such file in the area's directory
+  unreachable,    // the area's directory is on a drive with no mapping
   unsafeName,     // the name cannot be passed to a program (entry_file.h)
   scannerFailed,  // the scanner did not start, or ended otherwise
   notUnpacked,    // the scanner found nothing, but the archive could not be

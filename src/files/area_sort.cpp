@@ -12,7 +12,6 @@
 namespace kav::files {
 namespace {
 
-using data::kFileRecordSize;
 using platform::DosFile;
 
 // Sorted entries are gathered into blocks of this many (about 1 MB) before
@@ -89,8 +88,9 @@ struct ListInMemory {
   char* writeBlock = nullptr;     // kWriteBlockRecords records, or `entries` when fewer
   std::uint16_t* places = nullptr;  // where each entry of the write block comes from
   std::uint32_t writeBlockRecords = 0;
+  std::size_t recordSize = data::kFileRecordSize;  // the list's own
 
-  const char* entry(std::uint16_t place) const { return records + (std::size_t{place} + 1) * kFileRecordSize; }
+  const char* entry(std::uint16_t place) const { return records + (std::size_t{place} + 1) * recordSize; }
 };
 
 // Fills the write block with the next entries in sorted order; how many.
@@ -106,10 +106,10 @@ std::uint32_t gatherSorted(SortSession& session, const ListInMemory& memory) {
       const char* coming = memory.entry(memory.places[i + kAhead]);
       __builtin_prefetch(coming);
       __builtin_prefetch(coming + 64);
-      __builtin_prefetch(coming + kFileRecordSize - 1);
+      __builtin_prefetch(coming + memory.recordSize - 1);
     }
-    std::memcpy(memory.writeBlock + std::size_t{i} * kFileRecordSize, memory.entry(memory.places[i]),
-                kFileRecordSize);
+    std::memcpy(memory.writeBlock + std::size_t{i} * memory.recordSize, memory.entry(memory.places[i]),
+                memory.recordSize);
   }
   return count;
 }
@@ -120,8 +120,9 @@ std::uint32_t gatherSorted(SortSession& session, const ListInMemory& memory) {
 void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, SortMode mode, ListInMemory& memory,
                  bool& putFailed) {
   const std::uint32_t writeBlockRecords = std::min(entries, kWriteBlockRecords);
-  const std::size_t listBytes = (std::size_t{entries} + 1) * kFileRecordSize;
-  const std::size_t writeBytes = std::size_t{writeBlockRecords} * kFileRecordSize;
+  const std::size_t recordSize = list.recordSize();
+  const std::size_t listBytes = (std::size_t{entries} + 1) * recordSize;
+  const std::size_t writeBytes = std::size_t{writeBlockRecords} * recordSize;
   auto* block = static_cast<char*>(
       session.allocate(listBytes + writeBytes + std::size_t{writeBlockRecords} * sizeof(std::uint16_t)));
   if (block == nullptr) {
@@ -137,6 +138,7 @@ void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, Sor
   memory.writeBlock = block + listBytes;
   memory.places = reinterpret_cast<std::uint16_t*>(block + listBytes + writeBytes);
   memory.writeBlockRecords = writeBlockRecords;
+  memory.recordSize = recordSize;
   const auto& upper = upperTable();
   for (std::uint32_t i = 0; i < memory.entries; ++i) {
     const auto place = static_cast<std::uint16_t>(i);
@@ -154,9 +156,15 @@ void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, Sor
 bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath) {
   if (memory.records == nullptr) return true;  // the file was emptied meanwhile: nothing to write
   IoFailure failure;
+  bool otherRecordSize = false;
   const bool replaced = rewriteList(
       listPath,
       [&](DosFile& oldList, DosFile& newList) {
+        // Another program wrote the list in the other record size meanwhile.
+        if (newList.recordSize() != memory.recordSize) {
+          otherRecordSize = true;
+          return false;
+        }
         std::size_t written = 0;
         if (!newList.writeBlock(memory.records, 1, written, OnError::lenient)) return false;
         // The disk starts on each block while the next one is gathered.
@@ -169,7 +177,7 @@ bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& 
         return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
       },
       failure);
-  if (!replaced && failure.code != dos::sharingViolation) ioFailed(OnError::strict, failure);
+  if (!replaced && failure.code != dos::sharingViolation && !otherRecordSize) ioFailed(OnError::strict, failure);
   return replaced;
 }
 
@@ -199,6 +207,7 @@ std::vector<Text> AreaSortResult::messages() const {
   if (status == SortStatus::outOfMemory) out.emplace_back("Out of memory!");
   if (status == SortStatus::tooManyElements) out.emplace_back("Too Many Elements!");
   if (listChanged) out.emplace_back("The list changed on disk meanwhile; it was kept unsorted.");
+  if (!readOnlyWords.empty()) out.push_back(readOnlyWords);
   return out;
 }
 
@@ -226,12 +235,22 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
   const ListShape shape = inspectList(listPath);
   if (!shape.hasHeader) return result;
   result.listFound = true;
+  if (!shape.layout.writable) {
+    result.readOnlyWords = data::readOnlyWords(listPath, shape.layout.why);
+    return result;
+  }
   // The entries the header counts, as far as the file holds them.
   result.entries = shape.entries;
   if (result.entries < 2) return result;  // nothing can change
 
   DosFile list;
-  list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
+  data::ListLayout layout;
+  data::openListFile(list, listPath, OnError::strict, platform::OpenMode::readOnly, layout);
+  if (!layout.writable || layout.recordSize != shape.layout.recordSize) {
+    // Another program wrote the list in another shape meanwhile.
+    result.listChanged = true;
+    return result;
+  }
   ListInMemory memory;
   result.status = sortRecordsWith(
       static_cast<std::uint16_t>(result.entries + 1),

@@ -44,12 +44,15 @@ struct AreaSortResult {
   // Another program changed the list since it was read, and its version was
   // kept (platform/file_watch.h): the list was not sorted.
   bool listChanged = false;
+  // The list's record size cannot be told (data/list_layout.h): it was not
+  // sorted, and this says why.
+  Text readOnlyWords;
 
-  bool sorted() const { return status == SortStatus::sorted && !listChanged; }
+  bool sorted() const { return status == SortStatus::sorted && !listChanged && readOnlyWords.empty(); }
   // What to tell the operator, in order: "Couldn't put an element!" when an
   // entry could not be taken in, then "Out of memory!" or "Too Many
-  // Elements!" for the status, or that the changed list was kept; nothing
-  // after a good sort.
+  // Elements!" for the status, or that the changed list was kept, or why
+  // the list is read-only; nothing after a good sort.
   std::vector<Text> messages() const;
 };
 
@@ -59,7 +62,7 @@ struct AreaSortResult {
 AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode,
                         SortAllocator& allocator = defaultSortAllocator());
 
-// The orders, on two 146-byte list records.  By name: the fileName field up
+// The orders, on two list records (of either size).  By name: the fileName field up
 // to its NUL, upper-cased with the program-wide mapping, character by
 // character, blanks counting ('READ    .ME' before 'README  .TXT'), a
 // prefix first.  By date: dateSeconds as an unsigned number.  The sort

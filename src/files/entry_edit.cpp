@@ -28,14 +28,19 @@ void takeBackCredit(const data::FileRecord& entry, const RemovalOptions& options
     return;
   }
   ++summary.creditFailures;
-  noteProblem(summary, Text(kCreditProgram) + " did not start: " + Text(dosErrorWords(run.status)) + ".");
+  noteProblem(summary, Text(kCreditProgram) + " did not start: " + Text(failureReason(run.status)) + ".");
 }
 
 void eraseEntryFile(const Text& directory, const data::FileRecord& entry, RemovalSummary& summary) {
   const Text path = platform::joinPlainName(directory, diskFileName(entry));
-  if (!platform::fileExists(path)) {
-    ++summary.filesMissing;
-    return;
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::missing: ++summary.filesMissing; return;
+    case platform::FilePresence::unknown:
+      ++summary.deleteFailures;
+      noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + failureWords(why) + ".");
+      return;
+    default: break;
   }
   if (platform::eraseFile(path, OnError::lenient)) {
     ++summary.filesDeleted;
@@ -76,6 +81,16 @@ EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::ui
   EditResult result;
   result.currentEntry = current;
   result.summary = std::move(summary);
+  // Files that cannot be reached cannot be erased: the entries stay listed
+  // with them rather than leave files behind that nothing lists.
+  if (options.interactive && options.deleteFromDisk) {
+    const std::string unmapped = platform::unmappedDriveOf(data::areaDirectory(areaIndex));
+    if (!unmapped.empty()) {
+      result.status = EditStatus::unreachable;
+      result.summary.firstProblem = utf8ToCp437(unmapped);
+      return result;
+    }
+  }
   ListEdit edit;
   edit.removals = std::move(entries);
   edit.skipLost = batch;
@@ -209,6 +224,7 @@ Text describe(const EditResult& result) {
     case EditStatus::nothingSelected:
       return s.entriesNotInFile > 0 ? "The tagged entries are not in the list file." : "No entries are tagged.";
     case EditStatus::failed: return describe(result.rewrite);
+    case EditStatus::unreachable: return s.firstProblem + ": nothing was deleted.";
     case EditStatus::done: break;
   }
   Text words = describe(result.rewrite);  // a failed reopen

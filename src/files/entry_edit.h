@@ -48,6 +48,8 @@ enum class EditStatus {
   noSuchEntry,    // the entry number is not one of the list's: nothing done
   nothingSelected,  // a batch without a tagged entry (in the file): nothing done
   failed,         // the rewrite failed: the old list stays (rewrite tells why)
+  unreachable,    // files were to be erased from a directory on a drive with no
+                  // mapping: nothing done (summary.firstProblem says which)
 };
 
 struct RemovalOptions {

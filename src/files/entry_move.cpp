@@ -56,6 +56,7 @@ struct Moving {
   EntryMove* move;
   FileRecord record;
   Text sourcePath;
+  bool overwrote = false;  // the copy took the place of another file of that name
   bool copied() const { return move->fileFound && move->copy == CopyResult::copied; }
 };
 
@@ -72,10 +73,38 @@ class PendingGuard {
   bool pendingBefore_;
 };
 
-// Step 1 for one entry: copies its file, if it has one.  False when the
+enum class CopyStep { takesPart, staysHere, stop };
+
+// Whether the copy may go where it is to go: another file of that name in
+// the destination directory is written over only when the operator says
+// so.  The same file by another road is left to the copy (result 1).
+CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQuestion& overwrite, bool& overwrites) {
+  overwrites = false;
+  switch (platform::filePresence(move.destinationPath)) {
+    case platform::FilePresence::missing: return CopyStep::takesPart;
+    case platform::FilePresence::there:
+      if (upCase(sourcePath) == upCase(move.destinationPath) ||
+          platform::sameExistingFile(sourcePath, move.destinationPath))
+        return CopyStep::takesPart;
+      break;
+    default:  // something else of that name, or cannot tell: the copy cannot go there safely
+      move.copy = CopyResult::destinationNotCreated;
+      move.outcome = MoveOutcome::copyFailed;
+      return CopyStep::staysHere;
+  }
+  switch (overwrite ? overwrite(move.fileName) : OverwriteAnswer::no) {
+    case OverwriteAnswer::yes: overwrites = true; return CopyStep::takesPart;
+    case OverwriteAnswer::no: move.outcome = MoveOutcome::notOverwritten; return CopyStep::staysHere;
+    case OverwriteAnswer::stop: break;
+  }
+  move.outcome = MoveOutcome::notReached;
+  return CopyStep::stop;
+}
+
+// Step 1 for one entry: copies its file, if it has one.  staysHere when the
 // entry does not take part in the rest of the move.
-bool copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory,
-                   Moving& moving) {
+CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory,
+                       Moving& moving, const OverwriteQuestion& overwrite) {
   const Text sourcePath = platform::joinPlainName(sourceDirectory, move.fileName);
   move.destinationPath = platform::joinPlainName(destinationDirectory, move.fileName);
   // A file that only could not be seen must not be left behind, unlisted,
@@ -85,19 +114,21 @@ bool copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& des
     move.fileFound = true;
     move.copy = CopyResult::sourceNotOpened;
     move.outcome = MoveOutcome::copyFailed;
-    return false;
+    return CopyStep::staysHere;
   }
   move.fileFound = presence == platform::FilePresence::there;
   if (move.fileFound) {
+    if (const CopyStep step = mayCopyOver(move, sourcePath, overwrite, moving.overwrote); step != CopyStep::takesPart)
+      return step;
     move.copy = copyFile(sourcePath, move.destinationPath);
     if (copyFailed(move.copy)) {
       move.outcome = MoveOutcome::copyFailed;
-      return false;
+      return CopyStep::staysHere;
     }
   }
   moving.move = &move;
   moving.sourcePath = sourcePath;
-  return true;
+  return CopyStep::takesPart;
 }
 
 }  // namespace
@@ -117,7 +148,7 @@ Text moveDirectory(unsigned areaIndex) {
 
 MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
                         std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
-                        const MoveProgress& progress) {
+                        const MoveProgress& progress, const OverwriteQuestion& overwrite) {
   MoveSummary summary;
   summary.currentEntry = current;
   std::vector<std::uint32_t> wanted(requested);
@@ -145,9 +176,27 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
 
   const Text sourceDirectory = moveDirectory(sourceArea - 1u);
   const Text destinationDirectory = moveDirectory(destinationArea - 1u);
+  // A directory out of reach would make every file look missing: the
+  // records would move and the files stay behind, unlisted.
+  for (const Text& directory : {sourceDirectory, destinationDirectory}) {
+    const std::string unmapped = platform::unmappedDriveOf(directory);
+    if (unmapped.empty()) continue;
+    summary.unreachable = utf8ToCp437(unmapped);
+    for (EntryMove& m : summary.entries)
+      m.outcome = m.entry >= 1 && m.entry <= count ? MoveOutcome::unreachable : MoveOutcome::noSuchEntry;
+    return summary;
+  }
   const Text destinationList = data::fileListPath(destinationArea - 1u);
-  const std::uint16_t room = inspectList(destinationList).room();
+  const ListShape destination = inspectList(destinationList);
+  const std::uint16_t room = destination.room();
   const PendingGuard pending;
+  if (!data::currentListLayout.writable || !destination.layout.writable) {
+    summary.readOnlyWords = !data::currentListLayout.writable
+                                ? data::readOnlyWords(data::currentListPath, data::currentListLayout.why)
+                                : data::readOnlyWords(destinationList, destination.layout.why);
+    for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::listReadOnly;
+    return summary;
+  }
 
   // Step 1: the copies.
   std::vector<Moving> moving;
@@ -170,7 +219,12 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       continue;
     }
     Moving next;
-    if (!copyEntryFile(m, sourceDirectory, destinationDirectory, next)) continue;
+    const CopyStep step = copyEntryFile(m, sourceDirectory, destinationDirectory, next, overwrite);
+    if (step == CopyStep::stop) {
+      summary.interrupted = true;
+      break;
+    }
+    if (step == CopyStep::staysHere) continue;
     next.record = record;
     moving.push_back(std::move(next));
   }
@@ -182,8 +236,10 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     for (const Moving& m : moving) records.push_back(m.record);
     IoFailure failure;
     if (!appendListEntries(destinationList, records, failure)) {
+      // A copy that went over another file stays: erasing it would leave
+      // neither that file nor the copy there.
       for (const Moving& m : moving)
-        if (m.copied()) platform::eraseFile(m.move->destinationPath, OnError::lenient);
+        if (m.copied() && !m.overwrote) platform::eraseFile(m.move->destinationPath, OnError::lenient);
       pending.settle();
       if (!keptOthersVersion(failure)) ioFailed(OnError::strict, failure);
       for (const Moving& m : moving) m.move->outcome = MoveOutcome::destinationChanged;
@@ -251,17 +307,19 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
   return summary;
 }
 
-MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags) {
-  return moveEntries(sourceArea, {entry}, destinationArea, tags, entry);
+MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags,
+                      const OverwriteQuestion& overwrite) {
+  return moveEntries(sourceArea, {entry}, destinationArea, tags, entry, {}, overwrite);
 }
 
 MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
-                              std::uint32_t current, const MoveProgress& progress) {
+                              std::uint32_t current, const MoveProgress& progress,
+                              const OverwriteQuestion& overwrite) {
   std::vector<std::uint32_t> tagged;
   const std::uint32_t count = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
   for (std::uint32_t entry = 1; entry <= count; ++entry)
     if (tags.isTagged(entry)) tagged.push_back(entry);
-  return moveEntries(sourceArea, tagged, destinationArea, tags, current, progress);
+  return moveEntries(sourceArea, tagged, destinationArea, tags, current, progress, overwrite);
 }
 
 }  // namespace kav::files

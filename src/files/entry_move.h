@@ -28,9 +28,15 @@
 // A crash after step 1 leaves an unlisted copy in the destination directory;
 // after step 2 the entry is listed in both areas; after step 4 the source
 // directory may keep a copy of a file that now belongs to the destination.
-// Nothing is ever lost.  An entry whose copy fails (results 2 to 4), or
+// Nothing is ever lost.  Each record joins the destination list in that
+// list's own record size (data/list_layout.h), and a list whose size cannot
+// be told is neither source nor destination.  An entry whose copy fails (results 2 to 4), or
 // whose file cannot be told to be there or not, takes no part in steps 2 to
-// 5: it stays in its area with its file and description.
+// 5: it stays in its area with its file and description.  So does an entry
+// whose name the destination directory already holds as another file,
+// unless the operator agrees to write over it (OverwriteQuestion); such a
+// copy is not taken back after a failing step 2, as the file it replaced
+// is gone by then.
 // A source list that another program changed since kav read it is asked
 // about before step 1 (an answer of no moves nothing); a list or
 // description file another program changes during the move is kept as that
@@ -59,6 +65,11 @@ enum class MoveOutcome : std::uint8_t {
   destinationFull,  // the destination list cannot count another entry
   noSuchEntry,      // not an entry of the source list
   notReached,       // the batch was stopped before this entry
+  listReadOnly,     // the source's or the destination's record size cannot be told: nothing moved
+  notOverwritten,   // the destination holds another file of that name and the
+                    // operator kept it: nothing changed for this entry
+  unreachable,      // the source or the destination directory is on a drive
+                    // with no mapping (MoveSummary::unreachable): nothing moved
   // Another program changed a list meanwhile, and its version was kept
   // (platform/file_watch.h):
   sourceChanged,       // the source list, since kav read it: nothing moved
@@ -95,6 +106,9 @@ struct MoveSummary {
   // entry (0 when the list became empty).
   std::uint32_t currentEntry = 0;
   bool interrupted = false;  // the progress callback asked to stop
+  // Why nothing moved, when a list's record size cannot be told.
+  Text readOnlyWords;
+  Text unreachable;  // "Drive D: is not mapped: set KAV_DRIVE_D" for MoveOutcome::unreachable
 };
 
 // Called before each entry is copied: how many were handled, how many there
@@ -102,19 +116,29 @@ struct MoveSummary {
 // entries handled so far still move.
 using MoveProgress = std::function<bool(std::size_t done, std::size_t total, const Text& fileName)>;
 
+// Asked before a copy when the destination directory already holds another
+// file of the entry's name (not the same file reached by another road,
+// which is copy result 1): yes writes over it, no keeps the entry with its
+// file and description here, stop ends the batch before this entry.
+// Without a question nothing is ever written over (the answer is no).
+enum class OverwriteAnswer { yes, no, stop };
+using OverwriteQuestion = std::function<OverwriteAnswer(const Text& fileName)>;
+
 // Moves the given entries (in any order; duplicates count once) of
 // `sourceArea` to the end of `destinationArea`'s list, in their order.
 // `current` is the highlighted entry (see MoveSummary::currentEntry).
 MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& entries,
                         std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
-                        const MoveProgress& progress = {});
+                        const MoveProgress& progress = {}, const OverwriteQuestion& overwrite = {});
 
 // One entry, the highlighted one ("Move File").
-MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags);
+MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags,
+                      const OverwriteQuestion& overwrite = {});
 
 // Every tagged entry of the source list ("Move Tagged").
 MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
-                              std::uint32_t current, const MoveProgress& progress = {});
+                              std::uint32_t current, const MoveProgress& progress = {},
+                              const OverwriteQuestion& overwrite = {});
 
 // An area's directory for the move: AreaRecord.path up to its NUL, with a
 // backslash added unless it is empty or ends in a backslash or a colon (no

@@ -16,12 +16,15 @@ bool EscapeWatch::pressed() {
   return pressed_;
 }
 
-EscapeWatch::~EscapeWatch() {
+void EscapeWatch::giveBackKeys() {
   if (kept_.empty() || !hasScreenConsole()) return;
   // The type-ahead queue is read before the keyboard, so the kept keys come
   // first, as they were typed first.  Keys queued before the watch began
   // were read into kept_ too and keep their place in front.
   for (KeyCode k : kept_) stuffKey(k);
+  kept_.clear();
 }
+
+EscapeWatch::~EscapeWatch() { giveBackKeys(); }
 
 }  // namespace kav::files

@@ -30,6 +30,10 @@ class EscapeWatch {
   // True once Esc has been typed since the watch began.
   bool pressed();
 
+  // Puts the keys kept so far back into the type-ahead queue now, for a
+  // question asked in the middle of the work: they answer it as typed.
+  void giveBackKeys();
+
  private:
   std::vector<KeyCode> kept_;
   bool pressed_ = false;

@@ -146,6 +146,8 @@ class FileBrowser {
     };
     frame::fileListWindow().display();
     drawFileListTitle(area_);
+    if (!data::currentListLayout.writable)
+      tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
   }
 
   void leave() {
@@ -202,7 +204,26 @@ class FileBrowser {
     stuffKey(keyFor(key));
   }
 
+  // The commands that write the list (or its descriptions, whose flags it
+  // holds).
+  static bool writesList(int command) {
+    switch (command) {
+      case kit::pick::select: case editCommand: case addCommand: case deleteCommand: case sizeCommand:
+      case deleteTaggedCommand: case sizeTaggedCommand: case moveCommand: case moveTaggedCommand:
+      case sortCommand: case extDescCommand:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   void carryOut(int command) {
+    // A list whose record size cannot be told is read as it shows, and
+    // never written.
+    if (!data::currentListLayout.writable && writesList(command)) {
+      tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
+      return;
+    }
     switch (command) {
       case kit::pick::select:
       case editCommand:

@@ -4,6 +4,7 @@
 
 #include "data/area_list.h"
 #include "data/file_list.h"
+#include "files/list_rewrite.h"
 #include "files/tag_table.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
@@ -34,9 +35,16 @@ Text drawFileLine(std::uint32_t entry) {
 void drawFileListTitle(unsigned areaIndex) {
   kit::Window& window = frame::fileListWindow();
   window.writeCentered(0, Text(kTitleRule, static_cast<char>(kit::frame::horizontal)), kRuleAttr);
-  window.writeCentered(0, "[ File Listing: " + data::areaTitle(areaIndex) + ", " +
-                              std::to_string(data::entryCount()) + " Records ]",
-                       kTitleAttr);
+  // The count is of the entries listed; a header that counts otherwise
+  // than the file holds says so, rather than promise entries that are not
+  // there.
+  const std::uint32_t listed = reachableEntries();
+  const std::uint32_t counted = data::entryCount();
+  const std::uint32_t inFile = entriesInFile();
+  Text count = std::to_string(listed) + " Records";
+  if (counted > inFile) count += " (header: " + std::to_string(counted) + ")";
+  if (counted < inFile) count += " (" + std::to_string(inFile) + " in the file)";
+  window.writeCentered(0, "[ File Listing: " + data::areaTitle(areaIndex) + ", " + count + " ]", kTitleAttr);
 }
 
 }  // namespace kav::files

@@ -26,7 +26,9 @@ Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagg
 Text drawFileLine(std::uint32_t entry);
 
 // The top frame line of fileListWindow: 72 double lines in 1Bh, centred,
-// then "[ File Listing: " + areaTitle + ", " + entryCount + " Records ]"
+// then "[ File Listing: " + areaTitle + ", " + the entries listed + " Records ]",
+// with " (header: N)" before the "]" when the header counts N but the file
+// holds fewer entries, " (M in the file)" when it holds more than counted
 // centred on it in 70h.
 void drawFileListTitle(unsigned areaIndex);
 

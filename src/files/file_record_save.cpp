@@ -89,7 +89,7 @@ RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecor
       // A file that only could not be seen must not keep the old name while
       // the list gives the new one.
       return {"Cannot tell whether " + withoutBlanks(data::fieldText(record.fileName)) + " is there: " +
-              Text(dosErrorWords(why.code)) + "; name not changed."};
+              Text(failureReason(why)) + "; name not changed."};
     default: break;
   }
   const Text oldName = data::fieldText(record.fileName);

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "data/file_list.h"
 #include "platform/file_replace.h"
 #include "platform/file_watch.h"
 
@@ -11,18 +12,15 @@ namespace kav::files {
 namespace {
 
 using data::FileRecord;
-using data::kFileRecordSize;
 using platform::DosFile;
 
 // Records moved per block: more than the file layer's read-ahead holds, so
 // each block comes straight from the disk.
 constexpr std::size_t kBlockRecords = 512;
 
-bool writeRecord(DosFile& to, const FileRecord& record) {
-  std::array<char, kFileRecordSize> bytes;
-  data::encodeFileRecord(record, bytes);
-  return to.write(bytes.data(), OnError::lenient);
-}
+// A record goes into a list in that list's record size, whatever list it
+// came from.
+bool writeRecord(DosFile& to, const FileRecord& record) { return data::putListRecord(to, record, OnError::lenient); }
 
 FileRecord withCount(FileRecord header, std::uint32_t count) {
   header.size = static_cast<std::int32_t>(count);
@@ -34,10 +32,8 @@ ListShape shapeOf(DosFile& list, OnError mode) {
   ListShape shape;
   if (!list.isOpen()) return shape;
   shape.records = list.recordCount(mode);
-  std::array<char, kFileRecordSize> bytes;
-  if (shape.records == 0 || !list.seek(0, mode) || !list.read(bytes.data(), mode)) return shape;
+  if (shape.records == 0 || !data::readListRecord(list, 0, shape.header, mode)) return shape;
   shape.hasHeader = true;
-  shape.header = data::decodeFileRecord(bytes);
   shape.entries = static_cast<std::uint16_t>(
       std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
   return shape;
@@ -47,13 +43,21 @@ ListShape shapeOf(DosFile& list, OnError mode) {
 
 ListShape inspectList(const Text& listPath) {
   DosFile list;
+  data::ListLayout layout;
   if (platform::fileExists(listPath))
-    list.reset(listPath, kFileRecordSize, OnError::strict, platform::OpenMode::readOnly);
-  return shapeOf(list, OnError::strict);
+    data::openListFile(list, listPath, OnError::strict, platform::OpenMode::readOnly, layout);
+  ListShape shape = shapeOf(list, OnError::strict);
+  shape.layout = layout;
+  return shape;
 }
 
 bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, DosFile& to) {
-  std::vector<char> block(kBlockRecords * kFileRecordSize);
+  // Records are copied as bytes only between lists of one record size.
+  if (from.recordSize() != to.recordSize()) {
+    ioFailed(OnError::lenient, IoFailure{dos::badFormat, "copy", to.path(), "record sizes differ"});
+    return false;
+  }
+  std::vector<char> block(kBlockRecords * from.recordSize());
   if (!from.seek(first, OnError::lenient)) return false;
   while (count > 0) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlockRecords));
@@ -79,13 +83,20 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
   // search: a list that only looked missing must never be written over by
   // a new one.
   DosFile oldList;
-  const bool opened = oldList.reset(listPath, kFileRecordSize, OnError::lenient, platform::OpenMode::readOnly);
-  const DosError openError = oldList.firstFailure().code;
-  if (!opened && openError != dos::fileNotFound) {
-    failure = oldList.firstFailure();
+  data::ListLayout layout;
+  const bool opened = data::openListFile(oldList, listPath, OnError::lenient, platform::OpenMode::readOnly, layout);
+  const IoFailure openFailure = oldList.hasFailed() ? oldList.firstFailure() : ioPending() ? pendingIoFailure() : IoFailure{};
+  if (!pendingBefore) clearPendingIo();  // kept in openFailure
+  if (!opened && openFailure.code != dos::fileNotFound) {
+    failure = openFailure;
+  } else if (opened && !layout.writable) {
+    failure = data::unknownLayoutFailure(listPath, layout);
   } else {
+    // The new list keeps the old one's record size; a list without a header
+    // gets the size of a new list.
+    const std::size_t recordSize = opened && layout.hasHeader ? layout.recordSize : data::newListLayout().recordSize;
     platform::ReplaceResult result =
-        platform::replaceFile(listPath, kListScratchFile, kFileRecordSize, [&](DosFile& newList) {
+        platform::replaceFile(listPath, kListScratchFile, recordSize, [&](DosFile& newList) {
           return write(oldList, newList) && !(opened && oldList.hasFailed());
         },
         platform::ChangedTarget::refuse);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/file_record.h"
+#include "data/list_layout.h"
 #include "files/list_rewrite.h"
 #include "platform/dos_file.h"
 
@@ -27,6 +28,7 @@ inline constexpr std::uint16_t kMostEntries = 65535;
 
 // What a list file holds, as far as adding to it goes.
 struct ListShape {
+  data::ListLayout layout;     // the list's record size, as its file tells it
   bool hasHeader = false;      // the file exists and holds record 0
   data::FileRecord header;     // record 0 when hasHeader
   std::uint64_t records = 0;   // whole records in the file, header included
@@ -46,15 +48,18 @@ ListShape inspectList(const Text& listPath);
 bool copyListRecords(platform::DosFile& from, std::uint64_t first, std::uint64_t count, platform::DosFile& to);
 
 // Replaces the list at `listPath`.  `write` gets the old list open for
-// reading (not open when there is none) and fills the new one; it returns
-// false to give up.  False, with the reason in `failure`, when the list was
+// reading (not open when there is none) and fills the new one, which has
+// the old one's record size (a new list's when there was none); it returns
+// false to give up.  A list whose record size cannot be told is never
+// replaced (dos::badFormat).  False, with the reason in `failure`, when the list was
 // not replaced (it is then as it was, and no error is left pending).
 using ListWriter = std::function<bool(platform::DosFile& oldList, platform::DosFile& newList)>;
 bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure);
 
 // Adds entries after the last one the list holds, the header counting them.
 // A list that does not exist (or has no header) is created with the header
-// of a list made by a move.  Records beyond the count that the new entries
+// of a list made by a move, in the size of a new list.  Each entry is
+// written in the list's own record size.  Records beyond the count that the new entries
 // do not take the place of stay as they were.  The caller makes sure the
 // entries fit (ListShape::room).
 bool appendListEntries(const Text& listPath, const std::vector<data::FileRecord>& entries, IoFailure& failure);

@@ -12,8 +12,6 @@
 namespace kav::files {
 namespace {
 
-using data::kFileRecordSize;
-
 // Records written per block: the copy costs about what a plain copy of the
 // file does, not one system call per record.
 constexpr std::size_t kBlockRecords = 512;
@@ -71,12 +69,14 @@ bool placeEdit(const ListEdit& edit, std::span<const data::FileRecord> before,
 // The new list's bytes: `now` with the placed edit.
 std::vector<char> editedBytes(const data::ListImage& now, const PlacedEdit& edit, const data::FileRecord& inserted,
                               RewriteResult& result) {
+  // In the record size the list has now.
+  const std::size_t size = now.recordSize();
   std::vector<char> out;
-  out.reserve(now.bytes.size() + kFileRecordSize);
+  out.reserve(now.bytes.size() + size);
   auto put = [&](const data::FileRecord& record) {
     const std::size_t at = out.size();
-    out.resize(at + kFileRecordSize);
-    data::encodeFileRecord(record, data::FileBytes(out.data() + at, kFileRecordSize));
+    out.resize(at + size);
+    data::encodeFileRecord(record, data::FileBytes(out.data() + at, size));
   };
   const std::int64_t countChange =
       (edit.insertAfter ? 1 : 0) - static_cast<std::int64_t>(edit.removals.size());
@@ -87,12 +87,12 @@ std::vector<char> editedBytes(const data::ListImage& now, const PlacedEdit& edit
   if (edit.insertAfter && *edit.insertAfter == 0) put(inserted);
   std::size_t nextRemoval = 0;
   for (std::uint64_t record = 1; record < now.records(); ++record) {
-    const char* bytes = now.bytes.data() + record * kFileRecordSize;
+    const char* bytes = now.bytes.data() + record * size;
     if (nextRemoval < edit.removals.size() && edit.removals[nextRemoval] == record) {
       result.removed.push_back(now.record(record));
       ++nextRemoval;
     } else {
-      out.insert(out.end(), bytes, bytes + kFileRecordSize);
+      out.insert(out.end(), bytes, bytes + size);
     }
     if (edit.insertAfter && *edit.insertAfter == record) put(inserted);
   }
@@ -116,11 +116,12 @@ std::vector<std::uint32_t> numbersAfter(std::size_t entries, const PlacedEdit& e
 }
 
 bool writeAll(platform::DosFile& scratch, const std::vector<char>& bytes) {
-  const std::size_t records = bytes.size() / kFileRecordSize;
+  const std::size_t size = scratch.recordSize();
+  const std::size_t records = bytes.size() / size;
   for (std::size_t at = 0; at < records; at += kBlockRecords) {
     std::size_t written = 0;
     const std::size_t count = std::min(kBlockRecords, records - at);
-    if (!scratch.writeBlock(bytes.data() + at * kFileRecordSize, count, written, OnError::lenient)) return false;
+    if (!scratch.writeBlock(bytes.data() + at * size, count, written, OnError::lenient)) return false;
   }
   return true;
 }
@@ -157,6 +158,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     placed = PlacedEdit{};
     IoFailure unread;
     if (!data::readListImage(path, now, unread)) return finish(RewriteStatus::unreadable, unread);
+    if (!now.layout.writable) return finish(RewriteStatus::unknownLayout, data::unknownLayoutFailure(path, now.layout));
     if (now.records() == 0) return finish(RewriteStatus::noHeader);
     if (!placeEdit(edit, before, now.entries, placed, result)) {
       // What kav shows from now on is the list as it is.
@@ -165,7 +167,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     }
     const std::vector<char> bytes = editedBytes(now, placed, edit.inserted, result);
     replaced = platform::replaceFile(
-        path, kListScratchFile, kFileRecordSize, [&](platform::DosFile& scratch) { return writeAll(scratch, bytes); },
+        path, kListScratchFile, now.recordSize(), [&](platform::DosFile& scratch) { return writeAll(scratch, bytes); },
         platform::ChangedTarget::refuse);
     if (replaced.replaced) break;
     result.removed.clear();
@@ -203,6 +205,7 @@ Text failureWords(const IoFailure& failure) {
   if (failure.code == dos::ok) return {};
   // The caller names the file, and what was kept goes without saying.
   if (failure.code == dos::sharingViolation) return Text(dosErrorWords(failure.code));
+  if (failure.driveUnmapped) return utf8ToCp437(failureReason(failure));
   Text path;
   for (char c : failure.path) {
     if (c != '\0') path += c;  // a refused name carries a NUL marker
@@ -210,7 +213,7 @@ Text failureWords(const IoFailure& failure) {
   Text where = failure.what;
   if (!path.empty()) where += (where.empty() ? "" : " ") + path;
   if (!failure.detail.empty()) where += (where.empty() ? "" : "; ") + utf8ToCp437(failure.detail);
-  Text words(dosErrorWords(failure.code));
+  Text words(failureReason(failure.code));
   if (!where.empty()) words += " (" + where + ")";
   return words;
 }
@@ -223,6 +226,8 @@ Text describe(const RewriteResult& result) {
     case RewriteStatus::notReopened: return because("The list was changed, but it cannot be opened again");
     case RewriteStatus::notInFile: return "The entry is not in the list file; the list was not changed.";
     case RewriteStatus::noHeader: return "The list file holds no header; it was not changed.";
+    case RewriteStatus::unknownLayout:
+      return "The list was not changed: " + data::readOnlyWords(result.failure.path, result.failure.detail);
     case RewriteStatus::unreadable: return because("The list cannot be read to its end; it was not changed");
     case RewriteStatus::notReplaced: return because("The list was not changed");
     case RewriteStatus::entryGone:

@@ -54,6 +54,7 @@ enum class RewriteStatus {
   notReopened,  // the list holds the new content, but it could not be opened again
   notInFile,    // an entry the edit names is not one kav read: nothing done
   noHeader,     // the list file holds no record at all: nothing done
+  unknownLayout,  // the list's record size cannot be told: nothing done
   unreadable,   // the list could not be read to its end: the old list stays
   notReplaced,  // the new list could not be written or put in place: the old list stays
   entryGone,    // the board's software took an entry the edit names away: nothing done

@@ -62,6 +62,7 @@ Text troubleWith(const EntryMove& m, std::uint16_t destination) {
       return {};
     case MoveOutcome::destinationFull:
       return data::areaTitle(destination - 1u) + " cannot list more entries: " + m.fileName + " stays here.";
+    case MoveOutcome::notOverwritten: return {};  // the operator's own answer
     case MoveOutcome::sourceChanged:
     case MoveOutcome::destinationChanged:
     case MoveOutcome::listedInBoth: return changedListWords(m.outcome, 1);
@@ -72,8 +73,8 @@ Text troubleWith(const EntryMove& m, std::uint16_t destination) {
 // What a batch did, in one text: the count moved, then what stayed.
 Text batchWords(const MoveSummary& s, std::uint16_t destination) {
   Text words = count(s.moved, "file", "files") + " moved to " + data::areaTitle(destination - 1u) + ".";
-  Text notCopied, notErased;
-  std::uint32_t copyFailures = 0, erasures = 0, full = 0, sameFile = 0, notReached = 0;
+  Text notCopied, notErased, notOverwritten;
+  std::uint32_t copyFailures = 0, erasures = 0, full = 0, sameFile = 0, notReached = 0, kept = 0;
   std::map<MoveOutcome, std::uint32_t> changed;
   for (const EntryMove& m : s.entries) {
     switch (m.outcome) {
@@ -84,6 +85,7 @@ Text batchWords(const MoveSummary& s, std::uint16_t destination) {
         notCopied += (copyFailures++ ? ", " : " ") + m.fileName;
         break;
       case MoveOutcome::destinationFull: ++full; break;
+      case MoveOutcome::notOverwritten: notOverwritten += (kept++ ? ", " : " ") + m.fileName; break;
       case MoveOutcome::notReached: ++notReached; break;
       case MoveOutcome::moved:
         if (m.fileFound && m.copy == CopyResult::sameFile) ++sameFile;
@@ -94,6 +96,9 @@ Text batchWords(const MoveSummary& s, std::uint16_t destination) {
   }
   if (copyFailures > 0)
     words += " " + count(copyFailures, "file", "files") + " could not be copied and stay here:" + notCopied + ".";
+  if (kept > 0)
+    words += " " + count(kept, "file", "files") + " of the same name kept there, " +
+             (kept == 1 ? "its entry stays here:" : "their entries stay here:") + notOverwritten + ".";
   if (full > 0) words += " " + count(full, "entry", "entries") + " did not fit into the list there and stay here.";
   if (sameFile > 0)
     words += " " + count(sameFile, "file stays where it was:", "files stay where they were:") +
@@ -102,6 +107,21 @@ Text batchWords(const MoveSummary& s, std::uint16_t destination) {
   if (s.interrupted) words += " Stopped by Esc, " + std::to_string(notReached) + " not moved.";
   for (const auto& [outcome, n] : changed) words += " " + changedListWords(outcome, n);
   return words;
+}
+
+// "README.TXT is in Games already. Overwrite (Y/N)?", default no.  In a
+// batch (`esc` watching it) Esc stops it; for one entry Esc is no.
+OverwriteQuestion overwriteQuestion(std::uint16_t destination, EscapeWatch* esc) {
+  return [destination, esc](const Text& fileName) {
+    const bool batch = esc != nullptr;
+    if (esc) esc->giveBackKeys();  // typed ahead, they answer the question
+    data::AreaRecord area;
+    data::readArea(destination - 1u, area, OnError::lenient);
+    const frame::Answer answer =
+        frame::askYesNoOrStop("Verify", fileName + " is in " + data::fieldText(area.name) + " already. Overwrite (Y/N)?");
+    if (answer == frame::Answer::yes) return OverwriteAnswer::yes;
+    return answer == frame::Answer::escape && batch ? OverwriteAnswer::stop : OverwriteAnswer::no;
+  };
 }
 
 }  // namespace
@@ -139,8 +159,16 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   }
   if (destination < 1) return;
   const auto to = static_cast<std::uint16_t>(destination);
-  const MoveSummary summary = moveEntry(from, current, to, tagTable);
+  const MoveSummary summary = moveEntry(from, current, to, tagTable, overwriteQuestion(to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
+  if (!summary.readOnlyWords.empty()) {
+    tellError(summary.readOnlyWords);
+    return;
+  }
+  if (!summary.unreachable.empty()) {
+    tellError(summary.unreachable + ": nothing was moved.");
+    return;
+  }
   for (const EntryMove& m : summary.entries) tellError(troubleWith(m, to));
 }
 
@@ -164,9 +192,18 @@ void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
         if (esc.pressed()) return false;
         showWorking("Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");
         return true;
-      });
+      },
+      overwriteQuestion(to, &esc));
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);
+  if (!summary.readOnlyWords.empty()) {
+    tellError(summary.readOnlyWords);
+    return;
+  }
+  if (!summary.unreachable.empty()) {
+    tellError(summary.unreachable + ": nothing was moved.");
+    return;
+  }
   tellDone("Done", batchWords(summary, to));
 }
 

@@ -8,7 +8,6 @@
 #include "data/ext_entry.h"
 #include "data/file_list.h"
 #include "data/list_in_place.h"
-#include "data/record_io.h"
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
 #include "files/tag_table.h"
@@ -19,7 +18,6 @@ namespace kav::files {
 namespace {
 
 using data::FileRecord;
-using data::kFileRecordSize;
 
 // Measures the entry's file in `directory` and, when that works, writes the
 // entry's record as it is on disk now with the new size.
@@ -32,12 +30,19 @@ SizeUpdate updateSizeIn(data::ListInPlace& list, const Text& directory, const da
     update.name = diskFileName(now);
     update.oldSize = update.newSize = now.size;
     const Text path = platform::joinPlainName(directory, update.name);
-    if (!platform::fileExists(path)) {
-      if (platform::directoryExists(path)) {
+    IoFailure why;
+    switch (platform::filePresence(path, &why)) {
+      case platform::FilePresence::there: break;
+      case platform::FilePresence::missing: return true;
+      case platform::FilePresence::other:
         update.outcome = SizeOutcome::cannotMeasure;
-        update.failure = IoFailure{dos::accessDenied, "open", path, "a directory"};
-      }
-      return true;
+        update.failure =
+            platform::directoryExists(path) ? IoFailure{dos::accessDenied, "open", path, "a directory"} : why;
+        return true;
+      case platform::FilePresence::unknown:  // e.g. a drive with no mapping: never "not there"
+        update.outcome = SizeOutcome::cannotMeasure;
+        update.failure = why;
+        return true;
     }
     if (!platform::measureFile(path, update.length, OnError::lenient)) {
       update.outcome = SizeOutcome::cannotMeasure;
@@ -80,7 +85,33 @@ void count(SizeSummary& summary, const SizeUpdate& update) {
     case SizeOutcome::notWritten:
       if (summary.notWritten++ == 0) summary.firstFailure = failureWords(update.failure);
       break;
+    case SizeOutcome::listReadOnly: break;
   }
+}
+
+// An area whose directory lies on a drive with no mapping: its entries are
+// counted as not reached, none is looked at, and the summary says why.
+bool outOfReach(const Text& directory, std::uint32_t entries, SizeSummary& summary) {
+  const std::string unmapped = platform::unmappedDriveOf(directory);
+  if (unmapped.empty()) return false;
+  ++summary.areasUnreached;
+  summary.unreached += entries;
+  summary.unreachedWhy = utf8ToCp437(unmapped);
+  return true;
+}
+
+// A list whose record size cannot be told is not written: the area is
+// left out, and the progress says why.
+bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayout& layout, SizeSummary& summary,
+                     const SizeProgressFn& progress) {
+  if (layout.writable) return false;
+  ++summary.areasReadOnly;
+  if (progress) {
+    SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
+    turn.readOnlyWords = data::readOnlyWords(path, layout.why);
+    progress(turn);
+  }
+  return true;
 }
 
 // Every entry of the list at `path`, as the first reading finds them.
@@ -89,6 +120,7 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
   data::ListInPlace list(path);
   IoFailure unread;
   if (!list.read(unread)) {
+    if (leftOutReadOnly(areaIndex, path, list.layout(), summary, progress)) return;
     SizeUpdate update;
     update.outcome = SizeOutcome::notWritten;
     update.failure = unread;
@@ -99,6 +131,10 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
   }
   const std::vector<FileRecord> entries = list.entries();
   const auto total = static_cast<std::uint32_t>(entries.size());
+  if (outOfReach(directory, total, summary)) {
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, true, &summary.unreachedWhy});
+    return;
+  }
   if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
   std::unordered_map<Text, std::uint32_t> uses;
   for (const FileRecord& e : entries) ++uses[data::nameKey(e.fileName)];
@@ -119,6 +155,12 @@ void noteWritten(std::uint32_t entry, const SizeUpdate& update) {
 }  // namespace
 
 SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
+  if (!data::currentListLayout.writable) {
+    SizeUpdate refused;
+    refused.outcome = SizeOutcome::listReadOnly;
+    refused.failure = data::unknownLayoutFailure(data::currentListPath, data::currentListLayout);
+    return refused;
+  }
   const std::vector<FileRecord>& shown = data::entriesAsRead();
   if (entry < 1 || entry > shown.size()) {
     SizeUpdate update;
@@ -134,6 +176,7 @@ SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
 
 SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress) {
   SizeSummary summary;
+  if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, summary, progress)) return summary;
   const Text directory = data::areaDirectory(areaIndex);
   const std::vector<FileRecord> shown = data::entriesAsRead();
   const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
@@ -142,6 +185,7 @@ SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const Si
     if (tags.isTagged(entry)) tagged.push_back(entry);
   }
   const auto total = static_cast<std::uint32_t>(tagged.size());
+  if (outOfReach(directory, total, summary)) return summary;
   const std::vector<data::EntryRef> refs = data::refsTo(shown, tagged);
   data::ListInPlace list(data::currentListPath);
   std::uint32_t done = 0;
@@ -180,6 +224,10 @@ SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
     if (all.notWritten == 0) all.firstFailure = one.firstFailure;
     all.notWritten += one.notWritten;
     all.areasWithoutList += one.areasWithoutList;
+    all.areasReadOnly += one.areasReadOnly;
+    all.unreached += one.unreached;
+    all.areasUnreached += one.areasUnreached;
+    if (!one.unreachedWhy.empty()) all.unreachedWhy = one.unreachedWhy;
   }
   return all;
 }
@@ -194,6 +242,7 @@ Text describe(const SizeUpdate& update) {
       return quoted + " is too large for the list (" + std::to_string(update.length) + " bytes).";
     case SizeOutcome::notInList:
     case SizeOutcome::notWritten: return update.words;
+    case SizeOutcome::listReadOnly: return data::readOnlyWords(update.failure.path, update.failure.detail);
   }
   return {};
 }

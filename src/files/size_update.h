@@ -11,9 +11,9 @@
 // in place with only FileRecord.size changed.  A missing file leaves the
 // record alone ("not there"); so does a file that is there but cannot be
 // measured (a directory of that name, a file that cannot be opened), and a
-// file too large for the 32-bit size field.  Reading and writing the list
-// record are strict: a failure there ends the program with the run-time
-// error report.
+// file too large for the 32-bit size field.  A list that cannot be read
+// or written is told (SizeOutcome::notWritten), its records left as they
+// are; so is a list whose record size cannot be told (listReadOnly).
 //
 // Nothing here draws: the browser shows its message for each entry from the
 // result ("Updating size for 'NAME'..." or "'NAME' not there..."), for the
@@ -44,6 +44,7 @@ enum class SizeOutcome {
   tooLarge,       // the file is longer than the size field can hold
   notInList,      // the entry is gone from the list on disk or cannot be told apart
   notWritten,     // the list could not be read or written (`failure`)
+  listReadOnly,   // the list's record size cannot be told: nothing measured or written
 };
 
 struct SizeUpdate {
@@ -70,6 +71,12 @@ struct SizeSummary {
   std::uint32_t notWritten = 0;     // the list could not be read or written
   Text firstFailure;                // the words of the first of those
   std::uint32_t areasWithoutList = 0;
+  std::uint32_t areasReadOnly = 0;  // lists left out: their record size cannot be told
+  // Entries of areas whose directory is on a drive with no mapping: none of
+  // them was looked at (not counted in `entries`).
+  std::uint32_t unreached = 0;
+  std::uint32_t areasUnreached = 0;
+  Text unreachedWhy;  // "Drive D: is not mapped: set KAV_DRIVE_D" (the last one met)
 };
 
 // One entry done: its area, its number, the update.  `done` counts the
@@ -85,6 +92,9 @@ struct SizeProgress {
   std::uint32_t total = 0;
   const SizeUpdate* update = nullptr;
   bool listFound = true;
+  // Not null when the area's directory is out of reach: why (no entry follows).
+  const Text* unreached = nullptr;
+  Text readOnlyWords{};  // the list is left out, and why (data/list_layout.h)
 };
 using SizeProgressFn = std::function<void(const SizeProgress&)>;
 

@@ -93,6 +93,10 @@ void updateTaggedFileSizes(unsigned areaIndex) {
   const SizeSummary summary =
       updateTaggedSizes(areaIndex, tagTable, [](const SizeProgress& p) { showSizeUpdate(*p.update); });
   frame::messageWindow().erase();
+  if (summary.areasUnreached > 0) {
+    tellError(summary.unreachedWhy + ": no size was updated.");
+    return;
+  }
   tellDone("Done", "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
 }
 

@@ -68,6 +68,14 @@ bool askOverwriteChangedFile(const Text& dosPath) {
   return askIn(promptWindow(), "Verify", question);
 }
 
+Answer askYesNoOrStop(const Text& title, const Text& question) {
+  showLine(promptWindow(), title, question);
+  const KeyCode key = readKey();
+  kit::eraseTopWindow();
+  if (key == key::esc) return Answer::escape;
+  return upCase(keyChar(key)) == 'Y' ? Answer::yes : Answer::no;
+}
+
 bool promptLine(const Text& title, const Text& prompt, Text& value) {
   kit::Window& window = promptWindow();
   openLine(window, title);

@@ -36,6 +36,12 @@ bool askYesNo(const Text& title, const Text& question);
 // as before afterwards.
 bool askOverwriteChangedFile(const Text& dosPath);
 
+// A Y/N question that Esc answers apart, for a question inside a batch
+// (Esc stops the batch).  Like askOverwriteChangedFile it has a window of
+// its own over the "Working" message.  Only Y or y is yes.
+enum class Answer { yes, no, escape };
+Answer askYesNoOrStop(const Text& title, const Text& question);
+
 // Edits `value` on one line after `prompt`: upper case, insert mode, the
 // first key typed replaces the whole text, at most 60 minus the prompt's
 // length characters.  Enter keeps the edited text; Esc puts back `value` as

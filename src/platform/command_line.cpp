@@ -17,8 +17,8 @@ std::string usageLine(const ProgramIdentity& program) {
 std::string helpText(const ProgramIdentity& program) {
   return usageLine(program) + "\n\n" + std::string(program.description) +
          "\n\n"
-         "  --help     show this text and end\n"
-         "  --version  show the version and end\n";
+         "  -h, --help     show this text and end\n"
+         "  -V, --version  show the version and end\n";
 }
 
 // An argument as it may be shown on a terminal: control characters, which
@@ -46,17 +46,20 @@ int printAnswer(const ProgramIdentity& program, const std::string& text) {
   return kWriteFailedStatus;
 }
 
+bool asksForHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+bool asksForVersion(std::string_view argument) { return argument == "--version" || argument == "-V"; }
+
 }  // namespace
 
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const ProgramIdentity& program) {
   if (argc <= 1) return std::nullopt;
   std::string_view argument = argv[1];
-  if (argc == 2 && argument == "--help") return printAnswer(program, helpText(program));
-  if (argc == 2 && argument == "--version") {
+  if (argc == 2 && asksForHelp(argument)) return printAnswer(program, helpText(program));
+  if (argc == 2 && asksForVersion(argument)) {
     return printAnswer(program, std::string(program.name) + " " + std::string(program.version) + "\n");
   }
   // Name the first argument that cannot stand where it is.
-  std::string_view refused = argument == "--help" || argument == "--version" ? argv[2] : argument;
+  std::string_view refused = asksForHelp(argument) || asksForVersion(argument) ? argv[2] : argument;
   printError(std::string(program.name) + ": unexpected argument '" + shown(refused) + "'; " + usageLine(program));
   return kUsageErrorStatus;
 }

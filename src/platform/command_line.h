@@ -2,8 +2,8 @@
 //
 // Both programs are started without arguments and then do their work.  For
 // an operator at a shell they also answer exactly one of two arguments:
-//   --help     a short text on standard output, status 0
-//   --version  "<program> <version>" on standard output, status 0
+//   -h, --help     a short text on standard output, status 0
+//   -V, --version  "<program> <version>" on standard output, status 0
 // Anything else (an unknown argument, a second argument, an empty one) is
 // refused with one usage line on standard error and status 2, before the
 // program has looked at or touched any file.

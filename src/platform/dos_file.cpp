@@ -29,7 +29,10 @@ bool failed(OnError mode, DosError code, const char* what, const Text& path, std
 // Resolves `dosPath`, or records why it cannot be.
 bool resolve(const Text& dosPath, OnError mode, const char* what, std::string& host) {
   HostPath resolved = resolveDosPath(dosPath);
-  if (resolved.error != dos::ok) return failed(mode, resolved.error, what, dosPath, resolved.detail);
+  if (resolved.error != dos::ok) {
+    ioFailed(mode, IoFailure{resolved.error, what, dosPath, resolved.detail, resolved.driveUnmapped});
+    return false;
+  }
   host = std::move(resolved.path);
   return true;
 }
@@ -67,8 +70,8 @@ struct DosFile::Impl {
   IoFailure failure;
   bool onlyAsNoted = false;  // writeOnlyAsNoted()
 
-  bool fail(OnError mode, DosError code, const char* what, std::string detail = {}) {
-    IoFailure f{code, what, path, std::move(detail)};
+  bool fail(OnError mode, DosError code, const char* what, std::string detail = {}, bool driveUnmapped = false) {
+    IoFailure f{code, what, path, std::move(detail), driveUnmapped};
     if (!hasFailed) {
       hasFailed = true;
       failure = f;
@@ -170,7 +173,7 @@ bool DosFile::openWith(const Text& dosPath, std::size_t recordSize, OnError mode
   impl_->path = dosPath;
   impl_->recordSize = recordSize;
   HostPath host = resolveDosPath(dosPath);
-  if (host.error != dos::ok) return impl_->fail(mode, host.error, what, host.detail);
+  if (host.error != dos::ok) return impl_->fail(mode, host.error, what, host.detail, host.driveUnmapped);
   DosError code = opener(host.path, impl_->file);
   if (code != dos::ok) {
     impl_->file.reset();
@@ -186,6 +189,13 @@ bool DosFile::isOpen() const { return impl_ && impl_->file; }
 const Text& DosFile::path() const { return impl_ ? impl_->path : noPath(); }
 
 std::size_t DosFile::recordSize() const { return impl_ ? impl_->recordSize : 1; }
+
+void DosFile::setRecordSize(std::size_t recordSize) {
+  assert(recordSize > 0);
+  if (!impl_) return;
+  impl_->recordSize = recordSize;
+  impl_->position = 0;  // the read-ahead holds bytes, whatever their records
+}
 
 bool DosFile::seek(std::uint64_t record, OnError mode) {
   beginStrict(mode);
@@ -329,11 +339,13 @@ FileKind kindOf(const Text& dosPath) {
 }  // namespace
 
 FilePresence filePresence(const Text& dosPath, IoFailure* why) {
-  auto answer = [&](FilePresence presence, DosError code, std::string detail = {}) {
-    if (why) *why = IoFailure{code, "open", dosPath, std::move(detail)};
+  auto answer = [&](FilePresence presence, DosError code, std::string detail = {}, bool unmapped = false) {
+    if (why) *why = IoFailure{code, "open", dosPath, std::move(detail), unmapped};
     return presence;
   };
   HostPath host = resolveDosPath(dosPath);
+  // Nothing can be told about a file on a drive with no mapping.
+  if (host.driveUnmapped) return answer(FilePresence::unknown, host.error, host.detail, true);
   if (host.error == dos::fileNotFound || host.error == dos::pathNotFound) return answer(FilePresence::missing, dos::ok);
   if (host.error != dos::ok) return answer(FilePresence::unknown, host.error, host.detail);
   FileInfo info;

@@ -46,6 +46,9 @@ class DosFile {
   bool isOpen() const;
   const Text& path() const;
   std::size_t recordSize() const;
+  // Reads and writes records of another size from now on, from record 0
+  // (for a file whose record size is told by its first bytes).
+  void setRecordSize(std::size_t recordSize);
 
   // Positions at a record number.
   bool seek(std::uint64_t record, OnError mode);
@@ -97,6 +100,8 @@ bool directoryExists(const Text& dosPath);
 // tell" for "not there" (a file left behind, or one written over, would
 // follow).  `other`: something else of that name, such as a directory.
 // For `other` and `unknown`, `why` (when given) says what is in the way.
+// A path on a drive with no mapping is `unknown` with why.driveUnmapped:
+// out of reach, never taken for a missing file.
 // Pending failures are left alone.
 enum class FilePresence { there, missing, other, unknown };
 FilePresence filePresence(const Text& dosPath, IoFailure* why = nullptr);

@@ -132,6 +132,19 @@ std::string driveVariable(char drive) {
   return name;
 }
 
+std::string unmappedDriveWords(char drive) {
+  return "Drive " + std::string(1, char(upCase(std::uint8_t(drive)))) + ": is not mapped: set " +
+         driveVariable(drive);
+}
+
+std::string unmappedDriveOf(std::string_view dosPath) {
+  if (dosPath.size() < 2 || dosPath[1] != ':') return {};
+  const char drive = dosPath[0];
+  const bool letter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+  if (!letter || !driveRoot(drive).empty()) return {};
+  return unmappedDriveWords(drive);
+}
+
 std::string driveRoot(char drive) {
   const char* value = std::getenv(driveVariable(drive).c_str());
   if (!value || !*value) return {};
@@ -158,8 +171,8 @@ HostPath resolveDosPath(std::string_view dosPath) {
     floor = driveRoot(drive);
     if (floor.empty()) {
       result.error = dos::pathNotFound;
-      result.detail = "drive " + std::string(1, char(upCase(std::uint8_t(drive)))) +
-                      ": is not mapped; set " + driveVariable(drive);
+      result.detail = unmappedDriveWords(drive);
+      result.driveUnmapped = true;
       return result;
     }
     rest.remove_prefix(2);

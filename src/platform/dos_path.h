@@ -34,12 +34,23 @@ struct HostPath {
   DosError error = dos::ok;  // nonzero: the path cannot be resolved
   std::string path;          // the host path when error is 0
   std::string detail;        // why not, for the operator ("set KAV_DRIVE_D")
+  // The path lies on a drive with no mapping: nothing is there, and nothing
+  // can be put there, until the operator sets the variable (detail says
+  // which).  Not the same as a missing file.
+  bool driveUnmapped = false;
 };
 
 HostPath resolveDosPath(std::string_view dosPath);
 
 // "KAV_DRIVE_C" for 'c' or 'C'.
 std::string driveVariable(char drive);
+
+// "Drive D: is not mapped: set KAV_DRIVE_D".
+std::string unmappedDriveWords(char drive);
+
+// unmappedDriveWords for the drive of `dosPath` when that drive has no
+// mapping; empty for a path on a mapped drive or without a drive.
+std::string unmappedDriveOf(std::string_view dosPath);
 
 // The host directory a drive letter maps to; empty when unmapped.
 std::string driveRoot(char drive);

@@ -70,6 +70,15 @@ void reportPendingIo() {
   runtimeError(failure);
 }
 
+std::string failureReason(const IoFailure& failure) {
+  if (failure.driveUnmapped && !failure.detail.empty()) return failure.detail;
+  return failureReason(failure.code);
+}
+
+std::string failureReason(DosError code) {
+  return code == dos::ok ? "reason unknown" : std::string(dosErrorWords(code));
+}
+
 std::string runtimeErrorLine(const IoFailure& failure) {
   std::string line = "Runtime error " + std::to_string(failure.code) + ":";
   if (!failure.what.empty()) line += " " + failure.what;

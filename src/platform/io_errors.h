@@ -24,7 +24,17 @@ struct IoFailure {
   Text path;         // the DOS path as the program spelled it
   std::string detail;  // what the operator can do about it, may be empty
                        // (e.g. "set KAV_DRIVE_D" for an unmapped drive)
+  // The path lies on a drive with no mapping (detail names the variable):
+  // the file is out of reach, which is not the same as missing.
+  bool driveUnmapped = false;
 };
+
+// Why it failed, in a few words: for an unmapped drive the detail
+// ("Drive D: is not mapped: set KAV_DRIVE_D"), else the DOS words.  A
+// failure that carries no DOS number (nothing was reported, or what was
+// reported is gone) reads "reason unknown", never "no error".
+std::string failureReason(const IoFailure& failure);
+std::string failureReason(DosError code);
 
 // Records a failure: strict ends the program, lenient keeps it pending (the
 // first pending failure is kept until it is reported or discarded).

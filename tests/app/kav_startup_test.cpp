@@ -87,11 +87,13 @@ TEST_F(KavStartupTest, WithBoardFilesEndsCleanly) {
   }
 }
 
-TEST_F(KavStartupTest, DataDirectoryOnAnUnmappedDriveHasNoAreaList) {
+// Not a missing area list: the operator is told which variable to set.
+TEST_F(KavStartupTest, DataDirectoryOnAnUnmappedDriveNamesTheVariableToSet) {
   writeBytes("CONFIG.DAT", config("E:\\DATA"));
   testing::ExitOutcome run = runInProcess();
-  EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.standardError, "");
+  EXPECT_EQ(run.code, 3);
+  EXPECT_EQ(run.standardError,
+            "Runtime error 3: open E:\\DATA\\DIRS.DAT (path not found; Drive E: is not mapped: set KAV_DRIVE_E)\n");
 }
 
 // A strict failure of the area list's open, with the file system failing on

@@ -65,6 +65,83 @@ TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt
   }
 }
 
+// A new area's list takes the record size most of the board's lists have:
+// 144 bytes on a board of the later releases, 146 otherwise.
+TEST_F(AreaAddDeleteTest, ANewListTakesTheRecordSizeOfMostOfTheBoardsLists) {
+  const auto listOf = [](std::size_t recordSize) {
+    std::string list = newListHeaderBytes().substr(0, recordSize);
+    list[140] = 1;  // one entry
+    std::string entry(recordSize, '\0');
+    entry.replace(0, 12, "README  .TXT");
+    return list + entry;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::size_t> sizes;  // of the lists of Sysop, Uploads, Games
+    std::size_t expected;
+  } cases[] = {
+      {"most lists of 144 bytes", {144, 146, 144}, 144},
+      {"most lists of 146 bytes", {146, 144, 146}, 146},
+      {"as many of each, a list without a header", {144, 146, 0}, 146},
+  };
+  for (const auto& c : cases) {
+    startDataBoard(records);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::string fileName = records[i].substr(41, records[i].find('\0', 41) - 41);
+      writeBytes("DATA/" + fileName + ".DIR", c.sizes[i] == 0 ? std::string("short") : listOf(c.sizes[i]));
+    }
+    feed({keyFor('a'), keyFor('y'), key::esc});
+    browse();
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes().substr(0, c.expected)) << c.what;
+    std::filesystem::remove_all(hostPath("DATA"));
+  }
+}
+
+// The first area: a DIRS.DAT without any whole record gets the new area
+// from a blank record; a partial record there stays after it.
+TEST_F(AreaAddDeleteTest, TheFirstAreaIsAddedToAnEmptyOrPartialList) {
+  const std::string blank(141, '\0');
+  for (const std::string& before : {std::string(), std::string(70, 'p')}) {
+    SCOPED_TRACE(before.size());
+    startDataBoard({});
+    writeBytes("DATA/DIRS.DAT", before);
+    data::closeAreaList();
+    data::openAreaList();
+    feed({keyFor('a'), keyFor('y'), key::esc});
+    browse();
+    EXPECT_EQ(dirs(), newAreaRecordBytes(blank) + before);
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes());
+    EXPECT_EQ(readBytes("DATA/NEW.EXT"), "");
+    EXPECT_EQ(browseState().currentArea, 1);
+    // The editor opened on it: nothing told "no error".
+    EXPECT_EQ(beforeKey(2).text(14, 14, 40), "NEW" + Text(37, ' '));
+    for (std::size_t k = 0; k < keysTaken(); ++k) EXPECT_EQ(beforeKey(k).text(12, 9, 62).find("no error"), Text::npos);
+    std::filesystem::remove_all(hostPath("DATA"));
+  }
+}
+
+// A DIRS.DAT a later board wrote with more areas than kav adds: every one
+// is listed, adding is refused, and nothing is rewritten.
+TEST_F(AreaAddDeleteTest, ALongerListIsShownWholeAndNotAddedTo) {
+  for (int count : {256, 300}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> many;
+    for (int i = 0; i < count; ++i) many.push_back(areaRecordBytes("Area " + std::to_string(i), "A" + std::to_string(i), "C:\\"));
+    startDataBoard(many, false);
+    const std::string made = dirs();
+    feed({key::end, keyFor('a'), key::space, key::esc});
+    browse();
+    EXPECT_EQ(browseState().currentArea, count);
+    // The last area is in the list, highlighted.
+    const Text last = std::to_string(count - 1) + "  Area " + std::to_string(count - 1);
+    bool listed = false;
+    for (int row = 2; row <= 11; ++row) listed |= beforeKey(1).text(row, 1, 80).find(last) != Text::npos;
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(messageTextBeforeKey(2), "64 file areas max!");
+    EXPECT_EQ(dirs(), made);
+  }
+}
+
 TEST_F(AreaAddDeleteTest, ANewAreaNeverTakesFilesThatAreThere) {
   writeBytes("DATA/NEW.DIR", "an earlier new area's list");
   writeBytes("DATA/NEW.EXT", "its descriptions");

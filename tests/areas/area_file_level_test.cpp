@@ -72,7 +72,7 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
     row.erase(row.find_last_not_of(' ') + 1);
     if (working.empty() || working.back() != row) working.push_back(row);
   });
-  feed({keyFor('z'), kY, key::space, key::esc, kY});
+  feed({keyFor('z'), kY, key::space, key::space, key::esc, kY});
   EXPECT_TRUE(browse());
   // A message for every area as its turn comes, also the one without a list.
   EXPECT_EQ(working, (std::vector<Text>{"Updating file sizes...", "Area 0 #0: 0 of 2 entries...",
@@ -85,7 +85,54 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
   EXPECT_EQ(messageTextBeforeKey(1), "Update File Sizes in All Areas (Y/N)?");
   // The messages of each area wait for no key: the next key taken is the
   // one that closes the summary.
-  EXPECT_EQ(messageTextBeforeKey(2), "3 areas: 2 updated (1 changed), 1 not there, 1 list missing.");
+  // Areas and entries told apart, in two rows.
+  EXPECT_EQ(messageTextBeforeKey(2), "3 areas: 3 entries checked, 1 size changed, 1 file not there,");
+  EXPECT_EQ(messageTextBeforeKey(3), "1 list missing.");
+}
+
+// An area whose drive is not mapped is not a list of missing files: its
+// entries are left alone and the summary names the variable to set.
+TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaTellsAnAreaOnAnUnmappedDrive) {
+  std::vector<testing::AreaSpec> areas = testing::numberedAreas(2);
+  areas[0].path = "C:\\FILES\\A0\\";
+  areas[1].path = "D:\\CDROM\\";
+  makeDirectories("../FILES/A0");
+  startBoard(areas);
+  writeBytes("AREA0.DIR", headerBytes(1) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one"));
+  const std::string onD = headerBytes(2) + entryBytes({.name = "TWO     .ZIP", .size = 9}, "two") +
+                          entryBytes({.name = "SIX     .ZIP", .size = 6}, "six");
+  writeBytes("AREA1.DIR", onD);
+  writeBytes("../FILES/A0/ONE.ZIP", std::string(70, 'x'));
+  feed({keyFor('z'), kY, key::space, key::space, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(sizeOf(0, 1), 70u);
+  EXPECT_EQ(list(1), onD);
+  EXPECT_EQ(messageTextBeforeKey(2) + " " + messageTextBeforeKey(3),
+            "2 areas: 1 entry checked, 1 size changed, 1 area not reached (Drive D: is not mapped: set "
+            "KAV_DRIVE_D).");
+}
+
+// A list of 144-byte records gets its sizes in place, in its own size; a
+// list whose record size cannot be told is left out, and the operator is
+// told why.
+TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaKeepsEachListsRecordSize) {
+  startAreas();
+  const std::string shortList = headerBytes(1).substr(0, 144) +
+                                entryBytes({.name = "ONE     .ZIP", .size = 5}, "one").substr(0, 144);
+  writeBytes("AREA0.DIR", shortList);
+  const std::string unclear = headerBytes(0) + std::string(144 * 146 - kRecord, '\0');
+  writeBytes("AREA1.DIR", unclear);
+  writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
+  feed({keyFor('z'), kY, key::space, key::space, key::space,  // the read-only words, three rows
+        key::space, key::space, key::esc, kY});              // the summary, two rows
+  EXPECT_TRUE(browse());
+  std::string expected = shortList;
+  files::putU32At(expected, 144 + 140, 70000);
+  EXPECT_EQ(list(0), expected);
+  EXPECT_EQ(list(1), unclear);
+  EXPECT_EQ(messageTextBeforeKey(2), "Area 1 #1: AREA1.DIR is read-only: 144 or 146 bytes a record?");
+  EXPECT_EQ(messageTextBeforeKey(5), "3 areas: 1 entry checked, 1 size changed, 1 list missing, 1");
+  EXPECT_EQ(messageTextBeforeKey(6), "list read-only.");
 }
 
 TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaCanBeDeclined) {

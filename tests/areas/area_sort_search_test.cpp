@@ -100,6 +100,55 @@ TEST_F(AreaSortSearchTest, SortAllAreasCanBeDeclinedOrStopped) {
   EXPECT_EQ(messageTextBeforeKey(6), "0 lists sorted. Stopped by Esc after 0 of 3 areas.");
 }
 
+// A list of 144-byte records is sorted in its own size; a list whose
+// record size cannot be told is left as it is, and the operator is told.
+TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
+  startBoard(testing::numberedAreas(3));
+  const auto shortened = [](const std::string& list) {
+    std::string out;
+    for (std::size_t at = 0; at + kRecord <= list.size(); at += kRecord) out += list.substr(at, 144);
+    return out;
+  };
+  writeList(0, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
+  const std::string unsorted = list(0);
+  writeList(0, {{"ALPHA   .ZIP", 3}, {"ZED     .ZIP", 1}});
+  const std::string sorted = list(0);
+  writeBytes("AREA0.DIR", shortened(unsorted));
+  std::string unclear = headerBytes(0) + std::string(144 * 146 - kRecord, '\0');  // whole records at both sizes
+  writeBytes("AREA1.DIR", unclear);
+  writeList(2, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
+  feed({keyFor('o'), kY, keyFor('a')});
+  feedIdle(1);  // nothing typed while it sorts
+  feed({key::space, key::space, key::space, key::space, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(list(0), shortened(sorted));
+  EXPECT_EQ(list(1), unclear);
+  EXPECT_EQ(list(2), sorted);
+  EXPECT_EQ(messageTextBeforeKey(3), "Area 1 #1: AREA1.DIR is read-only: 144 or 146 bytes a record?");
+  EXPECT_EQ(messageTextBeforeKey(6), "2 lists sorted, 1 not sorted (read-only).");
+}
+
+// The search reads a list of 144-byte records in its own size, and the file
+// level opens on the entry found.
+TEST_F(AreaSortSearchTest, SearchFindsAnEntryInAListOf144ByteRecords) {
+  startBoard(testing::numberedAreas(3));
+  writeSearchLists(3, 0);
+  std::string shortList = headerBytes(3).substr(0, 144);
+  for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+           {"A       .ZIP", "first"}, {"B       .ZIP", "the one to be found"}, {"C       .ZIP", "third"}})
+    shortList += entryBytes({.name = name}, text).substr(0, 144);
+  writeBytes("AREA1.DIR", shortList);
+  browseState().searchSpec = "TO BE FOUND";
+  feed(keyFor(']'));
+  feedIdle(1);  // nothing typed while it searches
+  feed({key::esc, key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(browseState().currentArea, 2);
+  EXPECT_EQ(browseState().filePos(2), 2);
+  EXPECT_EQ(beforeKey(1).text(5, 4, 40), "    2 B       .ZIP   the one to be found");
+  EXPECT_EQ(list(1), shortList);
+}
+
 TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
   const struct {
     KeyCode key;

@@ -39,11 +39,13 @@ TEST_F(AreaListTest, MissingListRunsTheShutdownAndExitsWithOne) {
   EXPECT_EQ(out.standardError, "");
 }
 
-TEST_F(AreaListTest, CountsWholeRecordsInEightBits) {
+// Every whole record counts, also beyond what 8 bits reach (a later board's
+// list of 256 or 300 areas is not shown as 0 or 44).
+TEST_F(AreaListTest, CountsEveryWholeRecord) {
   const struct {
     std::size_t bytes;
     unsigned count;
-  } cases[] = {{0, 0}, {141, 1}, {141 * 3 + 70, 3}, {140, 0}, {141 * 64, 64}, {141 * 256, 0}, {141 * 300, 44}};
+  } cases[] = {{0, 0}, {141, 1}, {141 * 3 + 70, 3}, {140, 0}, {141 * 64, 64}, {141 * 256, 256}, {141 * 300, 300}};
   for (const auto& k : cases) {
     writeBytes("DATA/DIRS.DAT", std::string(k.bytes, 'a'));
     openAreaList();
@@ -117,7 +119,8 @@ TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
     openAreaList();
     EXPECT_TRUE(replaceAreaList(k.rule)) << k.what;
     EXPECT_FALSE(ioPending()) << k.what;
-    EXPECT_EQ(readBytes("DATA/DIRS.DAT"), k.expected) << k.what;
+    // The partial record the board never counts stays, after the records.
+    EXPECT_EQ(readBytes("DATA/DIRS.DAT"), k.expected + "partial") << k.what;
     EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << k.what;
     // The list is open again, on the new file.
     EXPECT_EQ(areaCount(), k.expected.size() / 141) << k.what;

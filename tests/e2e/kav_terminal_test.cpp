@@ -204,6 +204,27 @@ TEST_F(KavTerminalTest, WithoutDirsDatStatusOneSilentlyAndTheScreenAsBefore) {
   EXPECT_EQ(t.screenLines().at(1), "") << t.screenText();
 }
 
+// The data directory on drive E:, which has no KAV_DRIVE_E: not a missing
+// list, but DOS error 3 and the variable to set, once the terminal is back.
+TEST_F(KavTerminalTest, ADataDirectoryOnAnUnmappedDriveNamesTheVariableToSet) {
+  {
+    std::fstream config(board_ + "/CONFIG.DAT", std::ios::binary | std::ios::in | std::ios::out);
+    config.seekp(204);  // the data directory's field
+    config.write("E:\\WWIV\\DATA\\", 14);
+  }
+  TmuxSession t(kav());
+  EXPECT_EQ(t.waitForExit(), 3);
+  t.waitForText("KAV_DRIVE_E");
+  expectScreenAsBefore(t);
+  // The line is wider than the terminal: read across the break.
+  std::string shown;
+  for (const std::string& line : t.screenLines()) shown += line;
+  EXPECT_NE(shown.find("Runtime error 3: open E:\\WWIV\\DATA\\DIRS.DAT (path not found; Drive E: is not mapped: "
+                       "set KAV_DRIVE_E)"),
+            std::string::npos)
+      << t.screenText();
+}
+
 TEST_F(KavTerminalTest, AStrictFailureRestoresTheTerminalThenReportsTheDosNumber) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   fs::permissions(board_ + "/DATA/DIRS.DAT", fs::perms::owner_read);

@@ -100,7 +100,13 @@ TEST_F(EntryMoveTest, AFileMissingOnDiskMovesItsRecordAndDescriptionOnly) {
 }
 
 TEST_F(EntryMoveTest, TheSameDirectoryInOtherLetterCaseKeepsTheFileAndMovesTheRecord) {
-  MoveSummary s = moveEntry(kUploads, 1, kTwin, tags);
+  // The file is its own destination: nothing to write over, nothing asked.
+  int asked = 0;
+  MoveSummary s = moveEntry(kUploads, 1, kTwin, tags, [&](const Text&) {
+    ++asked;
+    return OverwriteAnswer::yes;
+  });
+  EXPECT_EQ(asked, 0);
   const EntryMove& m = s.entries[0];
   EXPECT_EQ(m.outcome, MoveOutcome::moved);
   EXPECT_EQ(m.copy, CopyResult::sameFile);

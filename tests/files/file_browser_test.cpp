@@ -103,6 +103,31 @@ TEST_F(FileBrowserTest, EnteringShowsTitleListPanelAndHintLine) {
   EXPECT_EQ(beforeKey(0).text(25, 6, 23), "Add UnComment Del Edit ");
 }
 
+// The title counts the entries there are; a header that counts otherwise
+// is told, not believed.
+TEST_F(FileBrowserTest, TheTitleCountsTheEntriesThereAndTellsADisagreeingHeader) {
+  struct Case {
+    std::uint32_t header;
+    unsigned inFile;
+    const char* title;
+  };
+  const Case cases[] = {
+      {3, 3, "[ File Listing: Uploads #0, 3 Records ]"},
+      {13, 8, "[ File Listing: Uploads #0, 8 Records (header: 13) ]"},
+      {2, 5, "[ File Listing: Uploads #0, 2 Records (5 in the file) ]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < c.inFile; ++i) entries.push_back(entryBytes({}, "Entry"));
+    writeList("UP", c.header, entries);
+    const std::size_t base = keysTaken();
+    feed(key::esc);
+    enterArea(1);
+    EXPECT_NE(titleLine(base).find(c.title), Text::npos) << titleLine(base);
+  }
+}
+
 TEST_F(FileBrowserTest, PanelFollowsTheHighlight) {
   writeNumberedList("UP", 3, {.size = 70000});
   feed({key::down, key::down, key::esc});

@@ -207,6 +207,83 @@ TEST_F(FileMoveSortTest, MoveTaggedKeepsTheEntriesWhoseCopyFails) {
   EXPECT_EQ(listRow(9, 3).substr(0, 1), "\x04");  // still tagged: nothing moved
 }
 
+// The destination holds another file of the same name: the operator is
+// asked, and N (or any key but Y) keeps the entry, its file and its
+// description where they are, and the other area's file as it was.
+TEST_F(FileMoveSortTest, AMoveAsksBeforeWritingOverAnotherFileOfTheSameName) {
+  struct Case {
+    const char* name;
+    KeyCode answer;
+    bool overwritten;
+  };
+  const Case cases[] = {{"N", k('n'), false}, {"Esc", key::esc, false}, {"Enter", key::enter, false},
+                        {"Y", k('y'), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeNumberedList("UP", 2);
+    writeBytes("DATA/GAMES.DIR", "");
+    fs::remove(hostPath("DATA/GAMES.DIR"));
+    areaFile("UP", "FILE1.ZIP", 5);
+    writeBytes("../FILES/GAMES/FILE1.ZIP", "the other area's own file");
+    writeBytes("DATA/UP.EXT", extEntryBytes("FILE1   .ZIP", "kept"));
+    const std::string made = listOf("UP");
+    const std::size_t base = keysTaken();
+    feed({k('m'), key::down, key::enter, c.answer, key::esc});
+    enterArea(1);
+    EXPECT_EQ(messageTitle(base + 3), "Verify");
+    EXPECT_EQ(messageText(base + 3), "FILE1.ZIP is in Games already. Overwrite (Y/N)?");
+    if (c.overwritten) {
+      EXPECT_EQ(readBytes("../FILES/GAMES/FILE1.ZIP"), std::string(5, 'x'));
+      EXPECT_FALSE(areaFileThere("UP", "FILE1.ZIP"));
+      EXPECT_EQ(namesOf("GAMES"), (std::vector<std::string>{"FILE1   .ZIP"}));
+      EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE2   .ZIP"}));
+      EXPECT_EQ(readBytes("DATA/GAMES.EXT"), extEntryBytes("FILE1   .ZIP", "kept"));
+    } else {
+      EXPECT_EQ(readBytes("../FILES/GAMES/FILE1.ZIP"), "the other area's own file");
+      EXPECT_EQ(readBytes("../FILES/UP/FILE1.ZIP"), std::string(5, 'x'));
+      EXPECT_EQ(listOf("UP"), made);
+      EXPECT_EQ(readBytes("DATA/UP.EXT"), extEntryBytes("FILE1   .ZIP", "kept"));
+      EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
+      EXPECT_FALSE(fileThere("DATA/GAMES.EXT"));
+      EXPECT_NE(titleLine(base + 4).find(", 2 Records ]"), Text::npos);
+    }
+    fs::remove(hostPath("DATA/GAMES.EXT"));
+    fs::remove(hostPath("../FILES/GAMES/FILE1.ZIP"));
+  }
+}
+
+// Alt-M asks once for each clash; Esc at a question stops the batch there.
+TEST_F(FileMoveSortTest, MoveTaggedAsksForEachClashAndEscStopsTheBatch) {
+  writeNumberedList("UP", 4);
+  for (const char* f : {"FILE1.ZIP", "FILE2.ZIP", "FILE3.ZIP", "FILE4.ZIP"}) areaFile("UP", f, 3);
+  for (const char* f : {"FILE1.ZIP", "FILE2.ZIP", "FILE4.ZIP"}) writeBytes(std::string("../FILES/GAMES/") + f, "games");
+  // Each answer typed once its question is up (a key typed ahead is read
+  // between two entries, where Esc stops the batch at once).
+  feed({altKey('T'), altKey('M'), key::down, key::enter});  // 0-3
+  feedIdle(1);
+  feed(k('n'));  // 4: FILE1 stays
+  feedIdle(1);
+  feed(k('y'));  // 5: FILE2 goes over Games' own
+  feedIdle(1);
+  feed(key::esc);  // 6: at FILE4 the batch stops (FILE3 has no clash and moves)
+  feedIdle(1);
+  feed({key::space, key::space, key::esc});  // 7-9
+  enterArea(1);
+  EXPECT_EQ(messageText(4), "FILE1.ZIP is in Games already. Overwrite (Y/N)?");
+  EXPECT_EQ(messageText(5), "FILE2.ZIP is in Games already. Overwrite (Y/N)?");
+  EXPECT_EQ(messageText(6), "FILE4.ZIP is in Games already. Overwrite (Y/N)?");
+  EXPECT_EQ(messageText(7) + " " + messageText(8),
+            "2 files moved to Games #1. 1 file of the same name kept there, its entry stays here: FILE1.ZIP. "
+            "Stopped by Esc, 1 not moved.");
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE4   .ZIP"}));
+  EXPECT_EQ(namesOf("GAMES"), (std::vector<std::string>{"FILE2   .ZIP", "FILE3   .ZIP"}));
+  EXPECT_EQ(readBytes("../FILES/GAMES/FILE1.ZIP"), "games");
+  EXPECT_EQ(readBytes("../FILES/GAMES/FILE2.ZIP"), "xxx");
+  EXPECT_EQ(readBytes("../FILES/GAMES/FILE4.ZIP"), "games");
+  EXPECT_TRUE(areaFileThere("UP", "FILE1.ZIP"));
+  EXPECT_TRUE(areaFileThere("UP", "FILE4.ZIP"));
+}
+
 TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
   // Names in reverse order, dates in another order again.
   const struct {

@@ -38,8 +38,9 @@ std::string findOnPath(std::string_view name) {
 }
 
 ProgramRun runWith(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& directory, std::vector<std::pair<std::string, std::string>> environment) {
+                   const std::string& directory, std::vector<std::pair<std::string, std::string>> environment, int quietSeconds) {
   ProgramOptions options;
+  options.quietSeconds = quietSeconds;
   options.arguments = arguments;
   options.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"DESTDIR", ""}};
   options.environment.insert(options.environment.end(), environment.begin(), environment.end());

@@ -95,6 +95,12 @@ TEST_F(InstalledKavTest, CommandLineIsAnsweredWithoutTouchingTheFolder) {
   } cases[] = {
       {"kav", {"--version"}, 0, "kav 1.03\n", ""},
       {"kavcfg", {"--version"}, 0, "kavcfg 1.03\n", ""},
+      {"kav", {"-V"}, 0, "kav 1.03\n", ""},
+      {"kavcfg", {"-V"}, 0, "kavcfg 1.03\n", ""},
+      {"kav", {"-h"}, 0, "usage: kav [--help | --version]\n\nA full-screen manager", ""},
+      {"kavcfg", {"-h"}, 0, "usage: kavcfg [--help | --version]\n\nSets the entries", ""},
+      {"kav", {"-v"}, 2, "", "kav: unexpected argument '-v'; usage: kav [--help | --version]\n"},
+      {"kav", {"-V", "-h"}, 2, "", "kav: unexpected argument '-h'; usage: kav [--help | --version]\n"},
       {"kav", {"--help"}, 0, "usage: kav [--help | --version]\n\nA full-screen manager", ""},
       {"kavcfg", {"--help"}, 0, "usage: kavcfg [--help | --version]\n\nSets the entries", ""},
       {"kav", {"-x"}, 2, "", "kav: unexpected argument '-x'; usage: kav [--help | --version]\n"},
@@ -121,7 +127,9 @@ TEST_F(InstalledKavTest, CommandLineIsAnsweredWithoutTouchingTheFolder) {
     EXPECT_TRUE(folderEntries(work.path()).empty()) << shown << ": no file may be read or made";
   }
   ProgramRun help = runWith(installed("bin/kav"), {"--help"}, work.path());
-  EXPECT_NE(help.standardOutput.find("  --version  show the version and end\n"), std::string::npos);
+  EXPECT_NE(help.standardOutput.find("  -h, --help     show this text and end\n"
+                                     "  -V, --version  show the version and end\n"),
+            std::string::npos);
 }
 
 TEST_F(InstalledKavTest, VersionIsTheTitleBars) {
@@ -153,15 +161,27 @@ TEST_F(InstalledKavTest, ManualPagesFormatCleanlyAndCoverTheirSubjects) {
         // files, environment, exit status
         "CONFIG.DAT", "DIRS.DAT", "NAME.DIR", "NAME.EXT", "KAV.CFG", "$0$0$0$0.$0$", "LIAHDMFO.JKS",
         "98127391.981", "KAV.LOG", "install-adapters", "KAV_DRIVE_X", "KAV_DRIVE_C=/srv/bbs", "COMSPEC", "SHELL",
-        "EXIT STATUS", "a usage error", "Runtime error N:", "101 disk write error", "--version"}},
+        "EXIT STATUS", "a usage error", "Runtime error N:", "101 disk write error", "--version",
+        // the short forms, the editors' keys
+        "-h, --help", "-V, --version", "EDITING", "The line editor", "Entry screens", "The description editor",
+        "Ctrl-Left, Ctrl-Right", "Ctrl-Y", "Ins", "Shift-Tab, Up", "Ctrl-K Ctrl-D", "Ctrl-J (Ctrl-Enter)", "Alt-B",
+        "Ctrl-Home, Ctrl-PgUp", "Ctrl-End, Ctrl-PgDn", "Ctrl-P", "Word wrap", "PgDn does nothing here",
+        // the adapters and their helper, the examples, the other programs
+        "ADAPTERS", "[--force] [--from FOLDER] [DRIVE_C]", "symbolic link", "EXAMPLES",
+        "KAV_DRIVE_C=/srv/bbs KAV_DRIVE_D=/media/cdrom kav", "apt install --no-install-recommends clamav",
+        "zip(1)", "unzip(1)", "lha(1)", "arj(1)", "clamscan(1)",
+        // the places of this installation
+        KAV_INSTALL_PREFIX "/lib/kav/install-adapters", KAV_INSTALL_PREFIX "/lib/kav/adapters/"}},
       {"kavcfg.1",
        {"Path to PKZIP.EXE", "Path to PKUNZIP.EXE", "Path to LHA.EXE", "Path to ARJ.EXE", "Path to SCAN.EXE",
         "Exploding Windows (Y/N)", "Explode Delay [5]", "Squeaky Windows (Y/N)", "70000 gives 4464",
-        "C:\\UTIL\\SCAN.EXE", "%1 -Ve %3", "8192 bytes", "EXIT STATUS", "a usage error", "--version"}},
+        "C:\\UTIL\\SCAN.EXE", "%1 -Ve %3", "8192 bytes", "EXIT STATUS", "a usage error", "--version",
+        "-h, --help", "-V, --version", "EXAMPLES", "| kavcfg", "clamscan(1)",
+        KAV_INSTALL_PREFIX "/lib/kav/install-adapters"}},
   };
   for (const auto& k : pages) {
     if (!groff.empty()) {
-      ProgramRun checked = runWith(groff, {"-man", "-Tutf8", "-ww", "-z", std::string(KAV_SOURCE_DIR "/doc/") + k.page},
+      ProgramRun checked = runWith(groff, {"-man", "-Tutf8", "-ww", "-z", std::string(KAV_BUILD_DIR "/doc/") + k.page},
                                    work.path());
       EXPECT_EQ(checked.status, 0) << k.page;
       EXPECT_EQ(checked.standardError, "") << k.page;
@@ -179,29 +199,35 @@ TEST_F(InstalledKavTest, ManualPagesFormatCleanlyAndCoverTheirSubjects) {
   }
 }
 
-TEST_F(InstalledKavTest, HelperCopiesTheAdaptersIntoTheBoardsUtilFolder) {
+TEST_F(InstalledKavTest, HelperLinksTheAdaptersIntoTheBoardsUtilFolder) {
   const std::string own = "the operator's own scanner";
   const struct {
     const char* what;
     const char* existingUtil;            // a UTIL folder made first, in this spelling
-    bool ownScanner;                     // a SCAN.EXE of the operator's in it
+    const char* scannerThere;            // SCAN.EXE in it first: "own", "copy" of kav's, "stale link"
     std::vector<std::string> arguments;  // "@" stands for drive C's folder
     bool driveInEnvironment;             // KAV_DRIVE_C names drive C's folder
     int status;
     const char* adaptersIn;              // where the adapters end up; nullptr: nowhere
   } cases[] = {
-      {"fresh drive", nullptr, false, {"@"}, false, 0, "UTIL"},
-      {"folder in lower case", "util", false, {"@"}, false, 0, "util"},
-      {"operator's scanner kept", "UTIL", true, {"@"}, false, 1, "UTIL"},
-      {"operator's scanner replaced", "UTIL", true, {"--force", "@"}, false, 0, "UTIL"},
-      {"drive from KAV_DRIVE_C", nullptr, false, {}, true, 0, "UTIL"},
-      {"no drive named", nullptr, false, {}, false, 2, nullptr},
-      {"drive folder missing", nullptr, false, {"@/missing"}, false, 1, nullptr},
+      {"fresh drive", nullptr, nullptr, {"@"}, false, 0, "UTIL"},
+      {"folder in lower case", "util", nullptr, {"@"}, false, 0, "util"},
+      {"operator's scanner kept", "UTIL", "own", {"@"}, false, 1, "UTIL"},
+      {"operator's scanner replaced", "UTIL", "own", {"--force", "@"}, false, 0, "UTIL"},
+      {"copy of an earlier install replaced", "UTIL", "copy", {"@"}, false, 0, "UTIL"},
+      {"link to a removed kav replaced", "UTIL", "stale link", {"@"}, false, 0, "UTIL"},
+      {"drive from KAV_DRIVE_C", nullptr, nullptr, {}, true, 0, "UTIL"},
+      {"no drive named", nullptr, nullptr, {}, false, 2, nullptr},
+      {"drive folder missing", nullptr, nullptr, {"@/missing"}, false, 1, nullptr},
   };
   for (const auto& k : cases) {
     TemporaryFolder drive;
     if (k.existingUtil) fs::create_directory(drive / k.existingUtil);
-    if (k.ownScanner) std::ofstream(drive / k.existingUtil + "/SCAN.EXE") << own;
+    std::string scanner = k.existingUtil ? drive / k.existingUtil + "/SCAN.EXE" : "";
+    std::string kept = k.scannerThere ? k.scannerThere : "";
+    if (kept == "own") std::ofstream(scanner) << own;
+    if (kept == "copy") fs::copy_file(installed("lib/kav/adapters/SCAN.EXE"), scanner);
+    if (kept == "stale link") fs::create_symlink("/opt/removed/lib/kav/adapters/SCAN.EXE", scanner);
     std::vector<std::string> arguments;
     for (const std::string& argument : k.arguments) {
       arguments.push_back(argument[0] == '@' ? drive.path() + argument.substr(1) : argument);
@@ -215,16 +241,61 @@ TEST_F(InstalledKavTest, HelperCopiesTheAdaptersIntoTheBoardsUtilFolder) {
     }
     EXPECT_EQ(folderEntries(drive.path()), std::vector<std::string>{k.adaptersIn}) << k.what;
     for (const char* adapter : kAdapters) {
-      std::string copy = drive / k.adaptersIn + "/" + adapter;
-      if (k.ownScanner && k.status != 0 && std::string(adapter) == "SCAN.EXE") {
-        EXPECT_EQ(fileBytes(copy), own) << k.what;
+      std::string link = drive / k.adaptersIn + "/" + adapter;
+      if (kept == "own" && k.status != 0 && std::string(adapter) == "SCAN.EXE") {
+        EXPECT_EQ(fileBytes(link), own) << k.what;
         continue;
       }
-      EXPECT_TRUE(executable(copy)) << k.what << " " << adapter;
-      EXPECT_EQ(fileBytes(copy), fileBytes(installed(std::string("lib/kav/adapters/") + adapter)))
+      // The installed adapter itself, not a copy that an upgrade leaves behind.
+      ASSERT_TRUE(fs::is_symlink(link)) << k.what << " " << adapter;
+      EXPECT_EQ(fs::read_symlink(link), fs::path(installed(std::string("lib/kav/adapters/") + adapter)))
           << k.what << " " << adapter;
+      EXPECT_TRUE(executable(link)) << k.what << " " << adapter;
     }
   }
+}
+
+TEST_F(InstalledKavTest, HelperRunsAgainWithoutChangesAndLinksWhatItIsToldFrom) {
+  TemporaryFolder drive;
+  std::string helper = installed("lib/kav/install-adapters");
+  ASSERT_EQ(runWith(helper, {drive.path()}, work.path()).status, 0);
+  ProgramRun again = runWith(helper, {drive.path()}, work.path());
+  EXPECT_EQ(again.status, 0) << again.standardError;
+  EXPECT_NE(again.standardOutput.find("SCAN.EXE is up to date"), std::string::npos) << again.standardOutput;
+
+  // --from: another folder of adapters, named relative to where it runs.
+  TemporaryFolder other;
+  fs::create_directory(other / "mine");
+  for (const char* adapter : kAdapters) {
+    fs::copy_file(installed(std::string("lib/kav/adapters/") + adapter), other / "mine/" + adapter);
+  }
+  ProgramRun from = runWith(helper, {"--from", "mine", drive.path()}, other.path());
+  EXPECT_EQ(from.status, 0) << from.standardError;
+  EXPECT_EQ(fs::read_symlink(drive / "UTIL/PKZIP.EXE"), fs::path(other / "mine/PKZIP.EXE"));
+}
+
+TEST_F(InstalledKavTest, HelperWritesLaunchersWhereTheFileSystemTakesNoLinks) {
+  // An ln that fails as it does on a FAT disk.
+  TemporaryFolder bin;
+  std::ofstream(bin / "ln") << "#!/bin/sh\necho \"ln: failed to create symbolic link: Operation not permitted\" >&2\nexit 1\n";
+  fs::permissions(bin / "ln", fs::perms::owner_all);
+  TemporaryFolder drive;
+  std::string path = bin.path() + ":" + std::getenv("PATH");
+  ProgramRun run = runWith(installed("lib/kav/install-adapters"), {drive.path()}, work.path(), {{"PATH", path}});
+  ASSERT_EQ(run.status, 0) << run.standardError;
+  for (const char* adapter : kAdapters) {
+    std::string launcher = drive / "UTIL/" + adapter;
+    EXPECT_FALSE(fs::is_symlink(launcher)) << adapter;
+    EXPECT_TRUE(executable(launcher)) << adapter;
+  }
+  // The launcher runs the installed adapter, with the arguments as given.
+  std::string installedLha = installed("lib/kav/adapters/LHA.EXE");
+  ProgramRun direct = runWith(installedLha, {"Q", "it's"}, work.path());
+  ProgramRun launched = runWith(drive / "UTIL/LHA.EXE", {"Q", "it's"}, work.path());
+  EXPECT_EQ(launched.status, direct.status);
+  EXPECT_EQ(launched.standardError, direct.standardError);
+  ProgramRun again = runWith(installed("lib/kav/install-adapters"), {drive.path()}, work.path(), {{"PATH", path}});
+  EXPECT_NE(again.standardOutput.find("LHA.EXE is up to date"), std::string::npos) << again.standardOutput;
 }
 
 }  // namespace

@@ -63,6 +63,18 @@ TEST_F(IoErrorsTest, StrictFailureEndsTheProgramWithItsNumber) {
   }
 }
 
+// What the operator reads for a failure: an unmapped drive names the
+// variable, a failure that carries no number never reads "no error".
+TEST_F(IoErrorsTest, AFailureIsNeverToldAsNoError) {
+  DosFile file;
+  EXPECT_FALSE(file.reset("F:\\BBS\\DIRS.DAT", 141, OnError::lenient));
+  EXPECT_EQ(failureReason(pendingIoFailure()), "Drive F: is not mapped: set KAV_DRIVE_F");
+  clearPendingIo();
+  EXPECT_EQ(failureReason(IoFailure{}), "reason unknown");
+  EXPECT_EQ(failureReason(dos::ok), "reason unknown");
+  EXPECT_EQ(failureReason(dos::diskWriteError), "disk write error");
+}
+
 TEST_F(IoErrorsTest, ExitHooksRunOnceMostRecentFirst) {
   std::vector<int> ran;
   addExitHook([&] { ran.push_back(1); });

@@ -110,7 +110,8 @@ const std::vector<Damage>& damages() {
          b.put("ETC/DIRS.DAT", std::string(141, 'X'));
        },
        0, 1, "", {"ETC/DIRS.DAT"}},
-      {"data directory on an unmapped drive", [](Board b) { b.put(kConfig, configWith("E:\\WWIV\\DATA")); }, 0, 1, ""},
+      {"data directory on an unmapped drive", [](Board b) { b.put(kConfig, configWith("E:\\WWIV\\DATA")); }, 0, 3,
+       "Drive E: is not mapped: set KAV_DRIVE_E"},
       {"data directory as a host path",
        [](Board b) {
          b.put(kConfig, configWith("/etc"));
@@ -164,7 +165,7 @@ const std::vector<Damage>& damages() {
       // --- an area's list (.DIR) ---
       {"list header counting far more entries than there are",
        [](Board b) { b.put(kUploads, listHeaderBytes(9999) + b.bytes(kUploads).substr(146)); }, 0, 0,
-       "9999 Records"},
+       "Records (header: 9999)"},
       {"list cut inside an entry",
        [](Board b) {
          const std::string list = b.bytes(kUploads);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -73,6 +74,22 @@ std::string extWords(data::ExtDescResult result) {
     case data::ExtDescResult::sourceKept: return "description left in the source as well";
   }
   return "";
+}
+
+// The board's list of `area` as its later releases write it: each
+// 146-byte record without its two reserved bytes (a list of 144-byte
+// records stays as it is).
+void shortenList(const std::string& driveC, const std::string& area) {
+  const fs::path path = fs::path(driveC) / kDataDirectory / (area + ".DIR");
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Once is enough: a row run again finds the list shortened already.
+  const std::size_t count = static_cast<std::uint8_t>(bytes.at(140)) | static_cast<std::uint8_t>(bytes.at(141)) << 8;
+  if (bytes.size() != (count + 1) * data::kFileRecordSize) return;
+  std::string shorter;
+  for (std::size_t at = 0; at + data::kFileRecordSize <= bytes.size(); at += data::kFileRecordSize)
+    shorter += bytes.substr(at, data::kShortFileRecordSize);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << shorter;
 }
 
 files::RemovalOptions erasingFiles() {
@@ -351,6 +368,12 @@ std::vector<WriteOperation> makeTable() {
                  std::ofstream(fs::path(c) / kDataDirectory / "NEW.DIR", std::ios::binary)
                      << listHeaderBytes(1) + recordBytes(entry);
                }});
+  // The first area: DIRS.DAT holds no whole record, only a partial one.
+  t.push_back({"add the first area to a list holding only a partial record", startKav,
+               [] { return areas::insertNewArea(0).problem; }, {kAreaList, list("NEW"), ext("NEW")}, {kListScratch},
+               false, [](const std::string& c) {
+                 std::ofstream(fs::path(c) / kAreaList, std::ios::binary | std::ios::trunc) << std::string(70, 'p');
+               }});
   t.push_back({"delete the Games area with its files", startKav,
                [] { return areas::removeArea(2, true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
                {kListScratch}});
@@ -381,6 +404,10 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"delete entry 3 and its file", enterUploads,
                [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}});
+  t.push_back({"delete entry 3 of a list of 144-byte records", enterUploads,
+               [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}, false,
+               [](const std::string& c) { shortenList(c, "UPLOADS"); }});
   t.push_back({"delete the tagged entries 2 and 4 and their files",
                [] {
                  enterUploads();
@@ -459,6 +486,20 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"move entry 1 to Games, data directory on another file system", enterUploads,
                [] { return moveWords(files::moveEntry(1, 1, 2, tags())); }, moveToGames,
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")}, true});
+  t.push_back({"move entry 1 from a list of 144-byte records into one of 146", enterUploads,
+               [] { return moveWords(files::moveEntry(1, 1, 2, tags())); }, moveToGames,
+               {kListScratch, kExtScratch, copyScratch("GAMES")}, false,
+               [](const std::string& c) { shortenList(c, "UPLOADS"); }});
+  // Games has a D.ZIP of its own, and the operator answers yes: it is
+  // replaced whole or not at all.
+  t.push_back({"move entry 1 to Games over Games' own D.ZIP", enterUploads,
+               [] {
+                 return moveWords(files::moveEntry(1, 1, 2, tags(),
+                                                   [](const Text&) { return files::OverwriteAnswer::yes; }));
+               },
+               moveToGames, {kListScratch, kExtScratch, copyScratch("GAMES")}, false, [](const std::string& c) {
+                 std::ofstream(fs::path(c) / areaFile("GAMES", "D.ZIP"), std::ios::binary) << "Games' own D.ZIP";
+               }});
   // One tagged entry: with two, a failing copy of one would move the other
   // alone.
   t.push_back({"move the tagged entry 2 into an area without a list",

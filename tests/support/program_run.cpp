@@ -58,7 +58,7 @@ ProgramRun runProgram(const std::string& program, const std::string& directory, 
   struct pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
   std::string* sinks[2] = {&run.standardOutput, &run.standardError};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    if (::poll(fds, 3, 30000) <= 0) {
+    if (::poll(fds, 3, options.quietSeconds * 1000) <= 0) {
       if (errno == EINTR) continue;
       ::kill(pid, SIGKILL);  // hung: stop it rather than the whole suite
       break;

@@ -22,10 +22,11 @@ struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   std::string input;  // standard input
   std::vector<std::string> arguments;  // after the program's own name
+  int quietSeconds = 30;  // a program silent on both outputs this long is taken as hung
 };
 
 // Runs `program` in `directory`, without arguments unless the options give
-// some.  A program that takes longer than 30 seconds is killed.
+// some.  A program that writes nothing for options.quietSeconds is killed.
 ProgramRun runProgram(const std::string& program, const std::string& directory,
                       const ProgramOptions& options = {});
 

@@ -1,16 +1,22 @@
 #!/bin/sh
 # install-adapters [--force] [--from DIR] [DRIVE_C]
 #
-# Copies kav's archiver and scanner adapters (PKZIP.EXE, PKUNZIP.EXE,
+# Puts kav's archiver and scanner adapters (PKZIP.EXE, PKUNZIP.EXE,
 # LHA.EXE, ARJ.EXE, SCAN.EXE) into DRIVE_C/UTIL, where kav's default
 # settings (C:\UTIL\PKZIP.EXE and so on) find them when KAV_DRIVE_C names
 # DRIVE_C.  DRIVE_C defaults to $KAV_DRIVE_C and must exist.
 #
+# Each name in UTIL is a symbolic link to the installed adapter, so the
+# board runs the adapters of the kav installed now, after every upgrade.
+# On a file system without symbolic links (a FAT disk copied from DOS) it
+# is a two-line launcher that runs the installed adapter instead.
+#
 # A folder UTIL spelled in another case is used as it is, since kav matches
-# names whatever their case.  An adapter's name already taken there by a
-# different file is left alone (status 1 at the end) unless --force is
-# given: it may be the operator's own program.  The adapters come from the
-# folder "adapters" next to this script, or from the one --from names.
+# names whatever their case.  An adapter's name already taken there by
+# anything but kav's adapter (a link to one, this launcher, or a copy of the
+# same bytes) is left alone (status 1 at the end) unless --force is given:
+# it may be the operator's own program.  The adapters come from the folder
+# "adapters" next to this script, or from the one --from names.
 set -eu
 
 me=install-adapters
@@ -27,9 +33,9 @@ while [ $# -gt 0 ]; do
   case $1 in
     --force) force=yes ;;
     --from) [ $# -ge 2 ] || fail "--from needs a folder; $usage" 2; from=$2; shift ;;
-    --help)
+    -h | --help)
       echo "$usage"
-      echo "Copies kav's adapters ($adapters) into DRIVE_C/UTIL; DRIVE_C defaults to \$KAV_DRIVE_C."
+      echo "Links kav's adapters ($adapters) into DRIVE_C/UTIL; DRIVE_C defaults to \$KAV_DRIVE_C."
       exit 0 ;;
     -*) fail "unexpected argument '$1'; $usage" 2 ;;
     *) [ $drive_given = no ] || fail "one DRIVE_C only; $usage" 2; drive=$1; drive_given=yes ;;
@@ -41,6 +47,8 @@ done
 for name in $adapters; do
   [ -f "$from/$name" ] || fail "no adapter $from/$name (is kav built or installed?)"
 done
+# The links must hold where the board is, whatever folder this runs in.
+from=$(cd "$from" && pwd)
 
 # The UTIL folder as kav finds it: the exact name first, else any case of it.
 util=$drive/UTIL
@@ -53,30 +61,63 @@ if [ ! -d "$util" ]; then
 fi
 mkdir -p "$util"
 
+# The first line of a launcher, by which it is known again.
+launcher_mark="# kav adapter launcher"
+launcher_of() { [ -f "$1" ] && [ "$(sed -n 2p "$1" 2>/dev/null)" = "$launcher_mark" ]; }
+
+# Whether what stands at $1 is kav's adapter $2: a link to an installed
+# adapter of that name (this or another kav's), a launcher, or a copy.
+is_kav_adapter() {
+  if [ -L "$1" ]; then
+    case $(readlink "$1") in */adapters/"$2") return 0 ;; esac
+    return 1
+  fi
+  launcher_of "$1" || cmp -s "$from/$2" "$1"
+}
+
+# The line of a launcher that runs the adapter at $1, the path quoted for
+# the shell whatever it holds.
+launcher_line() {
+  printf "exec '%s' \"\$@\"" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
+
+# Makes $2 stand for the adapter $1: a link, else a launcher.
+make_adapter() {
+  if ln -s "$from/$1" "$2" 2>/dev/null; then return 0; fi
+  printf '#!/bin/sh\n%s\n%s\n' "$launcher_mark" "$(launcher_line "$from/$1")" >"$2"
+  chmod 0755 "$2"
+}
+
 partial=
 trap 'if [ -n "$partial" ]; then rm -f "$partial"; fi' EXIT
 kept=0
 for name in $adapters; do
   target=$util/$name
-  if [ -e "$target" ] && cmp -s "$from/$name" "$target"; then
+  if [ -L "$target" ] && [ "$(readlink "$target")" = "$from/$name" ]; then
     echo "$name is up to date"
     continue
   fi
-  if [ -d "$target" ] || { [ -e "$target" ] && [ $force = no ]; }; then
-    if [ -d "$target" ]; then
-      echo "$me: kept $target: it is a folder" >&2
-    else
-      echo "$me: kept $target: it is not kav's adapter (--force replaces it)" >&2
-    fi
+  if launcher_of "$target" && [ "$(sed -n 3p "$target")" = "$(launcher_line "$from/$name")" ]; then
+    echo "$name is up to date"
+    continue
+  fi
+  if [ -d "$target" ] && [ ! -L "$target" ]; then
+    echo "$me: kept $target: it is a folder" >&2
     kept=$((kept + 1))
     continue
   fi
-  # Copied beside the target, then renamed over it: never a half-copied program.
+  if { [ -e "$target" ] || [ -L "$target" ]; } && [ $force = no ] && ! is_kav_adapter "$target" "$name"; then
+    echo "$me: kept $target: it is not kav's adapter (--force replaces it)" >&2
+    kept=$((kept + 1))
+    continue
+  fi
+  # Made beside the target, then renamed over it: the name never stands for
+  # nothing, nor for half a launcher.
   partial=$util/.$name.$$
-  cp "$from/$name" "$partial"
-  chmod 0755 "$partial"
-  mv -f "$partial" "$target"
+  rm -f "$partial"
+  make_adapter "$name" "$partial"
+  mv -fT "$partial" "$target"
   partial=
-  echo "installed $target"
+  echo "linked $target -> $from/$name"
 done
 [ $kept -eq 0 ] || exit 1

@@ -1,0 +1,150 @@
+#include "app/command_support.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "platform/dos_file.h"
+#include "platform/standard_output.h"
+#include "platform/text.h"
+
+namespace kav::app {
+namespace {
+
+// How often the progress line may be drawn again.
+constexpr std::chrono::milliseconds kProgressEvery{100};
+
+Text withoutTrailingBlanks(Text text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+Text comparable(std::string_view cp437) { return withoutTrailingBlanks(upCase(cp437)); }
+
+std::optional<unsigned> areaNumber(std::string_view text, unsigned areas) {
+  unsigned number = 0;
+  const char* end = text.data() + text.size();
+  auto [rest, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc() || rest != end || text.empty() || number >= areas) return std::nullopt;
+  return number;
+}
+
+std::string shownOnTerminal(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    shown += byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+  return shown;
+}
+
+}  // namespace
+
+int openBoard() {
+  if (!data::readBbsConfig()) {
+    printProblem("kav: CONFIG.DAT not found: run kav in the board's main directory.");
+    return kStatusNoBoard;
+  }
+  if (!platform::fileExists(data::areaListPath())) {
+    printProblem("kav: the board's area list " + cp437ToUtf8(data::areaListPath()) + " is not there.");
+    return kStatusNoBoard;
+  }
+  data::openAreaList();
+  return kStatusAllWell;
+}
+
+std::vector<unsigned> AreaChoice::indexes() const {
+  if (!all) return {index};
+  std::vector<unsigned> every(data::areaCount());
+  for (unsigned i = 0; i < every.size(); ++i) every[i] = i;
+  return every;
+}
+
+void addAreaOption(CLI::App& command, std::string& area) {
+  command.add_option("-a,--area", area,
+                     "the area to work on: its number as the screens show it (0 is the first area), "
+                     "its name or its list's name (UPLOADS); every area when not given");
+}
+
+void addDryRunOption(CLI::App& command, bool& dryRun, const char* what) {
+  command.add_flag("-n,--dry-run", dryRun, what);
+}
+
+void addJsonOption(CLI::App& command, bool& json) {
+  command.add_flag("--json", json, "report in JSON on standard output, for other programs");
+}
+
+std::optional<AreaChoice> chooseAreas(const std::string& area) {
+  if (area.empty()) return AreaChoice{};
+  const unsigned areas = data::areaCount();
+  if (std::optional<unsigned> number = areaNumber(area, areas)) return AreaChoice{false, *number};
+  const Text wanted = comparable(utf8ToCp437(area));
+  std::vector<unsigned> byName, byListName;
+  for (unsigned i = 0; i < areas; ++i) {
+    data::AreaRecord record;
+    if (!data::readArea(i, record, OnError::strict)) continue;
+    if (comparable(data::fieldText(record.name)) == wanted) byName.push_back(i);
+    if (comparable(data::fieldText(record.fileName)) == wanted) byListName.push_back(i);
+  }
+  const std::vector<unsigned>& found = byName.empty() ? byListName : byName;
+  if (found.size() == 1) return AreaChoice{false, found[0]};
+  if (found.empty()) {
+    printProblem("kav: no area is numbered or named '" + area + "' (the board has " + std::to_string(areas) +
+                 (areas == 1 ? " area, number 0)." : " areas, numbers 0 to " + std::to_string(areas - 1) + ")."));
+  } else {
+    printProblem("kav: " + std::to_string(found.size()) + " areas are named '" + area +
+                 "': give the number of the one meant.");
+  }
+  return std::nullopt;
+}
+
+bool writeOutput(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  int cause = errno;
+  printProblem(std::string("kav: cannot write to standard output: ") + std::strerror(cause));
+  return false;
+}
+
+bool writeText(std::string_view cp437) {
+  static const bool utf8 = platform::localeUsesUtf8();
+  return writeOutput(utf8 ? cp437ToUtf8(cp437) : std::string(cp437));
+}
+
+void printProblem(std::string_view line) {
+  std::string bytes = shownOnTerminal(line) + "\n";
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+ProgressLine::ProgressLine() : shown_(::isatty(STDERR_FILENO) == 1) {}
+
+ProgressLine::~ProgressLine() { clear(); }
+
+void ProgressLine::show(std::string_view cp437) {
+  if (!shown_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (drawn_ && now - last_ < kProgressEvery) return;
+  last_ = now;
+  static const bool utf8 = platform::localeUsesUtf8();
+  std::string line = "\r" + shownOnTerminal(utf8 ? cp437ToUtf8(cp437) : std::string(cp437)) + "\x1b[K";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  drawn_ = true;
+}
+
+void ProgressLine::clear() {
+  if (!drawn_) return;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+  drawn_ = false;
+}
+
+}  // namespace kav::app

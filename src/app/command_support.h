@@ -1,0 +1,85 @@
+// What every subcommand shares: its exit statuses, the board it works on,
+// the --area, --dry-run and --json options, its output, and the progress
+// line it keeps on standard error.
+//
+//   int status = openBoard();                 // CONFIG.DAT, then DIRS.DAT
+//   if (status != kStatusAllWell) return status;
+//   std::optional<AreaChoice> areas = chooseAreas(options.area);
+//   if (!areas) return kStatusUsage;          // told on standard error
+//   ProgressLine progress;                    // shown only on a terminal
+//   progress.show("Checking Uploads #1 (2 of 64)...");
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace kav::app {
+
+// Exit statuses of the subcommands (kav(1), EXIT STATUS).  A file operation
+// that fails where the program cannot go on ends it with the DOS error
+// number instead, after "Runtime error N: ..." on standard error.
+inline constexpr int kStatusAllWell = 0;
+inline constexpr int kStatusFound = 1;      // a check found something to report
+inline constexpr int kStatusUsage = 2;      // bad arguments: nothing was done
+inline constexpr int kStatusNoBoard = 10;   // no CONFIG.DAT or no DIRS.DAT here
+inline constexpr int kStatusNotDone = 11;   // part of the work could not be done (told on standard error)
+
+// Reads CONFIG.DAT and opens DIRS.DAT, as the screens do at their start;
+// tells what is missing on standard error.  kStatusAllWell or kStatusNoBoard.
+int openBoard();
+
+// The areas a job works on: every area, or the one --area names.
+struct AreaChoice {
+  bool all = true;
+  unsigned index = 0;  // the area's record index (shown as its number) when !all
+  std::vector<unsigned> indexes() const;  // in list order
+};
+
+// --area NUMBER|NAME: the area's number as the screens show it (0 is the
+// first area), or its name, or its list's base name, in any letter case.
+void addAreaOption(CLI::App& command, std::string& area);
+void addDryRunOption(CLI::App& command, bool& dryRun, const char* what);
+void addJsonOption(CLI::App& command, bool& json);
+
+// The areas `area` names ("" for all); nullopt when it names none or more
+// than one, told on standard error.  Needs the open board.
+std::optional<AreaChoice> chooseAreas(const std::string& area);
+
+// Bytes to standard output as they are; false when they could not be
+// written (told on standard error).
+bool writeOutput(std::string_view bytes);
+// CP437 text to standard output, in UTF-8 when the locale is UTF-8.
+bool writeText(std::string_view cp437);
+// One line on standard error, "kav: " not added; control characters are
+// shown as '?', so that names from the board's files cannot steer the
+// terminal.
+void printProblem(std::string_view line);
+
+// The progress of a long job on standard error, on one line that is
+// written over; only when standard error is a terminal, and at most a few
+// times a second.  The line is cleared when the job ends.
+class ProgressLine {
+ public:
+  ProgressLine();
+  explicit ProgressLine(bool shown) : shown_(shown) {}
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void show(std::string_view cp437);
+  void clear();
+
+ private:
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace kav::app

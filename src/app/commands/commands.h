@@ -1,0 +1,8 @@
+// The subcommands' definitions, one per file in this folder; the table in
+// subcommands.cpp lists them.  Each declares its options on `command` and
+// returns the routine that runs it (subcommand.h).
+#pragma once
+
+#include "app/subcommand.h"
+
+namespace kav::app::commands {}  // namespace kav::app::commands

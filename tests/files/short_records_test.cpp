@@ -1,0 +1,317 @@
+// Lists written by the board's later releases: 144-byte records, the same
+// fields up to byte 144 with the uploader field split into the uploader and
+// the file's actual date, no reserved bytes.  Keys go to the file level; the
+// list files are read back byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "areas/area_state.h"
+#include "file_level_board.h"
+#include "files/record_fields.h"
+
+namespace kav::files {
+namespace {
+
+constexpr std::size_t kShort = 144;
+constexpr KeyCode kY = 0x1579;  // 'y'
+constexpr KeyCode kN = 0x316E;  // 'n'
+
+KeyCode k(char c) { return keyFor(c); }
+
+// In a list of keys: nothing typed while the batch before it runs.
+constexpr KeyCode kIdle = 0;
+
+std::string nul(const std::string& text) { return text + std::string(1, '\0'); }
+
+const std::uint32_t kNoonOfTheDate = *uploadDateSeconds("03/04/95");
+
+// One entry of a 144-byte list, at the later layout's offsets, with junk
+// after every NUL.
+std::string shortEntry(const std::string& name, const std::string& description, std::int32_t size = 100) {
+  std::string r(kShort, '#');
+  putBytes(r, 0, nul(name));           // 13
+  putBytes(r, 13, nul(description));   // 59
+  putBytes(r, 72, nul("03/04/95"));    // 9
+  putBytes(r, 81, nul("Sysop #1"));    // uploader, 37
+  putBytes(r, 118, nul("12/24/93"));   // actual file date, 9
+  r[127] = 7;
+  putU16At(r, 128, 3);
+  putU16At(r, 130, 1);
+  putU16At(r, 132, 1);
+  putU16At(r, 134, 0x0001);
+  putU32At(r, 136, kNoonOfTheDate);
+  putU32At(r, 140, static_cast<std::uint32_t>(size));
+  return r;
+}
+
+std::string shortHeader(std::uint32_t count) { return headerBytes(count).substr(0, kShort); }
+
+std::string withCount(std::string header, std::uint32_t count) {
+  putU32At(header, 140, count);
+  return header;
+}
+
+std::string joined(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const auto& r : records) bytes += r;
+  return bytes;
+}
+
+std::string fileName(unsigned i) { return "FILE" + std::to_string(i) + "   .ZIP"; }
+
+class ShortRecordsTest : public FileLevelBoard {
+ protected:
+  // A 144-byte list of the given records after a header counting them.
+  void writeShortList(const std::string& name, const std::vector<std::string>& entries) {
+    writeBytes("DATA/" + name + ".DIR", shortHeader(static_cast<std::uint32_t>(entries.size())) + joined(entries));
+  }
+  // The records of a list, header first, cut at `size` bytes.
+  std::vector<std::string> recordsOf(const std::string& name, std::size_t size) const {
+    const std::string bytes = listOf(name);
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at < bytes.size(); at += size) records.push_back(bytes.substr(at, size));
+    return records;
+  }
+  void feedKeys(const std::vector<KeyCode>& keys) {
+    for (KeyCode key : keys) key == kIdle ? feedIdle(1) : feed(key);
+    feed(key::esc);
+  }
+};
+
+TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByte) {
+  using Records = std::vector<std::string>;
+  const Records made = {shortHeader(4), shortEntry(fileName(3), "Third"), shortEntry(fileName(1), "First"),
+                        shortEntry(fileName(4), "Fourth"), shortEntry(fileName(2), "Second")};
+  const std::string games = shortEntry("GAME    .ZIP", "A game");
+  const struct {
+    const char* what;
+    std::vector<KeyCode> keys;  // from entry 1; Esc then leaves the file level
+    std::vector<std::pair<std::string, std::size_t>> files;  // in the area's directory: name, bytes
+    std::function<Records()> up;                             // the list afterwards, header first
+    std::function<Records()> gamesList = {};
+  } cases[] = {
+      {"a adds a new entry after the current one",
+       {k('a'), key::esc},
+       {},
+       [&] {
+         return Records{withCount(made[0], 5), made[1], defaultEntryBytes().substr(0, kShort), made[2], made[3],
+                        made[4]};
+       }},
+      {"d removes the current entry",
+       {k('d'), kY, kN},
+       {},
+       [&] { return Records{withCount(made[0], 3), made[2], made[3], made[4]}; }},
+      {"Alt-D removes the tagged entries",
+       {k('t'), key::down, key::down, k('t'), altKey('D'), kY, kN, key::space},
+       {},
+       [&] { return Records{withCount(made[0], 2), made[2], made[4]}; }},
+      {"z updates the size",
+       {k('z')},
+       {{"FILE3.ZIP", 777}},
+       [&] {
+         Records r = made;
+         putU32At(r[1], 140, 777);
+         return r;
+       }},
+      {"Alt-Z updates the tagged sizes",
+       {k('t'), key::down, k('t'), altKey('Z'), key::space},
+       {{"FILE3.ZIP", 555}, {"FILE1.ZIP", 0}},
+       [&] {
+         Records r = made;
+         putU32At(r[1], 140, 555);
+         putU32At(r[2], 140, 0);
+         return r;
+       }},
+      {"the record editor stores the uploader; the actual date stays",
+       {key::enter, key::down, k('N'), k('E'), k('D'), key::pgDn},
+       {},
+       [&] {
+         Records r = made;
+         putBytes(r[1], 81, nul("NED"));
+         return r;
+       }},
+      {"x writes a description and sets the flag in the record",
+       {k('x'), kY, k('H'), k('i'), key::esc},
+       {},
+       [&] {
+         Records r = made;
+         putU16At(r[1], 134, 0x8001);
+         return r;
+       }},
+      {"o sorts by name, every record whole",
+       {k('o'), k('a')},
+       {},
+       [&] { return Records{made[0], made[2], made[4], made[1], made[3]}; }},
+      {"m moves into another 144-byte list",
+       {k('m'), key::down, key::enter},
+       {},
+       [&] { return Records{withCount(made[0], 3), made[2], made[3], made[4]}; },
+       [&] { return Records{shortHeader(2), games, made[1]}; }},
+      {"Alt-M moves the tagged entries into another 144-byte list",
+       {k('t'), key::down, key::down, k('t'), altKey('M'), key::down, key::enter, kIdle, key::space},
+       {},
+       [&] { return Records{withCount(made[0], 2), made[2], made[4]}; },
+       [&] { return Records{shortHeader(3), games, made[1], made[3]}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes("DATA/UP.DIR", joined(made));
+    writeShortList("GAMES", {games});
+    for (const char* ext : {"DATA/UP.EXT", "DATA/GAMES.EXT"}) std::filesystem::remove(hostPath(ext));
+    for (const auto& [name, bytes] : c.files) areaFile("UP", name, bytes);
+    areas::browseState().filePos(1) = 1;
+    feedKeys(c.keys);
+    enterArea(1);
+    EXPECT_EQ(recordsOf("UP", kShort), c.up());
+    EXPECT_EQ(listOf("UP").size() % kShort, 0u);
+    if (c.gamesList) {
+      EXPECT_EQ(recordsOf("GAMES", kShort), c.gamesList());
+    }
+  }
+}
+
+TEST_F(ShortRecordsTest, ThePanelShowsTheFieldsOfTheShortLayout) {
+  writeShortList("UP", {shortEntry(fileName(1), "First"), shortEntry(fileName(2), "Second", 4321)});
+  feed({key::down, key::esc});
+  enterArea(1);
+  EXPECT_EQ(listRow(1, 2), "    2 FILE2   .ZIP   Second");
+  EXPECT_EQ(panelText(1, 2, 35, 8), "Sysop #1");    // UpBy
+  EXPECT_EQ(panelText(1, 4, 11, 6), "Second");      // Desc
+  EXPECT_EQ(panelText(1, 8, 10, 8), "03/04/95");    // Dat
+  EXPECT_EQ(panelText(1, 8, 42, 9), "     4321");   // Sz
+  EXPECT_NE(titleLine(1).find("[ File Listing: Uploads #0, 2 Records ]"), Text::npos);
+}
+
+// A record moving between the layouts: the 46-byte uploader field of the
+// 146-byte layout is the uploader and the actual date of the 144-byte one,
+// byte for byte; the reserved bytes are 0 when gained and dropped when lost.
+TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
+  const std::string shortOne = shortEntry(fileName(1), "From the later board");
+  const std::string longOne = entryBytes({.name = fileName(2)}, "From the classic board");
+  ASSERT_EQ(longOne.substr(144, 2), "\x5a\xa5");
+  const std::string gained = shortOne + std::string(2, '\0');
+  const std::string lost = longOne.substr(0, kShort);
+  const struct {
+    const char* what;
+    std::vector<KeyCode> keys;
+    bool shortSource;
+  } cases[] = {
+      {"m from 144 into 146", {k('m'), key::down, key::enter}, true},
+      {"Alt-M from 144 into 146", {k('t'), altKey('M'), key::down, key::enter, kIdle, key::space}, true},
+      {"m from 146 into 144", {k('m'), key::down, key::enter}, false},
+      {"Alt-M from 146 into 144", {k('t'), altKey('M'), key::down, key::enter, kIdle, key::space}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stay = c.shortSource ? shortEntry("STAY    .ZIP", "stays") : entryBytes({.name = "STAY    .ZIP"}, "stays");
+    const std::string keptThere = c.shortSource ? entryBytes({.name = "OLD     .ZIP"}, "there") : shortEntry("OLD     .ZIP", "there");
+    if (c.shortSource) {
+      writeShortList("UP", {shortOne, stay});
+      writeList("GAMES", 1, {keptThere});
+    } else {
+      writeList("UP", 2, {longOne, stay});
+      writeShortList("GAMES", {keptThere});
+    }
+    std::filesystem::remove_all(hostPath("../FILES/GAMES"));  // no file of the name there yet
+    makeDirectories("../FILES/GAMES");
+    areaFile("UP", c.shortSource ? "FILE1.ZIP" : "FILE2.ZIP", 10);
+    areas::browseState().filePos(1) = 1;
+    feedKeys(c.keys);
+    enterArea(1);
+    if (c.shortSource) {
+      EXPECT_EQ(listOf("UP"), shortHeader(1) + stay);
+      EXPECT_EQ(listOf("GAMES"), withCount(headerBytes(1), 2) + keptThere + gained);
+    } else {
+      EXPECT_EQ(listOf("UP"), withCount(headerBytes(2), 1) + stay);
+      EXPECT_EQ(listOf("GAMES"), shortHeader(2) + keptThere + lost);
+    }
+    EXPECT_TRUE(areaFileThere("GAMES", c.shortSource ? "FILE1.ZIP" : "FILE2.ZIP"));
+  }
+}
+
+TEST_F(ShortRecordsTest, ANewListOnABoardOfShortListsIsShort) {
+  const std::string moved = shortEntry(fileName(1), "Moved");
+  const struct {
+    const char* what;
+    std::vector<KeyCode> keys;
+  } cases[] = {
+      {"m", {k('m'), key::down, key::down, key::enter}},
+      {"Alt-M", {k('t'), altKey('M'), key::down, key::down, key::enter, kIdle, key::space}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(hostPath("DATA/UTIL.DIR"));
+    writeShortList("UP", {moved, shortEntry(fileName(2), "Stays")});
+    writeShortList("GAMES", {shortEntry("GAME    .ZIP", "A game")});
+    areas::browseState().filePos(1) = 1;
+    feedKeys(c.keys);
+    enterArea(1);
+    // The header of a list made by a move, in 144 bytes.
+    std::string header(kShort, '\0');
+    putBytes(header, 0, "|MARKER|");
+    putBytes(header, 72, "01/01/70");
+    putU32At(header, 136, 65536);
+    putU32At(header, 140, 1);
+    EXPECT_EQ(listOf("UTIL"), header + moved);
+  }
+}
+
+TEST_F(ShortRecordsTest, AListWhoseRecordSizeCannotBeToldIsReadOnly) {
+  // Names without an extension show no dot at 8, so record 1 tells nothing.
+  const std::string odd = entryBytes({.name = "README      "}, "odd");
+  std::string fitsBoth = withCount(headerBytes(5), 5);
+  while (fitsBoth.size() < 10512) fitsBoth += odd;  // 72 x 146 = 73 x 144
+  fitsBoth.resize(10512);
+  std::string damaged = withCount(headerBytes(0), 0xFFFF) + odd + odd + odd.substr(0, 50);
+  const struct {
+    const char* what;
+    std::string list;
+  } cases[] = {
+      {"a length that fits both sizes", fitsBoth},
+      {"a damaged header", damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes("DATA/UP.DIR", c.list);
+    writeNumberedList("GAMES", 1);
+    const std::string games = listOf("GAMES");
+    areaFile("UP", "README", 10);
+    const std::size_t first = keysTaken();
+    feed({key::space, key::space,          // the read-only words on entering, two rows
+          k('d'), key::space, key::space,  // d refused in words
+          k('z'), key::space, key::space,  // z too
+          k('m'), key::space, key::space,  // and m, before the destinations
+          key::esc});
+    enterArea(1);
+    EXPECT_EQ(listOf("UP"), c.list);
+    EXPECT_EQ(listOf("GAMES"), games);
+    EXPECT_TRUE(areaFileThere("UP", "README"));
+    EXPECT_EQ(messageTitle(first), "Error!");
+    EXPECT_EQ(messageText(first), "UP.DIR is read-only: 144 or 146 bytes a record? Neither its");
+    for (std::size_t refused : {first + 3, first + 6, first + 9})
+      EXPECT_EQ(messageText(refused).substr(0, 20), "UP.DIR is read-only:") << refused - first;
+  }
+}
+
+// A list that counts no entries cannot be entered; a move into it is
+// refused and nothing is written.
+TEST_F(ShortRecordsTest, AMoveIntoAListOfUnclearSizeIsRefused) {
+  std::string countsNone = headerBytes(0);
+  countsNone.resize(146 * 144, '\0');  // whole records at both sizes, record 1 blank
+  writeBytes("DATA/GAMES.DIR", countsNone);
+  writeShortList("UP", {shortEntry(fileName(1), "First")});
+  const std::string up = listOf("UP");
+  areaFile("UP", "FILE1.ZIP", 10);
+  feed({k('m'), key::down, key::enter, key::space, key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(listOf("GAMES"), countsNone);
+  EXPECT_EQ(listOf("UP"), up);
+  EXPECT_TRUE(areaFileThere("UP", "FILE1.ZIP"));
+  EXPECT_FALSE(areaFileThere("GAMES", "FILE1.ZIP"));
+  EXPECT_EQ(messageText(3).substr(0, 23), "GAMES.DIR is read-only:");
+}
+
+}  // namespace
+}  // namespace kav::files
