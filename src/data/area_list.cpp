@@ -42,12 +42,25 @@ std::vector<AreaRecord>& shownAreas() {
   return areas;
 }
 
+// The state of DIRS.DAT when the shown areas were read; kept apart from the
+// note of the file watch, which every reading for a write renews.
+struct ShownState {
+  bool taken = false;
+  platform::FileInfo state;
+};
+ShownState& shownState() {
+  static ShownState shown;
+  return shown;
+}
+
 // Opens DIRS.DAT and notes it as kav reads it from now on; the areas as
 // read now are what tells which area the operator chose later.
 void openNoted(const Text& path, OnError mode) {
   // A failure of this reading is not kept: the open below meets it again,
   // and one left pending by the caller stays as it was.
   const bool earlier = ioPending();
+  ShownState& shown = shownState();
+  shown.taken = platform::takeFileState(path, shown.state);
   std::vector<AreaRecord> areas;
   if (!readAreasNow(areas) && !earlier) clearPendingIo();
   shownAreas() = std::move(areas);
@@ -189,6 +202,29 @@ std::optional<unsigned> locateArea(const std::vector<AreaRecord>& areas, unsigne
   if (same.size() == 1) return same.front();
   if (same.empty() && named.size() == 1) return named.front();
   return std::nullopt;
+}
+
+bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure) {
+  platform::DosFile file;
+  bool written = file.reset(areaListPath(), kAreaRecordSize, OnError::lenient);
+  if (written) {
+    file.writeOnlyAsNoted();
+    written = writeRecordAt(file, index, area, OnError::lenient, encodeAreaRecord);
+    file.close(OnError::lenient);
+  }
+  failure = file.hasFailed() ? file.firstFailure() : IoFailure{};
+  clearPendingIo();  // told through `failure`
+  reopenAreaList();
+  return written;
+}
+
+const std::vector<AreaRecord>& areasAsRead() { return shownAreas(); }
+
+bool areaListChangedOnDisk() {
+  const ShownState& shown = shownState();
+  platform::FileInfo now;
+  if (!shown.taken || !platform::takeFileState(areaListPath(), now)) return false;
+  return !platform::file_watch::sameState(shown.state, now);
 }
 
 }  // namespace kav::data

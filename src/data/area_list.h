@@ -104,6 +104,21 @@ bool shownArea(unsigned index, AreaRecord& area);
 // since.  False when it cannot be read (the failure is then pending).
 bool readAreasNow(std::vector<AreaRecord>& areas);
 
+// Writes `area` as record `index` of DIRS.DAT as it is on disk now,
+// through a handle of its own that writes nothing unless the file is still
+// as the last readAreasNow noted it (else dos::sharingViolation); then
+// opens the list again.  False, with the reason in `failure`, when it was
+// not written; true with `failure` set when it was, but a later step (the
+// close) failed.  A failure to open the list again is left pending.
+bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure);
+
+// The areas kav shows: as read when it last opened DIRS.DAT.
+const std::vector<AreaRecord>& areasAsRead();
+// True when DIRS.DAT is no longer the file kav last opened (written,
+// replaced or gone), by kav's own writes too: the browser then opens it
+// again and follows the highlighted area.
+bool areaListChangedOnDisk();
+
 // Where the area kav read as `asRead` (record `index` then) is in `areas`:
 // its record, unchanged, where it was or anywhere else once; else the one
 // area with its list file name.  Nothing when it is gone or cannot be told

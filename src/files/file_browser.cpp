@@ -58,9 +58,6 @@ enum Command {
   listChangedCommand,
 };
 
-// The key code that stands for listChangedCommand; no terminal key gives it.
-constexpr KeyCode kListChangedKey = 0xFE00;
-
 struct CommandKey {
   KeyCode key;
   Command command;
@@ -88,13 +85,13 @@ void bindCommandKeys() {
   keys.unbind(keyFor('f'));
   for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
   for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
-  keys.bind(kListChangedKey, listChangedCommand);
+  keys.bind(kit::pick::listChangedKey, listChangedCommand);
 }
 
 void releaseCommandKeys() {
   kit::KeyTable& keys = kit::pickKeys();
   for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
-  keys.unbind(kListChangedKey);
+  keys.unbind(kit::pick::listChangedKey);
 }
 
 // Entries the list can show: those the header counts and the file holds.
@@ -139,7 +136,7 @@ class FileBrowser {
       // operator picks from it.
       if (data::listChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        stuffKey(kListChangedKey);
+        stuffKey(kit::pick::listChangedKey);
         return;
       }
       if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
@@ -288,7 +285,7 @@ class FileBrowser {
 
   std::uint16_t area_;
   std::uint16_t& current_;  // the area's remembered position
-  bool changeSignalled_ = false;  // kListChangedKey is on its way
+  bool changeSignalled_ = false;  // kit::pick::listChangedKey is on its way
   kit::PickList list_;
 };
 

@@ -1,8 +1,7 @@
 // The board's own software writing DIRS.DAT while the operator works at the
-// area level: adding and deleting find the highlighted area in the list as
-// it is now and keep the board's areas; saving an edited area asks first,
-// N keeps the board's list byte for byte, Y goes on with the list as it now
-// is.
+// area level: adding, deleting and saving an edited area find the area in
+// the list as it is now and keep the board's areas; only a field both
+// changed is asked about, and N keeps the board's list byte for byte.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -57,42 +56,47 @@ TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTol
   EXPECT_TRUE(fileThere("DATA/UPLOADS.DIR"));  // its list is not erased either
 }
 
-TEST_F(AreaBoardChangeTest, EditAsksAndNKeepsTheBoardsList) {
+// The board writes DIRS.DAT while the editor is open on Uploads; the save
+// (PgDn after the name became "Z") lands on Uploads wherever it is now.
+TEST_F(AreaBoardChangeTest, AnEditedAreaIsSavedWhereItIsNowAndOnlyAClashIsAsked) {
+  const std::string boardsUploads = areaRecordBytes("Changed", "UPLOADS", "C:\\FILES\\UPLOADS\\");
+  auto named = [](std::string record) { return record.replace(0, 2, std::string("Z\0", 2)); };
   const struct Case {
-    const char* command;
-    std::vector<KeyCode> keys;  // up to the overwrite question
-    std::vector<KeyCode> afterNo, afterYes;  // to the end of the run
-    Text told;                               // after N
-    std::function<std::string(const std::vector<std::string>& r, const std::string& board)> afterYesList;
+    const char* what;
+    std::function<std::string()> board;  // DIRS.DAT as the board writes it
+    bool asked;
+    std::string afterNo, afterYes;  // DIRS.DAT at the end
   } cases[] = {
-      {"e", {key::down, key::enter, keyFor('Z'), key::pgDn}, {keyFor('x'), key::esc, key::esc, kY},
-       {key::esc, kY}, "Area not saved: DIRS.DAT changed by another program.",
-       [](const std::vector<std::string>& r, const std::string& board) {
-         std::string edited = r[1];
-         edited.replace(0, 2, std::string("Z\0", 2));
-         return r[0] + edited + r[2] + board;
-       }},
+      {"an area added at the top", [&] { return boardArea + records[0] + records[1] + records[2]; }, false, "",
+       boardArea + records[0] + named(records[1]) + records[2]},
+      {"the area before it dropped", [&] { return records[1] + records[2]; }, false, "",
+       named(records[1]) + records[2]},
+      {"its name changed too", [&] { return records[0] + boardsUploads + records[2]; }, true,
+       records[0] + boardsUploads + records[2], records[0] + named(boardsUploads) + records[2]},
   };
   for (const Case& c : cases) {
-    for (KeyCode answer : {kN, kY}) {
-      SCOPED_TRACE(std::string(c.command) + (answer == kN ? ", N" : ", Y"));
+    for (KeyCode answer : c.asked ? std::vector<KeyCode>{kN, kY} : std::vector<KeyCode>{kY}) {
+      SCOPED_TRACE(std::string(c.what) + (answer == kN ? ", N" : ", Y"));
       startDataBoard(records);
-      frame::beginRun();  // the screen's overwrite question, as kav runs
-      boardAddsAnAreaWhileKavShowsTheList();
-      const std::size_t asked = keysTaken() + c.keys.size();
-      for (KeyCode key : c.keys) feed(key);
-      feed(answer);
-      for (KeyCode key : answer == kN ? c.afterNo : c.afterYes) feed(key);
+      frame::beginRun();
+      const std::size_t saveKey = keysTaken() + 3;
+      watchKeys([&](std::size_t key) {
+        if (key == saveKey) writeBytes("DATA/DIRS.DAT", c.board());
+      });
+      feed({key::down, key::enter, keyFor('Z'), key::pgDn});
+      if (c.asked) feed(answer);
+      if (answer == kN) feed({keyFor('x'), key::esc});
+      feed({key::esc, kY});
       EXPECT_TRUE(browse());
-      watchPresents({});
-
-      ASSERT_TRUE(boardVersion);
-      EXPECT_EQ(messageTextBeforeKey(asked), "DIRS.DAT changed on disk since kav read it. Overwrite (Y/N)?");
+      watchKeys({});
+      if (c.asked) {
+        EXPECT_EQ(messageTextBeforeKey(saveKey + 1), "Uploads changed on disk since kav read it. Overwrite (Y/N)?");
+      }
       if (answer == kN) {
-        EXPECT_EQ(dirs(), *boardVersion);
-        EXPECT_EQ(messageTextBeforeKey(asked + 1), c.told);
+        EXPECT_EQ(dirs(), c.afterNo);
+        EXPECT_EQ(messageTextBeforeKey(saveKey + 2), "Area not saved: Uploads changed on disk.");
       } else {
-        EXPECT_EQ(dirs(), c.afterYesList(records, boardArea));
+        EXPECT_EQ(dirs(), c.afterYes);
       }
     }
   }

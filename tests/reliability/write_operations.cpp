@@ -124,7 +124,8 @@ std::string saveGamesEdits(const std::function<void(areas::AreaFieldValues&)>& c
   const areas::AreaFieldValues start = areas::fieldValuesOf(gamesRecord());
   areas::AreaFieldValues edited = start;
   change(edited);
-  return areas::saveAreaEdits(1, gamesRecord(), start, edited).problem;
+  unsigned index = 1;
+  return areas::saveAreaEdits(index, gamesRecord(), start, edited).problem;
 }
 
 // Entry 2 of Uploads (B.ZIP, described) as the file record editor read it
