@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -69,6 +70,34 @@ Text afterRewrite(const Text& done) {
   if (!data::areaListFile.isOpen()) return notReopened();
   if (ioPending()) return done + ", but: " + takeFailureWords() + ".";
   return {};
+}
+
+// Readings of DIRS.DAT that a write by the board's software may make a
+// rewrite start again.
+constexpr int kAttempts = 4;
+
+enum class AtArea { rewritten, gone, failed };
+
+// Finds the area kav read as `chosen` (record `index` then; none: the list
+// had no area) in DIRS.DAT as it is now and lets `rewrite` replace the list
+// with the change made at its index there (refusing a list changed since
+// that reading).  When the board's software wrote the list meanwhile, it is
+// read and the area looked for again.  failed: the failure is pending.
+AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::function<bool(unsigned at)>& rewrite) {
+  for (int attempt = 1;; ++attempt) {
+    std::vector<data::AreaRecord> now;
+    if (!data::readAreasNow(now)) return AtArea::failed;
+    unsigned at = 0;
+    if (chosen) {
+      const std::optional<unsigned> found = data::locateArea(now, index, *chosen);
+      if (!found) return AtArea::gone;
+      at = *found;
+    }
+    if (rewrite(at)) return AtArea::rewritten;
+    if (pendingIoFailure().code != dos::sharingViolation || attempt == kAttempts || !data::areaListFile.isOpen())
+      return AtArea::failed;
+    clearPendingIo();
+  }
 }
 
 }  // namespace
@@ -174,32 +203,24 @@ AreaChange insertNewArea(unsigned after) {
 
   // The new area goes after the highlighted one wherever the board's
   // software moved it meanwhile (first on a list that had none).
-  std::vector<data::AreaRecord> now;
-  std::optional<unsigned> at;
-  Text notFound;
-  if (!data::readAreasNow(now)) notFound = notChanged();
-  else if (after == 0) at = 0;
-  else if (const auto found = data::locateArea(now, after - 1, highlighted)) at = *found + 1;
-  else notFound = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
-  if (!at) {
-    change.problem = notFound;
-    const bool failurePending = ioPending();
-    platform::eraseFile(listPath, OnError::lenient);
-    platform::eraseFile(descPath, OnError::lenient);
-    if (!failurePending) clearPendingIo();
-    return change;
-  }
-  change.done = data::replaceAreaList(
-      [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
-        out.write(area);
-        if (number == *at) out.write(fresh);
-      },
-      [&](data::AreaListWriter& out) {
-        if (*at == 0) out.write(fresh);
-      },
-      platform::ChangedTarget::refuse);
-  if (!change.done) {
-    change.problem = notChanged();
+  const AtArea placed = rewriteAtArea(after == 0 ? nullptr : &highlighted, after == 0 ? 0 : after - 1, [&](unsigned at) {
+    return data::replaceAreaList(
+        [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
+          out.write(area);
+          if (after > 0 && number == at + 1) out.write(fresh);
+        },
+        [&](data::AreaListWriter& out) {
+          if (after == 0) out.write(fresh);
+        },
+        platform::ChangedTarget::refuse);
+  });
+  if (placed != AtArea::rewritten) {
+    if (placed == AtArea::gone) {
+      change.problem = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
+      data::reopenAreaList();
+    } else {
+      change.problem = notChanged();
+    }
     // The two files are empty and were made a moment ago: nobody else has
     // them.
     const bool failurePending = ioPending();
@@ -208,6 +229,7 @@ AreaChange insertNewArea(unsigned after) {
     if (!failurePending) clearPendingIo();
     return change;
   }
+  change.done = true;
   change.problem = afterRewrite("Area added");
   if (change.problem.empty() && !late.empty()) change.problem = "Area added, but: " + late + ".";
   return change;
@@ -240,34 +262,32 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
-  std::vector<data::AreaRecord> now;
-  if (!data::readAreasNow(now)) {
-    change.problem = notChanged();
-    return change;
-  }
-  const std::optional<unsigned> at = data::locateArea(now, number - 1, shown);
-  if (!at) {
+  data::AreaRecord removed;
+  bool found = false;
+  const AtArea placed = rewriteAtArea(&shown, number - 1, [&](unsigned at) {
+    found = false;
+    return data::replaceAreaList(
+        [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
+          if (n == at + 1) {
+            removed = area;
+            found = true;
+          } else {
+            out.write(area);
+          }
+        },
+        {}, platform::ChangedTarget::refuse);
+  });
+  if (placed == AtArea::gone) {
     change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
     data::reopenAreaList();
     clearPendingIo();
     return change;
   }
-  data::AreaRecord removed;
-  bool found = false;
-  change.done = data::replaceAreaList(
-      [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
-        if (n == *at + 1) {
-          removed = area;
-          found = true;
-        } else {
-          out.write(area);
-        }
-      },
-      {}, platform::ChangedTarget::refuse);
-  if (!change.done) {
+  if (placed == AtArea::failed) {
     change.problem = notChanged();
     return change;
   }
+  change.done = true;
   change.problem = afterRewrite("Area deleted");
   if (!eraseFiles || !found || !data::areaListFile.isOpen()) return change;
   // No record names the files any more: now they may go.

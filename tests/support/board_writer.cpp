@@ -161,7 +161,7 @@ std::vector<std::string> boardWritesAreas(const std::string& hostPath, BoardArea
     std::string area(kAreaRecord, '\0');
     area.replace(0, 12, "Board's area");
     area.replace(41, 5, "BOARD");
-    area.replace(50, 14, "C:\\FILES\\NEW\\");
+    area.replace(50, 13, "C:\\FILES\\NEW\\");
     records.insert(records.begin(), area);
   } else {
     for (std::size_t i = 0; i < records.size() && removed.size() < 2;) {
