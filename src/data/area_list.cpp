@@ -42,14 +42,8 @@ std::vector<AreaRecord>& shownAreas() {
   return areas;
 }
 
-// The state of DIRS.DAT when the shown areas were read; kept apart from the
-// note of the file watch, which every reading for a write renews.
-struct ShownState {
-  bool taken = false;
-  platform::FileInfo state;
-};
-ShownState& shownState() {
-  static ShownState shown;
+platform::ViewedState& shownState() {
+  static platform::ViewedState shown;
   return shown;
 }
 
@@ -59,8 +53,7 @@ void openNoted(const Text& path, OnError mode) {
   // A failure of this reading is not kept: the open below meets it again,
   // and one left pending by the caller stays as it was.
   const bool earlier = ioPending();
-  ShownState& shown = shownState();
-  shown.taken = platform::takeFileState(path, shown.state);
+  shownState().take(path);
   std::vector<AreaRecord> areas;
   if (!readAreasNow(areas) && !earlier) clearPendingIo();
   shownAreas() = std::move(areas);
@@ -221,10 +214,7 @@ bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure) {
 const std::vector<AreaRecord>& areasAsRead() { return shownAreas(); }
 
 bool areaListChangedOnDisk() {
-  const ShownState& shown = shownState();
-  platform::FileInfo now;
-  if (!shown.taken || !platform::takeFileState(areaListPath(), now)) return false;
-  return !platform::file_watch::sameState(shown.state, now);
+  return shownState().changedSince(areaListPath());
 }
 
 }  // namespace kav::data

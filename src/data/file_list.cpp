@@ -23,14 +23,8 @@ std::vector<FileRecord>& shownEntries() {
   return entries;
 }
 
-// The state of the list file when the shown entries were read; kept apart
-// from the note of the file watch, which every read for a write renews.
-struct ShownState {
-  bool taken = false;
-  platform::FileInfo state;
-};
-ShownState& shownState() {
-  static ShownState shown;
+platform::ViewedState& shownState() {
+  static platform::ViewedState shown;
   return shown;
 }
 
@@ -62,8 +56,7 @@ bool reopenFileList(OnError mode) {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
   // The entries first, then the handle: a change between the two differs
   // from the note taken before the entries were read, and is seen.
-  ShownState& shown = shownState();
-  shown.taken = platform::takeFileState(currentListPath, shown.state);
+  shownState().take(currentListPath);
   ListImage image;
   IoFailure unread;
   if (readListImage(currentListPath, image, unread)) shownEntries() = std::move(image.entries);
@@ -89,10 +82,7 @@ void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written) {
 
 bool listChangedOnDisk() {
   if (!listOpen) return false;
-  const ShownState& shown = shownState();
-  platform::FileInfo now;
-  if (!shown.taken || !platform::takeFileState(currentListPath, now)) return false;
-  return !platform::file_watch::sameState(shown.state, now);
+  return shownState().changedSince(currentListPath);
 }
 
 void closeFileList() {

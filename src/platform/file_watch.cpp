@@ -53,6 +53,12 @@ bool takeFileState(const Text& dosPath, FileInfo& state) {
   return !host.empty() && fileSystem().info(host, state) == dos::ok;
 }
 
+bool ViewedState::changedSince(const Text& dosPath) const {
+  FileInfo now;
+  if (!taken_ || !takeFileState(dosPath, now)) return false;
+  return !file_watch::sameState(state_, now);
+}
+
 void setOverwriteQuestion(OverwriteQuestion asked) { question() = std::move(asked); }
 
 bool askOverwrite(const Text& name) { return question() && question()(name); }

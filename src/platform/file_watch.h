@@ -50,6 +50,20 @@ bool fileChangedSinceNoted(const Text& dosPath);
 // cannot be taken).
 bool takeFileState(const Text& dosPath, FileInfo& state);
 
+// The state of a file when a view of it (the list on the screen) was read,
+// kept apart from the note a write checks, which every reading for a write
+// renews: whether the file changed since the operator last saw it.
+class ViewedState {
+ public:
+  void take(const Text& dosPath) { taken_ = takeFileState(dosPath, state_); }
+  // False when no state was taken or none can be taken now.
+  bool changedSince(const Text& dosPath) const;
+
+ private:
+  bool taken_ = false;
+  FileInfo state_;
+};
+
 // Asked with the DOS path of a noted file that changed: true to overwrite.
 using OverwriteQuestion = std::function<bool(const Text& dosPath)>;
 // An empty question restores the headless answer: no.

@@ -92,20 +92,10 @@ class AreaBoardWritesTest : public AreaScreenBoard {
     for (KeyCode key : command.keys) feed(key);
     browse();
     watchKeys({});
-    const std::string list = fs::canonical(hostPath("DATA")).string() + "/DIRS.DAT";
-    const auto& log = faults.log();
-    std::uint64_t lastLook = 0;
-    for (std::uint64_t call = 1; call <= log.size(); ++call) {
-      const auto& c = log[call - 1];
-      if (c.path == list) r.listCalls.push_back(call);
-      if (c.path == list && c.kind == "info") lastLook = call;
-      // A board write after kav's last look and before it puts its version
-      // in place is not seen (the README says so).
-      const bool putsInPlace = (c.kind == "rename" && c.path.ends_with("-> " + list)) ||
-                               (c.kind == "write" && c.path == list);
-      if (putsInPlace)
-        for (std::uint64_t w = lastLook + 1; w <= call; ++w) r.unguarded.insert(w);
-    }
+    testing::BoardWriteSteps steps =
+        testing::boardWriteSteps(faults.log(), fs::canonical(hostPath("DATA")).string() + "/DIRS.DAT");
+    r.listCalls = std::move(steps.onFile);
+    r.unguarded = std::move(steps.unguarded);
     // What the operator read: errors and summaries, not questions or
     // progress; also the message up as the keys ran out.
     auto tells = [](const Text& title) {

@@ -142,21 +142,10 @@ class BoardWritesTest : public FileLevelBoard {
     for (KeyCode key : command.keys) feed(key);
     runUntilKeysRunOut([&] { enterArea(1); });
     watchKeys({});
-    const std::string list = fs::canonical(hostPath("DATA")).string() + "/UP.DIR";
-    const auto& log = faults.log();
-    std::uint64_t lastLook = 0;
-    for (std::uint64_t call = 1; call <= log.size(); ++call) {
-      const auto& c = log[call - 1];
-      if (c.path == list) r.listCalls.push_back(call);
-      if (c.path == list && c.kind == "info") lastLook = call;
-      // The last look at the list before kav puts its version in place or
-      // writes a record into it: a board write after it is not seen (the
-      // README says so).
-      const bool putsInPlace = (c.kind == "rename" && c.path.ends_with("-> " + list)) ||
-                               (c.kind == "write" && c.path == list);
-      if (putsInPlace)
-        for (std::uint64_t w = lastLook + 1; w <= call; ++w) r.unguarded.insert(w);
-    }
+    testing::BoardWriteSteps steps =
+        testing::boardWriteSteps(faults.log(), fs::canonical(hostPath("DATA")).string() + "/UP.DIR");
+    r.listCalls = std::move(steps.onFile);
+    r.unguarded = std::move(steps.unguarded);
     // What the operator read: errors and summaries, not questions or
     // progress.
     auto tells = [](const Text& title) { return !title.empty() && title != "Verify" && title != "Working"; };

@@ -177,4 +177,19 @@ std::vector<std::string> boardWritesAreas(const std::string& hostPath, BoardArea
   return removed;
 }
 
+BoardWriteSteps boardWriteSteps(const std::vector<FaultFileSystem::Call>& log, const std::string& hostPath) {
+  BoardWriteSteps steps;
+  std::uint64_t lastLook = 0;
+  for (std::uint64_t call = 1; call <= log.size(); ++call) {
+    const FaultFileSystem::Call& c = log[call - 1];
+    if (c.path == hostPath) steps.onFile.push_back(call);
+    if (c.path == hostPath && c.kind == "info") lastLook = call;
+    const bool putsInPlace =
+        (c.kind == "rename" && c.path.ends_with("-> " + hostPath)) || (c.kind == "write" && c.path == hostPath);
+    if (putsInPlace)
+      for (std::uint64_t w = lastLook + 1; w <= call; ++w) steps.unguarded.insert(w);
+  }
+  return steps;
+}
+
 }  // namespace kav::testing

@@ -8,8 +8,12 @@
 //   faults.beforeCall(k, [&] { boardWrites(hostPath("DATA/UP.DIR"), BoardChange::insertAtTop, "FILE5   .ZIP"); });
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "support/fault_file_system.h"
 
 namespace kav::testing {
 
@@ -47,5 +51,16 @@ enum class BoardAreaChange {
 // the areas it removed.
 std::vector<std::string> boardWritesAreas(const std::string& hostPath, BoardAreaChange change,
                                           const std::string& targetList);
+
+// Where in a command's calls (FaultFileSystem::log) the board may write the
+// file at `hostPath`: the calls on it, and those of them between kav's last
+// look at it (an "info" call) and its putting a new version in place (a
+// rename onto it) or writing a record into it -- a board write there is not
+// seen (the README says so), so a test leaves them out.
+struct BoardWriteSteps {
+  std::vector<std::uint64_t> onFile;
+  std::set<std::uint64_t> unguarded;
+};
+BoardWriteSteps boardWriteSteps(const std::vector<FaultFileSystem::Call>& log, const std::string& hostPath);
 
 }  // namespace kav::testing
