@@ -56,6 +56,25 @@ TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTol
   EXPECT_TRUE(fileThere("DATA/UPLOADS.DIR"));  // its list is not erased either
 }
 
+// The list, its count and the panel follow DIRS.DAT as the highlight moves:
+// the board's new area shows, and the highlight stays on its area.
+TEST_F(AreaBoardChangeTest, TheListIsReadAgainAsTheHighlightMovesAndKeepsToItsArea) {
+  startDataBoard(records);
+  const std::size_t moveKey = keysTaken() + 1;
+  watchKeys([&](std::size_t key) {
+    if (key == moveKey) writeBytes("DATA/DIRS.DAT", boardArea + records[0] + records[1] + records[2]);
+  });
+  feed({key::down, key::down, key::esc, kN});
+  browse();
+  watchKeys({});
+  const testing::ScreenShot& s = beforeKey(moveKey + 1);
+  EXPECT_EQ(s.text(4, 18, 10), "  0  Board");
+  EXPECT_EQ(s.text(7, 18, 10), "  3  Games");
+  EXPECT_EQ(s.cell(7, 18).attr, 0x3F) << "the highlight is not on Games";
+  EXPECT_EQ(s.text(14, 14, 5), "Games");
+  EXPECT_EQ(s.text(14, 66, 6), "GAMES ");
+}
+
 // The board writes DIRS.DAT while the editor is open on Uploads; the save
 // (PgDn after the name became "Z") lands on Uploads wherever it is now.
 TEST_F(AreaBoardChangeTest, AnEditedAreaIsSavedWhereItIsNowAndOnlyAClashIsAsked) {
