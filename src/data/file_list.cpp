@@ -66,6 +66,19 @@ bool reopenFileList(OnError mode) {
   return listOpen;
 }
 
+bool reopenWrittenList(std::vector<FileRecord> written, OnError mode) {
+  if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
+  // The state first: a change after it is seen by the comparison below or
+  // at the next look.
+  shownState().take(currentListPath);
+  if (!platform::isFileStateNoted(currentListPath) || platform::fileChangedSinceNoted(currentListPath))
+    return reopenFileList(mode);
+  shownEntries() = std::move(written);
+  currentListLayout = ListLayout{};
+  listOpen = openListFile(currentListFile, currentListPath, mode, platform::OpenMode::readWrite, currentListLayout);
+  return listOpen;
+}
+
 const std::vector<FileRecord>& entriesAsRead() { return shownEntries(); }
 
 bool shownEntry(std::uint32_t record, FileRecord& entry, OnError mode) {

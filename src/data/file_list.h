@@ -45,6 +45,12 @@ bool openFileList(unsigned areaIndex);
 // replaced, or after another program changed it); false when it cannot be
 // opened (the failure is handled as `mode` says).
 bool reopenFileList(OnError mode);
+// After kav put a new version of the current list in place whose entries
+// are `written` (entry 1 first): opens it again as reopenFileList does,
+// taking `written` as what kav shows while the file is still the one kav
+// put there (platform/file_watch.h), so that it is not read back; a file
+// the board's software changed since is read.
+bool reopenWrittenList(std::vector<FileRecord> written, OnError mode);
 void closeFileList();
 
 // The entries of the current list as kav last read them, when it opened the

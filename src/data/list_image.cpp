@@ -28,6 +28,11 @@ bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure) {
   if (!openListFile(file, dosPath, OnError::lenient, platform::OpenMode::readOnly, image.layout)) return fail();
   const std::size_t size = image.recordSize();
   if (!file.seek(0, OnError::lenient)) return fail();
+  // Room for the whole file at once: a list grown block by block would be
+  // copied over and over.
+  const std::uint64_t records = file.recordCount(OnError::lenient);
+  if (file.hasFailed()) return fail();
+  image.bytes.reserve(static_cast<std::size_t>(records + kBlockRecords) * size);
   for (;;) {
     const std::size_t at = image.bytes.size();
     image.bytes.resize(at + kBlockRecords * size);

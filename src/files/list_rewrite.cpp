@@ -42,6 +42,14 @@ bool placeEdit(const ListEdit& edit, std::span<const data::FileRecord> before,
       return false;
     }
   }
+  // The list as kav read it (the usual case): every entry where it was.
+  if (std::equal(before.begin(), before.end(), now.begin(), now.end())) {
+    placed.removals = edit.removals;
+    std::sort(placed.removals.begin(), placed.removals.end());
+    placed.removals.erase(std::unique(placed.removals.begin(), placed.removals.end()), placed.removals.end());
+    placed.insertAfter = edit.insertAfter;
+    return true;
+  }
   const std::vector<data::EntryRef> refs = data::refsTo(before, named);
   for (std::size_t i = 0; i < edit.removals.size(); ++i) {
     const data::Location at = data::locateEntry(now, refs[i]);
@@ -72,6 +80,7 @@ std::vector<char> editedBytes(const data::ListImage& now, const PlacedEdit& edit
   // In the record size the list has now.
   const std::size_t size = now.recordSize();
   std::vector<char> out;
+  result.removed.reserve(edit.removals.size());
   out.reserve(now.bytes.size() + size);
   auto put = [&](const data::FileRecord& record) {
     const std::size_t at = out.size();
@@ -115,6 +124,24 @@ std::vector<std::uint32_t> numbersAfter(std::size_t entries, const PlacedEdit& e
   return to;
 }
 
+// The entries of `now` once `edit` is made, `inserted` in its place.
+std::vector<data::FileRecord> entriesAfter(std::vector<data::FileRecord> now, const PlacedEdit& edit,
+                                           const data::FileRecord& inserted) {
+  std::vector<data::FileRecord> out;
+  out.reserve(now.size() + 1);
+  if (edit.insertAfter && *edit.insertAfter == 0) out.push_back(inserted);
+  std::size_t nextRemoval = 0;
+  for (std::uint32_t e = 1; e <= now.size(); ++e) {
+    if (nextRemoval < edit.removals.size() && edit.removals[nextRemoval] == e) {
+      ++nextRemoval;
+    } else {
+      out.push_back(std::move(now[e - 1]));
+    }
+    if (edit.insertAfter && *edit.insertAfter == e) out.push_back(inserted);
+  }
+  return out;
+}
+
 bool writeAll(platform::DosFile& scratch, const std::vector<char>& bytes) {
   const std::size_t size = scratch.recordSize();
   const std::size_t records = bytes.size() / size;
@@ -145,11 +172,13 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     // The caller reports the failure in words; left pending it would end
     // the program at the next strict file operation.
     if (status != RewriteStatus::rewritten) clearPendingIo();
-    return result;
+    return std::move(result);  // the last use
   };
 
   const Text path = data::currentListPath;
-  const std::vector<data::FileRecord> before = data::entriesAsRead();
+  // The entries as kav showed them; the list is opened again (and they are
+  // read anew) only once they are no longer needed.
+  const std::vector<data::FileRecord>& before = data::entriesAsRead();
   data::ListImage now;
   PlacedEdit placed;
   platform::ReplaceResult replaced;
@@ -195,8 +224,9 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     result.insertedAt = anchor - removedBelow + 1;
   }
 
-  // The list is the new file now: read it through a fresh handle.
-  if (!data::reopenFileList(OnError::lenient))
+  // The list is the new file now: opened through a fresh handle, what kav
+  // shows taken from the edit while the file is the one it put in place.
+  if (!data::reopenWrittenList(entriesAfter(std::move(now.entries), placed, edit.inserted), OnError::lenient))
     return finish(RewriteStatus::notReopened, data::currentListFile.firstFailure());
   return finish(RewriteStatus::rewritten);
 }
