@@ -78,6 +78,14 @@ constexpr int kAttempts = 4;
 
 enum class AtArea { rewritten, gone, failed };
 
+// The areas of `areas` whose file name is `fileName` (in any case).
+unsigned areasNaming(const std::vector<data::AreaRecord>& areas, const Text& fileName) {
+  const Text key = upCase(fileName);
+  return static_cast<unsigned>(std::count_if(areas.begin(), areas.end(), [&](const data::AreaRecord& a) {
+    return upCase(data::fieldText(a.fileName)) == key;
+  }));
+}
+
 // Finds the area kav read as `chosen` (record `index` then; none: the list
 // had no area) in DIRS.DAT as it is now and lets `rewrite` replace the list
 // with the change made at its index there (refusing a list changed since
@@ -262,6 +270,8 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
+  // The other areas with its files, as the operator saw the list.
+  const unsigned sharedBefore = std::max(areasNaming(data::areasAsRead(), data::fieldText(shown.fileName)), 1u) - 1;
   data::AreaRecord removed;
   bool found = false;
   const AtArea placed = rewriteAtArea(&shown, number - 1, [&](unsigned at) {
@@ -290,8 +300,10 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
   change.done = true;
   change.problem = afterRewrite("Area deleted");
   if (!eraseFiles || !found || !data::areaListFile.isOpen()) return change;
-  // No record names the files any more: now they may go.
+  // The files go only when no area that the operator was not asked about
+  // names them: the board's software may have added one meanwhile.
   const Text fileName = data::fieldText(removed.fileName);
+  if (areasNaming(data::areasAsRead(), fileName) > sharedBefore) return change;
   Text kept, words;
   for (const char* extension : {".DIR", ".EXT"}) {
     if (platform::eraseFile(areaFilePath(fileName, extension), OnError::lenient)) continue;

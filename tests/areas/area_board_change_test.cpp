@@ -58,6 +58,28 @@ TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTol
 
 // The list, its count and the panel follow DIRS.DAT as the highlight moves:
 // the board's new area shows, and the highlight stays on its area.
+// An area the board added meanwhile that uses the deleted area's files
+// keeps them: the operator was not asked about it.
+TEST_F(AreaBoardChangeTest, FilesAnAreaTheBoardAddedUsesStay) {
+  startDataBoard(records);
+  frame::beginRun();
+  const std::string sharing = areaRecordBytes("Board's uploads", "UPLOADS", "C:\\FILES\\UPLOADS\\");
+  // Once the questions are answered and kav is at work.
+  bool written = false;
+  watchPresents([&](const testing::ScreenShot& shot) {
+    if (written || shot.text(11, 34, 11) != "[ Working ]") return;
+    written = true;
+    writeBytes("DATA/DIRS.DAT", dirs() + sharing);
+  });
+  feed({key::down, keyFor('d'), kY, key::esc, kY});
+  EXPECT_TRUE(browse());
+  watchPresents({});
+  EXPECT_TRUE(written);
+  EXPECT_EQ(dirs(), records[0] + records[2] + sharing);
+  EXPECT_TRUE(fileThere("DATA/UPLOADS.DIR"));
+  EXPECT_TRUE(fileThere("DATA/UPLOADS.EXT"));
+}
+
 TEST_F(AreaBoardChangeTest, TheListIsReadAgainAsTheHighlightMovesAndKeepsToItsArea) {
   startDataBoard(records);
   const std::size_t moveKey = keysTaken() + 1;
