@@ -71,6 +71,11 @@ int main(int argc, char** argv) {
                                "\x03" "D:..\\X\\Y\nY"s};
   int n = 0;
   for (const std::string& seed : paths) writeSeed(out / "dos_path" / ("seed" + std::to_string(n++)), seed);
+  // Terminal input: keys, modifiers, mouse reports, a split UTF-8 letter.
+  const std::string keys[] = {"\x01\x1b[A\x1b[1;5D\x1b[3~\x1bOP\x1b[15;2~"s, "\x01\x1b[<0;20;5M\x1b[M !!a\x1bs"s,
+                              "\x01\xc3\xa9\x1b[4294967299~\x1b"s, "\x00\x82\x1b[[A\r\n\x7f"s};
+  n = 0;
+  for (const std::string& seed : keys) writeSeed(out / "terminal_keys" / ("seed" + std::to_string(n++)), seed);
   fs::remove_all(demo);
   return 0;
 }

@@ -105,6 +105,14 @@ std::optional<AreaChoice> chooseAreas(const std::string& area) {
   return std::nullopt;
 }
 
+int openBoardAreas(const std::string& area, std::vector<unsigned>& indexes) {
+  if (int status = openBoard(); status != kStatusAllWell) return status;
+  std::optional<AreaChoice> choice = chooseAreas(area);
+  if (!choice) return kStatusUsage;
+  indexes = choice->indexes();
+  return kStatusAllWell;
+}
+
 bool writeOutput(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
@@ -116,6 +124,12 @@ bool writeOutput(std::string_view bytes) {
 bool writeText(std::string_view cp437) {
   static const bool utf8 = platform::localeUsesUtf8();
   return writeOutput(utf8 ? cp437ToUtf8(cp437) : std::string(cp437));
+}
+
+bool writeLines(const std::vector<std::string>& cp437Lines) {
+  std::string text;
+  for (const std::string& line : cp437Lines) text += line + "\n";
+  return writeText(text);
 }
 
 void printProblem(std::string_view line) {

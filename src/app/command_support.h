@@ -52,11 +52,23 @@ void addJsonOption(CLI::App& command, bool& json);
 // than one, told on standard error.  Needs the open board.
 std::optional<AreaChoice> chooseAreas(const std::string& area);
 
+// openBoard() and chooseAreas() in one: the record indexes of the areas
+// `area` names; the status is kStatusAllWell when `indexes` holds them.
+int openBoardAreas(const std::string& area, std::vector<unsigned>& indexes);
+
 // Bytes to standard output as they are; false when they could not be
 // written (told on standard error).
 bool writeOutput(std::string_view bytes);
 // CP437 text to standard output, in UTF-8 when the locale is UTF-8.
 bool writeText(std::string_view cp437);
+// Lines of CP437 text, each with a line break.
+bool writeLines(const std::vector<std::string>& cp437Lines);
+// The report of a job: `jsonText()` when --json was given, else the CP437
+// `lines()`; false when it could not be written.
+template <class JsonText, class Lines>
+bool writeReport(bool json, const JsonText& jsonText, const Lines& lines) {
+  return json ? writeOutput(jsonText()) : writeLines(lines());
+}
 // One line on standard error, "kav: " not added; control characters are
 // shown as '?', so that names from the board's files cannot steer the
 // terminal.

@@ -10,10 +10,12 @@
 #include "areas/area_pick_line.h"
 #include "areas/area_search.h"
 #include "areas/area_state.h"
+#include "areas/board_check_window.h"
 #include "areas/area_wide_commands.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
+#include "external/shell_command.h"
 #include "files/file_browser.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -37,6 +39,10 @@ enum Command {
   sortAllCommand,
   sizesCommand,
   shellCommand,
+  checkCommand,
+  // Not a key the operator types: DIRS.DAT changed while the highlight
+  // moved (kit::pick::listChangedKey).
+  listChangedCommand,
 };
 
 struct CommandKey {
@@ -48,13 +54,10 @@ const CommandKey kCommandKeys[] = {
     {keyFor('a'), addCommand},          {keyFor('d'), deleteCommand},    {keyFor('e'), editCommand},
     {keyFor('f'), filesCommand},        {keyFor('s'), searchSpecCommand}, {keyFor('['), searchDownCommand},
     {keyFor(']'), searchUpCommand},     {keyFor('o'), sortAllCommand},   {keyFor('z'), sizesCommand},
-    {altKey('S'), shellCommand},
+    {keyFor('c'), checkCommand},        {altKey('S'), shellCommand},
 };
 
 constexpr std::uint16_t kAreaLimit = 64;
-
-// Not a key the operator types: DIRS.DAT changed while the highlight moved.
-constexpr int kListChangedCommand = shellCommand + 1;
 
 void bindCommandKeys() {
   kit::KeyTable& keys = kit::pickKeys();
@@ -63,7 +66,7 @@ void bindCommandKeys() {
     keys.bind(k.key, k.command);
   }
   keys.unbind(kit::pick::listChangedKey);
-  keys.bind(kit::pick::listChangedKey, kListChangedCommand);
+  keys.bind(kit::pick::listChangedKey, listChangedCommand);
 }
 
 class AreaBrowser {
@@ -87,7 +90,7 @@ class AreaBrowser {
     for (;;) {
       followDisk();
       const int command = pick();
-      if (command == kListChangedCommand) continue;
+      if (command == listChangedCommand) continue;
       if (command == kit::pick::escape) {
         if (frame::askYesNo("Verify", "Leave KAV Now (Y/N)?")) return;
         continue;
@@ -187,8 +190,11 @@ class AreaBrowser {
       case sizesCommand:
         updateAllAreaSizes();
         break;
+      case checkCommand:
+        showBoardCheck();
+        break;
       case shellCommand:
-        shellToDos();
+        kav::shellCommand();
         listWindow_.bringToTop();
         break;
       default:

@@ -31,7 +31,7 @@ bool thereToRename(const Text& path, const Text& shownName, RenamePlan& plan) {
     case platform::FilePresence::there: return true;
     case platform::FilePresence::unknown:
       plan.refusal = "Cannot tell whether " + shownName + " is there: " + Text(failureReason(why)) +
-                     "; file name not changed.";
+                     "; nothing was saved.";
       return false;
     default: return false;
   }
@@ -54,7 +54,7 @@ RenamePlan planRenames(const Text& oldName, const Text& newName) {
   // taken over by this area without anybody knowing.
   for (const char* extension : {".DIR", ".EXT"}) {
     if (pathTaken(areaFilePath(newName, extension))) {
-      plan.refusal = newName + extension + " already exists; file name not changed.";
+      plan.refusal = newName + extension + " already exists; nothing was saved.";
       plan.steps.clear();
       break;
     }

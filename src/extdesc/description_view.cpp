@@ -59,7 +59,11 @@ void viewText(const kit::Rect& area, std::string_view text, kit::Attr textAttr, 
       case key::ctrlHome: top = 0; break;
       case key::end:
       case key::ctrlEnd: top = lastTop; break;
-      default: return;
+      case key::esc:
+      case key::enter:
+      case 0:  // F1, after the command reference
+        return;
+      default: break;  // typed into the view: taken, and nothing else
     }
     top = std::clamp(top, 0, lastTop);
   }

@@ -5,9 +5,10 @@
 //
 // Lines end at CR LF; a line wider than the rectangle goes on in the row
 // below, so every byte shown can be seen.  Up, Down, PgUp, PgDn, Home,
-// End, Ctrl-Home and Ctrl-End scroll; any other key (F1 too, after the
-// command reference) ends the view.  Control characters show in
-// controlAttr, the rest in textAttr.
+// End, Ctrl-Home and Ctrl-End scroll; Esc, Enter and F1 (after the command
+// reference) end the view.  Every other key is taken by the view and does
+// nothing: keys typed into it never reach the list below.  Control
+// characters show in controlAttr, the rest in textAttr.
 #pragma once
 
 #include <string_view>

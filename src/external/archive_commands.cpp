@@ -13,16 +13,17 @@ namespace {
 
 enum class Template { list, comment };
 
-void runArchiver(const Text& plainName, Template which) {
+// True when the archiver ran and ended with 0.
+bool runArchiver(const Text& plainName, Template which) {
   const EntryFile file = entryFileInCurrentArea(plainName);
   switch (file.access()) {
-    case EntryAccess::missing: frame::showError(notPresentText(file.name)); return;
-    case EntryAccess::unreachable: frame::showError(file.unreachableText()); return;
-    case EntryAccess::unsafeName: frame::showError(file.unsafeText()); return;
+    case EntryAccess::missing: frame::showError(notPresentText(file.name)); return false;
+    case EntryAccess::unreachable: frame::showError(file.unreachableText()); return false;
+    case EntryAccess::unsafeName: frame::showError(file.unsafeText()); return false;
     case EntryAccess::present: break;
   }
   const ArchiveMatch match = findArchiveType(file.name);
-  if (!match.found) return;
+  if (!match.found) return false;
   const ArchiveType& type = frame::runSettings().archiveTypes[match.type - 1];
   const Text& line = which == Template::list ? type.listCommand : type.commentCommand;
 
@@ -30,7 +31,7 @@ void runArchiver(const Text& plainName, Template which) {
   // An archiver on a drive with no mapping would leave an empty frame.
   if (const std::string unmapped = platform::unmappedDriveOf(command.programPath); !unmapped.empty()) {
     frame::showError(utf8ToCp437(unmapped));
-    return;
+    return false;
   }
 
   OutputFrame frame("[ Contents of " + file.fullPath + " ]");
@@ -38,18 +39,19 @@ void runArchiver(const Text& plainName, Template which) {
   // removes the old one.
   const std::size_t queuedBefore = queuedKeys();
   if (which == Template::comment) stuffKey(key::enter);
-  frame.run(command);
+  const LaunchResult result = frame.run(command);
   // A program that did not start, or ended before it was handed any key,
   // leaves the carriage return queued: it must not answer the frame's own
   // "[ Press a key ]".
   if (queuedKeys() > queuedBefore) readKey();
   frame.waitForKey();
+  return result.status == 0 && result.exitCode == 0;
 }
 
 }  // namespace
 
-void peekIntoArchive(const Text& plainName) { runArchiver(plainName, Template::list); }
+bool peekIntoArchive(const Text& plainName) { return runArchiver(plainName, Template::list); }
 
-void uncommentArchive(const Text& plainName) { runArchiver(plainName, Template::comment); }
+bool uncommentArchive(const Text& plainName) { return runArchiver(plainName, Template::comment); }
 
 }  // namespace kav

@@ -18,7 +18,9 @@
 
 namespace kav {
 
-void peekIntoArchive(const Text& plainName);
-void uncommentArchive(const Text& plainName);
+// Both: true when the archiver ran and ended with 0 (for c: the archive
+// was rewritten without its comment).
+bool peekIntoArchive(const Text& plainName);
+bool uncommentArchive(const Text& plainName);
 
 }  // namespace kav

@@ -90,6 +90,18 @@ Text tailArgument(const Text& argument) {
   return blank ? "\"" + argument + "\"" : argument;
 }
 
+Text notStartedText(const Text& programPath, DosError status) {
+  Text name = programPath;
+  while (!name.empty() && isBlank(name.back())) name.pop_back();
+  if (programPath.empty()) {
+    const ChildCommand interpreter = commandInterpreter();
+    name = "the shell " + utf8ToCp437(interpreter.program);
+  } else if (name.empty()) {
+    return "Cannot start a program: the command names none.";
+  }
+  return "Cannot start " + name + ": " + Text(dosErrorWords(status)) + ".";
+}
+
 ChildCommand prepareChildCommand(const Text& programPath, const Text& commandTail) {
   Text path = programPath.substr(0, kMaxProgramPath);
   ChildCommand command = path.empty() ? commandInterpreter() : namedProgram(path);

@@ -46,6 +46,11 @@ std::vector<Text> splitCommandTail(std::string_view tail);
 // quotes when it holds a blank or a tab.  It must hold no double quote.
 Text tailArgument(const Text& argument);
 
+// What a launch that could not start tells the operator, naming the program
+// (the command interpreter when `programPath` is empty):
+// "Cannot start C:\\UTIL\\NOPE.EXE: file not found."
+Text notStartedText(const Text& programPath, DosError status);
+
 // True for a drive prefix ("C:...") or a text holding a backslash.
 bool isDosPathArgument(std::string_view argument);
 

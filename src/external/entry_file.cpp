@@ -27,7 +27,12 @@ EntryAccess EntryFile::access() const {
 
 Text EntryFile::unreachableText() const { return utf8ToCp437(platform::unmappedDriveOf(fullPath)); }
 
-Text EntryFile::commandLinePath() const { return tailArgument(fullPath); }
+Text EntryFile::commandLinePath() const {
+  // A path of an area without a directory is a bare name, which a program
+  // would take as an option when it begins with '-': spelled as a DOS path
+  // it reaches the program as its host path, which never does.
+  return tailArgument(isDosPathArgument(fullPath) ? fullPath : ".\\" + fullPath);
+}
 
 Text EntryFile::unsafeText() const { return unsafeNameText(isCommandLineSafe(name) ? fullPath : name); }
 

@@ -35,7 +35,9 @@ struct EntryFile {
   // What the operator is told for an unreachable file:
   // "Drive D: is not mapped: set KAV_DRIVE_D".
   Text unreachableText() const;
-  // The full path as a command line carries it whole, blanks and all.
+  // The full path as a command line carries it whole, blanks and all, and
+  // as a DOS path (".\\NAME" for an area without a directory), so the
+  // program gets the host path of exactly this file.
   Text commandLinePath() const;
   // What the operator is told for an unsafeName: the name when it is the
   // name that cannot be passed, else the full path.

@@ -74,12 +74,13 @@ void virusScanFile(const Text& plainName) {
   }
 }
 
-void uncommentTagged(const std::vector<Text>& plainNames) {
+void uncommentTagged(const std::vector<Text>& plainNames, const std::function<void(std::size_t)>& removed) {
   if (plainNames.empty()) {
     frame::showError(kNothingTagged);
     return;
   }
-  for (const Text& name : plainNames) uncommentArchive(name);
+  for (std::size_t i = 0; i < plainNames.size(); ++i)
+    if (uncommentArchive(plainNames[i]) && removed) removed(i);
 }
 
 void virusScanTagged(const std::vector<Text>& plainNames) {

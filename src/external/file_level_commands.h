@@ -22,6 +22,8 @@
 // clean.  With nothing tagged, both say "No files tagged!".
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/text.h"
@@ -29,7 +31,10 @@
 namespace kav {
 
 void virusScanFile(const Text& plainName);
-void uncommentTagged(const std::vector<Text>& plainNames);
+// `removed`, when given, is called with the index of each name whose
+// archiver ran and ended with 0: the comment is gone, the file's size new.
+void uncommentTagged(const std::vector<Text>& plainNames,
+                     const std::function<void(std::size_t)>& removed = {});
 void virusScanTagged(const std::vector<Text>& plainNames);
 
 }  // namespace kav

@@ -111,10 +111,11 @@ LaunchResult runSwappedInWindow(LaunchConsole& console, bool showSwapMessage, co
   return result;
 }
 
-void shellToDos(LaunchConsole& console) {
+LaunchResult shellToDos(LaunchConsole& console) {
   SavedScreen saved = console.saveScreen();
-  runSwapped(console, true, Text(), Text());
+  const LaunchResult result = runSwapped(console, true, Text(), Text());
   console.restoreScreen(saved);
+  return result;
 }
 
 LaunchResult runDirect(const Text& programPath, const Text& commandTail) {
@@ -139,6 +140,6 @@ LaunchResult runSwappedInWindow(bool showSwapMessage, const Text& programPath, c
   return runSwappedInWindow(launchConsole(), showSwapMessage, programPath, commandTail, window);
 }
 
-void shellToDos() { shellToDos(launchConsole()); }
+LaunchResult shellToDos() { return shellToDos(launchConsole()); }
 
 }  // namespace kav

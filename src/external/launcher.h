@@ -38,10 +38,10 @@ LaunchResult runSwappedInWindow(LaunchConsole& console, bool showSwapMessage, co
 
 // The shell command: saves the screen, hands the terminal to the command
 // interpreter (cleared screen, the message on its second line), and puts the
-// program's screen back exactly as it was.  The interpreter's result is not
-// used.
-void shellToDos();
-void shellToDos(LaunchConsole& console);
+// program's screen back exactly as it was.  The result tells whether the
+// interpreter could be started.
+LaunchResult shellToDos();
+LaunchResult shellToDos(LaunchConsole& console);
 
 // A program run without the screen, as the credit program is: its input is
 // empty, its output discarded, and nothing is shown before or after it.

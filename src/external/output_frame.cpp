@@ -1,6 +1,10 @@
 #include "external/output_frame.h"
 
+#include <algorithm>
+
+#include "external/child_command.h"
 #include "external/launcher.h"
+#include "frame/message_fit.h"
 #include "frame/screen_frame.h"
 #include "kit/window.h"
 #include "platform/dos_error.h"
@@ -49,8 +53,26 @@ OutputFrame::~OutputFrame() {
 }
 
 LaunchResult OutputFrame::run(const SplitCommand& command) {
-  if (command.programPath.empty() && !command.commandTail.empty()) return {.status = dos::fileNotFound, .exitCode = 0};
-  return runSwappedInWindow(false, command.programPath, command.commandTail, outputRows(kit::screenRows()));
+  if (command.programPath.empty() && !command.commandTail.empty()) {
+    tell("Not started: the command names no program, only " + command.commandTail);
+    return {.status = dos::fileNotFound, .exitCode = 0};
+  }
+  const LaunchResult result =
+      runSwappedInWindow(false, command.programPath, command.commandTail, outputRows(kit::screenRows()));
+  if (result.status != dos::ok) tell(notStartedText(command.programPath, result.status));
+  return result;
+}
+
+void OutputFrame::tell(const Text& text) {
+  kit::Window& window = frame::outputWindow();
+  // On the output's row, or the next one when a program's output ended
+  // inside a row; never over the lower line.
+  int row = kit::cursorRow() - window.screenRow(0);
+  if (kit::cursorCol() > window.screenCol(1)) ++row;
+  row = std::clamp(row, 2, lowerLineRow(window) - 1);
+  window.write(row, 1, frame::fitMessage(text, static_cast<std::size_t>(window.insideWidth())), kOutputAttr);
+  kit::setCursor(window.screenRow(row + 1), window.screenCol(1));
+  showNow();
 }
 
 void OutputFrame::waitForKey() {

@@ -31,6 +31,8 @@ class OutputFrame {
   // not found): the command interpreter would take the tail's first word --
   // an archive from the board, say -- as a script to execute.  With an empty
   // tail the interpreter is started, for the operator to work in.
+  // A program that cannot be started gets a line in the frame saying why
+  // ("Cannot start C:\\UTIL\\NOPE.EXE: file not found.").
   LaunchResult run(const SplitCommand& command);
   // Writes "[ Press a key ]" over the lower line and takes one key, whatever
   // it is.
@@ -38,6 +40,10 @@ class OutputFrame {
 
   // The output rows of a screen of `rows` rows, in attribute 0Fh.
   static LaunchWindow outputRows(int rows);
+
+ private:
+  // A line of kav's own below the output so far, cut at the frame's width.
+  void tell(const Text& text);
 };
 
 }  // namespace kav

@@ -1,9 +1,13 @@
+#include <algorithm>
+
 #include "files/file_browser.h"
 
 #include "areas/area_state.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "external/launcher.h"
+#include "external/shell_command.h"
+#include "files/operator_words.h"
 #include "files/entry_commands.h"
 #include "files/file_list_line.h"
 #include "files/file_panel.h"
@@ -190,6 +194,19 @@ class FileBrowser {
     drawFileListTitle(area_);
   }
 
+  // After a batch: the list as it is now, and its summary over it.
+  void tellDoneOverTheList(const Text& summary) {
+    redrawAfterListChange();
+    if (summary.empty()) return;
+    list_.itemCount = entriesToShow();
+    int current = current_;
+    int top = fileListTop();
+    list_.show(current, top);
+    current_ = static_cast<std::uint16_t>(std::max(current, 0));
+    fileListTop() = static_cast<std::uint16_t>(top);
+    tellDone("Done", summary);
+  }
+
   void searchFromAreaLevel(char key) {
     if (areas::browseState().searchSpec.empty()) {
       frame::showError(kNeedSearchSpec);
@@ -243,8 +260,7 @@ class FileBrowser {
       case tagAllCommand: tagAllEntries(); break;
       case untagAllCommand: untagAllEntries(); break;
       case deleteTaggedCommand:
-        deleteTaggedEntries(area_, current_);
-        redrawAfterListChange();
+        tellDoneOverTheList(deleteTaggedEntries(area_, current_));
         break;
       case sizeTaggedCommand: updateTaggedFileSizes(area_); break;
       case searchSpecCommand:
@@ -253,7 +269,7 @@ class FileBrowser {
       case searchDownCommand: searchFromAreaLevel('['); break;
       case searchUpCommand: searchFromAreaLevel(']'); break;
       case shellCommand:
-        shellToDos();
+        kav::shellCommand();
         frame::fileListWindow().bringToTop();
         break;
       case moveCommand:
@@ -261,8 +277,7 @@ class FileBrowser {
         redrawAfterListChange();
         break;
       case moveTaggedCommand:
-        moveTaggedFiles(area_, current_);
-        redrawAfterListChange();
+        tellDoneOverTheList(moveTaggedFiles(area_, current_));
         break;
       case sortCommand: {
         // The tags move with their entries; the highlight keeps its place.

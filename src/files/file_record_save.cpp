@@ -72,7 +72,7 @@ RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecor
   const unsigned areaIndex = areaNumber - 1;
   const Text plainNew = withoutBlanks(newName);
   if (listedElsewhere(entries, entry, data::nameKey(newName))) {
-    return {plainNew + " is already listed in this area; name not changed."};
+    return {plainNew + " is already listed in this area; nothing was saved."};
   }
   const Text from = entryFilePath(areaIndex, record);
   const Text to = platform::joinPlainName(data::areaDirectory(areaIndex), plainNew);
@@ -81,7 +81,7 @@ RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecor
   switch (platform::filePresence(from, &why)) {
     case platform::FilePresence::there:
       if (areas::pathTaken(to) && !platform::sameExistingFile(from, to))
-        return {plainNew + " already exists; name not changed."};
+        return {plainNew + " already exists; nothing was saved."};
       platform::renameFile(from, to, OnError::strict);
       renamedOnDisk = true;
       break;
@@ -89,7 +89,7 @@ RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecor
       // A file that only could not be seen must not keep the old name while
       // the list gives the new one.
       return {"Cannot tell whether " + withoutBlanks(data::fieldText(record.fileName)) + " is there: " +
-              Text(failureReason(why)) + "; name not changed."};
+              Text(failureReason(why)) + "; nothing was saved."};
     default: break;
   }
   const Text oldName = data::fieldText(record.fileName);

@@ -172,18 +172,18 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   for (const EntryMove& m : summary.entries) tellError(troubleWith(m, to));
 }
 
-void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
+Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   if (tagTable.taggedCount(data::entryCount()) == 0) {
     tellError(kNothingTagged);
-    return;
+    return {};
   }
   const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
   const int destination = pickDestination();
   if (destination == from) {
     frame::showError(kSameAreaMove);
-    return;
+    return {};
   }
-  if (destination < 1) return;
+  if (destination < 1) return {};
   const auto to = static_cast<std::uint16_t>(destination);
   // Keys typed while the batch runs come back once its summary is read.
   EscapeWatch esc;
@@ -198,13 +198,13 @@ void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
     tellError(summary.readOnlyWords);
-    return;
+    return {};
   }
   if (!summary.unreachable.empty()) {
     tellError(summary.unreachable + ": nothing was moved.");
-    return;
+    return {};
   }
-  tellDone("Done", batchWords(summary, to));
+  return batchWords(summary, to);
 }
 
 }  // namespace kav::files

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "platform/text.h"
+
 namespace kav::files {
 
 // "[ Destination ]": a list of every area (columns 28 to 75, rows R/2 - 1 to
@@ -30,8 +32,9 @@ void moveFile(unsigned areaIndex, std::uint16_t& current);
 
 // Alt-M: every tagged entry, in list order, to one destination asked once;
 // the progress is shown, Esc stops the batch between two entries, and what
-// was done is told at the end.
-void moveTaggedFiles(unsigned areaIndex, std::uint16_t& current);
+// was done is summed up: the words of the "Done" message, for the caller to
+// show over the list as it is now (empty when nothing was tried).
+Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current);
 
 inline constexpr const char* kSameAreaMove = "Can't move to the same file area!";
 

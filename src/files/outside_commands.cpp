@@ -6,28 +6,52 @@
 #include "data/file_list.h"
 #include "external/archive_commands.h"
 #include "external/file_level_commands.h"
+#include "files/operator_words.h"
+#include "files/size_update.h"
 #include "files/tag_table.h"
 
 namespace kav::files {
 namespace {
 
-// The plain file names of the tagged entries, in list order.
-std::vector<Text> taggedNames() {
-  std::vector<Text> names;
+// The tagged entries, in list order.
+std::vector<std::uint32_t> taggedEntries() {
+  std::vector<std::uint32_t> entries;
   const std::uint32_t count = data::entryCount();
   for (std::uint32_t entry = 1; entry <= count && TagTable::hasFlag(entry); ++entry)
-    if (tagTable.isTagged(entry)) names.push_back(data::plainFileName(entry));
+    if (tagTable.isTagged(entry)) entries.push_back(entry);
+  return entries;
+}
+
+std::vector<Text> namesOf(const std::vector<std::uint32_t>& entries) {
+  std::vector<Text> names;
+  for (std::uint32_t entry : entries) names.push_back(data::plainFileName(entry));
   return names;
+}
+
+// After the comment went: the new size into the record, or the reason it
+// stays as it was, so a stale size is never left without a word.
+void recordSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
+  const SizeUpdate update = takeSizeAfterCommentRemoval(areaIndex, entry);
+  if (update.outcome != SizeOutcome::updated) tellError(describe(update));
 }
 
 }  // namespace
 
+SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
+  return updateEntrySize(areaIndex, entry);
+}
+
 // The archive and scan operations work on the current area, which is the
 // area of the file level's list: `areaIndex` is its record index.
-void uncommentEntry(unsigned, std::uint32_t entry) { uncommentArchive(data::plainFileName(entry)); }
+void uncommentEntry(unsigned areaIndex, std::uint32_t entry) {
+  if (uncommentArchive(data::plainFileName(entry))) recordSizeAfterCommentRemoval(areaIndex, entry);
+}
 void peekIntoEntry(unsigned, std::uint32_t entry) { peekIntoArchive(data::plainFileName(entry)); }
 void virusScanEntry(unsigned, std::uint32_t entry) { virusScanFile(data::plainFileName(entry)); }
-void uncommentTaggedEntries(unsigned) { uncommentTagged(taggedNames()); }
-void virusScanTaggedEntries(unsigned) { virusScanTagged(taggedNames()); }
+void uncommentTaggedEntries(unsigned areaIndex) {
+  const std::vector<std::uint32_t> entries = taggedEntries();
+  uncommentTagged(namesOf(entries), [&](std::size_t i) { recordSizeAfterCommentRemoval(areaIndex, entries[i]); });
+}
+void virusScanTaggedEntries(unsigned) { virusScanTagged(namesOf(taggedEntries())); }
 
 }  // namespace kav::files

@@ -6,10 +6,19 @@
 
 #include <cstdint>
 
+#include "files/size_update.h"
+
 namespace kav::files {
 
-// c: removes the comment of the entry's archive.
+// c: removes the comment of the entry's archive; when the archiver ended
+// well, the record takes the archive's new size (takeSizeAfterCommentRemoval);
+// when it cannot (the file cannot be measured, the list is not written),
+// the operator is told why, with a key.  Alt-C does the same per archive.
 void uncommentEntry(unsigned areaIndex, std::uint32_t entry);
+
+// An archive whose comment went is shorter: its record takes the new size,
+// as z would give it, written in place.
+SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry);
 // p: lists the contents of the entry's archive.
 void peekIntoEntry(unsigned areaIndex, std::uint32_t entry);
 // v: scans the entry's file for viruses and tells the verdict.

@@ -19,44 +19,48 @@ namespace {
 
 using data::FileRecord;
 
-// Measures the entry's file in `directory` and, when that works, writes the
-// entry's record as it is on disk now with the new size.
-SizeUpdate updateSizeIn(data::ListInPlace& list, const Text& directory, const data::EntryRef& ref) {
+// Measures the entry's file in `directory`: what its size update is (the
+// record itself is not touched).
+SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
   SizeUpdate update;
-  update.name = diskFileName(ref.asRead);
-  update.oldSize = update.newSize = ref.asRead.size;
-  const data::InPlaceResult written = list.change(ref, [&](FileRecord& now) {
-    update = SizeUpdate{};
-    update.name = diskFileName(now);
-    update.oldSize = update.newSize = now.size;
-    const Text path = platform::joinPlainName(directory, update.name);
-    IoFailure why;
-    switch (platform::filePresence(path, &why)) {
-      case platform::FilePresence::there: break;
-      case platform::FilePresence::missing: return true;
-      case platform::FilePresence::other:
-        update.outcome = SizeOutcome::cannotMeasure;
-        update.failure =
-            platform::directoryExists(path) ? IoFailure{dos::accessDenied, "open", path, "a directory"} : why;
-        return true;
-      case platform::FilePresence::unknown:  // e.g. a drive with no mapping: never "not there"
-        update.outcome = SizeOutcome::cannotMeasure;
-        update.failure = why;
-        return true;
-    }
-    if (!platform::measureFile(path, update.length, OnError::lenient)) {
+  update.name = diskFileName(record);
+  update.oldSize = update.newSize = record.size;
+  const Text path = platform::joinPlainName(directory, update.name);
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::there: break;
+    case platform::FilePresence::missing: return update;
+    case platform::FilePresence::other:
       update.outcome = SizeOutcome::cannotMeasure;
-      update.failure = pendingIoFailure();
-      clearPendingIo();  // told in the result; the record stays as it was
-      return true;
-    }
-    if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-      update.outcome = SizeOutcome::tooLarge;
-      return true;
-    }
-    now.size = static_cast<std::int32_t>(update.length);
-    update.outcome = SizeOutcome::updated;
-    update.newSize = now.size;
+      update.failure = platform::directoryExists(path) ? IoFailure{dos::accessDenied, "open", path, "a directory"} : why;
+      return update;
+    case platform::FilePresence::unknown:  // e.g. a drive with no mapping: never "not there"
+      update.outcome = SizeOutcome::cannotMeasure;
+      update.failure = why;
+      return update;
+  }
+  if (!platform::measureFile(path, update.length, OnError::lenient)) {
+    update.outcome = SizeOutcome::cannotMeasure;
+    update.failure = pendingIoFailure();
+    clearPendingIo();  // told in the result; the record stays as it was
+    return update;
+  }
+  if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    update.outcome = SizeOutcome::tooLarge;
+    return update;
+  }
+  update.outcome = SizeOutcome::updated;
+  update.newSize = static_cast<std::int32_t>(update.length);
+  return update;
+}
+
+// Measures the entry's file and, when that works, writes the entry's record
+// as it is on disk now with the new size.
+SizeUpdate updateSizeIn(data::ListInPlace& list, const Text& directory, const data::EntryRef& ref) {
+  SizeUpdate update = measureEntry(ref.asRead, directory);
+  const data::InPlaceResult written = list.change(ref, [&](FileRecord& now) {
+    update = measureEntry(now, directory);
+    if (update.outcome == SizeOutcome::updated) now.size = update.newSize;
     return true;
   });
   if (written.status == data::InPlaceStatus::written || written.status == data::InPlaceStatus::unchanged) {
@@ -114,13 +118,18 @@ bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayou
   return true;
 }
 
-// Every entry of the list at `path`, as the first reading finds them.
-void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary, const SizeProgressFn& progress) {
+// Every entry of the list at `path`, as the first reading finds them; a
+// dry run reads the list only, and writes nothing.
+void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary, const SizeProgressFn& progress,
+                     SizeWrites writes) {
   const Text directory = data::areaDirectory(areaIndex);
   data::ListInPlace list(path);
+  data::ListImage image;
   IoFailure unread;
-  if (!list.read(unread)) {
-    if (leftOutReadOnly(areaIndex, path, list.layout(), summary, progress)) return;
+  const bool read = writes == SizeWrites::write ? list.read(unread) : data::readListImage(path, image, unread);
+  const data::ListLayout& layout = writes == SizeWrites::write ? list.layout() : image.layout;
+  if (leftOutReadOnly(areaIndex, path, layout, summary, progress)) return;
+  if (!read) {
     SizeUpdate update;
     update.outcome = SizeOutcome::notWritten;
     update.failure = unread;
@@ -129,7 +138,7 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr});
     return;
   }
-  const std::vector<FileRecord> entries = list.entries();
+  const std::vector<FileRecord> entries = writes == SizeWrites::write ? list.entries() : image.entries;
   const auto total = static_cast<std::uint32_t>(entries.size());
   if (outOfReach(directory, total, summary)) {
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, true, &summary.unreachedWhy});
@@ -140,7 +149,9 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
   for (const FileRecord& e : entries) ++uses[data::nameKey(e.fileName)];
   for (std::uint32_t entry = 1; entry <= total; ++entry) {
     const FileRecord& record = entries[entry - 1];
-    SizeUpdate update = updateSizeIn(list, directory, {entry, record, uses[data::nameKey(record.fileName)] > 1});
+    SizeUpdate update = writes == SizeWrites::write
+                            ? updateSizeIn(list, directory, {entry, record, uses[data::nameKey(record.fileName)] > 1})
+                            : measureEntry(record, directory);
     count(summary, update);
     if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
   }
@@ -198,7 +209,7 @@ SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const Si
   return summary;
 }
 
-SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) {
+SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress, SizeWrites writes) {
   SizeSummary summary;
   const Text path = data::fileListPath(areaIndex);
   if (!platform::fileExists(path)) {
@@ -206,7 +217,7 @@ SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress) 
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});
     return summary;
   }
-  updateListSizes(areaIndex, path, summary, progress);
+  updateListSizes(areaIndex, path, summary, progress, writes);
   return summary;
 }
 

@@ -101,11 +101,15 @@ using SizeProgressFn = std::function<void(const SizeProgress&)>;
 // Every tagged entry of the current list, in list order.
 SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress = {});
 
+// Whether the sizes are written, or only measured and compared (a dry run:
+// each update tells what would be written; the list is opened read-only).
+enum class SizeWrites { write, measureOnly };
 // Every entry of one area's list, or of every area's list, one after the
 // other.  Each list is opened for the run and closed again; the current list
 // (data/file_list.h) is not changed, so these are for the area level, where
 // no list is open.
-SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress = {});
+SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress = {},
+                            SizeWrites writes = SizeWrites::write);
 SizeSummary updateAllAreaSizes(const SizeProgressFn& progress = {});
 
 // The words of a size update for the operator: "Updating size for 'NAME'...",

@@ -51,14 +51,14 @@ void tagAllEntries() {
 
 void untagAllEntries() { tagTable.untagAll(data::entryCount()); }
 
-void deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
+Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
   const std::uint32_t tagged = tagTable.taggedCount(data::entryCount());
   if (tagged == 0) {
     tellError(kNothingTagged);
-    return;
+    return {};
   }
   const Text files = count(tagged, "Tagged File", "Tagged Files");
-  if (!frame::askYesNo("Verify", "Remove " + files + "?")) return;
+  if (!frame::askYesNo("Verify", "Remove " + files + "?")) return {};
   RemovalOptions options;
   options.interactive = true;
   options.deleteFromDisk = frame::askYesNo("Verify", "Delete " + files + " in DOS too (Y/N)?");
@@ -77,11 +77,11 @@ void deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
   frame::messageWindow().erase();
   if (result.status != EditStatus::done) {
     tellError(describe(result));
-    return;
+    return {};
   }
   current = static_cast<std::uint16_t>(result.currentEntry);
   tellError(describe(result));  // a failed reopen, a file that could not be erased
-  tellDone("Done", removalWords(result.summary, options.deleteFromDisk));
+  return removalWords(result.summary, options.deleteFromDisk);
 }
 
 void updateTaggedFileSizes(unsigned areaIndex) {

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "platform/text.h"
+
 namespace kav::files {
 
 void tagEntry(std::uint32_t entry);
@@ -22,7 +24,9 @@ void tagAllEntries();
 void untagAllEntries();
 
 // Alt-D; `current` follows its entry (or the next kept one) as after d.
-void deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current);
+// The words of its "Done" summary, for the caller to show over the list as
+// it is now; empty when nothing was done.
+Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current);
 
 // Alt-Z.
 void updateTaggedFileSizes(unsigned areaIndex);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/message_fit.h"
 #include "frame/screen_frame.h"
 #include "kit/line_editor.h"
 #include "platform/screen_console.h"
@@ -35,7 +36,7 @@ namespace {
 // The text centred on the window's line, on the terminal at once.
 void showLine(kit::Window& window, const Text& title, const Text& text) {
   openLine(window, title);
-  window.writeCentered(1, text, kInside);
+  window.writeCentered(1, fitMessage(text, kLineWidth), kInside);
   // A message usually announces work that follows without waiting for a
   // key, so it must reach the terminal now, not at the next key wait.
   showNow();
@@ -63,9 +64,8 @@ bool askYesNo(const Text& title, const Text& question) { return askIn(messageWin
 
 bool askOverwriteChangedFile(const Text& dosPath) {
   const Text name = dosPath.substr(dosPath.find_last_of("\\/:") + 1);
-  Text question = name + " changed on disk since kav read it. Overwrite (Y/N)?";
-  if (static_cast<int>(question.size()) > kLineWidth) question = name + " changed since kav read it. Overwrite (Y/N)?";
-  return askIn(promptWindow(), "Verify", question);
+  // One wording, which fits the line with any 8.3 name.
+  return askIn(promptWindow(), "Verify", name + " changed since kav read it. Overwrite (Y/N)?");
 }
 
 Answer askYesNoOrStop(const Text& title, const Text& question) {

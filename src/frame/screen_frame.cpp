@@ -65,7 +65,12 @@ constexpr HintWord kFileHints[] = {
 
 template <std::size_t N>
 void writeHints(int row, int col, const HintWord (&words)[N], int gap) {
+  bool first = true;
   for (const HintWord& w : words) {
+    // The blanks that separate the words are written with them, in the
+    // words' own colour; the line's blanks before and after stay as laid.
+    if (!first) writeOnFrame(row, col - gap, Text(static_cast<std::size_t>(gap), ' '), color::hintText);
+    first = false;
     for (std::size_t i = 0; i < w.word.size(); ++i) {
       writeOnFrame(row, col + static_cast<int>(i), w.word.substr(i, 1), i == w.keyAt ? w.keyAttr : color::hintText);
     }

@@ -14,7 +14,13 @@ constexpr std::uint16_t kDefaultDelay = 5;
 constexpr std::size_t kLongestLine = 255;  // what a delay answer may hold
 
 Answered fromInput(ConsoleInput input) {
-  return input == ConsoleInput::interrupted ? Answered::interrupted : Answered::endOfInput;
+  switch (input) {
+    case ConsoleInput::interrupted: return Answered::interrupted;
+    case ConsoleInput::unconvertible: return Answered::unconvertible;
+    case ConsoleInput::ok:
+    case ConsoleInput::endOfInput: break;
+  }
+  return Answered::endOfInput;
 }
 
 // Prints the prompt and reads the upper-cased answer.

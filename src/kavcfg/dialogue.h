@@ -15,6 +15,7 @@ enum class Answered {
   no,           // a Y/N question answered N
   endOfInput,   // the input ended before the answer came
   interrupted,  // the operator pressed Ctrl-C
+  unconvertible,  // a piped answer held a character code page 437 has not
 };
 
 // Prints `prompt` and reads keys until one is Y or N (either case); other

@@ -43,10 +43,36 @@ std::string describe(const IoFailure& failure) {
 // The exit status for a failed file operation: its DOS error number.
 int failureStatus(const IoFailure& failure) { return failure.code != 0 ? failure.code : kStopped; }
 
+// Why a piped answer cannot be stored: "U+20AC, which code page 437 has
+// not" for a character; "the bytes C3 28, which are no UTF-8 text" for bytes
+// that form none.
+std::string unconvertibleReason(const std::string& utf8) {
+  static const char* digits = "0123456789ABCDEF";
+  auto hex = [](unsigned value, int width) {
+    std::string out;
+    for (int shift = 4 * (width - 1); shift >= 0; shift -= 4) out += digits[(value >> shift) & 15];
+    return out;
+  };
+  const auto lead = utf8.empty() ? 0u : static_cast<unsigned char>(utf8[0]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  bool whole = length != 0 && utf8.size() == length;
+  unsigned code = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+  for (std::size_t i = 1; whole && i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+  if (whole) return "U+" + hex(code, code > 0xFFFF ? 6 : 4) + ", which code page 437 has not";
+  std::string bytes = "the bytes";
+  for (unsigned char b : utf8) bytes += " " + hex(b, 2);
+  return bytes + ", which are no UTF-8 text";
+}
+
 int stopWithoutSaving(Console& console, Answered how) {
-  console.writeLine(how == Answered::interrupted
-                        ? "Interrupted: nothing was saved."
-                        : "The input ended before every question was answered: nothing was saved.");
+  switch (how) {
+    case Answered::interrupted: console.writeLine("Interrupted: nothing was saved."); break;
+    case Answered::unconvertible:
+      console.writeLine("The answer holds " + unconvertibleReason(console.unconvertibleText()) +
+                        ": nothing was saved.");
+      break;
+    default: console.writeLine("The input ended before every question was answered: nothing was saved."); break;
+  }
   return kStopped;
 }
 

@@ -132,6 +132,12 @@ void PickList::redraw(int oldCurrent, int oldTop, int current, int top) {
   }
 }
 
+void PickList::show(int& current, int& top) {
+  normalise(current, top);
+  drawAll(current, top);
+  if (onMove && current >= 1) onMove(current);
+}
+
 int PickList::run(int& current, int& top) {
   const KeyTable& table = keys ? *keys : pickKeys();
   normalise(current, top);

@@ -84,6 +84,10 @@ class PickList {
   KeyTable* keys = nullptr;  // nullptr: pickKeys()
 
   int run(int& current, int& top);
+  // Draws the list as run() would begin (current and top put in range, the
+  // per-move routine called), without waiting for a key: for a message
+  // that must stand over the list as it is now.
+  void show(int& current, int& top);
 
   // Rows the list shows: the window's inside height.
   int rows() const { return window_.insideHeight(); }

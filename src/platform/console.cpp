@@ -160,7 +160,7 @@ int utf8Length(std::uint8_t lead) {
 }  // namespace
 
 struct Console::Key {
-  enum class Kind { character, enter, backspace, interrupt, ignored } kind = Kind::ignored;
+  enum class Kind { character, enter, backspace, interrupt, unconvertible, ignored } kind = Kind::ignored;
   std::uint8_t ch = 0;
 };
 
@@ -241,28 +241,38 @@ ConsoleInput Console::nextTerminalKey(Key& key) {
   } else if (byte < 0x20) {
     // another control key: ignored
   } else if (byte >= 0x80 && utf8_) {
-    int length = utf8Length(byte);
-    std::string sequence(1, static_cast<char>(byte));
-    for (int i = 1; i < length; ++i) {
-      int c = nextByte(kSequenceWaitMs);
-      if (c < 0) break;
-      if ((c & 0xC0) != 0x80) {  // not part of this character: the next key
-        --bufferPos_;
-        break;
-      }
-      sequence += static_cast<char>(c);
-    }
-    bool exact = false;
-    Text cp437 = utf8ToCp437(sequence, &exact);
-    if (length > 0 && exact && cp437.size() == 1) {
-      key.kind = Key::Kind::character;
-      key.ch = static_cast<std::uint8_t>(cp437[0]);
-    }
+    decodeUtf8(byte, key);
+    // A character the code page has not: typing it does nothing.
+    if (key.kind == Key::Kind::unconvertible) key.kind = Key::Kind::ignored;
   } else {
     key.kind = Key::Kind::character;
     key.ch = byte;
   }
   return ConsoleInput::ok;
+}
+
+void Console::decodeUtf8(std::uint8_t lead, Key& key) {
+  const int length = utf8Length(lead);
+  std::string sequence(1, static_cast<char>(lead));
+  for (int i = 1; i < length; ++i) {
+    int c = nextByte(kSequenceWaitMs);
+    if (c < 0) break;
+    if ((c & 0xC0) != 0x80) {  // not part of this character: the next key
+      --bufferPos_;
+      break;
+    }
+    sequence += static_cast<char>(c);
+  }
+  bool exact = false;
+  Text cp437 = utf8ToCp437(sequence, &exact);
+  key = Key{};
+  if (length > 0 && exact && cp437.size() == 1) {
+    key.kind = Key::Kind::character;
+    key.ch = static_cast<std::uint8_t>(cp437[0]);
+  } else {
+    key.kind = Key::Kind::unconvertible;
+    unconvertible_ = sequence;
+  }
 }
 
 ConsoleInput Console::nextPipeKey(Key& key) {
@@ -285,6 +295,8 @@ ConsoleInput Console::nextPipeKey(Key& key) {
       key.kind = Key::Kind::enter;
     } else if (byte == kBackspace || byte == kDel) {
       key.kind = Key::Kind::backspace;
+    } else if (byte >= 0x80 && utf8_) {
+      decodeUtf8(byte, key);
     } else if (byte >= 0x20) {
       key.kind = Key::Kind::character;
       key.ch = byte;
@@ -321,6 +333,10 @@ ConsoleInput Console::readLine(Text& line, std::size_t maxLength) {
       case Key::Kind::interrupt:
         writeLine("^C");
         return ConsoleInput::interrupted;
+      case Key::Kind::unconvertible:
+        if (!interactive_) write(line);
+        writeLine();
+        return ConsoleInput::unconvertible;
       case Key::Kind::enter:
       case Key::Kind::ignored:
         break;
@@ -353,6 +369,9 @@ ConsoleInput Console::readKey(std::uint8_t& key) {
       case Key::Kind::interrupt:
         writeLine("^C");
         return ConsoleInput::interrupted;
+      case Key::Kind::unconvertible:  // no letter of an answer
+        if (!interactive_) pending_ = Pending::afterKey;
+        break;
       case Key::Kind::ignored:
         break;
     }

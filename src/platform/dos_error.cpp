@@ -60,6 +60,7 @@ std::string_view dosErrorWords(DosError code) {
     case dos::badFormat: return "invalid format";
     case dos::invalidDrive: return "invalid drive";
     case dos::sharingViolation: return "changed by another program";
+    case dos::lockViolation: return "locked by another kav";
     case platform::kCrossDevice: return "not the same device";
     case dos::diskReadError: return "disk read error";
     case dos::diskWriteError: return "disk write error";

@@ -24,6 +24,10 @@ inline constexpr DosError invalidDrive = 15;
 // DOS: the file is in use by another program.  Here: another program changed
 // the file since kav read it, and kav kept that version (file_watch.h).
 inline constexpr DosError sharingViolation = 32;
+// DOS: a region of the file is locked by another program.  Here: another
+// kav holds the lock of the directory whose file is to be rewritten
+// (file_system.h, lockDirectory).
+inline constexpr DosError lockViolation = 33;
 inline constexpr DosError diskReadError = 100;   // read past the end, short read
 inline constexpr DosError diskWriteError = 101;  // disk full, short write
 inline constexpr DosError fileNotOpen = 103;

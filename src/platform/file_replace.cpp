@@ -1,5 +1,6 @@
 #include "platform/file_replace.h"
 
+#include <thread>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -45,7 +46,8 @@ DosError copyFlushed(const std::string& from, const std::string& to) {
 
 // The new file becomes the target, durably.  Across file systems the new
 // file is first copied next to the target, so the last step is always a
-// rename within one directory.  When it replaces a file (`replacing`), it
+// rename within one directory.  `targetHost` is the file itself, never a
+// link to it (followLinks).  When it replaces a file (`replacing`), it
 // first takes that file's access rights.  `renamed` tells whether the target
 // already is the new file (when only making that durable failed).
 DosError moveOver(const std::string& tempHost, const std::string& targetHost, bool replacing, bool& renamed) {
@@ -78,7 +80,46 @@ DosError moveOver(const std::string& tempHost, const std::string& targetHost, bo
   return fs.syncDirectory(targetDirectory);
 }
 
+constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+constexpr std::chrono::milliseconds kLockPoll{20};
+std::chrono::milliseconds lockWait = kDefaultLockWait;
+
+// The directory's rewrite lock, waited for as long as rewriteLockWait().
+DosError takeRewriteLock(const std::string& directory, std::unique_ptr<HeldLock>& held) {
+  const auto deadline = std::chrono::steady_clock::now() + lockWait;
+  for (;;) {
+    DosError code = fileSystem().lockDirectory(directory, held);
+    if (code != dos::lockViolation || std::chrono::steady_clock::now() >= deadline) return code;
+    std::this_thread::sleep_for(kLockPoll);
+  }
+}
+
+// The file a path stands for: the path itself, or, when it is a symbolic
+// link (or a chain of them), the file the last one names.  The new content
+// goes there, in that file's own directory, and the links stay links.
+DosError followLinks(const std::string& path, std::string& file) {
+  constexpr int kMostLinks = 40;  // as the host allows before it gives up (ELOOP)
+  FileSystem& fs = fileSystem();
+  file = path;
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    // What cannot be looked at is refused, never taken for a plain file: a
+    // rename over a link would put a plain file in its place.
+    FileInfo entry;
+    if (DosError code = fs.linkInfo(file, entry); code != dos::ok) return entry.kind == FileKind::missing && code == dos::fileNotFound ? dos::ok : code;
+    if (entry.kind != FileKind::other) return dos::ok;
+    std::string named;
+    if (DosError code = fs.readLink(file, named); code != dos::ok) return code;
+    if (named.empty()) return dos::pathNotFound;
+    file = named.front() == '/' ? named : parentOf(file) + "/" + named;
+  }
+  return dos::pathNotFound;  // links that go round in a circle
+}
+
 }  // namespace
+
+void setRewriteLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
+
+std::chrono::milliseconds rewriteLockWait() { return lockWait; }
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
                           const std::function<bool(DosFile& temp)>& writeContent, ChangedTarget ifChanged) {
@@ -103,6 +144,15 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   } else if (!file_watch::confirmOverwrite(target.path, targetDosPath, refusal)) {
     return giveUp(refusal);
   }
+  std::unique_ptr<HeldLock> lock;
+  if (DosError code = takeRewriteLock(parentOf(target.path), lock); code != dos::ok) {
+    return giveUp({code, "lock", targetDosPath,
+                   code == dos::lockViolation ? "another kav is rewriting the board's files; try again" : ""});
+  }
+  // What another kav wrote while this one waited for the lock is a change
+  // like any other.
+  if (file_watch::isNoted(target.path) && !file_watch::matchesNote(target.path))
+    return giveUp(file_watch::changedWhileRewriting(targetDosPath));
   FileInfo before;
   if (DosError code = fileSystem().info(target.path, before); code != dos::ok)
     return giveUp({code, "replace", targetDosPath, ""});
@@ -147,7 +197,13 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
     return giveUp(code != dos::ok ? IoFailure{code, "replace", targetDosPath, ""}
                                   : file_watch::changedWhileRewriting(targetDosPath));
   }
-  code = moveOver(temp.path, target.path, before.kind == FileKind::regular, result.replaced);
+  std::string named;  // the file itself, when the target is a link to it
+  code = followLinks(target.path, named);
+  if (code != dos::ok) {
+    fileSystem().remove(temp.path);
+    return giveUp({code, "replace", targetDosPath, "following its link"});
+  }
+  code = moveOver(temp.path, named, before.kind == FileKind::regular, result.replaced);
   if (result.replaced) file_watch::renote(target.path);  // kav's own version
   if (code != dos::ok) return giveUp({code, "replace", targetDosPath, "from " + cp437ToUtf8(tempDosPath)});
   return result;

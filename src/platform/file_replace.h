@@ -10,9 +10,19 @@
 // ("$0$0$0$0.$0$", "LIAHDMFO.JKS"); a stale temporary file is simply
 // overwritten by the next rewrite and never read as data.  The new file
 // takes the access rights of the one it replaces, and a file this user may
-// not write (read-only) is not replaced.
+// not write (read-only) is not replaced.  A target that is a symbolic link
+// stays one: the file it names is replaced, in that file's own directory.
+//
+// Two kavs on one board (a scheduled job and the operator's screens) never
+// rewrite at once: a rewrite holds the advisory lock of the target's
+// directory (FileSystem::lockDirectory) from before it looks at the target
+// until the new file is in place.  It waits a little for another kav's
+// rewrite to end, then gives up, leaving the target alone, with
+// dos::lockViolation.  The overwrite question of a file another program
+// changed is asked before the lock is taken, never while it is held.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -37,6 +47,10 @@ struct ReplaceResult {
 // without a question (file_watch::changedWhileRewriting): the caller reads
 // the file again and makes its change anew.
 enum class ChangedTarget { ask, refuse };
+
+// How long a rewrite waits for the lock (5 seconds unless set).
+void setRewriteLockWait(std::chrono::milliseconds wait);
+std::chrono::milliseconds rewriteLockWait();
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath,
                           std::size_t recordSize,

@@ -39,6 +39,12 @@ class File {
   virtual DosError close() = 0;
 };
 
+// An advisory lock, held until the object is destroyed.
+class HeldLock {
+ public:
+  virtual ~HeldLock() = default;
+};
+
 enum class OpenMode { readOnly, readWrite };
 enum class FileKind { missing, regular, directory, other };
 
@@ -80,6 +86,14 @@ class FileSystem {
   // lets this user, its owner and group: a file written anew to replace
   // `model` stays open to the same users (the board software among them).
   virtual DosError copyAccess(const std::string& model, const std::string& path) = 0;
+  // Takes the exclusive advisory lock of a directory without waiting: kav
+  // holds it while it rewrites a file in that directory, so that two kavs
+  // on one board never rewrite its files at once.  dos::lockViolation when
+  // another holder has it (another process, or another lock of this one).
+  virtual DosError lockDirectory(const std::string& directory, std::unique_ptr<HeldLock>& held) = 0;
+  // The text of the symbolic link `path` (what it names, as written in it);
+  // an error when `path` is no symbolic link.
+  virtual DosError readLink(const std::string& path, std::string& target) = 0;
 };
 
 // The file system the program uses.  The POSIX one unless a test installed

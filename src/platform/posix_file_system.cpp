@@ -1,6 +1,7 @@
 // The POSIX file system: the only code in kav that calls the OS for files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -142,6 +143,18 @@ DosError describe(int (*statFunction)(const char*, struct stat*), const std::str
   return dos::ok;
 }
 
+// flock() on the directory itself: nothing is created for it, the lock
+// goes with the directory whatever is renamed inside, and it is released
+// when the holder closes it or its process ends, however it ends.
+class DirectoryFlock final : public HeldLock {
+ public:
+  explicit DirectoryFlock(int fd) : fd_(fd) {}
+  ~DirectoryFlock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
   DosError open(const std::string& path, OpenMode mode, std::unique_ptr<File>& file) override {
@@ -205,6 +218,19 @@ class PosixFileSystem final : public FileSystem {
 
   DosError linkInfo(const std::string& path, FileInfo& info) override { return describe(::lstat, path, info); }
 
+  DosError readLink(const std::string& path, std::string& target) override {
+    std::vector<char> buffer(256);
+    for (;;) {
+      const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+      if (n < 0) return lastError();
+      if (static_cast<std::size_t>(n) < buffer.size()) {
+        target.assign(buffer.data(), static_cast<std::size_t>(n));
+        return dos::ok;
+      }
+      buffer.resize(buffer.size() * 2);  // the text may have been cut
+    }
+  }
+
   DosError copyAccess(const std::string& model, const std::string& path) override {
     struct stat st {};
     if (::stat(model.c_str(), &st) != 0) return lastError();
@@ -215,6 +241,20 @@ class PosixFileSystem final : public FileSystem {
     }
     // After chown, which may clear the set-id bits.
     if (::chmod(path.c_str(), st.st_mode & 07777) != 0) return lastError();
+    return dos::ok;
+  }
+
+  DosError lockDirectory(const std::string& directory, std::unique_ptr<HeldLock>& held) override {
+    held.reset();
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      DosError code = errno == EWOULDBLOCK ? dos::lockViolation : lastError();
+      ::close(fd);
+      return code;
+    }
+    held = std::make_unique<DirectoryFlock>(fd);
     return dos::ok;
   }
 };

@@ -172,15 +172,21 @@ Parsed parseCsi(std::string_view s, bool final) {
   std::size_t used = i + 1;
   if (!params.empty() && params[0] == '<' && (fin == 'M' || fin == 'm')) return parseSgrMouse(params, fin, used);
   if (!params.empty() && (params[0] == '<' || params[0] == '?' || params[0] == '>')) return ignoredBytes(used);
+  // No key has a number this large: one that grows past it stays there, so
+  // that no sequence reads as a key by wrapping round (ESC [ 4294967299 ~
+  // is not Del) and no sum overflows.
+  constexpr int kBeyondAnyKey = 100000;
+  constexpr int kLargestModifier = 16;  // 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8
   int p[2] = {0, 0};
   int n = 0;
   for (char c : params) {
     if (c == ';') {
       if (++n >= 2) break;
     } else if (c >= '0' && c <= '9') {
-      p[n] = p[n] * 10 + (c - '0');
+      p[n] = p[n] < kBeyondAnyKey ? p[n] * 10 + (c - '0') : kBeyondAnyKey;
     }
   }
+  if (p[1] > kLargestModifier) return ignoredBytes(used);
   Mod mod = modFromParam(p[1]);
   if (auto k = letterKey(fin, mod)) return makeKey(*k, used);
   if (fin == 'Z') return makeKey(key::shiftTab, used);

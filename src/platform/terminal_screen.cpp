@@ -418,13 +418,25 @@ TerminalOpening openTerminal(const TerminalOptions& options) {
   }
   std::string term = options.term;
   if (term.empty() && std::getenv("TERM")) term = std::getenv("TERM");
-  if (term.empty()) term = "dumb";
+  if (term.empty()) {
+    result.error = "No terminal type is set (TERM): kav needs one that can place the cursor, such as xterm or linux.";
+    return result;
+  }
   s->screen = newterm(term.c_str(), s->out, s->in);
   if (!s->screen) {
     result.error = "The terminal type '" + term + "' (TERM) is not known here.";
     return result;
   }
   set_term(s->screen);
+  // A terminal that cannot place the cursor ("dumb", a printing terminal)
+  // would show the screen as a stream of lines.
+  if (capability("cup").empty()) {
+    endwin();
+    delscreen(s->screen);
+    s->screen = nullptr;
+    result.error = "The terminal type '" + term + "' (TERM) cannot place the cursor: kav needs one that can, such as xterm or linux.";
+    return result;
+  }
   if (options.rows > 0) resizeterm(rows, cols);
   raw();
   noecho();

@@ -201,6 +201,26 @@ TEST_F(AreaAddDeleteTest, DeleteRemovesTheAreaAndItsFilesAndMovesTheHighlight) {
   }
 }
 
+// An area list kept elsewhere and linked into the data directory: the
+// rewrite goes to the file the link names, and the link stays a link.
+TEST_F(AreaAddDeleteTest, AnAreaListThatIsALinkStaysALink) {
+  std::filesystem::remove_all(hostPath("DATA"));
+  startDataBoard(records);
+  data::closeAreaList();
+  makeDirectories("SHARED");
+  std::filesystem::rename(hostPath("DATA/DIRS.DAT"), hostPath("SHARED/DIRS.DAT"));
+  std::filesystem::create_symlink("../SHARED/DIRS.DAT", hostPath("DATA/DIRS.DAT"));
+  data::openAreaList();
+  feed({key::down, keyFor('d'), keyFor('y'), key::esc, keyFor('n')});
+  browse();
+  EXPECT_TRUE(std::filesystem::is_symlink(hostPath("DATA/DIRS.DAT")));
+  EXPECT_EQ(readBytes("SHARED/DIRS.DAT"), records[0] + records[2]);
+  EXPECT_FALSE(fileThere("DATA/UPLOADS.DIR"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(hostPath("SHARED")), std::filesystem::directory_iterator{}),
+            1)
+      << "no scratch file left beside it";
+}
+
 TEST_F(AreaAddDeleteTest, FilesAnotherAreaUsesGoOnlyWhenTheOperatorSaysSo) {
   records[2] = areaRecordBytes("Games", "uploads", "C:\\GAMES\\");
   for (const char answer : {'n', 'y'}) {

@@ -56,8 +56,6 @@ TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTol
   EXPECT_TRUE(fileThere("DATA/UPLOADS.DIR"));  // its list is not erased either
 }
 
-// The list, its count and the panel follow DIRS.DAT as the highlight moves:
-// the board's new area shows, and the highlight stays on its area.
 // An area the board added meanwhile that uses the deleted area's files
 // keeps them: the operator was not asked about it.
 TEST_F(AreaBoardChangeTest, FilesAnAreaTheBoardAddedUsesStay) {
@@ -80,6 +78,8 @@ TEST_F(AreaBoardChangeTest, FilesAnAreaTheBoardAddedUsesStay) {
   EXPECT_TRUE(fileThere("DATA/UPLOADS.EXT"));
 }
 
+// The list, its count and the panel follow DIRS.DAT as the highlight moves:
+// the board's new area shows, and the highlight stays on its area.
 TEST_F(AreaBoardChangeTest, TheListIsReadAgainAsTheHighlightMovesAndKeepsToItsArea) {
   startDataBoard(records);
   const std::size_t moveKey = keysTaken() + 1;
@@ -131,7 +131,7 @@ TEST_F(AreaBoardChangeTest, AnEditedAreaIsSavedWhereItIsNowAndOnlyAClashIsAsked)
       EXPECT_TRUE(browse());
       watchKeys({});
       if (c.asked) {
-        EXPECT_EQ(messageTextBeforeKey(saveKey + 1), "Uploads changed on disk since kav read it. Overwrite (Y/N)?");
+        EXPECT_EQ(messageTextBeforeKey(saveKey + 1), "Uploads changed since kav read it. Overwrite (Y/N)?");
       }
       if (answer == kN) {
         EXPECT_EQ(dirs(), c.afterNo);

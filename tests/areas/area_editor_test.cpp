@@ -288,7 +288,7 @@ TEST_F(AreaEditorTest, TheEditorOpensInTheFieldItWasLastLeftIn) {
 TEST_F(AreaEditorTest, ARenameOverAnExistingFileIsToldAndChangesNothing) {
   edit(Keys().tabs(1).type("UPLOADS").tabs(1)(key::pgDn)(keyFor('x'))(key::esc),
        [&] { writeBytes("DATA/UPLOADS.DIR", "another list"); });
-  EXPECT_EQ(messageTextBeforeKey(12), "UPLOADS.DIR already exists; file name not changed.");
+  EXPECT_EQ(messageTextBeforeKey(12), "UPLOADS.DIR already exists; nothing was saved.");
   EXPECT_EQ(beforeKey(12).text(11, 35, 10), "[ Error! ]");
   EXPECT_EQ(at(13, kFile).attr, 0x9E) << "editing goes on at the file name";
   EXPECT_EQ(dirs(), before);

@@ -72,10 +72,10 @@ TEST_F(AreaRecordEditTest, RenameNeverOverwritesAndNeverTouchesTheSameFiles) {
     const char* storedName;          // as DIRS.DAT holds it afterwards
   } cases[] = {
       {"UPLOADS.DIR exists", {"NEW.DIR", "NEW.EXT", "UPLOADS.DIR"}, "NEW", "UPLOADS",
-       "UPLOADS.DIR already exists; file name not changed.",
+       "UPLOADS.DIR already exists; nothing was saved.",
        {{"NEW.DIR", "NEW.DIR"}, {"NEW.EXT", "NEW.EXT"}, {"UPLOADS.DIR", "UPLOADS.DIR"}}, "NEW"},
       {"a lone UPLOADS.EXT", {"NEW.DIR", "UPLOADS.EXT"}, "NEW", "UPLOADS",
-       "UPLOADS.EXT already exists; file name not changed.",
+       "UPLOADS.EXT already exists; nothing was saved.",
        {{"NEW.DIR", "NEW.DIR"}, {"UPLOADS.EXT", "UPLOADS.EXT"}}, "NEW"},
       {"only the case differs", {"new.DIR", "new.EXT"}, "new", "NEW", "",
        {{"new.DIR", "new.DIR"}, {"new.EXT", "new.EXT"}}, "NEW"},

@@ -282,7 +282,9 @@ TEST_F(InjectionTerminalTest, HostileNamesPathsAndTemplatesStartOnlyTheIntendedP
   Call scanText = {"SCAN.EXE", c_ + "/FILES/NAMES/" + kHostileNames[3].name};
   scanText.insert(scanText.end(), kScanOptions.begin(), kScanOptions.end());
   expected.push_back(scanText);
-  expected.push_back({"UTS.EXE", "5", "-1", "-120"});
+  // c took the archive's size on disk (a few bytes: no kilobyte of credit)
+  // into the record once the comment remover had ended well.
+  expected.push_back({"UTS.EXE", "5", "-1", "0"});
   for (const Call& call : archiveCalls(c_ + "/" + kHostileDirectory + "/X.ZIP")) expected.push_back(call);
   expected.push_back({"COMMAND.COM"});
   EXPECT_EQ(calls(), expected);

@@ -255,6 +255,28 @@ TEST_F(KavTerminalTest, ATerminalTooSmallIsToldBeforeAnythingIsDrawn) {
   EXPECT_NE(t.screenText().find("needs a terminal of at least 80 x 24"), std::string::npos) << t.screenText();
 }
 
+// A terminal that cannot place the cursor is refused as an unknown one is:
+// with words, before anything is drawn, with status 1.
+TEST_F(KavTerminalTest, ADumbTerminalOrNoneIsRefusedWithWords) {
+  const struct {
+    const char* setTerm;
+    const char* told;
+  } cases[] = {
+      {"TERM=dumb; export TERM", "The terminal type 'dumb' (TERM) cannot place the cursor"},
+      {"unset TERM", "No terminal type is set (TERM)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setTerm);
+    TmuxOptions options = kav();
+    options.command = {"sh", "-c", std::string("echo ") + kMarker + "; " + c.setTerm + "; exec \"$0\"", KAV_PATH};
+    TmuxSession t(options);
+    EXPECT_EQ(t.waitForExit(), 1);
+    t.waitForText(c.told);
+    expectScreenAsBefore(t);
+    EXPECT_NE(t.screenText().find(c.told), std::string::npos) << t.screenText();
+  }
+}
+
 TEST_F(KavTerminalTest, AnAreaIsAddedFilledInAndDeletedAgain) {
   const std::string original = fileBytes(data_("DIRS.DAT"));
   ASSERT_EQ(original.size(), 8u * 141);

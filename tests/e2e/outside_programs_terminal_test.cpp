@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -183,6 +184,73 @@ TEST_F(OutsideProgramsTerminalTest, PeekUncommentAndScanWithTheRealTools) {
   t.sendKeys({"x"});
   ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("[ Press a key ]") == std::string::npos; }));
   EXPECT_EQ(test::zipComment(fileBytes(files + "KAV.ZIP")), "");
+}
+
+// Names the host's tools read as patterns, as a board copied from DOS has
+// them on disk (lower case): an infected archive beside a clean one its name
+// matches.  Every command reaches the named archive, with the real tools.
+TEST_F(OutsideProgramsTerminalTest, NamesWithPatternCharactersReachTheRealToolsLiterally) {
+  const std::string files = board_ + "/C/FILES/SYSOP/";
+  const std::string source = dir_ + "/src/";
+  fs::create_directories(source);
+  std::ofstream(source + "EICAR.COM") << test::eicar();
+  std::ofstream(source + "A.TXT") << "alpha\n";
+  auto zip = [&](const std::string& name, const std::string& member) {
+    test::makeWithTool(source, "/usr/bin/zip", {"-q", files + name, member});
+  };
+  auto arj = [&](const std::string& name, const std::string& member) {
+    test::makeWithTool(source, "/usr/bin/arj", {"a", source + "MADE.ARJ", member});
+    fs::rename(source + "MADE.ARJ", files + name);
+  };
+  zip("dl[1].zip", "EICAR.COM");
+  zip("dl1.zip", "A.TXT");
+  arj("dl[1].arj", "EICAR.COM");
+  arj("dl1.arj", "A.TXT");
+  std::ofstream(files + "dl[1].lzh") << test::lzhArchive({{"EICAR.COM", test::eicar()}});
+  std::ofstream(files + "dl1.lzh") << test::lzhArchive({{"A.TXT", "alpha\n"}});
+  // The area's four entries get those names.
+  std::string list = fileBytes(board_ + "/DATA/SYSOP.DIR");
+  const char* const names[] = {"DL[1]   .ZIP", "DL1     .ZIP", "DL[1]   .ARJ", "DL[1]   .LZH"};
+  for (int entry = 1; entry <= 4; ++entry) list.replace(146 * entry, 13, std::string(names[entry - 1], 12) + '\0');
+  std::ofstream(board_ + "/DATA/SYSOP.DIR", std::ios::binary | std::ios::trunc) << list;
+
+  TmuxSession t(kav());
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"f"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  auto closeWith = [&](const std::string& shown) {
+    t.sendKeys({"x"});
+    ASSERT_TRUE(t.waitFor([&] { return t.screenText().find(shown) == std::string::npos; })) << t.screenText();
+  };
+  struct Step {
+    const char* name;
+    bool infected;
+  };
+  const Step steps[] = {{"DL[1].ZIP", true}, {"DL1.ZIP", false}, {"DL[1].ARJ", true}, {"DL[1].LZH", true}};
+  bool first = true;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (!first) t.sendKeys({"Down"});
+    first = false;
+    ASSERT_TRUE(t.waitForText(std::string("Name \u2580  ") + step.name)) << t.screenText();
+    // p lists the named archive: the test file's name, not the other's member.
+    t.sendKeys({"p"});
+    ASSERT_TRUE(t.waitForText("[ Press a key ]", std::chrono::seconds(10))) << t.screenText();
+    const std::string listing = t.screenText();
+    EXPECT_NE(listing.find(std::string("[ Contents of C:\\FILES\\SYSOP\\") + step.name + " ]"), std::string::npos)
+        << listing;
+    std::string upper = listing;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_NE(upper.find(step.infected ? "EICAR.COM" : "A.TXT"), std::string::npos) << listing;
+    EXPECT_EQ(upper.find(step.infected ? "A.TXT" : "EICAR.COM"), std::string::npos) << listing;
+    closeWith("[ Press a key ]");
+    // v gives the named archive's verdict.
+    t.sendKeys({"v"});
+    const char* verdict = step.infected ? "[ Virus Alert! ]" : "No Virus Found.";
+    ASSERT_TRUE(t.waitForText(verdict, std::chrono::seconds(30))) << t.screenText();
+    EXPECT_FALSE(fs::exists(board_ + "/98127391.981"));
+    closeWith(verdict);
+  }
 }
 
 }  // namespace

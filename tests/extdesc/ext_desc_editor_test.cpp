@@ -212,10 +212,11 @@ TEST_F(ExtDescEditorTest, ADescriptionTheEditorCannotHoldIsShownReadOnlyAndKept)
     startWith(0);
     const std::string ext = extEntry("A.ZIP", "a") + extEntry(kName, c.text) + extEntry("B.ZIP", "b");
     writeExt(ext);
-    // Typing ends the view; nothing typed gets into the text.
-    feed({key::pgDn, keyFor('x'), key::esc});
+    // Keys typed into the view are taken by it and change nothing; only
+    // its closing key ends it.
+    feed({key::pgDn, keyFor('x'), keyFor('o'), keyFor('d'), key::esc});
     ASSERT_TRUE(editDescription());
-    EXPECT_EQ(keysTaken(), 2u);
+    EXPECT_EQ(keysTaken(), 5u);
     const Text bottom = c.bottomLine;
     const int width = static_cast<int>(bottom.size());
     EXPECT_EQ(beforeKey(0).text(18, 17 + (48 - width) / 2, width), bottom);

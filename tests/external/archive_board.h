@@ -35,13 +35,7 @@ class ArchiveBoard : public testing::ScreenFixture {
     namespace fs = std::filesystem;
     areas::resetBrowseState();
     data::bbsConfig.dataDir = "DATA\\";
-    std::string area(141, '\0');
-    area.replace(0, 7, "Uploads");
-    area.replace(41, 2, "UP");
-    area.replace(50, 9, "c:\\files\\");
-    writeBytes("DATA/DIRS.DAT", area);
-    data::openAreaList();
-    areas::browseState().currentArea = 1;
+    useAreaPath("c:\\files\\");
 
     files = driveC + "/FILES";
     fs::create_directories(files);
@@ -61,6 +55,18 @@ class ArchiveBoard : public testing::ScreenFixture {
   void TearDown() override {
     areas::resetBrowseState();
     ScreenFixture::TearDown();
+  }
+
+  // The one area's files in `dosPath` ("" : the board's main directory).
+  void useAreaPath(const std::string& dosPath) {
+    std::string area(141, '\0');
+    area.replace(0, 7, "Uploads");
+    area.replace(41, 2, "UP");
+    area.replace(50, dosPath.size(), dosPath);
+    data::closeAreaList();
+    writeBytes("DATA/DIRS.DAT", area);
+    data::openAreaList();
+    areas::browseState().currentArea = 1;
   }
 
   // KAV.CFG with `settings`, then the screen and the frame on 25 rows.
@@ -87,11 +93,18 @@ class ArchiveBoard : public testing::ScreenFixture {
     std::ofstream(root + "/comment") << comment;
     makeWithTool(source, "/usr/bin/zip", {"-q", "-z", files + "/" + name}, root + "/comment");
   }
-  void makeArj(const std::string& name) {
-    makeWithTool(source, "/usr/bin/arj", {"a", files + "/" + name, "A.TXT", "B.TXT"});
+  // arj reads a pattern in the name it makes: made under a plain name,
+  // then renamed.
+  void makeArj(const std::string& name, std::vector<std::string> members = {"A.TXT", "B.TXT"}) {
+    std::vector<std::string> arguments = {"a", files + "/MADE.ARJ"};
+    arguments.insert(arguments.end(), members.begin(), members.end());
+    makeWithTool(source, "/usr/bin/arj", arguments);
+    std::filesystem::rename(files + "/MADE.ARJ", files + "/" + name);
   }
-  void makeLzh(const std::string& name) {
-    writeBytes("../FILES/" + name, lzhArchive({{"A.TXT", "alpha\n"}, {"B.TXT", "bravo\n"}}));
+  void makeLzh(const std::string& name,
+               const std::vector<std::pair<std::string, std::string>>& members = {{"A.TXT", "alpha\n"},
+                                                                                  {"B.TXT", "bravo\n"}}) {
+    writeBytes("../FILES/" + name, lzhArchive(members));
   }
   std::string archiveBytes(const std::string& name) { return readBytes("../FILES/" + name); }
 

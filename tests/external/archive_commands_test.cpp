@@ -157,24 +157,33 @@ TEST_F(ArchiveCommandsTest, AMissingFileIsToldAndAFileOfNoArchiveTypeGetsNothing
   EXPECT_EQ(spyCalls(), "");
 }
 
-TEST_F(ArchiveCommandsTest, AProgramThatCannotStartLeavesTheFrameEmpty) {
+TEST_F(ArchiveCommandsTest, AProgramThatCannotStartIsToldInTheFrame) {
   makeZip("DEMO.ZIP", "old comment");
   const std::string zip = archiveBytes("DEMO.ZIP");
-  for (const char* packer : {"", "C:\\UTIL\\NOPE.EXE"}) {
-    SCOPED_TRACE(packer);
+  const struct {
+    const char* packer;
+    const char* told;
+  } cases[] = {
+      {"", "Cannot start a program: the command names none."},
+      {"C:\\UTIL\\NOPE.EXE", "Cannot start C:\\UTIL\\NOPE.EXE: file not found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.packer);
     Settings settings = defaultSettings();
-    settings.archiveTypes[0].packerPath = packer;
+    settings.archiveTypes[0].packerPath = c.packer;
     start(settings);
     for (auto command : {peekIntoArchive, uncommentArchive}) {
       const std::size_t key = keysTaken();
       feed(keyFor('x'));
-      command("DEMO.ZIP");
+      EXPECT_FALSE(command("DEMO.ZIP"));
       // The frame waits for the operator's key: the carriage return queued
       // for the archiver does not answer it.
       EXPECT_EQ(keysTaken(), key + 1);
       const ScreenShot& shot = beforeKey(key);
       expectFrame(shot, "[ Contents of C:\\FILES\\DEMO.ZIP ]");
-      for (int row = 4; row <= 22; ++row) EXPECT_EQ(trimmed(shot, row), "") << "row " << row;
+      EXPECT_EQ(trimmed(shot, 4), c.told);
+      EXPECT_EQ(shot.cell(4, 1).attr, 0x0F);
+      for (int row = 5; row <= 22; ++row) EXPECT_EQ(trimmed(shot, row), "") << "row " << row;
     }
   }
   EXPECT_EQ(archiveBytes("DEMO.ZIP"), zip);
@@ -219,6 +228,67 @@ TEST_F(ArchiveCommandsTest, ShellCharactersInARealFileNameAreOnlyCharacters) {
     EXPECT_FALSE(fs::exists(files + "/" + pwned));
     EXPECT_FALSE(fs::exists(source + "/" + pwned));
   }
+}
+
+// Names the host's archivers read as patterns: each command reaches exactly
+// the named archive, never a look-alike beside it.
+TEST_F(ArchiveCommandsTest, PeekAndUncommentReachExactlyTheNamedArchive) {
+  std::ofstream(source + "/ONLY.TXT") << "the named one\n";
+  struct Case {
+    std::string name;
+    std::string lookAlike;  // what the name matches as a pattern
+    bool zip;
+  };
+  const Case cases[] = {
+      {"A[B].ZIP", "AB.ZIP", true},  {"Q*.ZIP", "QQ.ZIP", true}, {"W?.ZIP", "WW.ZIP", true},
+      {"A[B].ARJ", "AB.ARJ", false}, {"Q*.ARJ", "QQ.ARJ", false}, {"W?.ARJ", "WW.ARJ", false},
+      {"A[B].LZH", "AB.LZH", false}, {"Q*.LZH", "QQ.LZH", false},
+  };
+  for (const Case& c : cases) {
+    const std::string type = c.name.substr(c.name.size() - 3);
+    if (type == "ZIP") {
+      makeZip(c.name, "named comment", {"ONLY.TXT"});
+      makeZip(c.lookAlike, "other comment");
+    } else if (type == "ARJ") {
+      makeArj(c.name, {"ONLY.TXT"});
+      makeArj(c.lookAlike);
+    } else {
+      makeLzh(c.name, {{"ONLY.TXT", "the named one\n"}});
+      makeLzh(c.lookAlike);
+    }
+  }
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string lookAlike = archiveBytes(c.lookAlike);
+    const std::size_t key = keysTaken();
+    pressAfterRun(key::enter);
+    peekIntoArchive(c.name);
+    const Text output = frameOutput(beforeKey(key));
+    expectFrame(beforeKey(key), "[ Contents of C:\\FILES\\" + c.name + " ]");
+    EXPECT_NE(upCase(output).find("ONLY.TXT"), Text::npos) << output;
+    EXPECT_EQ(upCase(output).find("A.TXT"), Text::npos) << output;
+    if (c.zip) {
+      pressAfterRun(key::enter);
+      uncommentArchive(c.name);
+      EXPECT_EQ(test::zipComment(archiveBytes(c.name)), "");
+    }
+    EXPECT_EQ(archiveBytes(c.lookAlike), lookAlike);
+  }
+}
+
+TEST_F(ArchiveCommandsTest, AFileOfAnAreaWithoutADirectoryMayBeginWithADash) {
+  makeZip("-DEMO.ZIP", "old comment");
+  fs::rename(files + "/-DEMO.ZIP", board + "/-DEMO.ZIP");
+  useAreaPath("");
+  start();
+  pressAfterRun(key::enter);
+  peekIntoArchive("-DEMO.ZIP");
+  expectFrame(beforeKey(0), "[ Contents of -DEMO.ZIP ]");
+  EXPECT_NE(frameOutput(beforeKey(0)).find("2 files"), Text::npos) << frameOutput(beforeKey(0));
+  pressAfterRun(key::enter);
+  uncommentArchive("-DEMO.ZIP");
+  EXPECT_EQ(test::zipComment(readBytes("-DEMO.ZIP")), "");
 }
 
 TEST_F(ArchiveCommandsTest, ANameTheCommandLineCannotCarryIsRefused) {

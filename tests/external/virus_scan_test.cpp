@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "external/archive_board.h"
@@ -95,6 +96,69 @@ TEST_F(VirusScanTest, TheVerdictOfTheRealScanner) {
   }
   // The scanner wrote its report where kav runs.
   EXPECT_TRUE(fileThere("KAV.LOG"));
+}
+
+// An infected archive beside a clean one its name matches as a pattern: the
+// scan reaches the infected one, of each type, and alone or tagged.
+TEST_F(VirusScanTest, AScanReachesExactlyTheNamedFile) {
+  const char* const infected[] = {"DL[1].ZIP", "DL[1].ARJ", "DL[1].LZH", "DL*.ZIP", "DL?.ARJ", "DL[1].COM"};
+  for (const char* name : infected) {
+    const std::string type = std::string(name).substr(std::strlen(name) - 3);
+    const std::string clean = "DL1." + type;
+    if (type == "ZIP") {
+      makeZip(name, "", {"EICAR.COM"});
+      if (!fs::exists(files + "/" + clean)) makeZip(clean);
+    } else if (type == "ARJ") {
+      makeArj(name, {"EICAR.COM"});
+      if (!fs::exists(files + "/" + clean)) makeArj(clean);
+    } else if (type == "LZH") {
+      makeLzh(name, {{"EICAR.COM", test::eicar()}});
+      makeLzh(clean);
+    } else {
+      writeBytes("../FILES/" + std::string(name), test::eicar());
+      writeBytes("../FILES/" + clean, "clean\n");
+    }
+  }
+  start();
+  for (const char* name : infected) {
+    SCOPED_TRACE(name);
+    const std::size_t key = keysTaken();
+    pressAfterRun(key::esc);
+    virusScanFile(name);
+    EXPECT_EQ(messageOn(beforeKey(key)), (Message{"Virus Alert!", name}));
+    EXPECT_FALSE(workDirectoryThere());
+  }
+  // Tagged: every one is an alert, and no "Safe!" follows.
+  const std::size_t key = keysTaken();
+  pressAfterRun(key::esc);
+  virusScanTagged(std::vector<Text>(std::begin(infected), std::end(infected)));
+  EXPECT_EQ(messagesFrom(key),
+            (std::vector<Message>{{"Virus Alert!", "DL[1].ZIP, DL[1].ARJ, DL[1].LZH, DL*.ZIP, DL?.ARJ, DL[1].COM"}}));
+}
+
+// A file the scanner cannot look into is never called clean: an encrypted
+// archive of a type kav does not unpack is scanned as a file, whole or not.
+TEST_F(VirusScanTest, AFileTheScannerCannotLookIntoIsNotCalledSafe) {
+  test::makeWithTool(source, "/usr/bin/zip", {"-q", "-P", "secret", files + "/SECRET.DAT", "A.TXT"});
+  start();
+  pressAfterRun(key::esc);
+  virusScanFile("SECRET.DAT");
+  EXPECT_EQ(messageOn(beforeKey(0)), (Message{"Not Scanned!", "The virus scanner ended with code 2"}));
+}
+
+TEST_F(VirusScanTest, AFileOfAnAreaWithoutADirectoryMayBeginWithADash) {
+  makeZip("-BAD.ZIP", "", {"EICAR.COM"});
+  fs::rename(files + "/-BAD.ZIP", board + "/-BAD.ZIP");
+  writeBytes("-BAD.COM", test::eicar());
+  useAreaPath("");
+  start();
+  for (const char* name : {"-BAD.ZIP", "-BAD.COM"}) {
+    SCOPED_TRACE(name);
+    const std::size_t key = keysTaken();
+    pressAfterRun(key::esc);
+    virusScanFile(name);
+    EXPECT_EQ(messageOn(beforeKey(key)), (Message{"Virus Alert!", name}));
+  }
 }
 
 TEST_F(VirusScanTest, TheVerdictIsTheScannersTerminationWord) {

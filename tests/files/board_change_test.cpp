@@ -19,7 +19,7 @@ constexpr KeyCode kY = 0x1579;  // 'y'
 constexpr KeyCode kN = 0x316E;  // 'n'
 KeyCode k(char c) { return keyFor(c); }
 
-const Text kQuestion = "UP.DIR changed on disk since kav read it. Overwrite (Y/N)?";
+const Text kQuestion = "UP.DIR changed since kav read it. Overwrite (Y/N)?";
 
 class BoardChangeTest : public FileLevelBoard {
  protected:

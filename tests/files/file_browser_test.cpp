@@ -14,6 +14,7 @@
 #include "file_level_board.h"
 #include "kit/pick_list.h"
 #include "kit/screen.h"
+#include "support/board_lists.h"
 #include "support/fault_file_system.h"
 
 namespace kav::files {
@@ -272,6 +273,25 @@ TEST_F(FileBrowserTest, AddToAFullListIsRefusedInWords) {
   EXPECT_EQ(messageText(1), "The list holds 10000 entries or more; no more can be added.");
 }
 
+// A description too long for the editor is shown read-only: the keys typed
+// into the view are its own, never commands of the list below.
+TEST_F(FileBrowserTest, KeysTypedIntoAReadOnlyDescriptionActOnNothing) {
+  EntrySpec second;
+  second.name = "AAA     .ZIP";
+  writeList("UP", 2, {entryBytes({}, "First"), entryBytes(second, "Second")});
+  const std::string ext = testing::extEntryBytes("FILE    .ZIP", std::string(600, 'D'));
+  writeBytes("DATA/UP.EXT", ext);
+  const std::string list = listOf("UP");
+  feed({k('x'), k('o'), k('n'), k('d'), k('y'), k('a'), k('t'), key::esc, key::esc});
+  enterArea(1);
+  EXPECT_EQ(keysTaken(), 9u);
+  EXPECT_EQ(readBytes("DATA/UP.EXT"), ext);
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE    .ZIP", "AAA     .ZIP"}));
+  // The list is as it was but for the flag the view repairs.
+  EXPECT_EQ(listOf("UP").substr(2 * kRecord), list.substr(2 * kRecord));
+  EXPECT_EQ(listRow(8, 1).substr(0, 4), "    ");  // nothing tagged
+}
+
 TEST_F(FileBrowserTest, DeleteKeepsTheHighlightInTheList) {
   const struct {
     unsigned count, at;
@@ -323,6 +343,30 @@ TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
     EXPECT_EQ(namesOf("UP"), std::vector<std::string>{"FILE2   .ZIP"});
     EXPECT_EQ(areaFileThere("UP", "FILE1.ZIP"), c.kept);
   }
+}
+
+// Lists kept elsewhere and linked into the data directory, as some boards
+// share them: a rewrite goes to the file the link names, and the link stays.
+TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
+  writeNumberedList("UP", 3);
+  writeBytes("DATA/UP.EXT", testing::extEntryBytes("FILE2   .ZIP", "Second's text") +
+                                testing::extEntryBytes("FILE3   .ZIP", "Third's text"));
+  makeDirectories("SHARED");
+  for (const char* name : {"UP.DIR", "UP.EXT"}) {
+    fs::rename(hostPath(std::string("DATA/") + name), hostPath(std::string("SHARED/") + name));
+    fs::create_symlink(std::string("../SHARED/") + name, hostPath(std::string("DATA/") + name));
+  }
+  areas::browseState().filePos(1) = 2;
+  feed(k('x'));  // a new start for entry 2's description
+  feedText("New ");
+  feed({key::esc, k('d'), kY, kN, key::esc});
+  enterArea(1);
+  for (const char* name : {"DATA/UP.DIR", "DATA/UP.EXT"}) EXPECT_TRUE(fs::is_symlink(hostPath(name))) << name;
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP"}));
+  EXPECT_EQ(readBytes("SHARED/UP.DIR"), listOf("UP"));
+  EXPECT_EQ(headerCount("UP"), 2u);
+  EXPECT_EQ(readBytes("SHARED/UP.EXT"), testing::extEntryBytes("FILE2   .ZIP", "New Second's text") +
+                                          testing::extEntryBytes("FILE3   .ZIP", "Third's text"));
 }
 
 TEST_F(FileBrowserTest, AnythingButYLeavesTheEntry) {
@@ -460,6 +504,85 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
   EXPECT_EQ(listRow(5, 1), "\x04" "9998 F9998   .ZIP   e");
 }
 
+// c and Alt-C: an archive whose comment went is shorter, and its record
+// says so, as z would have it; an archiver that fails leaves the record.
+TEST_F(FileBrowserTest, CommentRemovalWritesTheNewSizeIntoTheRecord) {
+  // The comment remover: rewrites the archive shorter and ends with 0, or
+  // fails on FILE3 without touching it.
+  makeDirectories("../UTIL");
+  writeBytes("../UTIL/PKZIP.EXE",
+             "#!/bin/sh\n"
+             "read answer\n"
+             "case \"$2\" in *FILE3*) exit 4 ;; esac\n"
+             "printf 'shorter' > \"$2\"\n");
+  fs::permissions(hostPath("../UTIL/PKZIP.EXE"), fs::perms::owner_all);
+  writeNumberedList("UP", 3, {.size = 5000});
+  for (const char* name : {"FILE1.ZIP", "FILE2.ZIP", "FILE3.ZIP"}) areaFile("UP", name, 5000);
+  const std::string made = listOf("UP");
+  constexpr int kRunMs = 60000;  // time for the program, with no key
+  feed(k('c'));
+  feedIdle(kRunMs);
+  feed({k('x'), key::down, k('t'), key::down, k('t'), altKey('C')});
+  feedIdle(kRunMs);
+  feed(k('x'));
+  feedIdle(kRunMs);
+  feed({k('x'), key::esc});
+  enterArea(1);
+  EXPECT_EQ(keysTaken(), 10u);
+  for (unsigned entry : {1u, 2u}) {
+    SCOPED_TRACE(entry);
+    EXPECT_EQ(readBytes("../FILES/UP/FILE" + std::to_string(entry) + ".ZIP"), "shorter");
+    std::string expected = made.substr(entry * kRecord, kRecord);
+    expected.replace(140, 4, std::string("\x07\0\0\0", 4));
+    EXPECT_EQ(recordOf("UP", entry), expected);
+  }
+  EXPECT_EQ(recordOf("UP", 3), made.substr(3 * kRecord, kRecord));
+  EXPECT_EQ(listOf("UP").substr(0, kRecord), made.substr(0, kRecord));
+  EXPECT_EQ(panelText(2, 8, 42, 9), "        7");  // the panel once the frame is gone
+}
+
+// The comment went, but the new size cannot be taken: the record stays as
+// it was, and the operator is told why instead of left with a stale size.
+TEST_F(FileBrowserTest, ASizeCommentRemovalCannotRecordIsTold) {
+  // An archiver that leaves a folder where the archive was, and ends well.
+  makeDirectories("../UTIL");
+  writeBytes("../UTIL/PKZIP.EXE",
+             "#!/bin/sh\n"
+             "read answer\n"
+             "rm -f \"$2\" && mkdir \"$2\"\n");
+  fs::permissions(hostPath("../UTIL/PKZIP.EXE"), fs::perms::owner_all);
+  writeNumberedList("UP", 2, {.size = 5000});
+  for (const char* name : {"FILE1.ZIP", "FILE2.ZIP"}) areaFile("UP", name, 5000);
+  const std::string made = listOf("UP");
+  constexpr int kRunMs = 60000;
+  feed(k('c'));
+  feedIdle(kRunMs);
+  // Each message has two rows, a key each.
+  feed({k('x'), key::space, key::space, key::down, k('t'), altKey('C')});
+  feedIdle(kRunMs);
+  feed({k('x'), key::space, key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(keysTaken(), 11u);
+  EXPECT_EQ(listOf("UP"), made);
+  for (unsigned entry : {1u, 2u}) {
+    SCOPED_TRACE(entry);
+    const std::size_t told = entry == 1 ? 2 : 8;
+    EXPECT_EQ(messageTitle(told), "Error!");
+    EXPECT_EQ(messageText(told), "Cannot measure 'FILE" + std::to_string(entry) + ".ZIP': access denied (open");
+    EXPECT_EQ(messageText(told + 1), "C:\\FILES\\UP\\FILE" + std::to_string(entry) + ".ZIP; a directory).");
+  }
+}
+
+TEST_F(FileBrowserTest, AShellThatCannotStartIsTold) {
+  writeNumberedList("UP", 1);
+  setEnv("COMSPEC", "/nonexistent/COMMAND.COM");
+  feed({altKey('S'), key::space, key::esc});
+  enterArea(1);
+  EXPECT_EQ(messageTitle(1), "Error!");
+  EXPECT_EQ(messageText(1), "Cannot start the shell /nonexi.../COMMAND.COM: file not found.");
+  EXPECT_EQ(listRow(2, 1), "    1 FILE1   .ZIP   Entry 1");  // the list is back
+}
+
 TEST_F(FileBrowserTest, SizeUpdateTakesTheFilesLengthWithoutWaiting) {
   const struct {
     std::size_t bytes;
@@ -550,6 +673,11 @@ TEST_F(FileBrowserTest, DeleteTaggedRemovesThemInOneRewrite) {
   EXPECT_EQ(messageText(7), "Delete 2 Tagged Files in DOS too (Y/N)?");
   EXPECT_EQ(messageTitle(8), "Done");
   EXPECT_EQ(messageText(8), "2 records removed, 1 file deleted, 1 not there.");
+  // The summary stands over the list as it is now.
+  EXPECT_EQ(listRow(8, 2), "    2 FILE3   .ZIP   Entry 3");
+  EXPECT_EQ(listRow(8, 3), "    3 FILE5   .ZIP   Entry 5");
+  EXPECT_EQ(listRow(8, 4), "");
+  EXPECT_NE(titleLine(8).find(", 3 Records ]"), Text::npos);
   EXPECT_NE(titleLine(9).find(", 3 Records ]"), Text::npos);
 }
 

@@ -171,6 +171,10 @@ TEST_F(FileMoveSortTest, MoveTaggedTakesTheTaggedEntriesToOneDestination) {
                                       "Moving FILE5.ZIP (3 of 3)..."}));
   EXPECT_EQ(messageTitle(11), "Done");
   EXPECT_EQ(messageText(11), "3 files moved to Utils #2.");
+  // The summary stands over the list as it is now, title and all.
+  EXPECT_EQ(listRow(11, 2), "    2 FILE3   .ZIP   Entry 3");
+  EXPECT_EQ(listRow(11, 4), "");
+  EXPECT_NE(titleLine(11).find(", 3 Records ]"), Text::npos);
   // The tags went with their entries; the title counts what is left.
   for (int row = 1; row <= 3; ++row) EXPECT_NE(listRow(12, row).substr(0, 1), "\x04") << row;
   EXPECT_NE(titleLine(12).find(", 3 Records ]"), Text::npos);

@@ -235,8 +235,8 @@ TEST_F(FileRecordEditorTest, ANewNameThatIsTakenIsRefusedAndNothingIsSaved) {
     bool listedThere;  // another entry of the list is README.TXT
     const char* message;
   } cases[] = {
-      {true, false, "README.TXT already exists; name not changed."},
-      {false, true, "README.TXT is already listed in this area; name not changed."},
+      {true, false, "README.TXT already exists; nothing was saved."},
+      {false, true, "README.TXT is already listed in this area; nothing was saved."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

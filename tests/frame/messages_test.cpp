@@ -43,6 +43,58 @@ TEST_F(MessagesTest, AMessageShowsItsTitleAndCentredTextAndStaysUp) {
   EXPECT_EQ(cell(12, 30), (Cell{' ', 0x9F}));
 }
 
+// A message longer than the window's line: its paths give way in their
+// middle, so the reason and the file's name are always read.
+TEST_F(MessagesTest, ALongMessageFitsTheLineWithTheFileNameAndTheReason) {
+  const Text longDir = "C:\\BBS\\FILES\\A-VERY-LONG-DIRECTORY-NAME-INDEED\\";
+  const struct {
+    Text text;
+    Text shown;
+  } cases[] = {
+      {"The list was not changed: access denied (" + longDir + "UPLOADS.DIR).",
+       "The list was not changed: access denied (C:\\B...\\UPLOADS.DIR)."},
+      {"Error Copying to " + longDir + "SUB\\README.TXT!", "Error Copying to C:\\BBS\\FILES\\A-VERY-LONG-DIREC...\\README.TXT!"},
+      {"Cannot move " + longDir + "A.ZIP to " + longDir + "B.ZIP: disk full.",
+       "Cannot move C:\\BBS\\FILES\\...\\A.ZIP to C:\\...\\B.ZIP: disk full."},
+      {"A message without a path but with one overlongwordthatnobodycanreadwhole at its end.",
+       "A message without a path but with one over...whole at its end."},
+      {Text(62, 'x'), Text(62, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    showMessage("Error!", c.text);
+    ASSERT_LE(c.shown.size(), 62u);
+    const int at = 9 + (62 - static_cast<int>(c.shown.size())) / 2;
+    EXPECT_EQ(text(12, at, static_cast<int>(c.shown.size())), c.shown);
+    EXPECT_EQ(cell(12, 8).ch, 0xBA);  // the frame stays whole
+    EXPECT_EQ(cell(12, 71).ch, 0xBA);
+    kit::eraseTopWindow();
+  }
+  // A question is made to fit the same way.
+  feed(keyFor('y'));
+  EXPECT_TRUE(askYesNo("Verify", "Erase " + longDir + "OLD\\UPLOADS.DIR from the disk too (Y/N)?"));
+  EXPECT_EQ(beforeKey(0).text(12, 9, 62), "Erase C:\\BBS\\FILES\\A-V...\\UPLOADS.DIR from the disk too (Y/N)?");
+}
+
+// A question keeps its one wording, whatever the length of the name in it.
+TEST_F(MessagesTest, TheOverwriteQuestionHasOneWording) {
+  const struct {
+    const char* path;
+    const char* shown;
+  } cases[] = {
+      {"DATA\\DIRS.DAT", "DIRS.DAT changed since kav read it. Overwrite (Y/N)?"},
+      {"DATA\\FILENAME.EXT", "FILENAME.EXT changed since kav read it. Overwrite (Y/N)?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::size_t key = keysTaken();
+    feed(keyFor('n'));
+    EXPECT_FALSE(frame::askOverwriteChangedFile(c.path));
+    const Text line = beforeKey(key).text(12, 9, 62);
+    EXPECT_NE(line.find(c.shown), Text::npos) << line;
+  }
+}
+
 TEST_F(MessagesTest, AnEmptyTitleKeepsWhatTheFrameRowShowed) {
   showMessage("", "first");
   EXPECT_EQ(text(11, 34, 11), "[ Message ]");

@@ -50,7 +50,8 @@ TEST_P(ScreenFrameTest, TheFrameCarriesTitleDateClockAndBottomLine) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, ScreenFrameTest, ::testing::Values(25, 40));
 
-// Attribute masks: 'K' 1Bh, 'M' 70h, '.' 13h, a blank 1Bh.
+// Attribute masks: 'K' 1Bh, 'M' 70h, '.' 13h (the words and the blanks
+// between them), a blank 1Bh (the line before and after the words).
 void expectHintLine(int row, const Text& wantText, const std::string& mask) {
   ASSERT_EQ(wantText.size(), 76u);
   ASSERT_EQ(mask.size(), 76u);
@@ -62,9 +63,9 @@ void expectHintLine(int row, const Text& wantText, const std::string& mask) {
 }
 
 const Text kAreaHint = "       Add     Delete     Edit     Files     Order     Search     SiZe      ";
-const std::string kAreaMask = "       K..     K.....     K...     K....     K....     K.....     ..K.      ";
+const std::string kAreaMask = "       K.......K..........K........K.........K.........K............K.      ";
 const Text kFileHint = "   Add UnComment Del Edit Move Order Peek Search Tag UnTag VirCheck SiZe    ";
-const std::string kFileMask = "   K.. ..M...... M.. K... M... K.... K... K..... M.. M.... M....... ..M.    ";
+const std::string kFileMask = "   K.....M.......M...K....M....K.....K....K......M...M.....M..........M.    ";
 
 class HintLineTest : public testing::ScreenFixture {};
 

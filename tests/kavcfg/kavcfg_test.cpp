@@ -129,26 +129,60 @@ TEST_F(KavcfgTest, EmptyAnswersEmptyThePaths) {
 }
 
 TEST_F(KavcfgTest, PathAnswersAreCutAndUpperCased) {
+  // Piped bytes are UTF-8 text in a UTF-8 locale, code page 437 in another.
+  const std::string utf8 = "export LC_ALL=C.UTF-8;";
+  const std::string plain = "export LC_ALL=C;";
   const struct {
     const char* name;
     std::string typed;
     Text stored;
+    const std::string& locale;
   } cases[] = {
-      {"upper-cased", "c:\\tools\\pkzip.exe", "C:\\TOOLS\\PKZIP.EXE"},
-      {"cut after 79 characters", std::string(100, 'a'), Text(79, 'A')},
-      {"national letters", "c:\\\x84rger\\\x87" "a.exe", "C:\\\x8ERGER\\\x80" "A.EXE"},
-      {"backspace takes back a character", "c:\\tools\\pkzipp\b.exe", "C:\\TOOLS\\PKZIP.EXE"},
-      {"control characters are dropped", "c:\\to\tols\x01\\pk.exe", "C:\\TOOLS\\PK.EXE"},
+      {"upper-cased", "c:\\tools\\pkzip.exe", "C:\\TOOLS\\PKZIP.EXE", utf8},
+      {"cut after 79 characters", std::string(100, 'a'), Text(79, 'A'), utf8},
+      {"national letters", "c:\\\x84rger\\\x87" "a.exe", "C:\\\x8ERGER\\\x80" "A.EXE", plain},
+      {"national letters in UTF-8", "c:\\\xC3\xA4rger\\caf\xC3\xA9\\\xC3\xA7" "a.exe",
+       "C:\\\x8ERGER\\CAF\x90\\\x80" "A.EXE", utf8},
+      {"CP437's own signs in UTF-8", "c:\\\xE2\x95\x90\xC2\xBD.exe", "C:\\\xCD\xAB.EXE", utf8},
+      {"UTF-8 cut after 79 characters", std::string(78, 'a') + "\xC3\xA9\xC3\xA9", Text(78, 'A') + "\x90", utf8},
+      {"backspace takes back a character", "c:\\tools\\pkzipp\b.exe", "C:\\TOOLS\\PKZIP.EXE", utf8},
+      {"backspace takes back a whole UTF-8 character", "c:\\a\xC3\xA9\b.exe", "C:\\A.EXE", utf8},
+      {"control characters are dropped", "c:\\to\tols\x01\\pk.exe", "C:\\TOOLS\\PK.EXE", utf8},
   };
   for (const auto& c : cases) {
     writeSettingsBytes(handMadeDefaults());
-    ASSERT_EQ(run(lines({c.typed, "", "", "", "", "n"})).status, 0) << c.name;
+    ASSERT_EQ(run(lines({c.typed, "", "", "", "", "n"}), c.locale).status, 0) << c.name;
     SettingsRecord stored;
     std::string bytes = settingsBytes();
     ASSERT_EQ(bytes.size(), stored.size()) << c.name;
     std::copy(bytes.begin(), bytes.end(), stored.begin());
     EXPECT_EQ(stored[kZipPacker], c.stored.size()) << c.name;
     EXPECT_EQ(bytesAt(stored, kZipPacker + 1, c.stored.size()), c.stored) << c.name;
+  }
+}
+
+TEST_F(KavcfgTest, AnAnswerCodePage437CannotHoldIsRefusedAndNothingSaved) {
+  const struct {
+    const char* name;
+    std::string answers;
+    const char* told;
+  } cases[] = {
+      {"a sign", lines({"c:\\\xE2\x82\xAC.exe"}), "The answer holds U+20AC, which code page 437 has not"},
+      {"a letter", lines({"", "", "c:\\\xC5\x91.exe"}), "The answer holds U+0151, which code page 437 has not"},
+      {"beyond the plane", lines({"", "", "", "", "\xF0\x9F\x98\x80"}), "U+01F600, which code page 437 has not"},
+      {"no UTF-8", lines({"c:\\\x84rger"}), "The answer holds the bytes 84, which are no UTF-8 text"},
+      {"at the delay", kFiveEmptyPaths + "y\n\xC4\x9B\n", "U+011B"},
+  };
+  const SettingsRecord noise = noiseRecord();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeSettingsBytes(noise);
+    test::KavcfgRun result = run(c.answers + lines({"", "", "", "", "", "n"}), "export LC_ALL=C.UTF-8;");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(settingsBytes(), asBytes(noise));
+    EXPECT_NE(result.output.find(c.told), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(": nothing was saved."), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Done."), std::string::npos) << result.output;
   }
 }
 

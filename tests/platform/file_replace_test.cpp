@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "platform/file_replace.h"
+#include "platform/file_watch.h"
 #include "support/board_fixture.h"
 #include "support/fault_file_system.h"
 
@@ -60,6 +62,54 @@ TEST_F(FileReplaceTest, ALinkPlantedUnderTheTemporaryNameCutsNothing) {
   EXPECT_EQ(readBytes("DATA/OTHER.DAT"), "keep me");
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
   EXPECT_FALSE(std::filesystem::is_symlink(hostPath("DATA/DIRS.DAT")));
+}
+
+// A board file that is a symbolic link stays one: the file it names gets
+// the new content, in its own directory, however the link is written.
+TEST_F(FileReplaceTest, ALinkedTargetStaysALinkAndTheFileItNamesIsReplaced) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds, in order
+    std::string file;                                        // the file at the end
+  } cases[] = {
+      {"relative", {{"DATA/DIRS.DAT", "../SHARED/DIRS.DAT"}}, "SHARED/DIRS.DAT"},
+      {"absolute", {{"DATA/DIRS.DAT", "@SHARED/DIRS.DAT"}}, "SHARED/DIRS.DAT"},
+      {"a chain", {{"DATA/DIRS.DAT", "../SHARED/LINK.DAT"}, {"SHARED/LINK.DAT", "REAL/DIRS.DAT"}},
+       "SHARED/REAL/DIRS.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(hostPath("DATA"));
+    fs::remove_all(hostPath("SHARED"));
+    writeBytes(c.file, oldList);
+    makeDirectories("DATA");
+    for (const auto& [link, named] : c.links) {
+      const std::string text = named.front() == '@' ? hostPath(c.file) : named;
+      fs::create_symlink(text, hostPath(link));
+    }
+    ReplaceResult result = replaceList();
+    EXPECT_TRUE(result.replaced);
+    EXPECT_FALSE(ioPending());
+    EXPECT_EQ(readBytes(c.file), newList);
+    for (const auto& [link, named] : c.links) EXPECT_TRUE(fs::is_symlink(hostPath(link))) << link;
+    EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+    EXPECT_EQ(filesIn("."), std::vector<std::string>{});
+  }
+}
+
+TEST_F(FileReplaceTest, LinksThatGoRoundInACircleAreRefusedAndChangeNothing) {
+  namespace fs = std::filesystem;
+  fs::remove(hostPath("DATA/DIRS.DAT"));
+  fs::create_symlink("B.DAT", hostPath("DATA/DIRS.DAT"));
+  fs::create_symlink("DIRS.DAT", hostPath("DATA/B.DAT"));
+  ReplaceResult result = replaceList();
+  EXPECT_FALSE(result.replaced);
+  EXPECT_NE(result.failure.code, dos::ok);
+  clearPendingIo();
+  EXPECT_EQ(fs::read_symlink(hostPath("DATA/DIRS.DAT")), "B.DAT");
+  EXPECT_EQ(fs::read_symlink(hostPath("DATA/B.DAT")), "DIRS.DAT");
+  EXPECT_EQ(filesIn("."), std::vector<std::string>{});
 }
 
 TEST_F(FileReplaceTest, AbandonedContentLeavesTheTargetAlone) {
@@ -153,6 +203,69 @@ TEST_F(FileReplaceTest, AFileThisUserMayNotWriteIsNotReplaced) {
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
   EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
+}
+
+
+// Two kavs on one board: while one holds the rewrite lock of the data
+// directory, the other's rewrite waits, then gives up and leaves the file.
+class RewriteLockTest : public FileReplaceTest {
+ protected:
+  void TearDown() override {
+    setRewriteLockWait(savedWait_);
+    FileReplaceTest::TearDown();
+  }
+  std::chrono::milliseconds savedWait_ = rewriteLockWait();
+};
+
+TEST_F(RewriteLockTest, ARewriteGivesUpWhileAnotherHoldsTheLockAndGoesThroughOnceItIsFree) {
+  setRewriteLockWait(std::chrono::milliseconds(100));
+  std::unique_ptr<HeldLock> other;
+  ASSERT_EQ(posixFileSystem().lockDirectory(hostPath("DATA"), other), dos::ok);
+  ReplaceResult refused = replaceList();
+  EXPECT_FALSE(refused.replaced);
+  EXPECT_EQ(refused.failure.code, dos::lockViolation);
+  EXPECT_EQ(refused.failure.detail, "another kav is rewriting the board's files; try again");
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
+  EXPECT_EQ(filesIn("."), std::vector<std::string>{}) << "no temporary file was made";
+  clearPendingIo();
+
+  other.reset();
+  EXPECT_TRUE(replaceList().replaced);
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+  std::unique_ptr<HeldLock> after;
+  EXPECT_EQ(posixFileSystem().lockDirectory(hostPath("DATA"), after), dos::ok) << "the rewrite let go of the lock";
+}
+
+TEST_F(RewriteLockTest, ARewriteWaitsForAShortRewriteOfTheOtherKav) {
+  setRewriteLockWait(std::chrono::milliseconds(5000));
+  std::unique_ptr<HeldLock> other;
+  ASSERT_EQ(posixFileSystem().lockDirectory(hostPath("DATA"), other), dos::ok);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    other.reset();
+  });
+  ReplaceResult result = replaceList();
+  release.join();
+  EXPECT_TRUE(result.replaced);
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
+}
+
+TEST_F(RewriteLockTest, WhatTheOtherKavWroteWhileThisOneWaitedIsNotWrittenOver) {
+  noteFileState("DATA\\DIRS.DAT");  // this kav read the list
+  std::unique_ptr<HeldLock> other;
+  ASSERT_EQ(posixFileSystem().lockDirectory(hostPath("DATA"), other), dos::ok);
+  std::thread otherKav([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    writeBytes("DATA/DIRS.DAT", std::string(141 * 5, 'x'));  // its own rewrite
+    other.reset();
+  });
+  ReplaceResult result = replaceList();
+  otherKav.join();
+  EXPECT_FALSE(result.replaced);
+  EXPECT_EQ(result.failure.code, dos::sharingViolation);
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), std::string(141 * 5, 'x'));
+  clearPendingIo();
+  forgetAllFileStates();
 }
 
 }  // namespace

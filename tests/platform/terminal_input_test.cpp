@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"utf8ToCp437", "\xc3\xa9\xc3\x84\xe2\x96\x91", {0x0082, 0x008E, 0x00B0}},
         DecodeCase{"noCp437FormIsDropped", "\xe2\x82\xac" "a", {keyFor('a')}},
         DecodeCase{"unknownDropped", "\x1b[?1;2c\x1b[>1;2c\x1b[<5qx\x1b[99~", {keyFor('x')}},
+        // Numbers beyond every key never read as one, by wrapping round or
+        // by overflowing: 4294967299 is 3 (Del) modulo 2^32.
+        DecodeCase{"hugeNumbersDropped",
+                   "\x1b[4294967299~\x1b[99999999999~a\x1b[3;4294967301~\x1b[1;99999999999999999999A"
+                   "\x1b[<99999999999;99999999999;99999999999Mb",
+                   {keyFor('a'), key::mouse, keyFor('b')}},
         DecodeCase{"mouseBetweenKeys", "a\x1b[<0;3;4Mb\x1b[M abx", {keyFor('a'), key::mouse, keyFor('b'), key::mouse, keyFor('x')}}),
     [](const auto& info) { return std::string(info.param.name); });
 

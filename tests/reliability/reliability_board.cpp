@@ -109,8 +109,10 @@ std::string listHeaderBytes(std::uint32_t count) {
 FileTree readTree(const std::string& directory, const std::set<std::string>& leaveOut) {
   FileTree tree;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-    if (!entry.is_regular_file()) continue;
-    std::string relative = fs::relative(entry.path(), directory).string();
+    // A link to a file reads as the file it names, under the link's name.
+    if (!fs::is_regular_file(entry.path())) continue;
+    // Spelled as listed: fs::relative would resolve a link to what it names.
+    std::string relative = entry.path().lexically_relative(directory).string();
     if (leaveOut.count(relative)) continue;
     tree[relative] = readFile(entry.path());
   }
@@ -135,6 +137,11 @@ std::vector<std::string> differences(const FileTree& a, const FileTree& b) {
 }
 
 void restoreTree(const std::string& directory, const FileTree& tree, const std::set<std::string>& leaveOut) {
+  // A row may have made a board file a link: the standard board has none.
+  std::vector<fs::path> links;
+  for (const auto& entry : fs::recursive_directory_iterator(directory))
+    if (entry.is_symlink()) links.push_back(entry.path());
+  for (const fs::path& link : links) fs::remove(link);
   const FileTree now = readTree(directory, leaveOut);
   for (const auto& [path, bytes] : now)
     if (!tree.count(path)) fs::remove(fs::path(directory) / path);

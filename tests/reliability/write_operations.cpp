@@ -22,8 +22,10 @@
 #include "files/entry_commands.h"
 #include "files/entry_move.h"
 #include "files/file_record_save.h"
+#include "files/outside_commands.h"
 #include "files/size_update.h"
 #include "files/tag_table.h"
+#include "jobs/missing_purge.h"
 #include "platform/io_errors.h"
 #include "reliability_board.h"
 #include "support/exit_trap.h"
@@ -336,6 +338,14 @@ Consistency entryFollowsItsName(const std::string& area, std::size_t entry, cons
   };
 }
 
+// What the purge tells of areas it refused or could not purge.
+std::string purgeWords(const jobs::PurgeReport& report) {
+  return report.allDone() ? std::string() : joined(jobs::purgeReportLines(report, false));
+}
+
+// B.ZIP, which has a description, is gone from the disk.
+void uploadsLostBZip(const std::string& driveC) { fs::remove(driveC + "/" + areaFile("UPLOADS", "B.ZIP")); }
+
 // The settings kavcfg read when it started.
 Settings& kavcfgSettings() {
   static Settings settings;
@@ -405,6 +415,34 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"delete entry 3 and its file", enterUploads,
                [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}});
+  // A list kept elsewhere and linked into the data directory: the file the
+  // link names is replaced, the link stays.
+  t.push_back({"delete entry 3 from a list that is a link", enterUploads,
+               [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               {list("UPLOADS"), "WWIV/SHARED/UPLOADS.DIR", areaFile("UPLOADS", "E.ZIP")},
+               {kListScratch, "WWIV/SHARED/$0$0$0$0.$0$"}, false, [](const std::string& c) {
+                 const fs::path data = fs::path(c) / kDataDirectory;
+                 if (fs::is_symlink(data / "UPLOADS.DIR")) return;  // a re-run on the board as it was left
+                 fs::create_directories(fs::path(c) / "WWIV/SHARED");
+                 // Copied: the data directory may lie on another file system.
+                 fs::copy_file(data / "UPLOADS.DIR", fs::path(c) / "WWIV/SHARED/UPLOADS.DIR");
+                 fs::remove(data / "UPLOADS.DIR");
+                 fs::create_symlink("../SHARED/UPLOADS.DIR", data / "UPLOADS.DIR");
+               },
+               // Each file old or new, and the link still the shared list: a
+               // plain file put in its place would leave the shared one behind.
+               [](const FileTree& before, const FileTree& clean, const FileTree& after, bool) {
+                 std::vector<std::string> problems;
+                 for (const std::string& path : {list("UPLOADS"), std::string("WWIV/SHARED/UPLOADS.DIR"),
+                                                 areaFile("UPLOADS", "E.ZIP")}) {
+                   const auto now = fileIn(after, path);
+                   if (now != fileIn(before, path) && now != fileIn(clean, path))
+                     problems.push_back(path + " is neither its old nor its new version");
+                 }
+                 if (fileIn(after, list("UPLOADS")) != fileIn(after, "WWIV/SHARED/UPLOADS.DIR"))
+                   problems.push_back(list("UPLOADS") + " no longer reads the shared list it links to");
+                 return problems;
+               }});
   t.push_back({"delete entry 3 of a list of 144-byte records", enterUploads,
                [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}, false,
@@ -423,6 +461,15 @@ std::vector<WriteOperation> makeTable() {
                  return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
                },
                {list("UPLOADS")}, {}});
+  // c: the comment remover left entry 1's archive shorter; its record takes
+  // the new size.
+  t.push_back({"take entry 1's size after its archive's comment went", enterUploads,
+               [] {
+                 const files::SizeUpdate update = files::takeSizeAfterCommentRemoval(0, 1);
+                 return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
+               },
+               {list("UPLOADS")}, {}, false,
+               [](const std::string& c) { fs::resize_file(fs::path(c) / "FILES/UPLOADS/D.ZIP", 120); }});
   // Two stale sizes, each record written in place in its turn: a failure
   // between them leaves one record new and the other old, which is
   // consistent too.
@@ -477,6 +524,14 @@ std::vector<WriteOperation> makeTable() {
                  return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
+
+  // --- the purge of missing entries: the list, then its descriptions ---
+  t.push_back({"purge the missing entry of Uploads with its description", startKav,
+               [] { return purgeWords(jobs::purgeMissing({0}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch}, false, uploadsLostBZip});
+  t.push_back({"purge every area's missing entries, data directory on another file system", startKav,
+               [] { return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch}, true, uploadsLostBZip});
 
   // --- moves: both lists, both description files, the file ---
   const std::vector<std::string> moveToGames = {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"),

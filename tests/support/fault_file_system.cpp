@@ -195,9 +195,19 @@ DosError FaultFileSystem::linkInfo(const std::string& path, FileInfo& info) {
   return inner_.linkInfo(path, info);
 }
 
+DosError FaultFileSystem::readLink(const std::string& path, std::string& target) {
+  if (DosError e = enter(kReadRefused, "read link", path)) return e;
+  return inner_.readLink(path, target);
+}
+
 DosError FaultFileSystem::copyAccess(const std::string& model, const std::string& path) {
   if (DosError e = enter(kWriteRefused, "copy access", model + " -> " + path)) return e;
   return inner_.copyAccess(model, path);
+}
+
+DosError FaultFileSystem::lockDirectory(const std::string& directory, std::unique_ptr<platform::HeldLock>& held) {
+  if (DosError e = enter(kReadRefused, "lock", directory)) return e;
+  return inner_.lockDirectory(directory, held);
 }
 
 DosError FaultFileSystem::remove(const std::string& path) {

@@ -82,6 +82,8 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError syncDirectory(const std::string& directory) override;
   DosError linkInfo(const std::string& path, platform::FileInfo& info) override;
   DosError copyAccess(const std::string& model, const std::string& path) override;
+  DosError lockDirectory(const std::string& directory, std::unique_ptr<platform::HeldLock>& held) override;
+  DosError readLink(const std::string& path, std::string& target) override;
 
   // Used by the files it opened: counts a call and tells whether it is to
   // fail (nonzero: the error to return, with nothing done).  `refusal` is

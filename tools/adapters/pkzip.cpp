@@ -4,7 +4,9 @@
 //   PKZIP -T ARCHIVE      tests the archive
 //   PKZIP -Z ARCHIVE      gives the archive a new comment, read as one line
 //                         from the keyboard; an empty line removes it
-// An option may also begin with '/', as on DOS.
+// An option may also begin with '/', as on DOS.  The archive is always the
+// named file: unzip gets its pattern characters escaped; zip reads the
+// name as written.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "adapters/adapter.h"
+#include "adapters/literal_name.h"
 
 namespace {
 
@@ -68,8 +71,8 @@ int main(int argc, char** argv) {
   if (option.size() < 2 || (option[0] != '-' && option[0] != '/'))
     return usageError(kName, "unknown option " + option, kUsage);
   std::string command = option.substr(1);
-  if (command[0] == 'V' || command[0] == 'v') return runTool(kName, kUnzip, {"-v", operand(archive)});
-  if (sameWord(command, "T")) return runTool(kName, kUnzip, {"-t", operand(archive)});
+  if (command[0] == 'V' || command[0] == 'v') return runTool(kName, kUnzip, {"-v", unzipArchiveOperand(archive)});
+  if (sameWord(command, "T")) return runTool(kName, kUnzip, {"-t", unzipArchiveOperand(archive)});
   if (sameWord(command, "Z")) return replaceComment(archive);
   return usageError(kName, "unknown option " + option, kUsage);
 }

@@ -5,4 +5,12 @@
 
 #include "app/subcommand.h"
 
-namespace kav::app::commands {}  // namespace kav::app::commands
+namespace kav::app::commands {
+
+SubcommandRun defineCheck(CLI::App& command);
+SubcommandRun definePurge(CLI::App& command);
+SubcommandRun defineList(CLI::App& command);
+SubcommandRun defineSort(CLI::App& command);
+SubcommandRun defineSizes(CLI::App& command);
+
+}  // namespace kav::app::commands

@@ -1,0 +1,37 @@
+// kav check: the read-only report of what is out of order in the file base.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "app/command_support.h"
+#include "app/commands/commands.h"
+#include "jobs/report_words.h"
+#include "jobs/board_check.h"
+#include "jobs/report_json.h"
+
+namespace kav::app::commands {
+
+SubcommandRun defineCheck(CLI::App& command) {
+  struct Options {
+    std::string area;
+    bool json = false;
+  };
+  auto options = std::make_shared<Options>();
+  addAreaOption(command, options->area);
+  addJsonOption(command, options->json);
+  return [options] {
+    std::vector<unsigned> areas;
+    if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
+    ProgressLine progress;
+    const jobs::CheckReport report = jobs::checkBoard(areas, [&](const jobs::CheckProgress& p) {
+      progress.show(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
+    });
+    progress.clear();
+    const bool written = writeReport(
+        options->json, [&] { return jobs::checkReportJson(report); }, [&] { return jobs::checkReportLines(report); });
+    if (!written) return kStatusNotDone;
+    return report.foundSomething() ? kStatusFound : kStatusAllWell;
+  };
+}
+
+}  // namespace kav::app::commands

@@ -1,0 +1,44 @@
+// kav purge: the entries whose file is gone leave their lists.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "app/command_support.h"
+#include "app/commands/commands.h"
+#include "jobs/report_words.h"
+#include "jobs/missing_purge.h"
+#include "jobs/report_json.h"
+
+namespace kav::app::commands {
+
+SubcommandRun definePurge(CLI::App& command) {
+  struct Options {
+    std::string area;
+    bool dryRun = false;
+    bool json = false;
+  };
+  auto options = std::make_shared<Options>();
+  addAreaOption(command, options->area);
+  addDryRunOption(command, options->dryRun, "show what would go, change nothing");
+  addJsonOption(command, options->json);
+  return [options] {
+    std::vector<unsigned> areas;
+    if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
+    ProgressLine progress;
+    const jobs::PurgeReport report = jobs::purgeMissing(areas, options->dryRun, [&](const jobs::PurgeProgress& p) {
+      progress.show(jobs::areaProgress("Purging", p.title, p.done, p.total) + "...");
+    });
+    progress.clear();
+    const bool written = writeReport(
+        options->json, [&] { return jobs::purgeReportJson(report, options->dryRun); },
+        [&] { return jobs::purgeReportLines(report, options->dryRun); });
+    if (!written || !report.allDone()) return kStatusNotDone;
+    if (options->dryRun) {
+      for (const jobs::AreaPurge& area : report.areas)
+        if (!area.entries.empty()) return kStatusFound;
+    }
+    return kStatusAllWell;
+  };
+}
+
+}  // namespace kav::app::commands

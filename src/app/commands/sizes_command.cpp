@@ -1,0 +1,41 @@
+// kav sizes: the recorded sizes taken from the disk, as the area level's z
+// takes them.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "app/command_support.h"
+#include "app/commands/commands.h"
+#include "jobs/report_words.h"
+#include "jobs/sizes_job.h"
+
+namespace kav::app::commands {
+
+SubcommandRun defineSizes(CLI::App& command) {
+  struct Options {
+    std::string area;
+    bool dryRun = false;
+    bool json = false;
+  };
+  auto options = std::make_shared<Options>();
+  addAreaOption(command, options->area);
+  addDryRunOption(command, options->dryRun, "tell which sizes differ from the disk, change nothing");
+  addJsonOption(command, options->json);
+  return [options] {
+    std::vector<unsigned> areas;
+    if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
+    ProgressLine progress;
+    const jobs::SizesReport report = jobs::refreshSizes(areas, options->dryRun, [&](const jobs::SizesProgress& p) {
+      progress.show(jobs::areaProgress("Sizes of", p.title, p.done, p.total) + ": " + std::to_string(p.entry) + " of " +
+                    std::to_string(p.entries) + " entries...");
+    });
+    progress.clear();
+    const bool written = writeReport(
+        options->json, [&] { return jobs::sizesReportJson(report, options->dryRun); },
+        [&] { return jobs::sizesReportLines(report, options->dryRun); });
+    if (!written || !report.allMeasured()) return kStatusNotDone;
+    return options->dryRun && report.anyChange() ? kStatusFound : kStatusAllWell;
+  };
+}
+
+}  // namespace kav::app::commands

@@ -1,0 +1,194 @@
+#include "jobs/area_scan.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/area_list.h"
+#include "data/ext_desc.h"
+#include "data/ext_file.h"
+#include "data/file_list.h"
+#include "data/list_layout.h"
+#include "files/list_rewrite.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+
+namespace kav::jobs {
+namespace {
+
+// Records read from a list at a time.
+constexpr std::size_t kRecordsAtOnce = 512;
+
+Text cannotRead(const Text& what, const platform::DosFile& file) {
+  return what + " cannot be read to its end: " + files::failureWords(file.firstFailure());
+}
+
+}  // namespace
+
+// Fills in an AreaScan, part by part.
+struct AreaScanReader {
+  static void readList(AreaScan& scan);
+  static void readDescriptions(AreaScan& scan);
+  static void readDirectory(AreaScan& scan);
+};
+
+void AreaScanReader::readList(AreaScan& scan) {
+  if (!platform::fileExists(scan.listPath)) return;
+  platform::DosFile list;
+  if (!data::openListFile(list, scan.listPath, OnError::lenient, platform::OpenMode::readOnly, scan.layout)) {
+    scan.readProblems.push_back(cannotRead("the list", list));
+    return;
+  }
+  const std::size_t recordSize = scan.layout.recordSize;
+  if (!scan.layout.writable) scan.readProblems.push_back("the list's record size cannot be told: " + scan.layout.why);
+  const std::uint64_t records = list.recordCount(OnError::lenient);
+  std::vector<char> block(kRecordsAtOnce * recordSize);
+  std::size_t got = 0;
+  if (records == 0 || !list.readBlock(block.data(), 1, got, OnError::lenient) || got != 1) {
+    if (list.hasFailed()) scan.readProblems.push_back(cannotRead("the list", list));
+    return;
+  }
+  const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), recordSize));
+  scan.listFound = true;
+  scan.headerCount = static_cast<std::uint32_t>(header.size);
+  scan.recordsAfterHeader = static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
+  const std::uint32_t reachable = std::min<std::uint32_t>(data::headerEntryCount(header), scan.recordsAfterHeader);
+  scan.entries.reserve(reachable);
+  scan.entryKeys_.reset(reachable);
+  scan.onDisk_.assign(reachable, 0);
+  auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.entryKeyAt(position); };
+  while (scan.entries.size() < reachable) {
+    const std::size_t wanted = std::min<std::size_t>(kRecordsAtOnce, reachable - scan.entries.size());
+    if (!list.readBlock(block.data(), wanted, got, OnError::lenient) || got == 0) {
+      scan.readProblems.push_back(cannotRead("the list", list));
+      return;
+    }
+    for (std::size_t i = 0; i < got; ++i) {
+      ScannedEntry entry;
+      entry.number = static_cast<std::uint32_t>(scan.entries.size() + 1);
+      entry.record = data::decodeFileRecord(data::ConstFileBytes(block.data() + i * recordSize, recordSize));
+      entry.key = data::nameKey(entry.record.fileName);
+      scan.entries.push_back(std::move(entry));
+      ScannedEntry& added = scan.entries.back();
+      added.firstOfKey = scan.entryKeys_.insert(added.key, added.number - 1, keyAt);
+    }
+  }
+}
+
+void AreaScanReader::readDescriptions(AreaScan& scan) {
+  if (!platform::fileExists(scan.extPath)) return;
+  platform::DosFile ext;
+  if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
+    scan.readProblems.push_back(cannotRead("the .EXT file", ext));
+    return;
+  }
+  scan.extFound = true;
+  data::ExtFileReader reader(ext, OnError::lenient);
+  data::ExtEntry entry;
+  while (reader.next(entry)) {
+    scan.descriptions.push_back(
+        ScannedDescription{data::nameKey(entry.name), data::fieldText(entry.name), entry.length, reader.entryOffset()});
+  }
+  if (reader.failed()) scan.readProblems.push_back(cannotRead("the .EXT file", ext));
+  scan.descriptionKeys_.reset(scan.descriptions.size());
+  auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.descriptionKeyAt(position); };
+  for (std::size_t i = 0; i < scan.descriptions.size(); ++i)
+    scan.descriptionKeys_.insert(scan.descriptions[i].key, static_cast<std::uint32_t>(i), keyAt);
+}
+
+void AreaScanReader::readDirectory(AreaScan& scan) {
+  std::vector<Text> names;
+  scan.reach = reachDirectory(scan.directory, &names);
+  if (!scan.reach.reachable()) return;
+  const platform::HostPath host = platform::resolveDosPath(scan.directory);
+  scan.namesOnDisk = names.size();
+  auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.entryKeyAt(position); };
+  for (const Text& name : names) {
+    const Text key = data::nameKey(name);
+    if (const std::uint32_t first = scan.entryKeys_.find(key, keyAt); first != KeyIndex::kNone) {
+      scan.onDisk_[first] = 1;
+    } else {
+      platform::FileInfo info;
+      const std::string path = host.path + "/" + cp437ToUtf8(name);
+      if (platform::fileSystem().info(path, info) == dos::ok && info.kind == platform::FileKind::regular)
+        scan.strays.push_back(name);
+    }
+  }
+}
+
+
+bool AreaScan::onDisk(const ScannedEntry& entry) const {
+  return entry.firstOfKey < onDisk_.size() && onDisk_[entry.firstOfKey] != 0;
+}
+
+bool AreaScan::listed(const Text& key) const {
+  return entryKeys_.find(key, [this](std::uint32_t position) -> const Text& { return entryKeyAt(position); }) !=
+         KeyIndex::kNone;
+}
+
+const ScannedDescription* AreaScan::descriptionOf(const Text& key) const {
+  const std::uint32_t found =
+      descriptionKeys_.find(key, [this](std::uint32_t position) -> const Text& { return descriptionKeyAt(position); });
+  return found == KeyIndex::kNone ? nullptr : &descriptions[found];
+}
+
+Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
+  if (dosDirectory.empty()) return Reach{ReachKind::noDirectory, "the area names no directory"};
+  const platform::HostPath host = platform::resolveDosPath(dosDirectory);
+  if (host.error != dos::ok)
+    return Reach{ReachKind::driveUnmapped, dosDirectory + " cannot be reached" +
+                                               (host.detail.empty() ? Text() : ": " + utf8ToCp437(host.detail))};
+  platform::FileInfo info;
+  const DosError code = platform::fileSystem().info(host.path, info);
+  if (code != dos::ok)
+    return Reach{ReachKind::unreadable, dosDirectory + " cannot be looked at: " + Text(dosErrorWords(code))};
+  if (info.kind == platform::FileKind::missing) return Reach{ReachKind::directoryMissing, dosDirectory + " is not there"};
+  if (info.kind != platform::FileKind::directory)
+    return Reach{ReachKind::notADirectory, dosDirectory + " is not a directory"};
+  std::vector<Text> listed;
+  if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient)) {
+    const IoFailure failure = pendingIoFailure();
+    clearPendingIo();
+    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + files::failureWords(failure)};
+  }
+  return Reach{};
+}
+
+void AreaScan::clear() {
+  area = {};
+  reach = {};
+  strays.clear();
+  layout = {};
+  listFound = false;
+  headerCount = recordsAfterHeader = 0;
+  entries.clear();
+  extFound = false;
+  descriptions.clear();
+  readProblems.clear();
+  namesOnDisk = 0;
+  entryKeys_.reset(0);
+  onDisk_.clear();
+  descriptionKeys_.reset(0);
+}
+
+AreaScan scanArea(unsigned index, ScanParts parts) {
+  AreaScan scan;
+  scanArea(index, parts, scan);
+  return scan;
+}
+
+void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
+  scan.clear();
+  scan.index = index;
+  data::readArea(index, scan.area, OnError::lenient);
+  scan.title = data::areaTitle(index);
+  scan.directory = data::areaDirectory(index);
+  scan.listPath = data::fileListPath(index);
+  scan.extPath = data::extDescPath(index + 1);
+  AreaScanReader::readList(scan);
+  AreaScanReader::readDescriptions(scan);
+  if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);
+  clearPendingIo();  // told in readProblems and reach
+}
+
+}  // namespace kav::jobs

@@ -1,0 +1,199 @@
+#include "jobs/report_words.h"
+#include "jobs/board_check.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "data/file_record.h"
+#include "jobs/key_index.h"
+
+namespace kav::jobs {
+namespace {
+
+NamedEntry named(const ScannedEntry& entry) { return NamedEntry{entry.number, data::fieldText(entry.record.fileName)}; }
+
+Text quoted(const Text& text) { return "'" + text + "'"; }
+
+Text entryWords(const NamedEntry& entry) { return "entry " + std::to_string(entry.number) + " " + quoted(entry.name); }
+
+// "missing file" -> "missing files", "name in several areas" -> "names in several areas".
+Text pluralOf(const char* one) {
+  Text words = one;
+  const std::size_t space = words.find(" in ");
+  if (space != Text::npos) return words.substr(0, space) + "s" + words.substr(space);
+  return words + "s";
+}
+
+
+}  // namespace
+
+bool AreaFindings::foundSomething() const {
+  return !reach.reachable() || !missing.empty() || !strays.empty() || countDiffers() || !orphanDescriptions.empty() ||
+         !flagWithoutDescription.empty() || !descriptionWithoutFlag.empty() || !readProblems.empty();
+}
+
+bool Duplicate::sameSizes() const {
+  return std::all_of(places.begin(), places.end(), [&](const DuplicatePlace& p) { return p.size == places[0].size; });
+}
+
+bool CheckReport::foundSomething() const {
+  return !duplicates.empty() ||
+         std::any_of(areas.begin(), areas.end(), [](const AreaFindings& a) { return a.foundSomething(); });
+}
+
+AreaFindings findingsOf(const AreaScan& scan) {
+  AreaFindings f;
+  f.index = scan.index;
+  f.title = scan.title;
+  f.directory = scan.directory;
+  f.reach = scan.reach;
+  f.listFound = scan.listFound;
+  f.entries = static_cast<std::uint32_t>(scan.entries.size());
+  f.headerCount = scan.headerCount;
+  f.recordsAfterHeader = scan.recordsAfterHeader;
+  f.strays = scan.strays;
+  f.readProblems = scan.readProblems;
+  for (const ScannedEntry& entry : scan.entries) {
+    if (scan.reach.reachable() && !scan.onDisk(entry)) f.missing.push_back(named(entry));
+    const bool flagged = (entry.record.mask & data::kExtDescFlag) != 0;
+    const bool described = scan.descriptionOf(entry.key) != nullptr;
+    if (flagged && !described) f.flagWithoutDescription.push_back(named(entry));
+    if (!flagged && described) f.descriptionWithoutFlag.push_back(named(entry));
+  }
+  for (const ScannedDescription& d : scan.descriptions)
+    if (!scan.listed(d.key)) f.orphanDescriptions.push_back(d.nameField);
+  return f;
+}
+
+namespace {
+
+// One entry of the board, as the search for duplicates needs it.
+struct Listed {
+  std::uint64_t hash = 0;
+  std::array<char, data::file_layout::fileNameSize> key{};
+  DuplicatePlace place;
+};
+
+bool sameKey(const Listed& a, const Listed& b) { return a.hash == b.hash && a.key == b.key; }
+
+// The names listed in more than one area.  Every entry's name and place
+// go into a flat table; the hashes alone are sorted first to find those
+// that come more than once, and only the entries of those are sorted and
+// compared: a board's worth of names costs no allocation per name and no
+// string comparison but within a group of equal hashes.
+std::vector<Duplicate> duplicatesAmong(std::vector<Listed>& listed) {
+  std::vector<std::uint64_t> hashes(listed.size());
+  std::transform(listed.begin(), listed.end(), hashes.begin(), [](const Listed& l) { return l.hash; });
+  std::sort(hashes.begin(), hashes.end());
+  std::vector<std::uint64_t> repeated;
+  for (std::size_t i = 1; i < hashes.size(); ++i)
+    if (hashes[i] == hashes[i - 1] && (repeated.empty() || repeated.back() != hashes[i])) repeated.push_back(hashes[i]);
+  std::erase_if(listed, [&](const Listed& l) { return !std::binary_search(repeated.begin(), repeated.end(), l.hash); });
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    if (a.key != b.key) return a.key < b.key;
+    return a.place.index != b.place.index ? a.place.index < b.place.index : a.place.number < b.place.number;
+  });
+  std::vector<Duplicate> found;
+  for (std::size_t run = 0; run < listed.size();) {
+    std::size_t end = run + 1;
+    while (end < listed.size() && sameKey(listed[end], listed[run])) ++end;
+    Duplicate d;
+    for (std::size_t i = run; i < end; ++i) {
+      // A name listed twice in one list is not a duplicate across areas.
+      if (d.places.empty() || d.places.back().index != listed[i].place.index) d.places.push_back(listed[i].place);
+    }
+    if (d.places.size() > 1) {
+      const auto& key = listed[run].key;
+      d.key = Text(key.data(), static_cast<std::size_t>(std::find(key.begin(), key.end(), '\0') - key.begin()));
+      found.push_back(std::move(d));
+    }
+    run = end;
+  }
+  std::sort(found.begin(), found.end(), [](const Duplicate& a, const Duplicate& b) { return a.key < b.key; });
+  return found;
+}
+
+}  // namespace
+
+CheckReport checkBoard(const std::vector<unsigned>& areas, const CheckProgressFn& progress) {
+  CheckReport report;
+  std::vector<Listed> listed;
+  unsigned done = 0;
+  AreaScan scan;
+  for (unsigned index : areas) {
+    scanArea(index, ScanParts::everything, scan);
+    if (progress) progress(CheckProgress{done, static_cast<unsigned>(areas.size()), scan.title});
+    report.areas.push_back(findingsOf(scan));
+    for (const ScannedEntry& entry : scan.entries) {
+      Listed one;
+      one.hash = keyHash(entry.key);
+      std::copy_n(entry.key.begin(), std::min(entry.key.size(), one.key.size()), one.key.begin());
+      one.place = DuplicatePlace{index, entry.number, entry.record.size};
+      listed.push_back(one);
+    }
+    ++done;
+  }
+  report.duplicates = duplicatesAmong(listed);
+  return report;
+}
+
+std::vector<Text> checkReportLines(const CheckReport& report) {
+  std::vector<Text> lines;
+  std::size_t entries = 0, missing = 0, strays = 0, orphans = 0, flags = 0, unreachable = 0, counts = 0;
+  std::unordered_map<unsigned, Text> titles;
+  for (const AreaFindings& a : report.areas) {
+    titles[a.index] = a.title;
+    entries += a.entries;
+    missing += a.missing.size();
+    strays += a.strays.size();
+    orphans += a.orphanDescriptions.size();
+    flags += a.flagWithoutDescription.size() + a.descriptionWithoutFlag.size();
+    if (!a.reach.reachable()) ++unreachable;
+    if (a.countDiffers()) ++counts;
+    if (!a.foundSomething()) continue;
+    lines.push_back(a.title + " -- " + (a.directory.empty() ? Text("no directory") : a.directory));
+    if (!a.reach.reachable()) lines.push_back("  " + a.reach.why);
+    for (const Text& problem : a.readProblems) lines.push_back("  " + problem);
+    if (a.countDiffers())
+      lines.push_back("  the header counts " + counted(a.headerCount, "entry", "entries") + ", the list holds " +
+                      counted(a.recordsAfterHeader, "record", "records"));
+    for (const NamedEntry& e : a.missing) lines.push_back("  " + entryWords(e) + ": no file on disk");
+    for (const Text& name : a.strays) lines.push_back("  file " + quoted(name) + ": no entry names it");
+    for (const Text& name : a.orphanDescriptions)
+      lines.push_back("  description of " + quoted(name) + " in the .EXT file: no entry names it");
+    for (const NamedEntry& e : a.flagWithoutDescription)
+      lines.push_back("  " + entryWords(e) + ": marked as described, but has no description");
+    for (const NamedEntry& e : a.descriptionWithoutFlag)
+      lines.push_back("  " + entryWords(e) + ": has a description, but is not marked as described");
+  }
+  if (!report.duplicates.empty()) {
+    lines.push_back("Names listed in more than one area:");
+    for (const Duplicate& d : report.duplicates) {
+      lines.push_back("  " + d.key + (d.sameSizes() ? " (same size):" : " (sizes differ):"));
+      for (const DuplicatePlace& p : d.places)
+        lines.push_back("    " + titles[p.index] + " entry " + std::to_string(p.number) + ", " +
+                        counted(static_cast<std::size_t>(p.size), "byte", "bytes"));
+    }
+  }
+  lines.push_back("Checked " + counted(report.areas.size(), "area", "areas") + ", " +
+                  counted(entries, "entry", "entries") + (report.foundSomething() ? "." : ": all in order."));
+  const std::pair<std::size_t, const char*> counted[] = {
+      {missing, "missing file"},      {strays, "stray file"},          {orphans, "stray description"},
+      {flags, "wrong description mark"}, {counts, "wrong header count"}, {unreachable, "unreachable area"},
+      {report.duplicates.size(), "name in several areas"}};
+  Text summary;
+  for (const auto& [count, what] : counted) {
+    if (count == 0) continue;
+    Text words = std::to_string(count) + " " + what;
+    if (count != 1) words = std::to_string(count) + " " + pluralOf(what);
+    summary += (summary.empty() ? "Found: " : ", ") + words;
+  }
+  if (summary.empty()) return lines;
+  summary += ".";
+  lines.push_back(summary);
+  return lines;
+}
+
+}  // namespace kav::jobs

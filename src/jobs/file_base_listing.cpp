@@ -1,0 +1,241 @@
+#include "jobs/report_words.h"
+#include "jobs/file_base_listing.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "files/entry_files.h"
+#include "jobs/area_scan.h"
+#include "platform/dos_file.h"
+
+namespace kav::jobs {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Where the description starts in a line of the text listing: name (12),
+// size (9), date (8), with a blank after each.
+constexpr std::size_t kDescriptionColumn = 12 + 1 + 9 + 1 + 8 + 1;
+
+// The first description of every listed name, as the board shows it.
+std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan) {
+  std::unordered_map<Text, Text> texts;
+  if (scan.descriptions.empty()) return texts;
+  platform::DosFile ext;
+  if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
+    clearPendingIo();
+    return texts;
+  }
+  for (const ScannedEntry& entry : scan.entries) {
+    if (texts.count(entry.key)) continue;
+    const ScannedDescription* d = scan.descriptionOf(entry.key);
+    if (!d) continue;
+    Text text(d->length, '\0');
+    std::size_t got = 0;
+    if (ext.seek(d->offset + data::kExtHeaderSize, OnError::lenient) &&
+        ext.readBlock(text.data(), text.size(), got, OnError::lenient))
+      text.resize(got);
+    else
+      text.clear();
+    texts.emplace(entry.key, std::move(text));
+  }
+  clearPendingIo();
+  return texts;
+}
+
+// The lines of a description: CR LF between them (a lone LF or CR too); no
+// empty last line.
+std::vector<Text> linesOf(const Text& text) {
+  std::vector<Text> lines;
+  Text line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+Text padded(Text text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// A list of 144-byte records keeps the file's own date in the last nine
+// bytes of the uploader field; a list of 146-byte records has no such field.
+bool hasActualDate(const AreaScan& scan) { return scan.layout.recordSize == data::kShortFileRecordSize; }
+
+Text actualDateOf(const data::FileRecord& record) {
+  const char* start = record.upBy.data() + data::file_layout::uploaderSize;
+  const char* end = std::find(start, start + data::file_layout::actualDateSize, '\0');
+  return Text(start, end);
+}
+
+// The uploader: the whole field in a 146-byte record, its first 37 bytes in
+// a 144-byte one.
+Text uploaderOf(const AreaScan& scan, const data::FileRecord& record) {
+  const Text all = data::fieldText(record.upBy);
+  return hasActualDate(scan) ? all.substr(0, data::file_layout::uploaderSize) : all;
+}
+
+Text rightAligned(const Text& text, std::size_t width) {
+  return text.size() < width ? Text(width - text.size(), ' ') + text : text;
+}
+
+class ListingWriter {
+ public:
+  ListingWriter(const ListingOptions& options, std::ostream& out) : options_(options), out_(out) {}
+
+  void begin() {
+    if (options_.format == ListingFormat::json) out_ << "{\"areas\":[";
+    if (options_.format == ListingFormat::csv)
+      row({"area", "areaName", "entry", "fileName", "description", "date", "dateSeconds", "uploadedBy", "fileType",
+           "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription", "recordSize", "actualDate"});
+  }
+
+  void area(const AreaScan& scan) {
+    const std::unordered_map<Text, Text> texts = descriptionTexts(scan);
+    switch (options_.format) {
+      case ListingFormat::text: textArea(scan, texts); break;
+      case ListingFormat::json: jsonArea(scan, texts); break;
+      case ListingFormat::csv: csvArea(scan, texts); break;
+    }
+  }
+
+  void end() {
+    if (options_.format == ListingFormat::json) out_ << "]}\n";
+    out_.flush();
+  }
+
+ private:
+  const Text* textOf(const std::unordered_map<Text, Text>& texts, const ScannedEntry& entry) const {
+    auto found = texts.find(entry.key);
+    return found == texts.end() ? nullptr : &found->second;
+  }
+
+  // A line of the text listing or a CSV row, in the charset asked for.
+  void line(const Text& cp437, const char* lineEnd) {
+    out_ << (options_.charset == ListingCharset::utf8 ? cp437ToUtf8(cp437) : cp437) << lineEnd;
+  }
+  const char* textLineEnd() const { return options_.charset == ListingCharset::cp437 ? "\r\n" : "\n"; }
+
+  void textArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
+    std::int64_t bytes = 0;
+    for (const ScannedEntry& e : scan.entries) bytes += e.record.size;
+    const Text rule(79, '-');
+    line(rule, textLineEnd());
+    line(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.index) + "): " +
+             counted(scan.entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes",
+         textLineEnd());
+    line(rule, textLineEnd());
+    for (const ScannedEntry& e : scan.entries) {
+      line(padded(data::fieldText(e.record.fileName), 12) + " " + rightAligned(std::to_string(e.record.size), 9) + " " +
+               padded(data::fieldText(e.record.date), 8) + " " + data::fieldText(e.record.description),
+           textLineEnd());
+      if (const Text* text = textOf(texts, e))
+        for (const Text& more : linesOf(*text)) line(Text(kDescriptionColumn, ' ') + more, textLineEnd());
+    }
+    line("", textLineEnd());
+  }
+
+  void jsonArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
+    const data::AreaRecord& a = scan.area;
+    Json area = {{"number", scan.index},
+                 {"name", cp437ToUtf8(data::fieldText(a.name))},
+                 {"listName", cp437ToUtf8(data::fieldText(a.fileName))},
+                 {"path", cp437ToUtf8(data::fieldText(a.path))},
+                 {"dsl", a.dsl},
+                 {"age", a.age},
+                 {"dar", a.dar},
+                 {"maxFiles", a.maxFiles},
+                 {"mask", a.mask},
+                 {"type", a.type},
+                 {"listFound", scan.listFound},
+                 {"recordSize", scan.listFound ? Json(scan.layout.recordSize) : Json(nullptr)},
+                 {"headerCount", scan.headerCount}};
+    Json entries = Json::array();
+    for (const ScannedEntry& e : scan.entries) {
+      const data::FileRecord& r = e.record;
+      const Text* text = textOf(texts, e);
+      entries.push_back({{"number", e.number},
+                         {"fileName", cp437ToUtf8(data::fieldText(r.fileName))},
+                         {"diskName", cp437ToUtf8(files::diskFileName(r))},
+                         {"description", cp437ToUtf8(data::fieldText(r.description))},
+                         {"date", cp437ToUtf8(data::fieldText(r.date))},
+                         {"dateSeconds", r.dateSeconds},
+                         {"uploadedBy", cp437ToUtf8(uploaderOf(scan, r))},
+                         {"actualDate", hasActualDate(scan) ? Json(cp437ToUtf8(actualDateOf(r))) : Json(nullptr)},
+                         {"fileType", r.fileType},
+                         {"downloads", r.downloads},
+                         {"ownerSystem", r.ownerSystem},
+                         {"ownerUser", r.ownerUser},
+                         {"mask", r.mask},
+                         {"size", r.size},
+                         {"reserved", hasActualDate(scan) ? Json(nullptr) : Json(data::getU16(r.reserved.data()))},
+                         {"extendedDescription", text ? Json(cp437ToUtf8(*text)) : Json(nullptr)}});
+    }
+    area["entries"] = std::move(entries);
+    out_ << (firstArea_ ? "\n" : ",\n") << area.dump();
+    firstArea_ = false;
+  }
+
+  static Text csvField(const Text& text) {
+    if (text.find_first_of(",\"\r\n") == Text::npos) return text;
+    Text quoted = "\"";
+    for (char c : text) quoted += c == '"' ? Text("\"\"") : Text(1, c);
+    return quoted + "\"";
+  }
+
+  void row(const std::vector<Text>& fields) {
+    Text joined;
+    for (std::size_t i = 0; i < fields.size(); ++i) joined += (i ? "," : "") + csvField(fields[i]);
+    line(joined, "\r\n");
+  }
+
+  void csvArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
+    const Text areaName = data::fieldText(scan.area.name);
+    for (const ScannedEntry& e : scan.entries) {
+      const data::FileRecord& r = e.record;
+      const Text* text = textOf(texts, e);
+      row({std::to_string(scan.index), areaName, std::to_string(e.number), data::fieldText(r.fileName),
+           data::fieldText(r.description), data::fieldText(r.date), std::to_string(r.dateSeconds),
+           uploaderOf(scan, r), std::to_string(r.fileType), std::to_string(r.downloads),
+           std::to_string(r.ownerSystem), std::to_string(r.ownerUser), std::to_string(r.mask),
+           std::to_string(r.size), hasActualDate(scan) ? Text() : std::to_string(data::getU16(r.reserved.data())),
+           text ? *text : Text(), std::to_string(scan.layout.recordSize), hasActualDate(scan) ? actualDateOf(r) : Text()});
+    }
+  }
+
+  const ListingOptions& options_;
+  std::ostream& out_;
+  bool firstArea_ = true;
+};
+
+}  // namespace
+
+ListingSummary writeListing(const std::vector<unsigned>& areas, const ListingOptions& options, std::ostream& out,
+                            const ListingProgressFn& progress) {
+  ListingSummary summary;
+  ListingWriter writer(options, out);
+  writer.begin();
+  for (unsigned index : areas) {
+    const AreaScan scan = scanArea(index, ScanParts::listAndDescriptions);
+    if (progress) progress(ListingProgress{summary.areas, static_cast<unsigned>(areas.size()), scan.title});
+    writer.area(scan);
+    ++summary.areas;
+    summary.entries += scan.entries.size();
+  }
+  writer.end();
+  return summary;
+}
+
+}  // namespace kav::jobs

@@ -1,0 +1,104 @@
+#include "jobs/report_words.h"
+#include "jobs/sizes_job.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "data/area_list.h"
+
+namespace kav::jobs {
+
+bool SizesReport::allMeasured() const {
+  return std::all_of(areas.begin(), areas.end(), [](const AreaSizes& a) { return a.notMeasured.empty(); });
+}
+
+bool SizesReport::anyChange() const {
+  return std::any_of(areas.begin(), areas.end(), [](const AreaSizes& a) { return !a.changed.empty(); });
+}
+
+SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
+                         const std::function<void(const SizesProgress&)>& progress) {
+  SizesReport report;
+  for (unsigned index : areas) {
+    AreaSizes sizes;
+    sizes.index = index;
+    sizes.title = data::areaTitle(index);
+    const unsigned done = static_cast<unsigned>(report.areas.size());
+    sizes.summary = files::updateAreaSizes(
+        index,
+        [&](const files::SizeProgress& p) {
+          if (progress) progress(SizesProgress{done, static_cast<unsigned>(areas.size()), sizes.title, p.done, p.total});
+          if (!p.update) return;
+          switch (p.update->outcome) {
+            case files::SizeOutcome::updated:
+              if (p.update->newSize != p.update->oldSize)
+                sizes.changed.push_back(SizeChange{p.entry, *p.update});
+              break;
+            case files::SizeOutcome::notThere: sizes.notThere.push_back(SizeChange{p.entry, *p.update}); break;
+            default: sizes.notMeasured.push_back(SizeChange{p.entry, *p.update}); break;
+          }
+        },
+        dryRun ? files::SizeWrites::measureOnly : files::SizeWrites::write);
+    report.areas.push_back(std::move(sizes));
+  }
+  return report;
+}
+
+std::vector<Text> sizesReportLines(const SizesReport& report, bool dryRun) {
+  std::vector<Text> lines;
+  std::size_t entries = 0, changed = 0, notThere = 0, notMeasured = 0;
+  for (const AreaSizes& a : report.areas) {
+    entries += a.summary.entries;
+    changed += a.changed.size();
+    notThere += a.notThere.size();
+    notMeasured += a.notMeasured.size();
+    if (a.changed.empty() && a.notThere.empty() && a.notMeasured.empty()) continue;
+    lines.push_back(a.title + ":");
+    for (const SizeChange& c : a.changed)
+      lines.push_back("  entry " + std::to_string(c.entry) + " '" + c.update.name + "': " +
+                      std::to_string(c.update.oldSize) + " -> " + std::to_string(c.update.length) + " bytes");
+    for (const SizeChange& c : a.notThere)
+      lines.push_back("  entry " + std::to_string(c.entry) + " '" + c.update.name + "': not there, size kept");
+    for (const SizeChange& c : a.notMeasured)
+      lines.push_back("  entry " + std::to_string(c.entry) + ": " + files::describe(c.update));
+  }
+  lines.push_back(counted(entries, "entry", "entries") + " in " + counted(report.areas.size(), "area", "areas") + ": " +
+                  (dryRun ? counted(changed, "size would change, ", "sizes would change, ")
+                          : counted(changed, "size changed, ", "sizes changed, ")) +
+                  counted(notThere, "file not there, ", "files not there, ") + std::to_string(notMeasured) +
+                  " not measured.");
+  return lines;
+}
+
+std::string sizesReportJson(const SizesReport& report, bool dryRun) {
+  using Json = nlohmann::ordered_json;
+  auto changes = [](const std::vector<SizeChange>& list, bool withSizes) {
+    Json out = Json::array();
+    for (const SizeChange& c : list) {
+      Json one = {{"entry", c.entry}, {"name", cp437ToUtf8(c.update.name)}};
+      if (withSizes) {
+        one["recordedSize"] = c.update.oldSize;
+        one["diskSize"] = c.update.length;
+      } else if (c.update.outcome != files::SizeOutcome::notThere) {
+        one["problem"] = cp437ToUtf8(files::describe(c.update));
+      }
+      out.push_back(std::move(one));
+    }
+    return out;
+  };
+  Json areas = Json::array();
+  for (const AreaSizes& a : report.areas) {
+    areas.push_back({{"number", a.index},
+                     {"title", cp437ToUtf8(a.title)},
+                     {"entries", a.summary.entries},
+                     {"listFound", a.summary.areasWithoutList == 0},
+                     {"changed", changes(a.changed, true)},
+                     {"notThere", changes(a.notThere, false)},
+                     {"notMeasured", changes(a.notMeasured, false)}});
+  }
+  Json all = {{"dryRun", dryRun}, {"areas", std::move(areas)}};
+  return all.dump(2) + "\n";
+}
+
+}  // namespace kav::jobs

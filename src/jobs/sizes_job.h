@@ -1,0 +1,49 @@
+// Taking the recorded sizes of some areas' entries, or all, from the disk,
+// as the area level's z does, with what changed (dry run: what would).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/size_update.h"
+#include "platform/text.h"
+
+namespace kav::jobs {
+
+struct SizeChange {
+  std::uint32_t entry = 0;
+  files::SizeUpdate update;
+};
+
+struct AreaSizes {
+  unsigned index = 0;
+  Text title;
+  files::SizeSummary summary;
+  std::vector<SizeChange> changed;       // the size differs from the disk's
+  std::vector<SizeChange> notThere;      // no file of the name
+  std::vector<SizeChange> notMeasured;   // there, but its length cannot be taken or stored
+};
+
+struct SizesReport {
+  std::vector<AreaSizes> areas;
+  bool allMeasured() const;
+  bool anyChange() const;
+};
+
+struct SizesProgress {
+  unsigned done = 0;
+  unsigned total = 0;
+  Text title;
+  std::uint32_t entry = 0;
+  std::uint32_t entries = 0;
+};
+
+SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
+                         const std::function<void(const SizesProgress&)>& progress = {});
+
+std::vector<Text> sizesReportLines(const SizesReport& report, bool dryRun);
+std::string sizesReportJson(const SizesReport& report, bool dryRun);
+
+}  // namespace kav::jobs

@@ -1,0 +1,46 @@
+// Sorting the lists of some areas or all, as the area level's o does, or
+// (dry run) telling how many entries stand out of the order asked for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/area_sort.h"
+#include "platform/text.h"
+
+namespace kav::jobs {
+
+struct AreaSortOutcome {
+  unsigned index = 0;
+  Text title;
+  bool listFound = false;
+  std::uint32_t entries = 0;
+  std::uint32_t outOfOrder = 0;  // entries that sort before the one above them (before the sort)
+  bool sorted = false;           // the list is in order now (a dry run: it already was)
+  std::vector<Text> problems;    // why it was not sorted
+};
+
+struct SortReport {
+  std::vector<AreaSortOutcome> areas;
+  bool allDone() const;
+};
+
+struct SortProgress {
+  unsigned done = 0;
+  unsigned total = 0;
+  Text title;
+};
+
+SortReport sortLists(const std::vector<unsigned>& areas, files::SortMode mode, bool dryRun,
+                     const std::function<void(const SortProgress&)>& progress = {});
+
+// Entries of the area's list that sort before the entry above them.
+std::uint32_t entriesOutOfOrder(unsigned index, files::SortMode mode, std::uint32_t* entries = nullptr,
+                                bool* listFound = nullptr);
+
+std::vector<Text> sortReportLines(const SortReport& report, bool dryRun);
+std::string sortReportJson(const SortReport& report, bool dryRun);
+
+}  // namespace kav::jobs
