@@ -67,7 +67,7 @@ Location locateEntry(std::span<const FileRecord> entries, const EntryRef& ref) {
 std::vector<std::uint32_t> followEntries(std::span<const FileRecord> before, std::span<const FileRecord> after) {
   std::vector<std::uint32_t> to(before.size(), 0);
   // Nothing changed (the usual case): every entry keeps its number.
-  if (std::equal(before.begin(), before.end(), after.begin(), after.end())) {
+  if (before.data() == after.data() || std::equal(before.begin(), before.end(), after.begin(), after.end())) {
     for (std::uint32_t i = 0; i < to.size(); ++i) to[i] = i + 1;
     return to;
   }

@@ -23,6 +23,11 @@ std::vector<FileRecord>& shownEntries() {
   return entries;
 }
 
+std::vector<char>& shownBytes() {
+  static std::vector<char> bytes;
+  return bytes;
+}
+
 platform::ViewedState& shownState() {
   static platform::ViewedState shown;
   return shown;
@@ -59,14 +64,19 @@ bool reopenFileList(OnError mode) {
   shownState().take(currentListPath);
   ListImage image;
   IoFailure unread;
-  if (readListImage(currentListPath, image, unread)) shownEntries() = std::move(image.entries);
-  else shownEntries().clear();
+  if (readListImage(currentListPath, image, unread)) {
+    shownEntries() = std::move(image.entries);
+    shownBytes() = std::move(image.bytes);
+  } else {
+    shownEntries().clear();
+    shownBytes().clear();
+  }
   currentListLayout = ListLayout{};
   listOpen = openListFile(currentListFile, currentListPath, mode, platform::OpenMode::readWrite, currentListLayout);
   return listOpen;
 }
 
-bool reopenWrittenList(std::vector<FileRecord> written, OnError mode) {
+bool reopenWrittenList(std::vector<FileRecord> written, std::vector<char> writtenBytes, OnError mode) {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
   // The state first: a change after it is seen by the comparison below or
   // at the next look.
@@ -74,12 +84,15 @@ bool reopenWrittenList(std::vector<FileRecord> written, OnError mode) {
   if (!platform::isFileStateNoted(currentListPath) || platform::fileChangedSinceNoted(currentListPath))
     return reopenFileList(mode);
   shownEntries() = std::move(written);
+  shownBytes() = std::move(writtenBytes);
   currentListLayout = ListLayout{};
   listOpen = openListFile(currentListFile, currentListPath, mode, platform::OpenMode::readWrite, currentListLayout);
   return listOpen;
 }
 
 const std::vector<FileRecord>& entriesAsRead() { return shownEntries(); }
+
+const std::vector<char>& bytesAsRead() { return shownBytes(); }
 
 bool shownEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
   if (record >= 1 && record <= shownEntries().size()) {
@@ -91,6 +104,7 @@ bool shownEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
 
 void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written) {
   if (shownNumber >= 1 && shownNumber <= shownEntries().size()) shownEntries()[shownNumber - 1] = written;
+  shownBytes().clear();  // no longer the bytes the entries were read from
 }
 
 bool listChangedOnDisk() {
@@ -102,6 +116,7 @@ void closeFileList() {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
   listOpen = false;
   shownEntries().clear();
+  shownBytes().clear();
   platform::forgetFileState(currentListPath);
 }
 

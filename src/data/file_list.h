@@ -46,11 +46,11 @@ bool openFileList(unsigned areaIndex);
 // opened (the failure is handled as `mode` says).
 bool reopenFileList(OnError mode);
 // After kav put a new version of the current list in place whose entries
-// are `written` (entry 1 first): opens it again as reopenFileList does,
+// are `written` (entry 1 first) and whose bytes are `writtenBytes`: opens it again as reopenFileList does,
 // taking `written` as what kav shows while the file is still the one kav
 // put there (platform/file_watch.h), so that it is not read back; a file
 // the board's software changed since is read.
-bool reopenWrittenList(std::vector<FileRecord> written, OnError mode);
+bool reopenWrittenList(std::vector<FileRecord> written, std::vector<char> writtenBytes, OnError mode);
 void closeFileList();
 
 // The entries of the current list as kav last read them, when it opened the
@@ -58,6 +58,10 @@ void closeFileList();
 // chose once the board changed the list (data/entry_identity.h).  Never
 // what a write starts from: that is read afresh (data/list_image.h).
 const std::vector<FileRecord>& entriesAsRead();
+// The bytes of the whole list file those entries were read from (empty when
+// they are not known): a list whose bytes are these still holds every entry
+// where kav showed it.
+const std::vector<char>& bytesAsRead();
 // Entry `record` as kav shows it: from entriesAsRead() when it holds it,
 // else read from the list (as readEntry does).  What the screens draw and
 // what the commands start from, so that both name the same entry.

@@ -17,6 +17,12 @@ FileRecord ListImage::record(std::uint64_t index) const {
 }
 
 bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure) {
+  if (!readListBytes(dosPath, image, failure)) return false;
+  decodeEntries(image);
+  return true;
+}
+
+bool readListBytes(const Text& dosPath, ListImage& image, IoFailure& failure) {
   image = ListImage{};
   platform::noteFileState(dosPath);
   platform::DosFile file;
@@ -42,12 +48,16 @@ bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure) {
     if (got < kBlockRecords) break;
   }
   file.close(OnError::lenient);
-  if (image.records() == 0) return true;
+  return true;
+}
+
+void decodeEntries(ListImage& image) {
+  image.entries.clear();
+  if (image.records() == 0) return;
   const std::uint64_t counted = headerEntryCount(image.record(0));
   const std::uint64_t reachable = std::min<std::uint64_t>(counted, image.records() - 1);
   image.entries.reserve(reachable);
   for (std::uint64_t i = 1; i <= reachable; ++i) image.entries.push_back(image.record(i));
-  return true;
 }
 
 }  // namespace kav::data

@@ -41,5 +41,10 @@ struct ListImage {
 // with the reason, when it cannot be opened or read to its end; a file
 // without any record reads as an image without records.
 bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure);
+// The same without decoding the entries (image.entries stays empty): for a
+// caller that first compares the bytes with an earlier reading.
+bool readListBytes(const Text& dosPath, ListImage& image, IoFailure& failure);
+// Fills image.entries from image.bytes.
+void decodeEntries(ListImage& image);
 
 }  // namespace kav::data

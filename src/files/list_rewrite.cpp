@@ -1,6 +1,7 @@
 #include "files/list_rewrite.h"
 
 #include <algorithm>
+#include <span>
 
 #include "data/entry_identity.h"
 #include "data/ext_entry.h"
@@ -43,7 +44,7 @@ bool placeEdit(const ListEdit& edit, std::span<const data::FileRecord> before,
     }
   }
   // The list as kav read it (the usual case): every entry where it was.
-  if (std::equal(before.begin(), before.end(), now.begin(), now.end())) {
+  if (before.data() == now.data() || std::equal(before.begin(), before.end(), now.begin(), now.end())) {
     placed.removals = edit.removals;
     std::sort(placed.removals.begin(), placed.removals.end());
     placed.removals.erase(std::unique(placed.removals.begin(), placed.removals.end()), placed.removals.end());
@@ -74,9 +75,10 @@ bool placeEdit(const ListEdit& edit, std::span<const data::FileRecord> before,
   return true;
 }
 
-// The new list's bytes: `now` with the placed edit.
-std::vector<char> editedBytes(const data::ListImage& now, const PlacedEdit& edit, const data::FileRecord& inserted,
-                              RewriteResult& result) {
+// The new list's bytes: `now` with the placed edit.  `entries` are the
+// entries `now` holds, decoded.
+std::vector<char> editedBytes(const data::ListImage& now, std::span<const data::FileRecord> entries,
+                              const PlacedEdit& edit, const data::FileRecord& inserted, RewriteResult& result) {
   // In the record size the list has now.
   const std::size_t size = now.recordSize();
   std::vector<char> out;
@@ -98,7 +100,7 @@ std::vector<char> editedBytes(const data::ListImage& now, const PlacedEdit& edit
   for (std::uint64_t record = 1; record < now.records(); ++record) {
     const char* bytes = now.bytes.data() + record * size;
     if (nextRemoval < edit.removals.size() && edit.removals[nextRemoval] == record) {
-      result.removed.push_back(now.record(record));
+      result.removed.push_back(record <= entries.size() ? entries[record - 1] : now.record(record));
       ++nextRemoval;
     } else {
       out.insert(out.end(), bytes, bytes + size);
@@ -180,21 +182,28 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
   // read anew) only once they are no longer needed.
   const std::vector<data::FileRecord>& before = data::entriesAsRead();
   data::ListImage now;
+  bool asShown = false;
+  std::vector<char> bytes;
   PlacedEdit placed;
   platform::ReplaceResult replaced;
   for (int attempt = 1;; ++attempt) {
     result = RewriteResult{};
     placed = PlacedEdit{};
     IoFailure unread;
-    if (!data::readListImage(path, now, unread)) return finish(RewriteStatus::unreadable, unread);
+    if (!data::readListBytes(path, now, unread)) return finish(RewriteStatus::unreadable, unread);
     if (!now.layout.writable) return finish(RewriteStatus::unknownLayout, data::unknownLayoutFailure(path, now.layout));
     if (now.records() == 0) return finish(RewriteStatus::noHeader);
-    if (!placeEdit(edit, before, now.entries, placed, result)) {
+    // The file as kav read it holds the entries kav shows, where it showed
+    // them: they need not be decoded again.
+    asShown = now.bytes == data::bytesAsRead();
+    if (!asShown) data::decodeEntries(now);
+    const std::vector<data::FileRecord>& entriesNow = asShown ? before : now.entries;
+    if (!placeEdit(edit, before, entriesNow, placed, result)) {
       // What kav shows from now on is the list as it is.
       data::reopenFileList(OnError::lenient);
       return finish(result.status);
     }
-    const std::vector<char> bytes = editedBytes(now, placed, edit.inserted, result);
+    bytes = editedBytes(now, entriesNow, placed, edit.inserted, result);
     replaced = platform::replaceFile(
         path, kListScratchFile, now.recordSize(), [&](platform::DosFile& scratch) { return writeAll(scratch, bytes); },
         platform::ChangedTarget::refuse);
@@ -211,8 +220,9 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
 
   // Where each entry kav had read is now: through the list as it was on
   // disk, then through the edit.
-  const std::vector<std::uint32_t> inNow = data::followEntries(before, now.entries);
-  const std::vector<std::uint32_t> afterEdit = numbersAfter(now.entries.size(), placed);
+  const std::vector<data::FileRecord>& entriesNow = asShown ? before : now.entries;
+  const std::vector<std::uint32_t> inNow = data::followEntries(before, entriesNow);
+  const std::vector<std::uint32_t> afterEdit = numbersAfter(entriesNow.size(), placed);
   result.entryMap.assign(before.size(), 0);
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (inNow[i] != 0) result.entryMap[i] = afterEdit[inNow[i] - 1];
@@ -226,7 +236,9 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
 
   // The list is the new file now: opened through a fresh handle, what kav
   // shows taken from the edit while the file is the one it put in place.
-  if (!data::reopenWrittenList(entriesAfter(std::move(now.entries), placed, edit.inserted), OnError::lenient))
+  std::vector<data::FileRecord> written =
+      entriesAfter(asShown ? std::vector<data::FileRecord>(before) : std::move(now.entries), placed, edit.inserted);
+  if (!data::reopenWrittenList(std::move(written), std::move(bytes), OnError::lenient))
     return finish(RewriteStatus::notReopened, data::currentListFile.firstFailure());
   return finish(RewriteStatus::rewritten);
 }
