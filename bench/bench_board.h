@@ -38,11 +38,13 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
   std::fclose(f);
 }
 
-// A DIRS.DAT record with a name and a list file name, the rest zero.
-inline std::string areaBytes(const std::string& name, const std::string& fileName) {
+// A DIRS.DAT record with a name, a list file name and a directory, the rest
+// zero.
+inline std::string areaBytes(const std::string& name, const std::string& fileName, const std::string& path = "") {
   data::AreaRecord area;
   data::setFieldText(area.name, name);
   data::setFieldText(area.fileName, fileName);
+  data::setFieldText(area.path, path);
   std::string bytes(data::kAreaRecordSize, '\0');
   data::encodeAreaRecord(area, data::AreaBytes(bytes.data(), bytes.size()));
   return bytes;

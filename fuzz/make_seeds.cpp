@@ -11,6 +11,7 @@
 
 #include "data/settings.h"
 #include "tools/demo_board.h"
+#include "tools/zip_writer.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
     }
     if (entry.path().extension() == ".EXT" && entry.file_size() <= kLargestSeed) copySeed(entry.path(), out / "ext_desc");
   }
+  // Archives holding a description, for the description reader.
+  writeSeed(out / "description" / "diz.zip",
+            kav::tools::makeZip({{"FILE_ID.DIZ", "A tool\r\nof two lines\r\n"}, {"TOOL.EXE", "MZ"}}));
+  writeSeed(out / "description" / "sdi.zip", kav::tools::makeZip({{"DIR/DESC.SDI", "\x1B[1mANSI\x1B[0m\tart"}}));
   const kav::SettingsRecord defaults = kav::defaultSettings().record;
   writeSeed(out / "settings" / "KAV.CFG", std::string(defaults.begin(), defaults.end()));
   // The first byte picks the current directory (see fuzz_dos_path.cpp).

@@ -11,13 +11,15 @@
 #   scripts/deps.sh fuzz     - build, plus clang and the libFuzzer runtime of
 #                              that clang (scripts/fuzz.sh)
 #   scripts/deps.sh docs     - build, plus what scripts/screenshot.sh needs
+#   scripts/deps.sh bench    - build, plus what the benchmarks need
+#                              (-DKAV_BENCHMARKS=ON)
 # No package name carries a version: the one package that must match a
 # compiler's version, clang's runtime, is named after the clang installed.
 # apt runs as root: directly for root, else through sudo where there is one.
 set -euo pipefail
 what=${1:-build}
 
-build=(cmake ninja-build g++ libncurses-dev libcli11-dev nlohmann-json3-dev)
+build=(cmake ninja-build g++ libncurses-dev libcli11-dev nlohmann-json3-dev pkg-config libarchive-dev)
 archivers=(zip unzip lhasa arj clamav)
 package_tools=(debhelper dpkg-dev fakeroot lintian)
 case $what in
@@ -27,8 +29,9 @@ case $what in
   package) pkgs=("${build[@]}" "${package_tools[@]}") ;;
   fuzz) pkgs=("${build[@]}" clang) ;;
   docs) pkgs=("${build[@]}" tmux python3-pil fonts-dejavu-core) ;;
+  bench) pkgs=("${build[@]}" libvterm-dev pkg-config) ;;
   *)
-    echo "usage: scripts/deps.sh [build | demo | test | package | fuzz | docs]" >&2
+    echo "usage: scripts/deps.sh [build | demo | test | package | fuzz | docs | bench]" >&2
     exit 2 ;;
 esac
 

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(config area_list file_list settings dos_path ext_desc terminal_keys)
+[ ${#targets[@]} -eq 0 ] && targets=(config area_list file_list settings dos_path ext_desc description terminal_keys)
 
 scripts/deps.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -26,7 +26,7 @@ mkdir -p build-fuzz/findings
 if [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 # Longest input per target: somewhat more than the file it stands for.
-declare -A max_len=([config]=6000 [area_list]=10000 [file_list]=8192 [settings]=9000 [dos_path]=512 [ext_desc]=12000 [terminal_keys]=4096)
+declare -A max_len=([config]=6000 [area_list]=10000 [file_list]=8192 [settings]=9000 [dos_path]=512 [ext_desc]=12000 [description]=70000 [terminal_keys]=4096)
 for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$t
   mkdir -p "$corpus"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/area_list.h"
+#include "files/batch_progress.h"
 #include "files/entry_commands.h"
 #include "files/escape_watch.h"
 #include "files/operator_words.h"
@@ -93,9 +94,10 @@ void updateAllAreaSizes() {
   if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
   const unsigned areas = data::areaCount();
   files::showWorking("Updating file sizes...");
-  const files::SizeSummary summary = files::updateAllAreaSizes([](const files::SizeProgress& p) {
-    // Every area as its turn begins, also one without a list; a long list
-    // again every so often and at its end.
+  files::BatchProgress progress;
+  const files::SizeSummary summary = files::updateAllAreaSizes([&progress](const files::SizeProgress& p) {
+    // Every area as its turn begins, also one without a list, and at its
+    // end; a long list in between every so often, as time passes.
     if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
     const Text title = data::areaTitle(p.areaIndex);
     if (!p.readOnlyWords.empty()) {
@@ -107,11 +109,16 @@ void updateAllAreaSizes() {
       return;
     }
     if (!p.listFound) {
-      files::showWorking(title + ": no list...");
+      progress.showNow("Working", title + ": no list...");
       return;
     }
-    files::showWorking(title + ": " + std::to_string(p.done) + " of " + std::to_string(p.total) + " entries...");
+    const Text text = title + ": " + std::to_string(p.done) + " of " + std::to_string(p.total) + " entries...";
+    if (!p.update || p.done == p.total)
+      progress.showNow("Working", text);
+    else
+      progress.show("Working", text);
   });
+  progress.finish();
   frame::messageWindow().erase();
   files::tellDone("Done", allAreasWords(summary, areas));
 }

@@ -1,6 +1,9 @@
 #include "areas/file_search.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "areas/area_state.h"
@@ -8,6 +11,7 @@
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "data/file_record.h"
+#include "platform/clock.h"
 #include "platform/dos_file.h"
 
 namespace kav::areas {
@@ -16,8 +20,20 @@ namespace {
 using data::kFileRecordSize;  // the larger record size: blocks have room for either
 
 // Entries read per block: more than the file layer's read-ahead, so the
-// block comes straight from the disk.
-constexpr std::size_t kBlockRecords = 1024;
+// block comes straight from the file.  A block is whole pages of the list
+// file (2,048 records of 146 bytes are 73 pages), starts on a page of the
+// file and lands in a buffer that starts on a page: the host then copies
+// it from its file cache as fast as any plain reading does (copies that
+// start within a page, at another place in the page than the buffer, take
+// about three times as long).
+constexpr std::size_t kBlockRecords = 2048;
+constexpr std::size_t kPageSize = 4096;
+static_assert(kBlockRecords * kFileRecordSize % kPageSize == 0);
+
+struct FreeBlock {
+  void operator()(char* block) const { std::free(block); }
+};
+using Block = std::unique_ptr<char, FreeBlock>;
 
 // One turn of the search: entries `first` to `last` of an area.
 struct Visit {
@@ -41,11 +57,26 @@ std::vector<Visit> visitingOrder(std::uint16_t start, std::uint16_t startEntry, 
 
 enum class VisitEnd { nothing, hit, stopped };
 
+// The Esc poll, by the time that passed since the last one.
+class Poll {
+ public:
+  explicit Poll(const SearchHooks& hooks) : hooks_(hooks) {}
+  // Now, whatever the time (before each area).
+  bool stopNow() {
+    last_ = clock().monotonicMs();
+    return hooks_.interrupted && hooks_.interrupted();
+  }
+  bool stopWhenDue() { return clock().monotonicMs() - last_ >= kSearchPollMs && stopNow(); }
+
+ private:
+  const SearchHooks& hooks_;
+  std::int64_t last_ = 0;
+};
+
 // Examines the visit's entries; `hit` gets the matching entry number.  The
 // list is read in blocks from the header on (a block of the header's
 // neighbours costs no more than the header alone).
-VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHooks& hooks, std::vector<char>& block,
-                 std::uint32_t& hit) {
+VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, char* block, std::uint32_t& hit) {
   const Text path = data::fileListPath(visit.area - 1u);
   if (!platform::fileExists(path)) return VisitEnd::nothing;
   // A list whose record size cannot be told is read as the file level
@@ -55,9 +86,9 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHoo
   data::openListFile(list, path, OnError::strict, platform::OpenMode::readOnly, layout);
   const std::size_t recordSize = layout.recordSize;
   std::size_t got = 0;
-  list.readBlock(block.data(), kBlockRecords, got, OnError::strict);
+  list.readBlock(block, kBlockRecords, got, OnError::strict);
   if (got == 0) return VisitEnd::nothing;
-  const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), recordSize));
+  const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block, recordSize));
   const std::uint64_t records = list.recordCount(OnError::strict);
   const std::uint32_t last =
       static_cast<std::uint32_t>(std::min<std::uint64_t>({visit.last, data::headerEntryCount(header), records - 1}));
@@ -65,21 +96,21 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, const SearchHoo
   std::uint32_t blockStart = 0;  // the record number of block[0]
   while (entry <= last) {
     if (entry >= blockStart + got) {
-      blockStart = entry;
-      list.seek(entry, OnError::strict);
-      list.readBlock(block.data(), std::min<std::size_t>(last - entry + 1, kBlockRecords), got, OnError::strict);
-      if (got == 0) break;
+      blockStart = entry / kBlockRecords * kBlockRecords;
+      list.seek(blockStart, OnError::strict);
+      list.readBlock(block, std::min<std::size_t>(last - blockStart + 1, kBlockRecords), got, OnError::strict);
+      if (blockStart + got <= entry) break;
     }
     const std::uint32_t blockLast = std::min<std::uint32_t>(blockStart + static_cast<std::uint32_t>(got) - 1, last);
     while (entry <= blockLast) {
-      const std::uint32_t stretchLast = std::min(blockLast, entry + kSearchPollEntries - 1);
-      const char* stretch = block.data() + std::size_t(entry - blockStart) * recordSize;
+      const std::uint32_t stretchLast = std::min(blockLast, entry + kSearchClockEntries - 1);
+      const char* stretch = block + std::size_t(entry - blockStart) * recordSize;
       if (const char* found = matcher.firstMatch(stretch, stretchLast - entry + 1, recordSize)) {
         hit = entry + static_cast<std::uint32_t>((found - stretch) / recordSize);
         return VisitEnd::hit;
       }
       entry = stretchLast + 1;
-      if (hooks.interrupted && hooks.interrupted()) return VisitEnd::stopped;
+      if (poll.stopWhenDue()) return VisitEnd::stopped;
     }
   }
   return VisitEnd::nothing;
@@ -98,15 +129,18 @@ std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
   if (areas > 0) {
     const std::uint16_t start = state.currentArea >= 1 && state.currentArea <= areas ? state.currentArea : 1;
     const SpecMatcher matcher(wanted);
-    std::vector<char> block(kBlockRecords * kFileRecordSize);  // one for every area
+    // One block for every area.
+    const Block block(static_cast<char*>(std::aligned_alloc(kPageSize, kBlockRecords * kFileRecordSize)));
+    if (!block) throw std::bad_alloc();
+    Poll poll(hooks);
     for (const Visit& visit : visitingOrder(start, state.filePos(start), areas, direction)) {
-      if (hooks.interrupted && hooks.interrupted()) {
+      if (poll.stopNow()) {
         finish();
         return 0;
       }
       if (hooks.progress) hooks.progress("Scanning " + data::areaTitle(visit.area - 1u) + "...");
       std::uint32_t entry = 0;
-      const VisitEnd end = examine(visit, matcher, hooks, block, entry);
+      const VisitEnd end = examine(visit, matcher, poll, block.get(), entry);
       if (end == VisitEnd::stopped) {
         finish();
         return 0;

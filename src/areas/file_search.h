@@ -36,12 +36,17 @@ struct SearchHooks {
   // When every entry was examined without a match: searchSpec + " not
   // found!".
   std::function<void(const Text& text)> notFound;
-  // Polled before each area and every kSearchPollEntries entries; true
-  // stops the search with no hit, no not-found message and nothing changed.
+  // Polled before each area and, within an area, once kSearchPollMs have
+  // passed on the installed clock since the last poll; true stops the
+  // search with no hit, no not-found message and nothing changed.
   std::function<bool()> interrupted;
 };
 
-inline constexpr std::uint32_t kSearchPollEntries = 256;
+// Often enough for Esc to act at once, seldom enough to cost nothing
+// beside the reading (a look at the keyboard is a system call).
+inline constexpr std::int64_t kSearchPollMs = 50;
+// Entries examined between two looks at the clock.
+inline constexpr std::uint32_t kSearchClockEntries = 256;
 
 // Searches for browseState().searchSpec.  The result is (area << 16) |
 // entry for a hit, which also becomes the current area and its remembered

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if KAV_SPEC_MATCHER_WIDE
+#include <immintrin.h>
+#endif
 
 namespace kav::areas {
 namespace {
@@ -24,15 +27,18 @@ int rarity(std::uint8_t c) {
 
 }  // namespace
 
-SpecMatcher::SpecMatcher(std::string_view wanted) : wanted_(wanted) {
+SpecMatcher::SpecMatcher(std::string_view wanted, bool narrowLanes) : wanted_(wanted) {
+#if KAV_SPEC_MATCHER_WIDE
+  wide_ = !narrowLanes && __builtin_cpu_supports("avx2");
+#else
+  (void)narrowLanes;
+#endif
   for (int c = 0; c < 256; ++c) upper_[c] = upCase(static_cast<std::uint8_t>(c));
   if (wanted_.empty()) return;  // matches everything, through the exact rule
   for (std::size_t i = 1; i < wanted_.size(); ++i)
     if (rarity(static_cast<std::uint8_t>(wanted_[i])) > rarity(static_cast<std::uint8_t>(wanted_[anchor_]))) anchor_ = i;
   anchorByte_ = static_cast<std::uint8_t>(wanted_[anchor_]);
-  // A single character is found through the exact rule: nearly every
-  // record holds it anyway.
-  quick_ = anchorByte_ < 0x80 && wanted_.size() > 1;
+  quick_ = anchorByte_ < 0x80;
   auto nationalFor = [&](std::uint8_t target) {
     bool found = target >= 0x80;  // then only its own byte, which the quick test's folding misses
     for (int c = 0x80; c < 256; ++c) found = found || upper_[c] == target;
@@ -69,6 +75,16 @@ const char* SpecMatcher::firstMatch(const char* records, std::size_t count, std:
       if (matchesExactly(records)) return records;
     return nullptr;
   }
+#if KAV_SPEC_MATCHER_WIDE
+  if (wide_) {
+    if (wanted_.size() == 1) return firstMatchOfOneWide(records, count, recordSize);
+    if (pairHasNational_) return nameChars_ ? firstMatchQuicklyWide<true, true>(records, count, recordSize)
+                                     : firstMatchQuicklyWide<true, false>(records, count, recordSize);
+    return nameChars_ ? firstMatchQuicklyWide<false, true>(records, count, recordSize)
+                      : firstMatchQuicklyWide<false, false>(records, count, recordSize);
+  }
+#endif
+  if (wanted_.size() == 1) return firstMatchOfOne(records, count, recordSize);
   if (pairHasNational_) return nameChars_ ? firstMatchQuickly<true, true>(records, count, recordSize)
                                    : firstMatchQuickly<true, false>(records, count, recordSize);
   return nameChars_ ? firstMatchQuickly<false, true>(records, count, recordSize) : firstMatchQuickly<false, false>(records, count, recordSize);
@@ -81,7 +97,7 @@ const char* SpecMatcher::firstMatch(const char* records, std::size_t count, std:
 // in registers.
 template <bool national, bool named>
 const char* SpecMatcher::firstMatchQuickly(const char* records, std::size_t count, std::size_t recordSize) const {
-  const Lanes caseBits = caseLanes_, rarest = nameCharLanes_[0];
+  const Lanes caseBits = caseLanes_, rarest = nameCharLanes_[0], second = nameCharLanes_[nameChars_ >= 2 ? 1 : 0];
   const Pairs pair = foldedPairLanes_;
   const char* const end = records + count * recordSize;
   for (const char* record = records; record != end; record += recordSize) {
@@ -98,7 +114,11 @@ const char* SpecMatcher::firstMatchQuickly(const char* records, std::size_t coun
       if constexpr (national) seen |= reinterpret_cast<Pairs>(even & every(0x80));
     }
     const bool description = any(seen);
-    const bool name = named && any(lanes(record) == rarest) && nameMayHold(record);
+    // The two rarest characters are looked for without a branch between
+    // them: a name with the rarest alone is common, and a wrong guess
+    // about it costs more than the second look.
+    const Lanes field = lanes(record);
+    const bool name = named && bothSet(bits(field == rarest), bits(field == second)) && nameMayHold(record);
     if (!name && !description) continue;
     if ((name && inName(record)) ||
         (description && inDescription(reinterpret_cast<const std::uint8_t*>(record + layout::descriptionOffset))))
@@ -106,6 +126,86 @@ const char* SpecMatcher::firstMatchQuickly(const char* records, std::size_t coun
   }
   return nullptr;
 }
+
+const char* SpecMatcher::firstMatchOfOne(const char* records, std::size_t count, std::size_t recordSize) const {
+  const Lanes wanted = nameCharLanes_[0];
+  const char* const end = records + count * recordSize;
+  for (const char* record = records; record != end; record += recordSize) {
+    const auto* text = reinterpret_cast<const std::uint8_t*>(record + layout::descriptionOffset);
+    const bool name = any(lanes(record) == wanted);
+    const bool description = anchorPlaces(text) != 0;
+    if (!name && !description) continue;
+    if ((name && inName(record)) || (description && inDescription(text))) return record;
+  }
+  return nullptr;
+}
+
+#if KAV_SPEC_MATCHER_WIDE
+// The two quick tests above with the description's 64 bytes in two 32-byte
+// loads (a third of the work of the 16-byte ones: the test of each record
+// costs about as much as reading it, so this is what keeps a search at the
+// speed of reading).  The name's test stays at 16 bytes, its field's size.
+template <bool national, bool named>
+__attribute__((target("avx2"))) const char* SpecMatcher::firstMatchQuicklyWide(const char* records,
+                                                                                std::size_t count,
+                                                                                std::size_t recordSize) const {
+  std::uint16_t pairValue;
+  std::memcpy(&pairValue, &foldedPairLanes_, sizeof pairValue);
+  const __m256i caseBits = _mm256_set1_epi8(0x20), pair = _mm256_set1_epi16(static_cast<short>(pairValue));
+  const __m128i rarest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&nameCharLanes_[0]));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&nameCharLanes_[nameChars_ >= 2 ? 1 : 0]));
+  const char* const end = records + count * recordSize;
+  for (const char* record = records; record != end; record += recordSize) {
+    const char* text = record + layout::descriptionOffset + pairStart_;
+    __m256i seen = _mm256_setzero_si256();
+    for (std::size_t at = 0; at < kDescriptionLanes; at += sizeof(__m256i)) {
+      const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+      const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 1));
+      seen = _mm256_or_si256(seen, _mm256_cmpeq_epi16(_mm256_or_si256(even, caseBits), pair));
+      seen = _mm256_or_si256(seen, _mm256_cmpeq_epi16(_mm256_or_si256(odd, caseBits), pair));
+      // A byte above 7Fh sets the top bit of its lane, which is what the
+      // test below looks at.
+      if constexpr (national) seen = _mm256_or_si256(seen, even);
+    }
+    const bool description = _mm256_movemask_epi8(seen) != 0;
+    const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
+    const bool name = named &&
+                      bothSet(_mm_movemask_epi8(_mm_cmpeq_epi8(field, rarest)),
+                              _mm_movemask_epi8(_mm_cmpeq_epi8(field, second))) &&
+                      nameMayHold(record);
+    if (!name && !description) continue;
+    if ((name && inName(record)) ||
+        (description && inDescription(reinterpret_cast<const std::uint8_t*>(record + layout::descriptionOffset))))
+      return record;
+  }
+  return nullptr;
+}
+
+__attribute__((target("avx2"))) const char* SpecMatcher::firstMatchOfOneWide(const char* records, std::size_t count,
+                                                                              std::size_t recordSize) const {
+  const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&nameCharLanes_[0]));
+  const __m256i caseBit = _mm256_set1_epi8(0x20);
+  const __m256i folded = _mm256_set1_epi8(static_cast<char>(anchorByte_ | 0x20));
+  static_assert(kDescriptionLanes == 2 * sizeof(__m256i));
+  const char* const end = records + count * recordSize;
+  for (const char* record = records; record != end; record += recordSize) {
+    const char* text = record + layout::descriptionOffset;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + sizeof(__m256i)));
+    __m256i places = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(low, caseBit), folded),
+                                     _mm256_cmpeq_epi8(_mm256_or_si256(high, caseBit), folded));
+    if (highMaps_) places = _mm256_or_si256(places, _mm256_or_si256(low, high));
+    const bool description = _mm256_movemask_epi8(places) != 0;
+    const bool name =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(record)), wanted)) != 0;
+    if (!name && !description) continue;
+    if ((name && inName(record)) ||
+        (description && inDescription(reinterpret_cast<const std::uint8_t*>(text))))
+      return record;
+  }
+  return nullptr;
+}
+#endif
 
 bool SpecMatcher::matchesExactly(const char* record) const {
   return inName(record) || inDescription(reinterpret_cast<const std::uint8_t*>(record + layout::descriptionOffset));

@@ -27,6 +27,13 @@
 #include <emmintrin.h>
 #endif
 
+// The 32-byte quick tests are built for x86-64 and chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KAV_SPEC_MATCHER_WIDE 1
+#else
+#define KAV_SPEC_MATCHER_WIDE 0
+#endif
+
 #include "data/file_record.h"
 #include "platform/text.h"
 
@@ -52,7 +59,9 @@ class SpecMatcher {
   static_assert(data::file_layout::descriptionOffset >= 1 &&
                 data::file_layout::descriptionOffset + kDescriptionLanes + 1 <= data::kShortFileRecordSize);
 
-  explicit SpecMatcher(std::string_view wanted);
+  // Processors with 32-byte vector units (AVX2) take the quick tests 32
+  // bytes at a time, unless `narrowLanes`; the records found are the same.
+  explicit SpecMatcher(std::string_view wanted, bool narrowLanes = false);
 
   bool matches(const char* record) const { return firstMatch(record, 1) != nullptr; }
 
@@ -72,18 +81,25 @@ class SpecMatcher {
     std::memset(&v, byte, sizeof v);
     return v;
   }
-  // Whether any bit of `v` is set (the lanes here are all ones or all
-  // zeros, so the top bit of each byte tells).
+  // Not zero when any lane of `v` is set (the lanes here are all ones or
+  // all zeros): with SSE2 a bit for each byte, from its top bit.
   template <class V>
-  static bool any(V v) {
+  static std::uint32_t bits(V v) {
 #if defined(__SSE2__)
-    return _mm_movemask_epi8(reinterpret_cast<__m128i>(v)) != 0;
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
 #else
     std::uint64_t halves[2];
     std::memcpy(halves, &v, sizeof halves);
     return (halves[0] | halves[1]) != 0;
 #endif
   }
+  template <class V>
+  static bool any(V v) {
+    return bits(v) != 0;
+  }
+  // Both of two masks of at most 32 bits are not zero, without a branch:
+  // their product is not zero.
+  static bool bothSet(std::uint32_t a, std::uint32_t b) { return std::uint64_t{a} * b != 0; }
 
   // The name field (and the 3 bytes behind it) holds every character of the
   // search text, as it is.
@@ -96,6 +112,16 @@ class SpecMatcher {
 
   template <bool national, bool named>
   const char* firstMatchQuickly(const char* records, std::size_t count, std::size_t recordSize) const;
+  // The same for a search text of one character, which has no neighbour:
+  // the description's places that may hold it are found 16 bytes at a time.
+  const char* firstMatchOfOne(const char* records, std::size_t count, std::size_t recordSize) const;
+#if KAV_SPEC_MATCHER_WIDE
+  template <bool national, bool named>
+  __attribute__((target("avx2"))) const char* firstMatchQuicklyWide(const char* records, std::size_t count,
+                                                                    std::size_t recordSize) const;
+  __attribute__((target("avx2"))) const char* firstMatchOfOneWide(const char* records, std::size_t count,
+                                                                  std::size_t recordSize) const;
+#endif
   // The rule itself, without the quick test.
   bool matchesExactly(const char* record) const;
   bool inName(const char* record) const;
@@ -108,7 +134,8 @@ class SpecMatcher {
   std::array<std::uint8_t, 256> upper_{};
   std::size_t anchor_ = 0;        // where the anchor stands in the wanted
   std::uint8_t anchorByte_ = 0;
-  bool quick_ = false;            // the anchor is plain ASCII (and not alone)
+  bool quick_ = false;            // the anchor is plain ASCII
+  bool wide_ = false;             // the 32-byte quick tests
   bool highMaps_ = false;         // a national letter upper-cases to the anchor
   bool pairHasNational_ = false;  // ... or to its neighbour, or that is one
   // the distinct characters of the search text, rarest first, when it
@@ -118,7 +145,7 @@ class SpecMatcher {
   // The anchor and its neighbour in the search text (the one after it,
   // or before it at the end), as a pair of bytes with the case bit set;
   // pairStart_ is -1 when the neighbour comes first.  (A search text of
-  // one character has no quick test: nearly every record holds it.)
+  // one character has no pair: firstMatchOfOne.)
   std::ptrdiff_t pairStart_ = 0;
   Lanes caseLanes_ = every(0x20);
   Pairs foldedPairLanes_{};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "data/ext_file.h"
 #include "data/file_list.h"
@@ -74,6 +76,44 @@ std::function<std::optional<ExtEntry>(const ExtEntry&)> dropKey(const Text& key)
   };
 }
 
+// Keeps the entries of other keys, drops those of `keys`.
+std::function<std::optional<ExtEntry>(const ExtEntry&)> dropKeys(const std::set<Text>& keys) {
+  return [&keys](const ExtEntry& old) -> std::optional<ExtEntry> {
+    if (keys.count(nameKey(old.name))) return std::nullopt;
+    return old;
+  };
+}
+
+// An entry a lookup found: its header as stored and where it starts.
+struct FoundEntry {
+  ExtEntry header;
+  std::uint64_t offset = 0;
+};
+
+// One walk through `path` for several keys: the first entry of each key
+// that has one (lenient).  False when the file could not be read.
+bool lookUpAll(const Text& path, const std::set<Text>& keys, std::map<Text, FoundEntry>& found) {
+  noteLookedUp(path);
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::there: break;
+    case platform::FilePresence::unknown:
+      ioFailed(OnError::lenient, why);
+      return false;
+    default: return true;  // nothing, or no file, of that name
+  }
+  if (keys.empty()) return true;
+  platform::DosFile file;
+  if (!file.reset(path, 1, OnError::lenient, platform::OpenMode::readOnly)) return false;
+  ExtFileReader reader(file, OnError::lenient);
+  ExtEntry entry;
+  while (found.size() < keys.size() && reader.next(entry)) {
+    const Text key = nameKey(entry.name);
+    if (keys.count(key)) found.emplace(key, FoundEntry{entry, reader.entryOffset()});
+  }
+  return !reader.failed();
+}
+
 // Puts `text` into the state as the entry about to be stored under `name`.
 // The text may be descText itself, as the editor hands it over.
 void holdNewText(const TextField<ext_layout::nameSize>& name, std::string_view text) {
@@ -93,8 +133,8 @@ bool recordForNewText(std::uint32_t record, std::string_view text, FileRecord& e
   return !key.empty();
 }
 
-std::function<bool(platform::DosFile&)> writeHeldEntry() {
-  return [](platform::DosFile& out) {
+std::function<bool(ExtWriter&)> writeHeldEntry() {
+  return [](ExtWriter& out) {
     return writeExtEntry(out, descState.lastHeader, descState.descText.data());
   };
 }
@@ -182,27 +222,57 @@ ExtDescResult appendExtDesc(unsigned areaNumber, std::uint32_t record, std::stri
 }
 
 ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned destinationArea) {
-  const Text source = extDescPath(sourceArea), destination = extDescPath(destinationArea);
-  const Text key = plainFileName(record);
-  std::uint64_t offset = 0;
-  switch (lookUp(source, key, OnError::lenient, offset)) {
-    case Lookup::found: break;
-    case Lookup::notFound: return ExtDescResult::notFound;
-    case Lookup::failed: return ExtDescResult::failed;
-  }
-  if (sameFile(source, destination)) return ExtDescResult::done;
+  return moveExtDescs(sourceArea, {record}, destinationArea).front();
+}
 
-  // The text comes from the source file itself, so an entry longer than
-  // descText moves whole.
-  const ExtEntry moved = descState.lastHeader;
-  auto writeMoved = [&](platform::DosFile& out) {
-    platform::DosFile in;
-    return in.reset(source, 1, OnError::lenient, platform::OpenMode::readOnly) && writeExtHeader(out, moved) &&
-           copyFileBytes(in, offset + kExtHeaderSize, moved.length, out, OnError::lenient);
+std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<std::uint32_t>& records,
+                                        unsigned destinationArea) {
+  std::vector<ExtDescResult> results(records.size(), ExtDescResult::notFound);
+  const Text source = extDescPath(sourceArea), destination = extDescPath(destinationArea);
+  std::vector<Text> keys;
+  std::set<Text> wanted;
+  for (std::uint32_t record : records) {
+    keys.push_back(plainFileName(record));
+    if (!keys.back().empty()) wanted.insert(keys.back());
+  }
+  std::map<Text, FoundEntry> found;
+  if (!lookUpAll(source, wanted, found)) {
+    std::fill(results.begin(), results.end(), ExtDescResult::failed);
+    return results;
+  }
+  // The entries that move, in the order of the records; a second record
+  // of one key finds its description gone, as it would after the first.
+  std::vector<const FoundEntry*> moving;
+  std::set<Text> movingKeys;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    auto entry = found.find(keys[i]);
+    if (entry == found.end() || !movingKeys.insert(keys[i]).second) continue;
+    results[i] = ExtDescResult::done;
+    moving.push_back(&entry->second);
+  }
+  if (moving.empty() || sameFile(source, destination)) return results;
+  auto setMoved = [&](ExtDescResult outcome) {
+    for (ExtDescResult& r : results)
+      if (r == ExtDescResult::done) r = outcome;
+    return results;
   };
-  if (!rewriteExtFile(destination, {.keep = dropKey(key), .writeLast = writeMoved})) return ExtDescResult::failed;
-  if (!rewriteExtFile(source, {.keep = dropKey(key)})) return ExtDescResult::sourceKept;
-  return ExtDescResult::done;
+
+  // The texts come from the source file itself, so an entry longer than
+  // descText moves whole.  Each one goes last, taking the place of any
+  // entry of its key the destination held.
+  auto writeMoved = [&](ExtWriter& out) {
+    platform::DosFile in;
+    if (!in.reset(source, 1, OnError::lenient, platform::OpenMode::readOnly)) return false;
+    for (const FoundEntry* entry : moving)
+      if (!writeExtHeader(out, entry->header) ||
+          !copyFileBytes(in, entry->offset + kExtHeaderSize, entry->header.length, out, OnError::lenient))
+        return false;
+    return true;
+  };
+  if (!rewriteExtFile(destination, {.keep = dropKeys(movingKeys), .writeLast = writeMoved}))
+    return setMoved(ExtDescResult::failed);
+  if (!rewriteExtFile(source, {.keep = dropKeys(movingKeys)})) return setMoved(ExtDescResult::sourceKept);
+  return results;
 }
 
 ExtDescResult renameExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view oldName,

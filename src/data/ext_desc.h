@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "data/ext_entry.h"
 
@@ -127,6 +128,16 @@ ExtDescResult appendExtDesc(unsigned areaNumber, std::uint32_t record, std::stri
 // the source lose every entry of the key.  The record's flag is not changed.
 // Lenient throughout.  Two areas sharing one .EXT file: nothing to move.
 ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned destinationArea);
+
+// The descriptions of several records at once, as a batch of files moves:
+// one result per record, each as moveExtDesc would give it, but with one
+// rewrite of each file for the whole batch -- the destination first, with
+// every moved entry at its end in the order of `records`; only once it is
+// safely on the disk does the source lose them.  A second record of a key
+// already moved finds nothing.  Either file is always old or new, and a
+// description is at worst in both.  Does not fill descState.
+std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<std::uint32_t>& records,
+                                        unsigned destinationArea);
 
 // After the record's file was renamed from `oldName` (the list record's
 // name as it stood) to `newName`: every entry of the old name's key gets

@@ -17,11 +17,6 @@ bool shortRead(platform::DosFile& file, OnError mode) {
   return false;
 }
 
-bool writeBytes(platform::DosFile& out, const char* data, std::size_t count) {
-  std::size_t written = 0;
-  return out.writeBlock(data, count, written, OnError::lenient);
-}
-
 enum class Presence { there, missing, unknown };
 
 // Whether the old file is there.  Unlike fileExists(), a failure to tell is
@@ -38,6 +33,26 @@ Presence presenceOf(const Text& dosPath) {
 }
 
 }  // namespace
+
+bool ExtWriter::write(const char* data, std::size_t count) {
+  if (gathered_.size() + count > kExtWriteBlock && !finish()) return false;
+  if (count >= kExtWriteBlock) return handOver(data, count);
+  if (gathered_.capacity() < kExtWriteBlock) gathered_.reserve(kExtWriteBlock);
+  gathered_.insert(gathered_.end(), data, data + count);
+  return true;
+}
+
+bool ExtWriter::finish() {
+  if (gathered_.empty()) return !hasFailed();
+  const bool ok = handOver(gathered_.data(), gathered_.size());
+  gathered_.clear();
+  return ok;
+}
+
+bool ExtWriter::handOver(const char* data, std::size_t count) {
+  std::size_t written = 0;
+  return !hasFailed() && file_.writeBlock(data, count, written, OnError::lenient);
+}
 
 ExtFileReader::ExtFileReader(platform::DosFile& file, OnError mode) : file_(file), mode_(mode) {
   size_ = file_.recordCount(mode_);
@@ -61,11 +76,11 @@ bool ExtFileReader::readText(char* out, std::size_t capacity) {
   return readAt(entryOffset_ + kExtHeaderSize, out, std::min<std::size_t>(textLength_, capacity));
 }
 
-bool ExtFileReader::copyText(platform::DosFile& out) {
+bool ExtFileReader::copyText(ExtWriter& out) {
   return copyRange(entryOffset_ + kExtHeaderSize, textLength_, out);
 }
 
-bool ExtFileReader::copyTail(platform::DosFile& out) { return copyRange(position_, size_ - position_, out); }
+bool ExtFileReader::copyTail(ExtWriter& out) { return copyRange(position_, size_ - position_, out); }
 
 bool ExtFileReader::readAt(std::uint64_t offset, char* out, std::size_t count) {
   std::size_t got = 0;
@@ -75,14 +90,13 @@ bool ExtFileReader::readAt(std::uint64_t offset, char* out, std::size_t count) {
   return ok;
 }
 
-bool ExtFileReader::copyRange(std::uint64_t offset, std::uint64_t count, platform::DosFile& out) {
+bool ExtFileReader::copyRange(std::uint64_t offset, std::uint64_t count, ExtWriter& out) {
   bool ok = copyFileBytes(file_, offset, count, out, mode_);
   if (!ok && !out.hasFailed()) failed_ = true;
   return ok;
 }
 
-bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, platform::DosFile& out,
-                   OnError mode) {
+bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, ExtWriter& out, OnError mode) {
   std::array<char, kExtCopyChunk> chunk;
   if (!in.seek(offset, mode)) return false;
   while (count > 0) {
@@ -90,27 +104,28 @@ bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t co
     std::size_t got = 0;
     if (!in.readBlock(chunk.data(), want, got, mode)) return false;
     if (got < want) return shortRead(in, mode);
-    if (!writeBytes(out, chunk.data(), got)) return false;
+    if (!out.write(chunk.data(), got)) return false;
     count -= got;
   }
   return true;
 }
 
-bool writeExtHeader(platform::DosFile& out, const ExtEntry& header) {
+bool writeExtHeader(ExtWriter& out, const ExtEntry& header) {
   std::array<char, kExtHeaderSize> bytes;
   encodeExtEntry(header, bytes);
-  return writeBytes(out, bytes.data(), bytes.size());
+  return out.write(bytes.data(), bytes.size());
 }
 
-bool writeExtEntry(platform::DosFile& out, const ExtEntry& header, const char* text) {
-  return writeExtHeader(out, header) && writeBytes(out, text, header.length);
+bool writeExtEntry(ExtWriter& out, const ExtEntry& header, const char* text) {
+  return writeExtHeader(out, header) && out.write(text, header.length);
 }
 
 bool rewriteExtFile(const Text& extPath, const ExtRewrite& plan) {
   const Presence before = presenceOf(extPath);
   if (before == Presence::unknown) return false;
   const bool oldThere = before == Presence::there;
-  auto build = [&](platform::DosFile& out) {
+  auto build = [&](platform::DosFile& file) {
+    ExtWriter out(file);
     if (plan.writeFirst && !plan.writeFirst(out)) return false;
     platform::DosFile in;
     std::optional<ExtFileReader> reader;
@@ -128,7 +143,7 @@ bool rewriteExtFile(const Text& extPath, const ExtRewrite& plan) {
     }
     if (plan.writeLast && !plan.writeLast(out)) return false;
     if (reader && !reader->copyTail(out)) return false;
-    return !out.hasFailed();
+    return out.finish();
   };
   return platform::replaceFile(extPath, bbsConfig.dataDir + kExtTempName, 1, build).replaced;
 }

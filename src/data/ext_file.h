@@ -22,6 +22,26 @@
 namespace kav::data {
 
 inline constexpr std::size_t kExtCopyChunk = 10240;
+// A rewrite hands its new file over in blocks of this size: one write
+// (and one look at the file's state, platform/file_watch.h) per block
+// rather than two per entry.
+inline constexpr std::size_t kExtWriteBlock = std::size_t{1} << 20;
+
+// The new file of a rewrite: bytes gathered and written in large blocks.
+// A failure is the file's own (hasFailed(), handled leniently).
+class ExtWriter {
+ public:
+  explicit ExtWriter(platform::DosFile& file) : file_(file) {}
+  bool write(const char* data, std::size_t count);
+  // Writes what is still gathered; true when every write went through.
+  bool finish();
+  bool hasFailed() const { return file_.hasFailed(); }
+
+ private:
+  bool handOver(const char* data, std::size_t count);
+  platform::DosFile& file_;
+  std::vector<char> gathered_;
+};
 
 // The complete entries of a .EXT file opened byte-wise, in file order.
 class ExtFileReader {
@@ -37,17 +57,17 @@ class ExtFileReader {
   // The first `capacity` bytes at most of that entry's text.
   bool readText(char* out, std::size_t capacity);
   // That entry's whole text, appended to `out`.
-  bool copyText(platform::DosFile& out);
+  bool copyText(ExtWriter& out);
   // The partial tail (nothing when the file ends after a complete entry),
   // appended to `out`; call once next() has returned false.
-  bool copyTail(platform::DosFile& out);
+  bool copyTail(ExtWriter& out);
 
   // A read of the file failed (the failure is handled as `mode` says).
   bool failed() const { return failed_; }
 
  private:
   bool readAt(std::uint64_t offset, char* out, std::size_t count);
-  bool copyRange(std::uint64_t offset, std::uint64_t count, platform::DosFile& out);
+  bool copyRange(std::uint64_t offset, std::uint64_t count, ExtWriter& out);
 
   platform::DosFile& file_;
   OnError mode_;
@@ -61,22 +81,21 @@ class ExtFileReader {
 
 // Appends `count` bytes of `in` from byte `offset` to `out`; a read that
 // comes short (the file changed meanwhile) is a failure too.
-bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, platform::DosFile& out,
-                   OnError mode);
+bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, ExtWriter& out, OnError mode);
 
 // Appends a header, or a header and its text, to `out` (lenient; false on
 // failure).
-bool writeExtHeader(platform::DosFile& out, const ExtEntry& header);
-bool writeExtEntry(platform::DosFile& out, const ExtEntry& header, const char* text);
+bool writeExtHeader(ExtWriter& out, const ExtEntry& header);
+bool writeExtEntry(ExtWriter& out, const ExtEntry& header, const char* text);
 
 // How a rewrite builds the new file: `writeFirst`, then every complete old
 // entry in order as `keep` decides (nullopt leaves it out; else its header,
 // possibly renamed, and its unchanged text), then `writeLast`, then the old
 // file's partial tail.  A missing old file counts as an empty one.
 struct ExtRewrite {
-  std::function<bool(platform::DosFile& out)> writeFirst = {};
+  std::function<bool(ExtWriter& out)> writeFirst = {};
   std::function<std::optional<ExtEntry>(const ExtEntry& old)> keep = {};
-  std::function<bool(platform::DosFile& out)> writeLast = {};
+  std::function<bool(ExtWriter& out)> writeLast = {};
 };
 
 // Rewrites `extPath` through "LIAHDMFO.JKS" in the data directory, crash

@@ -6,8 +6,9 @@
 #include "external/entry_file.h"
 #include "external/virus_scan.h"
 #include "frame/messages.h"
-#include "kit/window.h"
 #include "frame/screen_frame.h"
+#include "kit/window.h"
+#include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/screen_console.h"
@@ -75,6 +76,8 @@ void virusScanFile(const Text& plainName) {
 }
 
 void uncommentTagged(const std::vector<Text>& plainNames, const std::function<void(std::size_t)>& removed) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   if (plainNames.empty()) {
     frame::showError(kNothingTagged);
     return;
@@ -84,6 +87,8 @@ void uncommentTagged(const std::vector<Text>& plainNames, const std::function<vo
 }
 
 void virusScanTagged(const std::vector<Text>& plainNames) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   if (plainNames.empty()) {
     frame::showError(kNothingTagged);
     return;

@@ -18,8 +18,8 @@ FileKind kindOf(const std::string& hostPath) {
 }
 
 // The work directory's host path when it is a real directory.
-bool workDirectory(std::string& hostPath) {
-  const platform::HostPath host = platform::resolveDosPath(kScanWorkDirectory);
+bool workDirectory(const char* name, std::string& hostPath) {
+  const platform::HostPath host = platform::resolveDosPath(name);
   if (host.error != dos::ok) return false;
   hostPath = host.path;
   return kindOf(hostPath) == FileKind::directory;
@@ -44,23 +44,27 @@ void emptyDirectory(const std::string& directory) {
 
 }  // namespace
 
-bool prepareScanWorkDirectory() {
+bool prepareWorkDirectory(const char* name) {
   std::string path;
-  if (workDirectory(path)) {
+  if (workDirectory(name, path)) {
     emptyDirectory(path);
     return true;
   }
-  const platform::HostPath host = platform::resolveDosPath(kScanWorkDirectory);
+  const platform::HostPath host = platform::resolveDosPath(name);
   if (host.error != dos::ok || kindOf(host.path) != FileKind::missing) return false;
   platform::fileSystem().makeDirectory(host.path);
-  return workDirectory(path);
+  return workDirectory(name, path);
 }
 
-void removeScanWorkDirectory() {
+void removeWorkDirectory(const char* name) {
   std::string path;
-  if (!workDirectory(path)) return;
+  if (!workDirectory(name, path)) return;
   emptyDirectory(path);
   platform::fileSystem().removeDirectory(path);
 }
+
+bool prepareScanWorkDirectory() { return prepareWorkDirectory(kScanWorkDirectory); }
+
+void removeScanWorkDirectory() { removeWorkDirectory(kScanWorkDirectory); }
 
 }  // namespace kav

@@ -1,6 +1,8 @@
 // The virus scan's work directory "98127391.981" in the current directory
 // (the board's main directory): an archive is unpacked into it, the scanner
-// scans it, and then it goes again.
+// scans it, and then it goes again.  The import unpacks into a work
+// directory of the same kind under a name of its own (import/archive_description.h), so that a scheduled import never empties the directory a
+// scan in the screens is scanning.
 //
 //   if (prepareScanWorkDirectory()) { ...unpack, scan... }
 //   removeScanWorkDirectory();
@@ -20,10 +22,12 @@ inline constexpr const char* kScanWorkDirectory = "98127391.981";
 // it cannot be had as a real directory (something else of that name is
 // there, a link for one): nothing may be unpacked into it then.
 bool prepareScanWorkDirectory();
+bool prepareWorkDirectory(const char* name);
 
 // Deletes everything inside the work directory, its subdirectories with
 // all they hold, and then the directory itself.  Does nothing when the name
 // is not a real directory.
 void removeScanWorkDirectory();
+void removeWorkDirectory(const char* name);
 
 }  // namespace kav

@@ -63,9 +63,9 @@ EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& 
   return result;
 }
 
-void showSizeUpdate(const SizeUpdate& update) {
-  frame::showMessage(update.outcome == SizeOutcome::updated ? "Working" : "Status", describe(update));
-}
+Text sizeUpdateTitle(const SizeUpdate& update) { return update.outcome == SizeOutcome::updated ? "Working" : "Status"; }
+
+void showSizeUpdate(const SizeUpdate& update) { frame::showMessage(sizeUpdateTitle(update), describe(update)); }
 
 Text sizeSummaryWords(const SizeSummary& s) {
   Text words = std::to_string(s.updated) + " updated (" + std::to_string(s.changed) + " changed)";

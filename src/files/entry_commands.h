@@ -43,6 +43,8 @@ SizeUpdate updateFileSize(unsigned areaIndex, bool batch, std::uint32_t entry);
 
 // The message of one size update in the shared window: title and words.
 void showSizeUpdate(const SizeUpdate& update);
+// Its title: "Working" for a measured file, else "Status".
+Text sizeUpdateTitle(const SizeUpdate& update);
 
 // What a run of size updates did: "2 updated (1 changed), 1 not there".
 Text sizeSummaryWords(const SizeSummary& summary);

@@ -7,6 +7,7 @@
 #include "data/entry_identity.h"
 #include "files/entry_files.h"
 #include "files/list_follow.h"
+#include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -183,6 +184,8 @@ EditResult removeFileEntry(unsigned areaIndex, TagTable& tags, std::uint32_t p, 
 
 EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vector<std::uint32_t>& entries,
                              std::uint32_t current, const RemovalOptions& options) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   const std::uint32_t count = namedEntries();
   if (count == 0) return nothingDone(EditStatus::listEmpty, current);
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "files/list_append.h"
 #include "files/list_follow.h"
 #include "files/list_rewrite.h"
+#include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
@@ -149,6 +150,8 @@ Text moveDirectory(unsigned areaIndex) {
 MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
                         std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
                         const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   MoveSummary summary;
   summary.currentEntry = current;
   std::vector<std::uint32_t> wanted(requested);
@@ -246,15 +249,21 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       return summary;
     }
 
-    // Step 3: the descriptions, found through the source list as it stands.
-    // An entry whose description stays here stays listed here as well.
+    // Step 3: the descriptions, found through the source list as it stands,
+    // in one rewrite of each description file.  An entry whose description
+    // stays here stays listed here as well.
+    std::vector<std::uint32_t> entries;
+    for (const Moving& m : moving) entries.push_back(m.move->entry);
+    const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(sourceArea, entries, destinationArea);
+    const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
+    const bool othersVersionKept = anyFailed && ioPending() && keptOthersVersion(pendingIoFailure());
     std::vector<Moving> described;
-    for (const Moving& m : moving) {
-      switch (data::moveExtDesc(sourceArea, m.move->entry, destinationArea)) {
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+      const Moving& m = moving[i];
+      switch (descriptions[i]) {
         case data::ExtDescResult::failed:
-          if (ioPending() && keptOthersVersion(pendingIoFailure())) {
+          if (othersVersionKept) {
             m.move->outcome = MoveOutcome::listedInBoth;
-            clearPendingIo();
             continue;
           }
           // The entry stays listed in both areas, its description where it was.
@@ -270,6 +279,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       }
       described.push_back(m);
     }
+    if (othersVersionKept) clearPendingIo();
     moving.swap(described);
     pending.settle();
 

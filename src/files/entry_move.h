@@ -20,8 +20,10 @@
 //      temporary name, renamed when complete); the source file stays;
 //   2. the destination list is rewritten with the records added at its end
 //      (one crash-safe rewrite for the whole batch);
-//   3. each description moves from the source .EXT file to the
-//      destination's, while the record still stands in the source list;
+//   3. the descriptions move from the source .EXT file to the
+//      destination's, while the records still stand in the source list
+//      (one rewrite of each file for the whole batch, the destination's
+//      first: a description is never in neither);
 //   4. the source list is rewritten without the moved entries (one quiet
 //      removal for the whole batch);
 //   5. each copied source file is erased.

@@ -13,6 +13,7 @@
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
 #include "files/list_follow.h"
+#include "files/import_new_files.h"
 #include "files/list_rewrite.h"
 #include "files/move_file.h"
 #include "files/operator_words.h"
@@ -57,6 +58,7 @@ enum Command {
   moveTaggedCommand,
   virusScanTaggedCommand,
   sizeTaggedCommand,
+  importCommand,
   // Not a key the operator types: put in the type-ahead when the list
   // changed on disk while the highlight moved.
   listChangedCommand,
@@ -79,7 +81,7 @@ const CommandKey kCommandKeys[] = {
     {altKey('T'), tagAllCommand},        {altKey('U'), untagAllCommand},
     {altKey('C'), uncommentTaggedCommand}, {altKey('D'), deleteTaggedCommand},
     {altKey('M'), moveTaggedCommand},    {altKey('V'), virusScanTaggedCommand},
-    {altKey('Z'), sizeTaggedCommand},
+    {altKey('Z'), sizeTaggedCommand},    {keyFor('i'), importCommand},
 };
 
 // Keys whose bindings are released on entering, whatever they were bound
@@ -294,6 +296,10 @@ class FileBrowser {
       case virusScanCommand: virusScanEntry(area_, current_); break;
       case uncommentTaggedCommand: uncommentTaggedEntries(area_); break;
       case virusScanTaggedCommand: virusScanTaggedEntries(area_); break;
+      case importCommand:
+        importNewFiles(area_);
+        redrawAfterListChange();
+        break;
       default: break;
     }
   }

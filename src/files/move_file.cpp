@@ -6,6 +6,7 @@
 #include "areas/area_pick_line.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
+#include "files/batch_progress.h"
 #include "files/entry_move.h"
 #include "files/escape_watch.h"
 #include "files/file_browser.h"
@@ -187,13 +188,16 @@ Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   const auto to = static_cast<std::uint16_t>(destination);
   // Keys typed while the batch runs come back once its summary is read.
   EscapeWatch esc;
+  BatchProgress progress;
   const MoveSummary summary = moveTaggedEntries(
       from, to, tagTable, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
         if (esc.pressed()) return false;
-        showWorking("Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");
+        progress.show("Working",
+                      "Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");
         return true;
       },
       overwriteQuestion(to, &esc));
+  progress.finish();
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {

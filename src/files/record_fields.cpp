@@ -8,17 +8,6 @@ namespace {
 constexpr int kInvalidName = 10;
 constexpr const char* kInvalidNameMessage = "Not a valid filename.";
 
-bool isForbiddenNameChar(unsigned char c) {
-  if (c <= 32) return true;  // control characters and the blank
-  switch (c) {
-    case '%': case '*': case '+': case ',': case '/': case ':':
-    case ';': case '<': case '=': case '>': case '?': case '\\':
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct Date {
   int year, month, day;
 };
@@ -53,6 +42,17 @@ long daysFromEpoch(const Date& d) {
 
 }  // namespace
 
+bool isRefusedNameCharacter(unsigned char c) {
+  if (c <= 32) return true;  // control characters and the blank
+  switch (c) {
+    case '%': case '*': case '+': case ',': case '/': case ':':
+    case ';': case '<': case '=': case '>': case '?': case '\\':
+      return true;
+    default:
+      return false;
+  }
+}
+
 FieldVerdict validateFileName(const Text& fieldText) {
   Text name;
   for (char c : fieldText)
@@ -68,7 +68,7 @@ FieldVerdict validateFileName(const Text& fieldText) {
     return refused;
   }
   for (char c : name)
-    if (isForbiddenNameChar(static_cast<unsigned char>(c))) return refused;
+    if (isRefusedNameCharacter(static_cast<unsigned char>(c))) return refused;
   return {};
 }
 

@@ -24,6 +24,10 @@ struct FieldVerdict {
 // The extension's length is not tested ('A.BCDEFGHIJK' passes).
 FieldVerdict validateFileName(const Text& fieldText);
 
+// The characters a stored file name may not hold: the control characters,
+// the blank, and % * + , / : ; < = > ? and the backslash.
+bool isRefusedNameCharacter(unsigned char c);
+
 // FileRecord.dateSeconds for a date "mm/dd/yy" (year 1900 + yy): seconds from
 // 01/01/70 00:00:00 to 12:00:00 of that date, taken as a distance, so dates
 // before 1970 count backwards ('12/31/69' gives 43200 like '01/01/70').

@@ -11,6 +11,7 @@
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
 #include "files/tag_table.h"
+#include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -186,6 +187,8 @@ SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
 }
 
 SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   SizeSummary summary;
   if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, summary, progress)) return summary;
   const Text directory = data::areaDirectory(areaIndex);
@@ -222,6 +225,8 @@ SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress, 
 }
 
 SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
   SizeSummary all;
   const unsigned areas = data::areaCount();
   for (unsigned area = 0; area < areas; ++area) {

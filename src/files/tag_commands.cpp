@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/file_list.h"
+#include "files/batch_progress.h"
 #include "files/entry_commands.h"
 #include "files/operator_words.h"
 #include "files/tag_table.h"
@@ -69,11 +70,14 @@ Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
     if (!creditAnswer) creditAnswer = frame::askYesNo("Verify", kCreditQuestion);
     return *creditAnswer;
   };
-  options.progress = [](std::uint32_t done, std::uint32_t total) {
-    showWorking("Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
+  BatchProgress progress;
+  options.progress = [&progress](std::uint32_t done, std::uint32_t total) {
+    progress.show("Working",
+                  "Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
   };
   showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
   const EditResult result = removeTaggedEntries(areaIndex, tagTable, current, options);
+  progress.finish();
   frame::messageWindow().erase();
   if (result.status != EditStatus::done) {
     tellError(describe(result));
@@ -90,8 +94,11 @@ void updateTaggedFileSizes(unsigned areaIndex) {
     return;
   }
   // The batch form: each entry's message replaces the one before.
-  const SizeSummary summary =
-      updateTaggedSizes(areaIndex, tagTable, [](const SizeProgress& p) { showSizeUpdate(*p.update); });
+  BatchProgress progress;
+  const SizeSummary summary = updateTaggedSizes(areaIndex, tagTable, [&progress](const SizeProgress& p) {
+    progress.show(sizeUpdateTitle(*p.update), describe(*p.update));
+  });
+  progress.finish();
   frame::messageWindow().erase();
   if (summary.areasUnreached > 0) {
     tellError(summary.unreachedWhy + ": no size was updated.");

@@ -11,8 +11,10 @@
 
 namespace kav {
 
-LocalTime SystemClock::now() {
-  std::time_t t = std::time(nullptr);
+LocalTime SystemClock::now() { return localTimeOf(static_cast<std::int64_t>(std::time(nullptr))); }
+
+LocalTime localTimeOf(std::int64_t secondsSince1970) {
+  const auto t = static_cast<std::time_t>(secondsSince1970);
   struct tm parts {};
   localtime_r(&t, &parts);
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,

@@ -64,6 +64,8 @@ void setClock(Clock* c);
 // Days since 1970-01-01 of a civil date (proleptic Gregorian), and back.
 std::int64_t daysFromCivil(int year, int month, int day);
 LocalTime civilFromSeconds(std::int64_t secondsSince1970);
+// The host's local time at a moment (a file's modification time).
+LocalTime localTimeOf(std::int64_t secondsSince1970);
 
 // The order the host's locale writes dates in; month-day-year when the
 // locale cannot tell.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
 
@@ -160,7 +161,7 @@ bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OnError mode, O
 
 bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode) {
   return openWith(dosPath, recordSize, mode, "create", [](const std::string& host, std::unique_ptr<File>& file) {
-    return fileSystem().create(host, file);
+    return createListed(host, file);
   });
 }
 
@@ -383,7 +384,7 @@ bool eraseFile(const Text& dosPath, OnError mode) {
     DosError code = fileSystem().info(host, info);
     if (code == dos::ok && info.kind == FileKind::missing) code = dos::fileNotFound;
     if (code == dos::ok && info.kind != FileKind::regular) code = dos::accessDenied;
-    return code == dos::ok ? fileSystem().remove(host) : code;
+    return code == dos::ok ? removeListed(host) : code;
   });
 }
 
@@ -398,7 +399,7 @@ bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode) {
   // spelling of the same name resolves to the same host path.)
   if (code == dos::ok && from != to) code = fileSystem().info(to, target);
   if (code == dos::ok && from != to && target.kind != FileKind::missing) code = dos::accessDenied;
-  if (code == dos::ok) code = fileSystem().rename(from, to);
+  if (code == dos::ok) code = renameListed(from, to);
   if (code != dos::ok) return failed(mode, code, "rename", fromDosPath, "to " + cp437ToUtf8(toDosPath));
   return true;
 }
@@ -426,8 +427,9 @@ bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
                     [&](const std::string& host) { return fileSystem().freeSpace(host, bytes); });
 }
 
-bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode) {
+bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode, std::vector<Text>* unspelled) {
   names.clear();
+  if (unspelled) unspelled->clear();
   std::vector<std::string> hostNames;
   if (!onHostPath(dosDirectory, mode, "list",
                   [&](const std::string& host) { return fileSystem().list(host, hostNames); }))
@@ -437,6 +439,7 @@ bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError m
     bool exact = false;
     Text dosName = utf8ToCp437(name, &exact);
     if (exact) names.push_back(std::move(dosName));
+    else if (unspelled) unspelled->push_back(std::move(dosName));
   }
   return true;
 }

@@ -121,7 +121,9 @@ bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode);
 // Free bytes on the disk that holds `dosPath`.
 bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode);
 // Names (CP437) of the entries of a directory, without "." and "..";
-// names that have no CP437 spelling are left out.
-bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode);
+// names that have no CP437 spelling are left out (`unspelled`, when
+// given, gets them as CP437 with '?' for what has none).
+bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode,
+                   std::vector<Text>* unspelled = nullptr);
 
 }  // namespace kav::platform

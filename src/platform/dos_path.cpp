@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/file_system.h"
 
 namespace kav::platform {
@@ -102,18 +102,8 @@ std::string matchComponent(const std::string& directory, std::string_view dosNam
   std::string prefix = directory == "/" ? "/" : directory + "/";
   FileInfo info;
   if (fs.info(prefix + host, info) == dos::ok && info.kind != FileKind::missing) return host;
-  std::vector<std::string> names;
-  if (fs.list(directory, names) != dos::ok) {
-    existing = false;
-    return host;
-  }
-  std::sort(names.begin(), names.end());  // the same choice every time
-  const Text wanted = upCase(dosName);
-  for (const std::string& name : names) {
-    bool exact = false;
-    Text asDos = utf8ToCp437(name, &exact);
-    if (exact && upCase(asDos) == wanted) return name;
-  }
+  std::string listed;
+  if (findNameIgnoringCase(directory, upCase(dosName), listed)) return listed;
   existing = false;
   return host;
 }

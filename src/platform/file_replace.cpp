@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/directory_listings.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
@@ -26,7 +27,7 @@ DosError copyFlushed(const std::string& from, const std::string& to) {
   FileSystem& fs = fileSystem();
   std::unique_ptr<File> in, out;
   DosError code = fs.open(from, OpenMode::readOnly, in);
-  if (code == dos::ok) code = fs.create(to, out);
+  if (code == dos::ok) code = createListed(to, out);
   std::vector<char> buffer(64 * 1024);
   while (code == dos::ok) {
     std::size_t got = 0, written = 0;
@@ -55,7 +56,7 @@ DosError moveOver(const std::string& tempHost, const std::string& targetHost, bo
   const std::string targetDirectory = parentOf(targetHost);
   auto renameOver = [&](const std::string& from) {
     DosError code = replacing ? fs.copyAccess(targetHost, from) : dos::ok;
-    return code == dos::ok ? fs.rename(from, targetHost) : code;
+    return code == dos::ok ? renameListed(from, targetHost) : code;
   };
   renamed = false;
   DosError code = renameOver(tempHost);
@@ -64,14 +65,14 @@ DosError moveOver(const std::string& tempHost, const std::string& targetHost, bo
     code = copyFlushed(tempHost, staged);
     if (code == dos::ok) code = renameOver(staged);
     if (code != dos::ok) {
-      fs.remove(staged);
-      fs.remove(tempHost);
+      removeListed(staged);
+      removeListed(tempHost);
       return code;
     }
     renamed = true;
-    fs.remove(tempHost);
+    removeListed(tempHost);
   } else if (code != dos::ok) {
-    fs.remove(tempHost);
+    removeListed(tempHost);
     return code;
   } else {
     renamed = true;
@@ -179,21 +180,21 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   // rather than emptied in place: emptying would follow a link planted
   // under that name and cut the file it points to, and a stale name must
   // never stand for the new content before it is complete.
-  fileSystem().remove(temp.path);
+  removeListed(temp.path);
   DosFile file;
   if (!file.rewrite(tempDosPath, recordSize, OnError::lenient)) return giveUp(file.firstFailure());
   bool completed = writeContent(file);
   if (completed && !file.hasFailed()) file.flush(OnError::lenient);
   if (file.isOpen()) file.close(OnError::lenient);
   if (!completed || file.hasFailed()) {
-    fileSystem().remove(temp.path);
+    removeListed(temp.path);
     return giveUp(file.hasFailed() ? file.firstFailure() : IoFailure{});
   }
 
   FileInfo now;
   DosError code = fileSystem().info(target.path, now);
   if (code != dos::ok || !file_watch::sameState(before, now)) {
-    fileSystem().remove(temp.path);
+    removeListed(temp.path);
     return giveUp(code != dos::ok ? IoFailure{code, "replace", targetDosPath, ""}
                                   : file_watch::changedWhileRewriting(targetDosPath));
   }

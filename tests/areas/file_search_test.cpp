@@ -9,6 +9,7 @@
 #include "areas/area_state.h"
 #include "areas/file_search.h"
 #include "areas/spec_matcher.h"
+#include "platform/clock.h"
 #include "support/board_lists.h"
 
 namespace kav::areas {
@@ -55,39 +56,48 @@ TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
 // The quick tests must never throw out a record the rule takes: the matcher
 // agrees with the rule written plainly, on records and specifications drawn
 // from a small alphabet full of the hard cases (both cases, blanks, NULs,
-// national letters and what they upper-case to, the end of the fields).
+// national letters and what they upper-case to, the end of the fields), in
+// lists of either record size, with the 16-byte tests and with the 32-byte
+// ones (where the processor has them).
 TEST(SpecMatcher, AgreesWithThePlainRule) {
   const std::string alphabet = std::string("aAxXzZ. \x84\x8E\x85") + '\0';
-  std::mt19937 random(20240601);
-  auto draw = [&](std::size_t length) {
-    std::string out;
-    for (std::size_t i = 0; i < length; ++i) out += alphabet[random() % alphabet.size()];
-    return out;
-  };
-  for (int round = 0; round < 400; ++round) {
-    std::string wanted = upCase(draw(1 + random() % 4));
-    wanted.erase(std::remove(wanted.begin(), wanted.end(), '\0'), wanted.end());
-    if (wanted.empty()) continue;
-    const SpecMatcher matcher(wanted);
-    std::string block;
-    int firstExpected = -1;
-    for (int r = 0; r < 64; ++r) {
-      FileRecord record;
-      const std::string name = draw(13), description = draw(59);
-      std::memcpy(record.fileName.data(), name.data(), 13);
-      std::memcpy(record.description.data(), description.data(), 59);
-      std::string plainName;
-      for (char c : data::fieldText(record.fileName))
-        if (c != ' ') plainName += c;
-      const bool expected = plainName.find(wanted) != std::string::npos ||
-                            upCase(data::fieldText(record.description).substr(0, 58)).find(wanted) != std::string::npos;
-      const std::string bytes = testing::BoardListsFixture::recordBytes(record);
-      ASSERT_EQ(matcher.matches(bytes.data()), expected) << "wanted '" << wanted << "' name '" << name << "'";
-      if (expected && firstExpected < 0) firstExpected = r;
-      block += bytes;
+  for (const bool narrowLanes : {false, true}) {
+    for (const std::size_t recordSize : {data::kFileRecordSize, data::kShortFileRecordSize}) {
+      SCOPED_TRACE(::testing::Message() << (narrowLanes ? "16" : "32") << "-byte tests, records of " << recordSize);
+      std::mt19937 random(20240601);
+      auto draw = [&](std::size_t length) {
+        std::string out;
+        for (std::size_t i = 0; i < length; ++i) out += alphabet[random() % alphabet.size()];
+        return out;
+      };
+      for (int round = 0; round < 400; ++round) {
+        std::string wanted = upCase(draw(1 + random() % 4));
+        wanted.erase(std::remove(wanted.begin(), wanted.end(), '\0'), wanted.end());
+        if (wanted.empty()) continue;
+        const SpecMatcher matcher(wanted, narrowLanes);
+        std::string block;
+        int firstExpected = -1;
+        for (int r = 0; r < 64; ++r) {
+          FileRecord record;
+          const std::string name = draw(13), description = draw(59);
+          std::memcpy(record.fileName.data(), name.data(), 13);
+          std::memcpy(record.description.data(), description.data(), 59);
+          std::string plainName;
+          for (char c : data::fieldText(record.fileName))
+            if (c != ' ') plainName += c;
+          const bool expected =
+              plainName.find(wanted) != std::string::npos ||
+              upCase(data::fieldText(record.description).substr(0, 58)).find(wanted) != std::string::npos;
+          const std::string bytes = testing::BoardListsFixture::recordBytes(record).substr(0, recordSize);
+          ASSERT_EQ(matcher.firstMatch(bytes.data(), 1, recordSize) != nullptr, expected)
+              << "wanted '" << wanted << "' name '" << name << "'";
+          if (expected && firstExpected < 0) firstExpected = r;
+          block += bytes;
+        }
+        const char* found = matcher.firstMatch(block.data(), 64, recordSize);
+        EXPECT_EQ(found ? static_cast<int>((found - block.data()) / recordSize) : -1, firstExpected) << wanted;
+      }
     }
-    const char* found = matcher.firstMatch(block.data(), 64);
-    EXPECT_EQ(found ? static_cast<int>((found - block.data()) / 146) : -1, firstExpected) << wanted;
   }
 }
 
@@ -196,24 +206,62 @@ TEST_F(FileSearchTest, AnOutOfRangeCurrentAreaStartsAtTheFirst) {
   EXPECT_EQ(events.front(), "Scanning One #0...");
 }
 
+TEST_F(FileSearchTest, ALongListIsReadInBlocksFromWhereverTheSearchStarts) {
+  // Far more entries than one block reads: hits before and after the
+  // current entry, at and beside block edges, and the list's last entry.
+  const struct {
+    std::uint16_t current;
+    std::vector<std::uint32_t> matches;
+    std::uint16_t found;
+  } cases[] = {
+      {3000, {2500, 4100}, 4100}, {3000, {2500}, 2500},  {2047, {2048}, 2048},
+      {2048, {2049, 9000}, 2049}, {4095, {4096}, 4096},  {1, {9000}, 9000},
+      {8999, {9000}, 9000},       {9000, {1}, 1},        {4096, {4095}, 4095},
+  };
+  for (const auto& c : cases) {
+    std::vector<FileRecord> many(9000, stored("NONE"));
+    for (std::uint32_t entry : c.matches) many[entry - 1] = stored("ARC.ZIP");
+    writeList("A1", many);
+    browseState().currentArea = 1;
+    browseState().filePos(1) = c.current;
+    EXPECT_EQ(search(0), (std::uint32_t{1} << 16) | c.found) << "from " << c.current;
+  }
+}
+
 TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
   std::vector<FileRecord> many(1000, stored("NONE"));
   many[899] = stored("ARC.ZIP");
   writeList("A1", many);
   browseState().currentArea = 1;
+  FakeClock time;
+  setClock(&time);
+  const struct Restore {
+    ~Restore() { setClock(nullptr); }
+  } restore;
+  // The keyboard is looked at before the area, then each time 50 ms have
+  // passed: here each look takes them.
   int polls = 0;
   SearchHooks hooks;
   bool notFoundShown = false;
   hooks.notFound = [&](const Text&) { notFoundShown = true; };
-  hooks.interrupted = [&] { return ++polls == 3; };  // before the area, after 256, after 512 entries
+  hooks.interrupted = [&] {
+    time.advance(kSearchPollMs);
+    return ++polls == 3;
+  };
   EXPECT_EQ(searchFiles(0, hooks), 0u);
   EXPECT_EQ(polls, 3);
   EXPECT_FALSE(notFoundShown);
   EXPECT_EQ(browseState().currentArea, 1);
   EXPECT_EQ(browseState().filePos(1), 0);
 
-  hooks.interrupted = [&] { return false; };
+  // While less time passes, only the look before the area.
+  polls = 0;
+  hooks.interrupted = [&] {
+    time.advance(kSearchPollMs - 1);
+    return ++polls == 2;
+  };
   EXPECT_EQ(searchFiles(0, hooks), (std::uint32_t{1} << 16) | 900);
+  EXPECT_EQ(polls, 1);
 }
 
 TEST_F(FileSearchTest, AnEmptySpecificationFindsNothingAndShowsNothing) {

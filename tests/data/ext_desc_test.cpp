@@ -208,6 +208,35 @@ TEST_F(ExtDescTest, MoveCarriesTheEntryToTheDestination) {
   }
 }
 
+TEST_F(ExtDescTest, ABatchMovesEveryDescriptionInOneRewriteOfEachFile) {
+  // Records 1 to 5: with a description, without, a second record of key
+  // A.ZIP, with a description longer than descText, without a name.
+  list({"A       .ZIP", "NONE    .ZIP", "a.zip", "BIG     .ZIP", ""}, 0x8000);
+  const std::string a = entry("a.zip", "first of A"), a2 = entry("A       .ZIP", "second of A");
+  const std::string big = entry("BIG     .ZIP", std::string(12000, 'b')), keep = entry("KEEP    .ZIP", "stays");
+  const std::string tail = std::string("PART    .ZIP\0\x40\x00" "cut", 18);  // claims 64 bytes of text
+  writeBytes("DATA/SRC.EXT", big + keep + a + a2 + tail);
+  const std::string x = entry("X       .ZIP", "x");
+  writeBytes("DATA/DST.EXT", entry("BIG     .ZIP", "stale") + x);
+
+  std::vector<ExtDescResult> results;
+  std::vector<std::string> renamedOnto;
+  {
+    testing::FaultFileSystem counting;
+    results = moveExtDescs(kSrc, {1, 2, 3, 4, 5}, kDst);
+    renamedOnto = counting.renameTargets();
+  }
+  EXPECT_EQ(results, (std::vector<ExtDescResult>{ExtDescResult::done, ExtDescResult::notFound,
+                                                 ExtDescResult::notFound, ExtDescResult::done,
+                                                 ExtDescResult::notFound}));
+  // The moved ones at the destination's end in the records' order; every
+  // entry of their keys gone from the source, which keeps its partial tail.
+  EXPECT_EQ(dst(), x + a + big);
+  EXPECT_EQ(src(), keep + tail);
+  EXPECT_EQ(renamedOnto, (std::vector<std::string>{hostPath("DATA/DST.EXT"), hostPath("DATA/SRC.EXT")}));
+  EXPECT_FALSE(fileThere("DATA/LIAHDMFO.JKS"));
+}
+
 TEST_F(ExtDescTest, AreasSharingOneFileMoveNothing) {
   list({"READ    .ME"});
   const std::string file = entry("READ    .ME", "text") + entry("B", "b");

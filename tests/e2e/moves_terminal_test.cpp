@@ -35,17 +35,6 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
       if (s.cell(3 + row, 4).bg == cyan) return row;
     return 0;
   }
-  // From the start to the file level of the first area.
-  static void enterSysopsCorner(TmuxSession& t) {
-    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-    t.sendKeys({"f"});
-    ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
-  }
-  void leaveFromTheFileLevel(TmuxSession& t) {
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-    leave(t);
-  }
   // m, then the second area of the destination list.
   static void moveToTheSecondArea(TmuxSession& t) {
     t.sendKeys({"m"});
@@ -63,12 +52,6 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
     t.sendKeys({"End"});
     ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
         << t.screenText();
-  }
-  void leave(TmuxSession& t) {
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
-    t.sendKeys({"y"});
-    EXPECT_EQ(t.waitForExit(), 0);
   }
 };
 

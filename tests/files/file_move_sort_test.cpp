@@ -167,8 +167,8 @@ TEST_F(FileMoveSortTest, MoveTaggedTakesTheTaggedEntriesToOneDestination) {
     EXPECT_FALSE(areaFileThere("UP", f)) << f;
     EXPECT_TRUE(areaFileThere("UTIL", f)) << f;
   }
-  EXPECT_EQ(shown, (std::vector<Text>{"Moving FILE2.ZIP (1 of 3)...", "Moving FILE4.ZIP (2 of 3)...",
-                                      "Moving FILE5.ZIP (3 of 3)..."}));
+  // The clock stands still here: the first state and the last one.
+  EXPECT_EQ(shown, (std::vector<Text>{"Moving FILE2.ZIP (1 of 3)...", "Moving FILE5.ZIP (3 of 3)..."}));
   EXPECT_EQ(messageTitle(11), "Done");
   EXPECT_EQ(messageText(11), "3 files moved to Utils #2.");
   // The summary stands over the list as it is now, title and all.

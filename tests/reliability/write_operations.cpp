@@ -25,10 +25,14 @@
 #include "files/outside_commands.h"
 #include "files/size_update.h"
 #include "files/tag_table.h"
+#include "import/import_job.h"
 #include "jobs/missing_purge.h"
+#include "platform/clock.h"
 #include "platform/io_errors.h"
 #include "reliability_board.h"
+#include "support/board_fixture.h"
 #include "support/exit_trap.h"
+#include "tools/zip_writer.h"
 
 namespace kav::reliability {
 namespace {
@@ -338,6 +342,40 @@ Consistency entryFollowsItsName(const std::string& area, std::size_t entry, cons
   };
 }
 
+// An import writes the descriptions first, then the list: after any stop
+// each file is old or new, and a new list never names descriptions its
+// .EXT file lacks (new descriptions under an old list are names no list
+// holds, which the board ignores).
+Consistency descriptionsBeforeTheList(const std::string& listPath, const std::string& extPath) {
+  return [=](const FileTree& before, const FileTree& clean, const FileTree& after, bool) {
+    std::vector<std::string> problems;
+    const auto oldOrNew = [&](const std::string& path, bool& isNew) {
+      const auto now = fileIn(after, path);
+      isNew = now == fileIn(clean, path) && now != fileIn(before, path);
+      if (now != fileIn(before, path) && !isNew) problems.push_back(path + " is neither its old nor its new version");
+    };
+    bool listNew = false, extNew = false;
+    oldOrNew(listPath, listNew);
+    oldOrNew(extPath, extNew);
+    if (listNew && !extNew) problems.push_back(listPath + " lists descriptions " + extPath + " does not hold");
+    return problems;
+  };
+}
+
+// An import's run, on the clock of one fixed day (the clean run and the
+// runs that fail must write the same dates).
+std::string importUploads() {
+  static FakeClock day(LocalTime{1995, 3, 4, 12, 0, 0});
+  static const bool resetLaid = [] {
+    testing::addStateReset([] { setClock(nullptr); });
+    return true;
+  }();
+  (void)resetLaid;
+  setClock(&day);
+  const importjob::ImportReport report = importjob::runImport(0, {});
+  return report.failed() ? report.failure : std::string();
+}
+
 // What the purge tells of areas it refused or could not purge.
 std::string purgeWords(const jobs::PurgeReport& report) {
   return report.allDone() ? std::string() : joined(jobs::purgeReportLines(report, false));
@@ -582,6 +620,19 @@ std::vector<WriteOperation> makeTable() {
                 areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"), areaFile("GAMES", "E.ZIP")},
                {kListScratch, kExtScratch, copyScratch("GAMES")}, false, {},
                movedEntriesConsistent("UPLOADS", "GAMES", {1, 3})});
+  // Three tagged entries, two with descriptions: the batch moves both
+  // descriptions in one rewrite of each description file.
+  t.push_back({"move the tagged entries 1 to 3 with two descriptions to Games",
+               [] {
+                 enterUploads();
+                 for (std::uint32_t entry : {1u, 2u, 3u}) tags().tag(entry);
+               },
+               [] { return moveWords(files::moveTaggedEntries(1, 2, tags(), 1)); },
+               {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
+                areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"),
+                areaFile("GAMES", "B.ZIP"), areaFile("GAMES", "E.ZIP")},
+               {kListScratch, kExtScratch, copyScratch("GAMES")}, false, {},
+               movedEntriesConsistent("UPLOADS", "GAMES", {1, 2, 3})});
 
   // --- extended descriptions (.EXT) ---
   t.push_back({"remove entry 2's description", enterUploads,
@@ -605,6 +656,17 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"rename entry 2's description", enterUploads,
                [] { return extWords(data::renameExtDesc(1, 2, "B       .ZIP", "BB.ZIP")); }, {ext("UPLOADS")},
                {kExtScratch}});
+
+  // --- the import of new files (.EXT first, then .DIR) ---
+  t.push_back({"import Uploads' new files, one with a description of three lines", enterUploads, importUploads,
+               {list("UPLOADS"), ext("UPLOADS")}, {kListScratch, kExtScratch}, false,
+               [](const std::string& c) {
+                 std::ofstream(fs::path(c) / areaFile("UPLOADS", "f.zip"), std::ios::binary)
+                     << tools::makeZip({{"FILE_ID.DIZ", "Three\r\nlines\r\nof text\r\n"}, {"F.EXE", "ff"}});
+                 std::ofstream(fs::path(c) / areaFile("UPLOADS", "g.zip"), std::ios::binary)
+                     << tools::makeZip({{"FILE_ID.DIZ", "One line"}});
+               },
+               descriptionsBeforeTheList(list("UPLOADS"), ext("UPLOADS"))});
 
   // --- kav's own settings (KAV.CFG) ---
   t.push_back({"create KAV.CFG at the first start", {},

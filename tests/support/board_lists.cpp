@@ -20,6 +20,7 @@ void BoardListsFixture::makeAreas(const std::vector<AreaSpec>& areas) {
     data::setFieldText(record.name, a.name);
     data::setFieldText(record.fileName, a.fileName);
     data::setFieldText(record.path, a.path);
+    record.maxFiles = a.maxFiles;
     std::array<char, data::kAreaRecordSize> b;
     data::encodeAreaRecord(record, b);
     bytes.append(b.data(), b.size());

@@ -25,6 +25,7 @@ struct AreaSpec {
   std::string name;
   std::string fileName;
   std::string path;
+  std::uint16_t maxFiles = 0;
 };
 
 // One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.

@@ -7,6 +7,7 @@
 
 namespace kav::app::commands {
 
+SubcommandRun defineImport(CLI::App& command);
 SubcommandRun defineCheck(CLI::App& command);
 SubcommandRun definePurge(CLI::App& command);
 SubcommandRun defineList(CLI::App& command);

@@ -50,6 +50,25 @@ class DemoBoardTerminalTest : public ::testing::Test {
 
   const std::string& board() const { return board_; }
 
+  // From the start to the file level of the first area.
+  static void enterSysopsCorner(TmuxSession& t) {
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    t.sendKeys({"f"});
+    ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
+  }
+  // From the area level: Esc, and Y to the leaving question.
+  static void leave(TmuxSession& t) {
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
+    t.sendKeys({"y"});
+    EXPECT_EQ(t.waitForExit(), 0);
+  }
+  static void leaveFromTheFileLevel(TmuxSession& t) {
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    leave(t);
+  }
+
   TmuxOptions kavOnBoard(int rows = 25) const {
     return {.command = {KAV_PATH},
             .columns = 80,

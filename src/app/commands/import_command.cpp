@@ -1,0 +1,102 @@
+// kav import: an area's new files taken into its list with the
+// descriptions their archives carry, as the file level's i takes them.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_support.h"
+#include "app/commands/commands.h"
+#include "data/settings.h"
+#include "import/import_job.h"
+#include "import/import_report_json.h"
+#include "jobs/report_words.h"
+
+namespace kav::app::commands {
+namespace {
+
+struct ImportCommandOptions {
+  std::string area;
+  bool dryRun = false;
+  bool json = false;
+  bool useFileDate = false;
+  std::string uploader;
+  bool allowDuplicates = false;
+  std::vector<std::string> files;
+};
+
+// KAV.CFG names the unpackers of the archives libarchive cannot read; a
+// missing or short one gives the defaults, as the screens take it.
+Settings boardSettings() {
+  Settings settings = defaultSettings();
+  if (loadSettingsFile(settings).state == SettingsFileState::unreadable) settings = defaultSettings();
+  clearPendingIo();
+  return settings;
+}
+
+std::vector<std::string> reportLines(const importjob::ImportReport& report) {
+  std::vector<std::string> lines;
+  const char* verb = report.status == importjob::ImportStatus::dryRun ? "Would import " : "Imported ";
+  for (const importjob::ImportedFile& f : report.imported) {
+    Text line = verb + f.diskName + " as " + data::fieldText(f.record.fileName) + ", " +
+                jobs::counted(static_cast<std::size_t>(f.record.size), "byte", "bytes");
+    const Text description = data::fieldText(f.record.description);
+    if (!description.empty()) line += ": " + description;
+    if (!f.extended.empty()) line += " (and an extended description)";
+    for (const Text& note : f.notes) line += "; " + note;
+    lines.push_back(std::move(line));
+  }
+  for (const importjob::SkippedFile& s : report.skipped) lines.push_back("Skipped " + s.name + ": " + s.words + ".");
+  for (const Text& warning : report.warnings) lines.push_back("Warning: " + warning);
+  lines.push_back(report.areaTitle + ": " + importjob::summaryText(report));
+  return lines;
+}
+
+}  // namespace
+
+SubcommandRun defineImport(CLI::App& command) {
+  auto options = std::make_shared<ImportCommandOptions>();
+  addAreaOption(command, options->area);
+  addDryRunOption(command, options->dryRun, "tell which files would be imported, write nothing");
+  addJsonOption(command, options->json);
+  command.add_flag("--use-file-date", options->useFileDate, "the files' own dates instead of today's");
+  command.add_option("--uploader", options->uploader, "the uploader recorded for each new entry")
+      ->type_name("NAME");
+  command.add_flag("--allow-duplicates", options->allowDuplicates, "import names other areas list too");
+  command.add_option("files", options->files, "only these files of the area's directory")->type_name("FILE");
+  return [options]() -> int {
+    if (int status = openBoard(); status != kStatusAllWell) return status;
+    const std::optional<AreaChoice> choice = chooseAreas(options->area);
+    if (!choice) return kStatusUsage;
+    if (choice->all) {
+      printProblem("kav import: give the area to import into with --area NUMBER|NAME.");
+      return kStatusUsage;
+    }
+    const Settings settings = boardSettings();
+    importjob::ImportOptions job;
+    for (const std::string& f : options->files) job.names.push_back(utf8ToCp437(f));
+    job.dryRun = options->dryRun;
+    job.useFileDate = options->useFileDate;
+    if (!options->uploader.empty()) job.uploader = utf8ToCp437(options->uploader);
+    job.allowDuplicates = options->allowDuplicates;
+    job.settings = &settings;
+
+    ProgressLine progress;
+    const importjob::ImportReport report = importjob::runImport(choice->index, job, [&](const importjob::ImportProgress& p) {
+      if (p.stage == importjob::ImportProgress::Stage::reading && p.done < p.total)
+        progress.show(jobs::areaProgress("Importing", p.name, p.done, p.total) + "...");
+    });
+    progress.clear();
+    const bool written = writeReport(
+        options->json, [&] { return importjob::importReportJson(report) + "\n"; }, [&] { return reportLines(report); });
+    if (report.failed()) {
+      if (!options->json) printProblem("kav import: " + cp437ToUtf8(report.failure));
+      return kStatusNotDone;
+    }
+    if (!written) return kStatusNotDone;
+    return report.skipped.empty() && report.warnings.empty() ? kStatusAllWell : kStatusFound;
+  };
+}
+
+}  // namespace kav::app::commands

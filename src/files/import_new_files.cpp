@@ -1,0 +1,57 @@
+#include "files/import_new_files.h"
+
+#include "files/operator_words.h"
+#include "frame/messages.h"
+#include "frame/screen_frame.h"
+#include "import/import_job.h"
+#include "jobs/report_words.h"
+#include "platform/clock.h"
+#include "platform/screen_console.h"
+
+namespace kav::files {
+namespace {
+
+// The message is drawn again at most this often: a terminal takes far
+// longer to show it than a small archive takes to read.
+constexpr std::int64_t kProgressEveryMs = 100;
+
+Text progressWords(const importjob::ImportProgress& p) {
+  using Stage = importjob::ImportProgress::Stage;
+  switch (p.stage) {
+    case Stage::looking: return "Looking for new files...";
+    case Stage::reading:
+      return jobs::areaProgress("Importing", p.name, p.done, p.total) + "...";
+    case Stage::writing: return "Writing the file list...";
+  }
+  return {};
+}
+
+Text summaryWords(const importjob::ImportReport& report) {
+  Text words = importjob::summaryText(report);
+  if (!report.failed() && !report.skipped.empty())
+    words += " First skipped: " + report.skipped.front().name + ", " + report.skipped.front().words + ".";
+  if (!report.failed() && !report.warnings.empty()) words += " " + report.warnings.front();
+  return words;
+}
+
+}  // namespace
+
+void importNewFiles(unsigned areaIndex) {
+  importjob::ImportOptions options;
+  options.settings = &frame::runSettings();
+  std::int64_t shownAt = -kProgressEveryMs;
+  const importjob::ImportReport report = importjob::runImport(areaIndex, options, [&](const importjob::ImportProgress& p) {
+    const std::int64_t now = clock().monotonicMs();
+    const bool reading = p.stage == importjob::ImportProgress::Stage::reading;
+    if (reading && p.done >= p.total) return;
+    if (reading && p.done > 0 && now - shownAt < kProgressEveryMs) return;
+    shownAt = now;
+    showWorking(progressWords(p));
+    showNow();
+  });
+  frame::messageWindow().erase();
+  if (report.failed()) tellError(report.failure);
+  else tellDone("Import", summaryWords(report));
+}
+
+}  // namespace kav::files

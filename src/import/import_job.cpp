@@ -1,0 +1,322 @@
+#include "import/import_job.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <unordered_set>
+
+#include "data/area_list.h"
+#include "data/ext_desc.h"
+#include "data/ext_file.h"
+#include "data/file_list.h"
+#include "files/entry_edit.h"
+#include "files/list_append.h"
+#include "files/list_rewrite.h"
+#include "files/record_fields.h"
+#include "import/description_text.h"
+#include "import/listed_names.h"
+#include "import/short_name.h"
+#include "jobs/report_words.h"
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_watch.h"
+
+namespace kav::importjob {
+namespace {
+
+using data::FileRecord;
+
+// A file of the directory that will become an entry.
+struct Candidate {
+  Text diskName;
+  Text key;  // upper-cased: the name's key in the lists
+  Text stored;
+  platform::FileInfo info;
+  std::string hostPath;
+};
+
+std::uint32_t mostEntriesOf(const data::AreaRecord& area) {
+  const std::uint32_t limit = data::kMaxEntries;
+  return area.maxFiles == 0 ? limit : std::min<std::uint32_t>(area.maxFiles, limit);
+}
+
+// A file that is gone (or a link to nothing) is missing; any other failure
+// to look at it is a failure of the import.
+DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
+  const DosError error = platform::fileSystem().info(hostPath, info);
+  if (error == dos::fileNotFound || error == dos::pathNotFound) info.kind = platform::FileKind::missing;
+  else if (error != dos::ok) return error;
+  return dos::ok;
+}
+
+Text areaWords(unsigned areaIndex) { return data::areaTitle(areaIndex); }
+
+Text pendingWords() {
+  const Text words = ioPending() ? files::failureWords(pendingIoFailure()) : Text("the file could not be written");
+  clearPendingIo();
+  return words;
+}
+
+void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescription& a) {
+  if (a.unpacked) file.notes.push_back("read through the unpacker");
+  if (d.fromUtf8) file.notes.push_back(d.unmappable ? "converted from UTF-8, some characters as '?'" : "converted from UTF-8");
+  if (d.controlsRemoved) file.notes.push_back("control characters removed");
+  if (d.cut) file.notes.push_back("cut to 10240 bytes");
+  if (!a.problem.empty()) file.notes.push_back("no description: " + a.problem);
+}
+
+// The uploader's room: the whole field, or in a list of 144-byte records
+// the part before the file's actual date.
+std::size_t uploaderRoom(const data::ListLayout& layout) {
+  return (layout.recordSize == data::kShortFileRecordSize ? data::file_layout::uploaderSize
+                                                          : data::file_layout::upBySize) - 1;
+}
+
+FileRecord entryFor(const Candidate& c, const ImportOptions& options, const LocalTime& today, std::size_t uploaderRoom) {
+  FileRecord e = files::newFileEntry();
+  data::setFieldText(e.fileName, c.stored);
+  data::setFieldText(e.description, "");
+  if (options.uploader) data::setFieldText(e.upBy, options.uploader->substr(0, uploaderRoom));
+  const LocalTime when = options.useFileDate ? localTimeOf(c.info.modifiedNanoseconds / 1000000000) : today;
+  const Text date = uploadDateText(when.year, when.month, when.day);
+  data::setFieldText(e.date, date);
+  e.dateSeconds = files::uploadDateSeconds(date).value_or(0);
+  e.size = static_cast<std::int32_t>(c.info.size);
+  return e;
+}
+
+// Writes the new descriptions at the end of the area's .EXT file; an old
+// entry under one of their names goes, since it would hide the new one.
+bool writeDescriptions(const Text& extPath, const std::vector<ImportedFile>& files) {
+  std::unordered_set<Text> keys;
+  for (const ImportedFile& f : files)
+    if (!f.extended.empty()) keys.insert(data::nameKey(f.record.fileName));
+  if (keys.empty()) return true;
+  data::ExtRewrite plan;
+  plan.keep = [&](const data::ExtEntry& old) -> std::optional<data::ExtEntry> {
+    if (keys.count(data::nameKey(old.name))) return std::nullopt;
+    return old;
+  };
+  plan.writeLast = [&](data::ExtWriter& out) {
+    for (const ImportedFile& f : files) {
+      if (f.extended.empty()) continue;
+      data::ExtEntry header;
+      header.name = f.record.fileName;
+      header.length = static_cast<std::uint16_t>(f.extended.size());
+      if (!data::writeExtEntry(out, header, f.extended.data())) return false;
+    }
+    return true;
+  };
+  return data::rewriteExtFile(extPath, plan);
+}
+
+}  // namespace
+
+Text uploadDateText(int year, int month, int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", month % 100, day % 100, year % 100);
+  return text;
+}
+
+ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const ImportProgressFn& progress) {
+  ImportReport report;
+  report.areaIndex = areaIndex;
+  auto tell = [&](ImportProgress p) {
+    if (progress) progress(p);
+  };
+  auto fail = [&](ImportStatus status, Text words) {
+    report.status = status;
+    report.failure = std::move(words);
+    clearPendingIo();
+    return report;
+  };
+  data::AreaRecord area;
+  if (areaIndex >= data::areaCount() || !data::readArea(areaIndex, area, OnError::lenient))
+    return fail(ImportStatus::noSuchArea, "There is no area #" + std::to_string(areaIndex) + ".");
+  report.areaTitle = areaWords(areaIndex);
+  report.directory = data::areaDirectory(areaIndex);
+  report.mostEntries = mostEntriesOf(area);
+  tell({ImportProgress::Stage::looking, 0, 0, {}});
+
+  std::vector<Text> onDisk, unspelled;
+  if (report.directory.empty() ||
+      !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
+    const Text words = ioPending() ? files::failureWords(pendingIoFailure()) : Text("no directory is set");
+    return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
+  }
+
+  // The list as it is now; a change by the board from here to the rewrite
+  // is noticed there.
+  const Text listPath = data::fileListPath(areaIndex);
+  if (!platform::isFileStateNoted(listPath)) platform::noteFileState(listPath);
+  const ListedNames listed = readListedNames(areaIndex, !options.allowDuplicates);
+  if (!listed.unreadable.empty() && listed.unreadable.front() == listPath)
+    return fail(ImportStatus::listUnreadable, "The list " + listPath + " cannot be read; nothing was imported.");
+  // A list whose record size cannot be told is never written: say so before
+  // any archive is read.
+  if (!listed.ownLayout.writable)
+    return fail(ImportStatus::listUnreadable, data::readOnlyWords(listPath, listed.ownLayout.why) +
+                                                  " Nothing was imported.");
+  for (const Text& unread : listed.unreadable)
+    if (unread != listPath)
+      report.warnings.push_back("The list " + unread + " cannot be read: a name it holds is not known as a duplicate.");
+  report.entriesBefore = static_cast<std::uint32_t>(listed.own.size());
+  if (auto n = reachableListEntries(listPath)) report.entriesBefore = *n;
+
+  // What to look at, by key, in name order.
+  std::map<Text, Text> byKey;  // key -> disk name (the first one in listing order)
+  std::vector<SkippedFile> skipped;
+  // A name the board's code page cannot spell has no 8.3 form either; it is
+  // told when every new file is taken (a named file is told as not there).
+  if (options.names.empty())
+    for (const Text& name : unspelled)
+      skipped.push_back({name, SkipReason::noShortName, "no 8.3 name: the name holds characters code page 437 lacks"});
+  std::sort(onDisk.begin(), onDisk.end());
+  for (const Text& name : onDisk) {
+    const Text key = upCase(name);
+    if (!byKey.emplace(key, name).second)
+      skipped.push_back({name, SkipReason::sameNameTwice, "the directory holds " + byKey[key] + " too"});
+  }
+  std::vector<std::pair<Text, Text>> wanted;  // key, disk name
+  if (options.names.empty()) {
+    for (const auto& [key, name] : byKey)
+      if (!listed.own.count(key)) wanted.emplace_back(key, name);
+  } else {
+    std::map<Text, Text> named;
+    for (const Text& given : options.names) {
+      const Text key = upCase(given);
+      auto at = byKey.find(key);
+      if (at == byKey.end()) skipped.push_back({given, SkipReason::notThere, "not in " + report.directory});
+      else if (listed.own.count(key)) skipped.push_back({at->second, SkipReason::alreadyListed, "the area lists it already"});
+      else named.emplace(key, at->second);
+    }
+    wanted.assign(named.begin(), named.end());
+  }
+
+  // The names come from the directory's own listing, spelled as on the
+  // disk: each file's host path is the directory's and its name.
+  const platform::HostPath hostDirectory = platform::resolveDosPath(report.directory);
+  if (hostDirectory.error != dos::ok)
+    return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " +
+                                               files::failureWords({hostDirectory.error, "open", report.directory,
+                                                                    hostDirectory.detail}) + ".");
+  std::vector<Candidate> taken;
+  const std::uint32_t room = report.mostEntries > report.entriesBefore ? report.mostEntries - report.entriesBefore : 0;
+  for (const auto& [key, name] : wanted) {
+    const Text path = platform::joinPlainName(report.directory, name);
+    Candidate c{name, key, {}, {}, hostDirectory.path + "/" + cp437ToUtf8(name)};
+    if (const DosError error = infoOf(c.hostPath, c.info); error != dos::ok)
+      return fail(ImportStatus::fileUnreadable, "The file " + path + " cannot be looked at: " +
+                                                    files::failureWords({error, "info", path, ""}) +
+                                                    "; nothing was imported.");
+    if (c.info.kind != platform::FileKind::regular) {
+      // A folder among the files is not a file to list; only a named one is told.
+      if (!options.names.empty() || c.info.kind != platform::FileKind::directory)
+        skipped.push_back({name, SkipReason::notAFile, "not a file that can be measured"});
+      continue;
+    }
+    const ShortName shortName = shortNameOf(name);
+    if (!shortName.ok) {
+      skipped.push_back({name, SkipReason::noShortName, "no 8.3 name: " + shortName.reason});
+      continue;
+    }
+    c.stored = shortName.stored;
+    if (c.info.size > static_cast<std::uint64_t>(INT32_MAX)) {
+      skipped.push_back({name, SkipReason::tooLarge, "too large for the size field"});
+      continue;
+    }
+    if (!options.allowDuplicates) {
+      if (auto other = listed.elsewhere.find(key); other != listed.elsewhere.end()) {
+        skipped.push_back({name, SkipReason::listedElsewhere,
+                           "a duplicate: " + areaWords(other->second.areaIndex) + " lists it (" +
+                               std::to_string(other->second.size) + " bytes there, " +
+                               std::to_string(c.info.size) + " here)"});
+        continue;
+      }
+    }
+    if (taken.size() >= room) {
+      skipped.push_back({name, SkipReason::areaFull,
+                         "the area is full (" + std::to_string(report.mostEntries) + " files at most)"});
+      continue;
+    }
+    taken.push_back(std::move(c));
+  }
+  // Every new file looked at: the skipped ones are told in name order too.
+  if (options.names.empty())
+    std::stable_sort(skipped.begin(), skipped.end(),
+                     [](const SkippedFile& a, const SkippedFile& b) { return upCase(a.name) < upCase(b.name); });
+  report.skipped = std::move(skipped);
+
+  const LocalTime today = clock().now();
+  const auto total = static_cast<std::uint32_t>(taken.size());
+  for (std::uint32_t i = 0; i < total; ++i) {
+    const Candidate& c = taken[i];
+    tell({ImportProgress::Stage::reading, i, total, c.diskName});
+    ImportedFile file;
+    file.diskName = c.diskName;
+    file.record = entryFor(c, options, today, uploaderRoom(listed.ownLayout));
+    const ArchiveDescription found = readArchiveDescription(
+        {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
+    if (found.readFailure)
+      return fail(ImportStatus::fileUnreadable, "The file " + platform::joinPlainName(report.directory, c.diskName) +
+                                                    " cannot be read: " + files::failureWords(*found.readFailure) +
+                                                    "; nothing was imported.");
+    file.source = found.source;
+    if (found.source != DescriptionSource::none) {
+      const CleanDescription d = cleanDescription(found.raw, found.rawCut);
+      data::setFieldText(file.record.description, d.firstLine);
+      if (d.lines > 1) {
+        file.extended = d.text;
+        file.record.mask |= data::kExtDescFlag;
+      }
+      addNote(file, d, found);
+    } else if (!found.problem.empty()) {
+      file.notes.push_back("no description: " + found.problem);
+    }
+    report.imported.push_back(std::move(file));
+  }
+  tell({ImportProgress::Stage::reading, total, total, {}});
+
+  if (options.dryRun) {
+    report.status = ImportStatus::dryRun;
+    return report;
+  }
+  if (report.imported.empty()) {
+    report.status = ImportStatus::nothingNew;
+    return report;
+  }
+
+  tell({ImportProgress::Stage::writing, total, total, {}});
+  const Text extPath = data::extDescPath(areaIndex + 1);
+  if (!writeDescriptions(extPath, report.imported))
+    return fail(ImportStatus::extNotWritten,
+                "The descriptions could not be written to " + extPath + ": " + pendingWords() + "; nothing was imported.");
+
+  std::vector<FileRecord> entries;
+  entries.reserve(report.imported.size());
+  for (const ImportedFile& f : report.imported) entries.push_back(f.record);
+  IoFailure failure;
+  const bool written = files::appendListEntries(listPath, entries, failure);
+  const bool current = data::listOpen && data::currentListPath == listPath;
+  if (current) data::reopenFileList(OnError::lenient);
+  if (!written)
+    return fail(ImportStatus::listNotWritten,
+                "The list " + listPath + " was not changed: " + files::failureWords(failure) + ".");
+  clearPendingIo();
+  report.status = ImportStatus::done;
+  return report;
+}
+
+Text summaryText(const ImportReport& report) {
+  if (report.failed()) return report.failure;
+  const Text files = jobs::counted(report.imported.size(), "file", "files");
+  Text line;
+  if (report.imported.empty()) line = "No new files";
+  else if (report.status == ImportStatus::dryRun) line = files + " would be imported";
+  else line = files + " imported";
+  if (!report.skipped.empty()) line += ", " + std::to_string(report.skipped.size()) + " skipped";
+  return line + ".";
+}
+
+}  // namespace kav::importjob

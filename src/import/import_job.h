@@ -1,0 +1,131 @@
+// Taking an area's new files into its list: the job behind the file
+// level's i and `kav import`.
+//
+// Every file in the area's directory that its list does not name (or the
+// files named), in name order, becomes an entry: its blank-padded 8.3 name,
+// its size from the disk, today's date (or the file's own), the uploader
+// and owner a new entry gets (or the uploader given), and the description
+// its archive carries (FILE_ID.DIZ or DESC.SDI: the first line as the
+// entry's description; the whole text, when it has more lines, as its
+// extended description with bit 15 of the mask set).  Files are skipped,
+// with the reason in the report, when their name has no 8.3 form (they are
+// never renamed), when another area lists the name (unless duplicates are
+// allowed), when the area holds its most files already, or when the file
+// cannot be taken.
+//
+// The whole import is one rewrite of the .EXT file (first) and one of the
+// list, both crash-safe (platform/file_replace.h) and both checked against
+// the board's own changes (platform/file_watch.h): when the .EXT file
+// cannot be written nothing is written; when the list cannot, the new
+// descriptions stay in the .EXT file under names no list holds, which the
+// board ignores and the next import replaces.  Nothing here draws or asks:
+// progress comes through the callback, the outcome in the report.
+//
+//   ImportOptions o;  o.settings = &runSettings();
+//   ImportReport r = runImport(area, o, [](const ImportProgress& p) { ... });
+//   show(summaryText(r));
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "data/file_record.h"
+#include "data/settings.h"
+#include "import/archive_description.h"
+#include "platform/text.h"
+
+namespace kav::importjob {
+
+struct ImportOptions {
+  std::vector<Text> names;   // files of the directory to take; empty: every new one
+  bool dryRun = false;       // find and report everything, write nothing
+  bool useFileDate = false;  // the file's own modification date instead of today
+  std::optional<Text> uploader;  // FileRecord.upBy instead of the new entry's
+  bool allowDuplicates = false;  // take names other areas list too
+  // The archive types of KAV.CFG, for the unpackers of archives libarchive
+  // cannot read; null: no unpacker is run.
+  const Settings* settings = nullptr;
+};
+
+enum class SkipReason {
+  noShortName,      // the name has no 8.3 form
+  alreadyListed,    // a named file the area's list holds already
+  listedElsewhere,  // another area lists the name
+  sameNameTwice,    // the directory holds the name twice, in other letter cases
+  notThere,         // a named file that is not in the directory
+  notAFile,         // a directory, or something that cannot be measured
+  tooLarge,         // longer than the size field holds
+  areaFull,         // no room left under the area's maxFiles
+};
+
+struct SkippedFile {
+  Text name;  // as on the disk, or as given
+  SkipReason reason = SkipReason::noShortName;
+  Text words;  // the reason for the operator
+};
+
+struct ImportedFile {
+  Text diskName;
+  data::FileRecord record;  // the entry as written
+  DescriptionSource source = DescriptionSource::none;
+  Text extended;            // the extended description stored; empty: none
+  std::vector<Text> notes;  // what was done to the description ("converted from UTF-8", ...)
+};
+
+enum class ImportStatus {
+  done,            // the entries are in the list
+  dryRun,          // nothing written: what would be done is in the report
+  nothingNew,      // no file to take: nothing written
+  noSuchArea,      // the area number is not one of the board's
+  noDirectory,     // the area's directory cannot be read (drive, path)
+  listUnreadable,  // the area's list cannot be read: nothing written
+  fileUnreadable,  // a file of the directory cannot be looked at or read: nothing written
+  extNotWritten,   // the .EXT file could not be rewritten: nothing written
+  listNotWritten,  // the list could not be rewritten: the old list stays
+};
+
+struct ImportReport {
+  ImportStatus status = ImportStatus::nothingNew;
+  unsigned areaIndex = 0;
+  Text areaTitle;   // "Uploads #0"
+  Text directory;   // the area's directory, DOS path
+  std::uint32_t entriesBefore = 0;
+  std::uint32_t mostEntries = 0;  // the area's limit (maxFiles, at most 10000)
+  std::vector<ImportedFile> imported;  // in list order (name order)
+  std::vector<SkippedFile> skipped;
+  // What the operator should know though the import went on: other areas'
+  // lists that could not be read, whose names are not known as duplicates.
+  std::vector<Text> warnings;
+  Text failure;     // why it failed, in words, for the failed statuses
+
+  bool failed() const {
+    return status == ImportStatus::noSuchArea || status == ImportStatus::noDirectory ||
+           status == ImportStatus::listUnreadable || status == ImportStatus::fileUnreadable ||
+           status == ImportStatus::extNotWritten ||
+           status == ImportStatus::listNotWritten;
+  }
+};
+
+struct ImportProgress {
+  enum class Stage { looking, reading, writing } stage = Stage::looking;
+  std::uint32_t done = 0;   // files read so far (reading)
+  std::uint32_t total = 0;  // files to read (reading)
+  Text name;                // the file being read
+};
+using ImportProgressFn = std::function<void(const ImportProgress&)>;
+
+// `areaIndex` is the area's record number (0 = the first area).  Works on
+// the open area list and the board's configuration; when the area's list
+// is the current list (data/file_list.h), it is open again afterwards, as
+// it now is on disk.
+ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const ImportProgressFn& progress = {});
+
+// One line for the operator: "3 files imported, 2 skipped." and the like.
+Text summaryText(const ImportReport& report);
+
+// "today's date" in the list's form, "mm/dd/yy".
+Text uploadDateText(int year, int month, int day);
+
+}  // namespace kav::importjob

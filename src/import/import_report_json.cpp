@@ -1,0 +1,88 @@
+#include "import/import_report_json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kav::importjob {
+namespace {
+
+template <std::size_t N>
+std::string fieldUtf8(const data::TextField<N>& field) {
+  return cp437ToUtf8(data::fieldText(field));
+}
+
+}  // namespace
+
+const char* statusName(ImportStatus status) {
+  switch (status) {
+    case ImportStatus::done: return "done";
+    case ImportStatus::dryRun: return "dryRun";
+    case ImportStatus::nothingNew: return "nothingNew";
+    case ImportStatus::noSuchArea: return "noSuchArea";
+    case ImportStatus::noDirectory: return "noDirectory";
+    case ImportStatus::listUnreadable: return "listUnreadable";
+    case ImportStatus::fileUnreadable: return "fileUnreadable";
+    case ImportStatus::extNotWritten: return "extNotWritten";
+    case ImportStatus::listNotWritten: return "listNotWritten";
+  }
+  return "";
+}
+
+const char* reasonName(SkipReason reason) {
+  switch (reason) {
+    case SkipReason::noShortName: return "noShortName";
+    case SkipReason::alreadyListed: return "alreadyListed";
+    case SkipReason::listedElsewhere: return "listedElsewhere";
+    case SkipReason::sameNameTwice: return "sameNameTwice";
+    case SkipReason::notThere: return "notThere";
+    case SkipReason::notAFile: return "notAFile";
+    case SkipReason::tooLarge: return "tooLarge";
+    case SkipReason::areaFull: return "areaFull";
+  }
+  return "";
+}
+
+std::string importReportJson(const ImportReport& report, int indent) {
+  using nlohmann::json;
+  json imported = json::array();
+  for (const ImportedFile& f : report.imported) {
+    const data::FileRecord& e = f.record;
+    json notes = json::array();
+    for (const Text& n : f.notes) notes.push_back(cp437ToUtf8(n));
+    imported.push_back({{"file", cp437ToUtf8(f.diskName)},
+                        {"name", fieldUtf8(e.fileName)},
+                        {"description", fieldUtf8(e.description)},
+                        {"extended", cp437ToUtf8(f.extended)},
+                        {"source", sourceName(f.source)},
+                        {"date", fieldUtf8(e.date)},
+                        {"dateSeconds", e.dateSeconds},
+                        {"uploader", fieldUtf8(e.upBy)},
+                        {"fileType", e.fileType},
+                        {"downloads", e.downloads},
+                        {"ownerSystem", e.ownerSystem},
+                        {"ownerUser", e.ownerUser},
+                        {"mask", e.mask},
+                        {"size", e.size},
+                        {"notes", notes}});
+  }
+  json skipped = json::array();
+  for (const SkippedFile& s : report.skipped)
+    skipped.push_back({{"file", cp437ToUtf8(s.name)}, {"reason", reasonName(s.reason)}, {"why", cp437ToUtf8(s.words)}});
+  json warnings = json::array();
+  for (const Text& w : report.warnings) warnings.push_back(cp437ToUtf8(w));
+  json out = {{"area", report.areaIndex},
+              {"title", cp437ToUtf8(report.areaTitle)},
+              {"directory", cp437ToUtf8(report.directory)},
+              {"status", statusName(report.status)},
+              {"dryRun", report.status == ImportStatus::dryRun},
+              {"entriesBefore", report.entriesBefore},
+              {"mostEntries", report.mostEntries},
+              {"imported", imported},
+              {"skipped", skipped},
+              {"warnings", warnings},
+              {"summary", cp437ToUtf8(summaryText(report))},
+              {"failure", cp437ToUtf8(report.failure)}};
+  // Texts are UTF-8 by now; a byte that is not still never breaks the output.
+  return out.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace kav::importjob

@@ -1,0 +1,92 @@
+#include "import/listed_names.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "data/area_list.h"
+#include "data/ext_entry.h"
+#include "data/file_list.h"
+#include "data/list_layout.h"
+#include "platform/dos_file.h"
+
+namespace kav::importjob {
+namespace {
+
+constexpr std::size_t kBlockRecords = 512;
+
+// Calls `each` for every entry of the list at `listPath`, read in the
+// record size its file shows; false when the file cannot be read, or it
+// cannot be told whether it is there (a list that only looked missing
+// would make every listed file look new).  A missing list holds no entry.
+// `layout` gets the list's layout.
+template <typename Each>
+bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
+  layout = data::ListLayout{};
+  switch (platform::filePresence(listPath)) {
+    case platform::FilePresence::missing: return true;
+    case platform::FilePresence::there: break;
+    default: return false;
+  }
+  platform::DosFile list;
+  bool ok = data::openListFile(list, listPath, OnError::lenient, platform::OpenMode::readOnly, layout);
+  const std::size_t recordSize = layout.recordSize;
+  std::vector<char> block(kBlockRecords * recordSize);
+  std::uint64_t entries = 0, done = 0;
+  if (ok) {
+    const std::uint64_t records = list.recordCount(OnError::lenient);
+    std::size_t got = 0;
+    if (records > 0 && list.readBlock(block.data(), 1, got, OnError::lenient) && got == 1) {
+      const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), recordSize));
+      entries = std::min<std::uint64_t>(data::headerEntryCount(header), records - 1);
+    }
+  }
+  while (ok && done < entries) {
+    std::size_t got = 0;
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(entries - done, kBlockRecords));
+    if (!list.readBlock(block.data(), want, got, OnError::lenient) || got == 0) break;
+    for (std::size_t i = 0; i < got; ++i)
+      each(data::decodeFileRecord(data::ConstFileBytes(block.data() + i * recordSize, recordSize)));
+    done += got;
+  }
+  ok = ok && !list.hasFailed();
+  list.close(OnError::lenient);
+  clearPendingIo();
+  return ok;
+}
+
+template <typename Each>
+bool forEachEntry(const Text& listPath, Each each) {
+  data::ListLayout layout;
+  return forEachEntry(listPath, each, layout);
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> reachableListEntries(const Text& listPath) {
+  std::uint32_t n = 0;
+  if (!forEachEntry(listPath, [&](const data::FileRecord&) { ++n; })) return std::nullopt;
+  return n;
+}
+
+ListedNames readListedNames(unsigned areaIndex, bool otherAreas) {
+  ListedNames names;
+  const Text ownPath = data::fileListPath(areaIndex);
+  names.ownListThere = platform::filePresence(ownPath) == platform::FilePresence::there;
+  if (!forEachEntry(
+          ownPath, [&](const data::FileRecord& e) { names.own.insert(data::nameKey(e.fileName)); }, names.ownLayout))
+    names.unreadable.push_back(ownPath);
+  if (!otherAreas) return names;
+  const unsigned areas = data::areaCount();
+  for (unsigned other = 0; other < areas; ++other) {
+    if (other == areaIndex) continue;
+    const Text path = data::fileListPath(other);
+    if (names.ownListThere && platform::sameExistingFile(path, ownPath)) continue;
+    const bool read = forEachEntry(path, [&](const data::FileRecord& e) {
+      names.elsewhere.try_emplace(data::nameKey(e.fileName), ListedElsewhere{other, e.size});
+    });
+    if (!read) names.unreadable.push_back(path);
+  }
+  return names;
+}
+
+}  // namespace kav::importjob
