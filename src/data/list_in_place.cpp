@@ -68,14 +68,9 @@ InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change
       result.status = InPlaceStatus::unchanged;
       return result;
     }
-    // As late as it can be: the list must still be the one just read.
-    if (platform::fileChangedSinceNoted(path_)) {
-      loaded_ = false;
-      if (attempt < kAttempts) continue;
-      result.status = InPlaceStatus::failed;
-      result.failure = platform::file_watch::changedWhileRewriting(path_);
-      return result;
-    }
+    // The handle writes only while the list is still the one just read
+    // (DosFile::writeOnlyAsNoted), checked as late as it can be: right
+    // before the write.
     if (!writeListRecord(file_, at.number, record, OnError::lenient)) {
       clearPendingIo();
       loaded_ = false;
