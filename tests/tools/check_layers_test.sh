@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The layer check passes on this tree and fails, naming the file, on a copy
+# with an include planted upward (data reaching for frame), across (kit
+# reaching for data) and from a folder that has no layer yet.
+set -euo pipefail
+source_dir=$1
+check=$source_dir/scripts/check_layers.sh
+
+"$check" "$source_dir/src"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+expect_refusal() {
+  local what=$1 file=$2 words=$3
+  rm -rf "$work/src" && cp -r "$source_dir/src" "$work/src"
+  mkdir -p "$(dirname "$work/src/$file")"
+  printf '#include "%s"\n' "$what" >>"$work/src/$file"
+  if "$check" "$work/src" 2>"$work/said"; then
+    echo "FAIL: $file including $what passed the check" >&2
+    exit 1
+  fi
+  if ! grep -qF "$words" "$work/said"; then
+    echo "FAIL: the check did not say \"$words\":" >&2
+    cat "$work/said" >&2
+    exit 1
+  fi
+}
+expect_refusal "frame/messages.h" data/planted.cpp "data/planted.cpp:1: data (layer 1) includes frame (layer 2)"
+expect_refusal "data/dirs_dat.h" kit/planted.h "kit/planted.h:1: kit (layer 1) includes data (layer 1)"
+expect_refusal "areas/area_browser.h" platform/planted.cpp "platform/planted.cpp:1: platform (layer 0) includes areas (layer 3)"
+expect_refusal "platform/dos_path.h" newfolder/x.cpp "src/newfolder has no layer"
+echo "layer check: passes on the tree, refuses planted includes"
