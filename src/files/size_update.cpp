@@ -58,7 +58,10 @@ SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
 // Measures the entry's file and, when that works, writes the entry's record
 // as it is on disk now with the new size.
 SizeUpdate updateSizeIn(data::ListInPlace& list, const Text& directory, const data::EntryRef& ref) {
-  SizeUpdate update = measureEntry(ref.asRead, directory);
+  // The entry as kav read it, until the list as it is now is looked at.
+  SizeUpdate update;
+  update.name = diskFileName(ref.asRead);
+  update.oldSize = update.newSize = ref.asRead.size;
   const data::InPlaceResult written = list.change(ref, [&](FileRecord& now) {
     update = measureEntry(now, directory);
     if (update.outcome == SizeOutcome::updated) now.size = update.newSize;
