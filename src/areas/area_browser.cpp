@@ -1,6 +1,8 @@
 #include "areas/area_browser.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "areas/area_add_delete.h"
 #include "areas/area_editor.h"
@@ -42,6 +44,9 @@ enum Command {
   sizesCommand,
   shellCommand,
   checkCommand,
+  // Not a key the operator types: DIRS.DAT changed while the highlight
+  // moved (kit::pick::listChangedKey).
+  listChangedCommand,
 };
 
 struct CommandKey {
@@ -62,6 +67,8 @@ void bindCommandKeys() {
     keys.unbind(k.key);
     keys.bind(k.key, k.command);
   }
+  keys.unbind(kit::pick::listChangedKey);
+  keys.bind(kit::pick::listChangedKey, listChangedCommand);
 }
 
 class AreaBrowser {
@@ -80,10 +87,12 @@ class AreaBrowser {
   void run() {
     drawAreaPanelFrame();
     bindCommandKeys();
-    list_.onMove = drawAreaPanel;
+    list_.onMove = onMove();
     listWindow_.display();
     for (;;) {
+      followDisk();
       const int command = pick();
+      if (command == listChangedCommand) continue;
       if (command == kit::pick::escape) {
         if (frame::askYesNo("Verify", "Leave KAV Now (Y/N)?")) return;
         continue;
@@ -93,6 +102,42 @@ class AreaBrowser {
   }
 
  private:
+  // The panel follows the highlight; a DIRS.DAT the board's software
+  // changed meanwhile ends the list, to be read again before the operator
+  // picks from it.
+  std::function<void(int item)> onMove() {
+    return [this](int item) {
+      if (data::areaListChangedOnDisk() && !changeSignalled_) {
+        changeSignalled_ = true;
+        stuffKey(kit::pick::listChangedKey);
+        return;
+      }
+      drawAreaPanel(item);
+    };
+  }
+
+  // DIRS.DAT as it is on disk: the board's software may have added,
+  // dropped or replaced areas since kav read it.  The highlight stays on
+  // its area.
+  void followDisk() {
+    changeSignalled_ = false;
+    if (!data::areaListChangedOnDisk()) return;
+    const std::vector<data::AreaRecord> before = data::areasAsRead();
+    data::reopenAreaList();
+    clearPendingIo();  // a list that cannot be read shows empty; the next command tells why
+    BrowseState& state = browseState();
+    const unsigned current = state.currentArea;
+    if (current >= 1 && current <= before.size()) {
+      if (const auto at = data::locateArea(data::areasAsRead(), current - 1, before[current - 1]))
+        state.currentArea = static_cast<std::uint16_t>(*at + 1);
+    }
+    const unsigned count = data::areaCount();
+    if (state.currentArea > count) state.currentArea = static_cast<std::uint16_t>(count);
+    if (state.currentArea == 0 && count > 0) state.currentArea = 1;
+    listWindow_.bringToTop();
+    listWindow_.clear();
+  }
+
   // Runs the list from the current area; the list hands back the area it
   // left highlighted and its first row.
   int pick() {
@@ -197,11 +242,12 @@ class AreaBrowser {
     bindCommandKeys();
     listWindow_.display();
     frame::areaInfoWindow().display();
-    list_.onMove = drawAreaPanel;
+    list_.onMove = onMove();
     frame::drawHintLine(1);
   }
 
   kit::Window listWindow_;
+  bool changeSignalled_ = false;  // kit::pick::listChangedKey is on its way
   kit::PickList list_;
 };
 

@@ -174,7 +174,7 @@ void editArea(std::uint16_t area) {
   if (area == 0) return;
   const unsigned index = area - 1u;
   data::AreaRecord record{};
-  if (!data::readArea(index, record, OnError::lenient)) {
+  if (!data::shownArea(index, record)) {
     frame::showError("Cannot read area #" + std::to_string(index) + ": " + takeFailureWords() + ".");
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "data/area_list.h"
@@ -70,6 +72,42 @@ Text afterRewrite(const Text& done) {
   return {};
 }
 
+// Readings of DIRS.DAT that a write by the board's software may make a
+// rewrite start again.
+constexpr int kAttempts = 4;
+
+enum class AtArea { rewritten, gone, failed };
+
+// The areas of `areas` whose file name is `fileName` (in any case).
+unsigned areasNaming(const std::vector<data::AreaRecord>& areas, const Text& fileName) {
+  const Text key = upCase(fileName);
+  return static_cast<unsigned>(std::count_if(areas.begin(), areas.end(), [&](const data::AreaRecord& a) {
+    return upCase(data::fieldText(a.fileName)) == key;
+  }));
+}
+
+// Finds the area kav read as `chosen` (record `index` then; none: the list
+// had no area) in DIRS.DAT as it is now and lets `rewrite` replace the list
+// with the change made at its index there (refusing a list changed since
+// that reading).  When the board's software wrote the list meanwhile, it is
+// read and the area looked for again.  failed: the failure is pending.
+AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::function<bool(unsigned at)>& rewrite) {
+  for (int attempt = 1;; ++attempt) {
+    std::vector<data::AreaRecord> now;
+    if (!data::readAreasNow(now)) return AtArea::failed;
+    unsigned at = 0;
+    if (chosen) {
+      const std::optional<unsigned> found = data::locateArea(now, index, *chosen);
+      if (!found) return AtArea::gone;
+      at = *found;
+    }
+    if (rewrite(at)) return AtArea::rewritten;
+    if (pendingIoFailure().code != dos::sharingViolation || attempt == kAttempts || !data::areaListFile.isOpen())
+      return AtArea::failed;
+    clearPendingIo();
+  }
+}
+
 }  // namespace
 
 data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& fileName) {
@@ -134,7 +172,7 @@ AreaChange insertNewArea(unsigned after) {
   if (count > 0) after = std::max(after, 1u);
 
   data::AreaRecord highlighted;
-  if (after > 0 && !data::readArea(after - 1, highlighted, OnError::lenient)) {
+  if (after > 0 && !data::shownArea(after - 1, highlighted)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
@@ -171,16 +209,26 @@ AreaChange insertNewArea(unsigned after) {
   }
   if (late.empty() && ioPending()) late = takeFailureWords();
 
-  change.done = data::replaceAreaList(
-      [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
-        out.write(area);
-        if (number == after) out.write(fresh);
-      },
-      [&](data::AreaListWriter& out) {
-        if (after == 0) out.write(fresh);
-      });
-  if (!change.done) {
-    change.problem = notChanged();
+  // The new area goes after the highlighted one wherever the board's
+  // software moved it meanwhile (first on a list that had none).
+  const AtArea placed = rewriteAtArea(after == 0 ? nullptr : &highlighted, after == 0 ? 0 : after - 1, [&](unsigned at) {
+    return data::replaceAreaList(
+        [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
+          out.write(area);
+          if (after > 0 && number == at + 1) out.write(fresh);
+        },
+        [&](data::AreaListWriter& out) {
+          if (after == 0) out.write(fresh);
+        },
+        platform::ChangedTarget::refuse);
+  });
+  if (placed != AtArea::rewritten) {
+    if (placed == AtArea::gone) {
+      change.problem = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
+      data::reopenAreaList();
+    } else {
+      change.problem = notChanged();
+    }
     // The two files are empty and were made a moment ago: nobody else has
     // them.
     const bool failurePending = ioPending();
@@ -189,6 +237,7 @@ AreaChange insertNewArea(unsigned after) {
     if (!failurePending) clearPendingIo();
     return change;
   }
+  change.done = true;
   change.problem = afterRewrite("Area added");
   if (change.problem.empty() && !late.empty()) change.problem = "Area added, but: " + late + ".";
   return change;
@@ -214,24 +263,47 @@ std::vector<unsigned> areasSharingFiles(unsigned number) {
 
 AreaChange removeArea(unsigned number, bool eraseFiles) {
   AreaChange change;
+  // The area as kav shows it, found in DIRS.DAT as it is now: the board's
+  // software may have added or dropped areas since.
+  data::AreaRecord shown;
+  if (number == 0 || !data::shownArea(number - 1, shown)) {
+    change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
+    return change;
+  }
+  // The other areas with its files, as the operator saw the list.
+  const unsigned sharedBefore = std::max(areasNaming(data::areasAsRead(), data::fieldText(shown.fileName)), 1u) - 1;
   data::AreaRecord removed;
   bool found = false;
-  change.done = data::replaceAreaList([&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
-    if (n == number) {
-      removed = area;
-      found = true;
-    } else {
-      out.write(area);
-    }
+  const AtArea placed = rewriteAtArea(&shown, number - 1, [&](unsigned at) {
+    found = false;
+    return data::replaceAreaList(
+        [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
+          if (n == at + 1) {
+            removed = area;
+            found = true;
+          } else {
+            out.write(area);
+          }
+        },
+        {}, platform::ChangedTarget::refuse);
   });
-  if (!change.done) {
+  if (placed == AtArea::gone) {
+    change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
+    data::reopenAreaList();
+    clearPendingIo();
+    return change;
+  }
+  if (placed == AtArea::failed) {
     change.problem = notChanged();
     return change;
   }
+  change.done = true;
   change.problem = afterRewrite("Area deleted");
   if (!eraseFiles || !found || !data::areaListFile.isOpen()) return change;
-  // No record names the files any more: now they may go.
+  // The files go only when no area that the operator was not asked about
+  // names them: the board's software may have added one meanwhile.
   const Text fileName = data::fieldText(removed.fileName);
+  if (areasNaming(data::areasAsRead(), fileName) > sharedBefore) return change;
   Text kept, words;
   for (const char* extension : {".DIR", ".EXT"}) {
     if (platform::eraseFile(areaFilePath(fileName, extension), OnError::lenient)) continue;

@@ -1,6 +1,8 @@
 #include "areas/area_record_edit.h"
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "areas/area_fields.h"
@@ -104,20 +106,49 @@ bool darFieldAccepts(const Text& typed, const Text& start) {
   return typed == start || darFromLetter(typed.empty() ? ' ' : typed[0]).has_value();
 }
 
-AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFieldValues& start,
+namespace {
+
+// Whether the board's software changed a field the operator changed too,
+// to another value: the one case the operator is asked about.
+bool bothChanged(const AreaFieldValues& start, const AreaFieldValues& edited, const AreaFieldValues& board) {
+  auto clash = [](const auto& s, const auto& e, const auto& b) { return e != s && b != s && b != e; };
+  return clash(start.name, edited.name, board.name) || clash(start.fileName, edited.fileName, board.fileName) ||
+         clash(start.path, edited.path, board.path) || clash(start.dsl, edited.dsl, board.dsl) ||
+         clash(start.age, edited.age, board.age) || clash(start.dar, edited.dar, board.dar) ||
+         clash(start.maxFiles, edited.maxFiles, board.maxFiles) || clash(start.mask, edited.mask, board.mask) ||
+         clash(start.type, edited.type, board.type);
+}
+
+}  // namespace
+
+AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
                          const AreaFieldValues& edited) {
   AreaChange change;
-  // The record goes over the one the editor read: when another program
-  // changed DIRS.DAT since, the operator is asked first.  Either way the
-  // list is then read as it is on disk.
-  IoFailure refusal;
-  const bool mayWrite = platform::confirmOverwrite(data::areaListPath(), refusal);
-  data::reopenAreaList();
-  if (!mayWrite) {
-    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + Text(failureReason(refusal)) + ".";
+  // The edits go into the area as it is in DIRS.DAT now, found by its
+  // record: the board's software may have added or dropped areas, or
+  // changed fields the operator left alone, since the editor read it.
+  std::vector<data::AreaRecord> now;
+  if (!data::readAreasNow(now)) {
+    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + takeFailureWords() + ".";
     return change;
   }
-  data::AreaRecord updated = record;
+  const std::optional<unsigned> at = data::locateArea(now, index, record);
+  const Text shownName = data::fieldText(record.name);
+  if (!at) {
+    data::reopenAreaList();
+    change.problem = "Area not saved: " + shownName + " is no longer in the area list.";
+    return change;
+  }
+  const data::AreaRecord& onDisk = now[*at];
+  const AreaFieldValues board = fieldValuesOf(onDisk);
+  if (bothChanged(start, edited, board) && !platform::askOverwrite(shownName)) {
+    data::reopenAreaList();
+    change.problem = "Area not saved: " + shownName + " changed on disk.";
+    return change;
+  }
+  // What the operator changed goes over the board's record; the rest stays
+  // as the board has it.
+  data::AreaRecord updated = onDisk;
 
   setChangedText(updated.name, edited.name, start.name);
 
@@ -129,7 +160,7 @@ AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFie
       return change;
     }
     const Text newName = trimmedAtBothEnds(edited.fileName);
-    RenamePlan plan = planRenames(data::fieldText(record.fileName), newName);
+    RenamePlan plan = planRenames(data::fieldText(onDisk.fileName), newName);
     if (!plan.refusal.empty()) {
       change.problem = plan.refusal;
       return change;
@@ -144,22 +175,35 @@ AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFie
     data::setFieldText(updated.fileName, newName);
   }
 
-  data::setFieldText(updated.path, pathWithBackslash(edited.path));
-  updated.dsl = static_cast<std::uint8_t>(std::min<std::uint32_t>(edited.dsl, 0xFF));
-  updated.age = static_cast<std::uint8_t>(std::min<std::uint32_t>(edited.age, 0xFF));
+  // The path as the field holds it, unless only the board changed it.
+  if (edited.path != start.path || board.path == start.path)
+    data::setFieldText(updated.path, pathWithBackslash(edited.path));
+  auto number = [](auto& field, std::uint32_t edited, std::uint32_t start, std::uint32_t most) {
+    if (edited != start) field = static_cast<std::remove_reference_t<decltype(field)>>(std::min(edited, most));
+  };
+  number(updated.dsl, edited.dsl, start.dsl, 0xFF);
+  number(updated.age, edited.age, start.age, 0xFF);
   if (edited.dar != start.dar) {
     if (auto bits = darFromLetter(edited.dar.empty() ? ' ' : edited.dar[0])) updated.dar = *bits;
   }
-  updated.maxFiles = static_cast<std::uint16_t>(std::min<std::uint32_t>(edited.maxFiles, 0xFFFF));
-  updated.mask = static_cast<std::uint16_t>(std::min<std::uint32_t>(edited.mask, 0xFFFF));
-  updated.type = static_cast<std::uint16_t>(std::min<std::uint32_t>(edited.type, 0xFFFF));
+  number(updated.maxFiles, edited.maxFiles, start.maxFiles, 0xFFFF);
+  number(updated.mask, edited.mask, start.mask, 0xFFFF);
+  number(updated.type, edited.type, start.type, 0xFFFF);
 
-  if (!data::writeArea(index, updated, OnError::lenient)) {
-    change.problem = undoRenames(renamed, "Cannot write the area record: " + takeFailureWords() + ".");
+  IoFailure failure;
+  if (!data::writeAreaNow(*at, updated, failure)) {
+    const Text why = failure.code == dos::sharingViolation ? Text(data::kAreaListName) + " changed while kav wrote it"
+                                                           : Text(failureReason(failure));
+    change.problem = undoRenames(renamed, "Area not saved: " + why + ".");
     return change;
   }
+  index = *at;
   record = updated;
   change.done = true;
+  if (!data::areaListFile.isOpen())
+    change.problem = "Area saved, but " + Text(data::kAreaListName) + " cannot be opened again: " + takeFailureWords() + ".";
+  else if (failure.code != dos::ok)
+    change.problem = "Area saved, but: " + Text(failureReason(failure)) + ".";
   return change;
 }
 

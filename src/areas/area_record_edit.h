@@ -6,7 +6,7 @@
 //   AreaChange c = saveAreaEdits(index, record, start, edited);
 //   if (c.done) start = fieldValuesOf(record);       // the next save's base
 //
-// Saving writes the record in place.  A field the operator left as it
+// Saving writes the record in place, into DIRS.DAT as it is on disk.  A field the operator left as it
 // started keeps the stored bytes where the field cannot show them all: the
 // name and the file name (a stored text without its NUL), and the DAR (a
 // stored bit set with several bits, which has no letter).  The path is
@@ -57,11 +57,15 @@ AreaFieldValues fieldValuesOf(const data::AreaRecord& area);
 // with (which keeps the stored bits).
 bool darFieldAccepts(const Text& typed, const Text& start);
 
-// Saves `edited` into `record` (the record as the editor read it, whose
-// fields showed `start`) and writes it at `index` of DIRS.DAT.  `record`
-// changes only when the result is done; otherwise DIRS.DAT and the area's
-// files are as they were.
-AreaChange saveAreaEdits(unsigned index, data::AreaRecord& record, const AreaFieldValues& start,
+// Saves `edited` into the area kav read as `record` at `index` (whose
+// fields showed `start`), found in DIRS.DAT as it is now: the fields the
+// operator changed go into the record as it is on disk, the others keep
+// what the board's software wrote there meanwhile.  Only a field both
+// changed brings the overwrite question; an area that is gone is not
+// saved.  When the result is done, `record` is the record written and
+// `index` its place now; otherwise DIRS.DAT and the area's files are as
+// they were.
+AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
                          const AreaFieldValues& edited);
 
 }  // namespace kav::areas

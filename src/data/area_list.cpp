@@ -37,8 +37,26 @@ void closeAreaList() {
 
 namespace {
 
-// Opens DIRS.DAT and notes it as kav reads it from now on.
+std::vector<AreaRecord>& shownAreas() {
+  static std::vector<AreaRecord> areas;
+  return areas;
+}
+
+platform::ViewedState& shownState() {
+  static platform::ViewedState shown;
+  return shown;
+}
+
+// Opens DIRS.DAT and notes it as kav reads it from now on; the areas as
+// read now are what tells which area the operator chose later.
 void openNoted(const Text& path, OnError mode) {
+  // A failure of this reading is not kept: the open below meets it again,
+  // and one left pending by the caller stays as it was.
+  const bool earlier = ioPending();
+  shownState().take(path);
+  std::vector<AreaRecord> areas;
+  if (!readAreasNow(areas) && !earlier) clearPendingIo();
+  shownAreas() = std::move(areas);
   platform::noteFileState(path);
   areaListFile.reset(path, kAreaRecordSize, mode);
 }
@@ -115,7 +133,7 @@ bool partialTail(const Text& path, std::uint64_t records, std::string& tail) {
 
 }  // namespace
 
-bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start) {
+bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start, platform::ChangedTarget ifChanged) {
   const Text path = areaListPath();
   areaListFile.reset(path, kAreaRecordSize, OnError::lenient);
   // Written byte-wise, so that a partial tail can follow the records.
@@ -134,12 +152,69 @@ bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start) {
     std::string tail;
     if (areaListFile.hasFailed() || !partialTail(path, records, tail)) return false;
     return tail.empty() || out.writeBytes(tail.data(), tail.size());
-  });
+  }, ifChanged);
   // The list on disk from now on: kav's new one, or the old one as another
   // program may have changed it.
   closeAreaList();
   openNoted(path, OnError::lenient);
   return result.replaced;
+}
+
+bool shownArea(unsigned index, AreaRecord& area) {
+  if (index < shownAreas().size()) {
+    area = shownAreas()[index];
+    return true;
+  }
+  return readArea(index, area, OnError::lenient);
+}
+
+bool readAreasNow(std::vector<AreaRecord>& areas) {
+  areas.clear();
+  const Text path = areaListPath();
+  platform::noteFileState(path);
+  platform::DosFile file;
+  if (!file.reset(path, kAreaRecordSize, OnError::lenient, platform::OpenMode::readOnly)) return false;
+  // Whole records only: a partial tail holds no area.
+  const std::uint64_t records = file.recordCount(OnError::lenient);
+  std::array<char, kAreaRecordSize> bytes{};
+  for (std::uint64_t i = 0; i < records && file.read(bytes.data(), OnError::lenient); ++i)
+    areas.push_back(decodeAreaRecord(bytes));
+  const bool whole = !file.hasFailed();
+  file.close(OnError::lenient);
+  return whole && !file.hasFailed();
+}
+
+std::optional<unsigned> locateArea(const std::vector<AreaRecord>& areas, unsigned index, const AreaRecord& asRead) {
+  if (index < areas.size() && areas[index] == asRead) return index;
+  std::vector<unsigned> same, named;
+  const Text name = upCase(fieldText(asRead.fileName));
+  for (unsigned i = 0; i < areas.size(); ++i) {
+    if (areas[i] == asRead) same.push_back(i);
+    if (upCase(fieldText(areas[i].fileName)) == name) named.push_back(i);
+  }
+  if (same.size() == 1) return same.front();
+  if (same.empty() && named.size() == 1) return named.front();
+  return std::nullopt;
+}
+
+bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure) {
+  platform::DosFile file;
+  bool written = file.reset(areaListPath(), kAreaRecordSize, OnError::lenient);
+  if (written) {
+    file.writeOnlyAsNoted();
+    written = writeRecordAt(file, index, area, OnError::lenient, encodeAreaRecord);
+    file.close(OnError::lenient);
+  }
+  failure = file.hasFailed() ? file.firstFailure() : IoFailure{};
+  clearPendingIo();  // told through `failure`
+  reopenAreaList();
+  return written;
+}
+
+const std::vector<AreaRecord>& areasAsRead() { return shownAreas(); }
+
+bool areaListChangedOnDisk() {
+  return shownState().changedSince(areaListPath());
 }
 
 }  // namespace kav::data

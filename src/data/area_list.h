@@ -17,9 +17,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "data/area_record.h"
 #include "platform/dos_file.h"
+#include "platform/file_replace.h"
 
 namespace kav::data {
 
@@ -88,6 +91,38 @@ using AreaListStart = std::function<void(AreaListWriter& out)>;
 // the new list's last bytes.  The board is never left without its area
 // list: a failure at any step (lenient, left pending) leaves the old list
 // whole; true when DIRS.DAT now holds the new list.
-bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start = {});
+bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start = {},
+                     platform::ChangedTarget ifChanged = platform::ChangedTarget::ask);
+
+// Area `index` as kav read it when it last opened DIRS.DAT (else as read
+// now): the area a command is for.
+bool shownArea(unsigned index, AreaRecord& area);
+
+// The areas of DIRS.DAT as they are on disk now, read through a handle of
+// their own; the state is noted first, so that a replaceAreaList with
+// ChangedTarget::refuse after it puts nothing in place over a change made
+// since.  False when it cannot be read (the failure is then pending).
+bool readAreasNow(std::vector<AreaRecord>& areas);
+
+// Writes `area` as record `index` of DIRS.DAT as it is on disk now,
+// through a handle of its own that writes nothing unless the file is still
+// as the last readAreasNow noted it (else dos::sharingViolation); then
+// opens the list again.  False, with the reason in `failure`, when it was
+// not written; true with `failure` set when it was, but a later step (the
+// close) failed.  A failure to open the list again is left pending.
+bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure);
+
+// The areas kav shows: as read when it last opened DIRS.DAT.
+const std::vector<AreaRecord>& areasAsRead();
+// True when DIRS.DAT is no longer the file kav last opened (written,
+// replaced or gone), by kav's own writes too: the browser then opens it
+// again and follows the highlighted area.
+bool areaListChangedOnDisk();
+
+// Where the area kav read as `asRead` (record `index` then) is in `areas`:
+// its record, unchanged, where it was or anywhere else once; else the one
+// area with its list file name.  Nothing when it is gone or cannot be told
+// apart.
+std::optional<unsigned> locateArea(const std::vector<AreaRecord>& areas, unsigned index, const AreaRecord& asRead);
 
 }  // namespace kav::data

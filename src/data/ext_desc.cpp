@@ -9,6 +9,8 @@
 #include "data/ext_file.h"
 #include "data/file_list.h"
 #include "platform/dos_path.h"
+#include "data/entry_identity.h"
+#include "data/list_in_place.h"
 #include "platform/file_watch.h"
 
 namespace kav::data {
@@ -126,7 +128,7 @@ void holdNewText(const TextField<ext_layout::nameSize>& name, std::string_view t
 // text does not fit descText or the record has no name to store it under.
 bool recordForNewText(std::uint32_t record, std::string_view text, FileRecord& entry, Text& key) {
   if (text.empty() || text.size() > kDescTextSize) return false;
-  if (!readEntry(record, entry, OnError::lenient)) return false;
+  if (!shownEntry(record, entry, OnError::lenient)) return false;
   key = nameKey(entry.fileName);
   return !key.empty();
 }
@@ -156,7 +158,7 @@ Text extDescPath(unsigned areaNumber) {
 
 Text plainFileName(std::uint32_t record) {
   FileRecord entry;
-  if (!readEntry(record, entry, OnError::lenient)) return {};
+  if (!shownEntry(record, entry, OnError::lenient)) return {};
   return nameKey(entry.fileName);
 }
 
@@ -166,12 +168,26 @@ bool findExtDesc(unsigned areaNumber, std::uint32_t record) {
 }
 
 bool setExtFlag(std::uint32_t record, bool on) {
-  FileRecord entry;
-  if (!readEntry(record, entry, OnError::lenient)) return false;
-  const std::uint16_t mask = on ? (entry.mask | kExtDescFlag) : (entry.mask & ~kExtDescFlag);
-  if (mask == entry.mask) return true;
-  entry.mask = mask;
-  return writeEntry(record, entry, OnError::lenient);
+  // The flag goes into the entry as it is on disk now (list_in_place.h):
+  // what the board's software changed in it meanwhile stays.
+  const std::vector<FileRecord>& shown = entriesAsRead();
+  EntryRef ref;
+  if (record >= 1 && record <= shown.size()) {
+    ref = refTo(shown, record);
+  } else {
+    ref.number = record;
+    if (!readEntry(record, ref.asRead, OnError::lenient)) return false;
+  }
+  ListInPlace list(currentListPath);
+  const InPlaceResult r = list.change(ref, [on](FileRecord& now) {
+    now.mask = on ? static_cast<std::uint16_t>(now.mask | kExtDescFlag)
+                  : static_cast<std::uint16_t>(now.mask & ~kExtDescFlag);
+    return true;
+  });
+  if (r.status == InPlaceStatus::written) noteOwnEntryWrite(record, r.record);
+  // Left pending, as a failed write of the record is, for the caller to tell.
+  if (r.status == InPlaceStatus::failed) ioFailed(OnError::lenient, r.failure);
+  return r.status == InPlaceStatus::written || r.status == InPlaceStatus::unchanged;
 }
 
 ExtDescResult removeExtDesc(unsigned areaNumber, std::uint32_t record) {

@@ -4,6 +4,8 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "data/list_image.h"
+#include "data/record_io.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
 
@@ -13,6 +15,25 @@ Text currentListPath;
 bool listOpen = false;
 platform::DosFile currentListFile;
 ListLayout currentListLayout;
+
+namespace {
+
+std::vector<FileRecord>& shownEntries() {
+  static std::vector<FileRecord> entries;
+  return entries;
+}
+
+std::vector<char>& shownBytes() {
+  static std::vector<char> bytes;
+  return bytes;
+}
+
+platform::ViewedState& shownState() {
+  static platform::ViewedState shown;
+  return shown;
+}
+
+}  // namespace
 
 Text fileListPath(unsigned areaIndex) {
   AreaRecord area;
@@ -38,15 +59,64 @@ bool openFileList(unsigned areaIndex) {
 
 bool reopenFileList(OnError mode) {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
-  platform::noteFileState(currentListPath);
+  // The entries first, then the handle: a change between the two differs
+  // from the note taken before the entries were read, and is seen.
+  shownState().take(currentListPath);
+  ListImage image;
+  IoFailure unread;
+  if (readListImage(currentListPath, image, unread)) {
+    shownEntries() = std::move(image.entries);
+    shownBytes() = std::move(image.bytes);
+  } else {
+    shownEntries().clear();
+    shownBytes().clear();
+  }
   currentListLayout = ListLayout{};
   listOpen = openListFile(currentListFile, currentListPath, mode, platform::OpenMode::readWrite, currentListLayout);
   return listOpen;
 }
 
+bool reopenWrittenList(std::vector<FileRecord> written, std::vector<char> writtenBytes, OnError mode) {
+  if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
+  // The state first: a change after it is seen by the comparison below or
+  // at the next look.
+  shownState().take(currentListPath);
+  if (!platform::isFileStateNoted(currentListPath) || platform::fileChangedSinceNoted(currentListPath))
+    return reopenFileList(mode);
+  shownEntries() = std::move(written);
+  shownBytes() = std::move(writtenBytes);
+  currentListLayout = ListLayout{};
+  listOpen = openListFile(currentListFile, currentListPath, mode, platform::OpenMode::readWrite, currentListLayout);
+  return listOpen;
+}
+
+const std::vector<FileRecord>& entriesAsRead() { return shownEntries(); }
+
+const std::vector<char>& bytesAsRead() { return shownBytes(); }
+
+bool shownEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
+  if (record >= 1 && record <= shownEntries().size()) {
+    entry = shownEntries()[record - 1];
+    return true;
+  }
+  return readEntry(record, entry, mode);
+}
+
+void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written) {
+  if (shownNumber >= 1 && shownNumber <= shownEntries().size()) shownEntries()[shownNumber - 1] = written;
+  shownBytes().clear();  // no longer the bytes the entries were read from
+}
+
+bool listChangedOnDisk() {
+  if (!listOpen) return false;
+  return shownState().changedSince(currentListPath);
+}
+
 void closeFileList() {
   if (currentListFile.isOpen()) currentListFile.close(OnError::lenient);
   listOpen = false;
+  shownEntries().clear();
+  shownBytes().clear();
   platform::forgetFileState(currentListPath);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/file_record.h"
 #include "data/list_layout.h"
@@ -44,7 +45,36 @@ bool openFileList(unsigned areaIndex);
 // replaced, or after another program changed it); false when it cannot be
 // opened (the failure is handled as `mode` says).
 bool reopenFileList(OnError mode);
+// After kav put a new version of the current list in place whose entries
+// are `written` (entry 1 first) and whose bytes are `writtenBytes`: opens it again as reopenFileList does,
+// taking `written` as what kav shows while the file is still the one kav
+// put there (platform/file_watch.h), so that it is not read back; a file
+// the board's software changed since is read.
+bool reopenWrittenList(std::vector<FileRecord> written, std::vector<char> writtenBytes, OnError mode);
 void closeFileList();
+
+// The entries of the current list as kav last read them, when it opened the
+// list (entriesAsRead()[0] is entry 1): what tells which entry the operator
+// chose once the board changed the list (data/entry_identity.h).  Never
+// what a write starts from: that is read afresh (data/list_image.h).
+const std::vector<FileRecord>& entriesAsRead();
+// The bytes of the whole list file those entries were read from (empty when
+// they are not known): a list whose bytes are these still holds every entry
+// where kav showed it.
+const std::vector<char>& bytesAsRead();
+// Entry `record` as kav shows it: from entriesAsRead() when it holds it,
+// else read from the list (as readEntry does).  What the screens draw and
+// what the commands start from, so that both name the same entry.
+bool shownEntry(std::uint32_t record, FileRecord& entry, OnError mode = OnError::lenient);
+
+// True when the current list's file is no longer the one kav last read (it
+// was written or replaced, or it is gone) -- by kav's own writes in place
+// too: the list is then read again and followed like any other change.
+bool listChangedOnDisk();
+// kav wrote entry `shownNumber` (as numbered in entriesAsRead) in place:
+// from now on that entry is known by the record written, so that it is
+// followed even when the write changed its name.
+void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written);
 
 // Entries of the current list: 0 when its file is gone or holds no record,
 // else the low 16 bits of the header's count.

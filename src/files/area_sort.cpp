@@ -181,13 +181,12 @@ bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& 
   return replaced;
 }
 
-// The list is noted as the sort reads it, so that a change another program
-// makes before the sorted list is in place is not written over unasked; a
-// list kav noted already (the current one) keeps its note.
+// The list is noted as the sort starts to read it, so that a change another
+// program makes before the sorted list is in place stops the replacement.
 class NotedWhileSorted {
  public:
   explicit NotedWhileSorted(const Text& listPath) : path_(listPath), own_(!platform::isFileStateNoted(listPath)) {
-    if (own_) platform::noteFileState(path_);
+    platform::noteFileState(path_);
   }
   ~NotedWhileSorted() {
     if (own_) platform::forgetFileState(path_);

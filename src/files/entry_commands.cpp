@@ -40,13 +40,17 @@ EditResult addFileEntry(std::uint16_t& current) {
 }
 
 EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& current) {
-  if (data::entryCount() == 0) return EditResult{EditStatus::listEmpty, {}, {}, current};
-  if (current < 1 || current > reachableEntries()) return EditResult{EditStatus::noSuchEntry, {}, {}, current};
+  // The entries as kav shows them: the board's software may have changed
+  // the file meanwhile, and the rewrite finds the chosen one there.
+  const std::size_t shown = data::entriesAsRead().size();
+  if (shown == 0) return EditResult{EditStatus::listEmpty, {}, {}, current};
+  if (current < 1 || current > shown) return EditResult{EditStatus::noSuchEntry, {}, {}, current};
   RemovalOptions options;
   options.interactive = interactive;
   if (interactive) {
-    data::FileRecord entry;
-    data::readEntry(current, entry, OnError::strict);
+    // The entry kav shows, which is the one the rewrite looks for: the
+    // file named here is the file that goes.
+    const data::FileRecord& entry = data::entriesAsRead()[current - 1];
     const Text name = diskFileName(entry);
     options.deleteFromDisk = frame::askYesNo("Verify", "Delete " + name + " in DOS too (Y/N)?");
     options.confirmCredit = [](const data::FileRecord&) { return frame::askYesNo("Verify", kCreditQuestion); };
@@ -67,6 +71,8 @@ Text sizeSummaryWords(const SizeSummary& s) {
   Text words = std::to_string(s.updated) + " updated (" + std::to_string(s.changed) + " changed)";
   if (s.notThere > 0) words += ", " + std::to_string(s.notThere) + " not there";
   if (s.cannotMeasure > 0) words += ", " + std::to_string(s.cannotMeasure) + " not measured";
+  if (s.notInList > 0) words += ", " + std::to_string(s.notInList) + " no longer in the list";
+  if (s.notWritten > 0) words += ", " + std::to_string(s.notWritten) + " not written: " + s.firstFailure;
   return words;
 }
 

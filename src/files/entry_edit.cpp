@@ -5,7 +5,9 @@
 
 #include "data/file_list.h"
 #include "external/launcher.h"
+#include "data/entry_identity.h"
 #include "files/entry_files.h"
+#include "files/list_follow.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -75,9 +77,9 @@ void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& r
 
 // Removes `entries` (ascending, all within the header's count and the file)
 // in one rewrite; `current` follows its entry.
-EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::uint32_t> entries,
-                         std::uint32_t count, std::uint32_t current, const RemovalOptions& options,
-                         RemovalSummary summary) {
+EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::uint32_t> entries, bool batch,
+                         std::uint32_t current, const RemovalOptions& options, RemovalSummary summary) {
+  const std::vector<data::FileRecord> before = data::entriesAsRead();
   EditResult result;
   result.currentEntry = current;
   result.summary = std::move(summary);
@@ -93,21 +95,23 @@ EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::ui
   }
   ListEdit edit;
   edit.removals = std::move(entries);
+  edit.skipLost = batch;
   result.rewrite = rewriteCurrentList(edit);
+  result.summary.entriesLost = result.rewrite.lost;
   if (!result.rewrite.changedList()) {
     result.status = EditStatus::failed;
+    // The list kav shows is the one on disk now: the tags go with it.
+    if (result.rewrite.status == RewriteStatus::allLost || result.rewrite.status == RewriteStatus::entryGone ||
+        result.rewrite.status == RewriteStatus::entryAmbiguous)
+      followChangedList(tags, before, result.currentEntry);
     return result;
   }
   result.status = EditStatus::done;
-  const std::vector<std::uint32_t>& removed = edit.removals;
-  tags.shiftForDeletes(removed);
-  result.summary.entriesRemoved = static_cast<std::uint32_t>(removed.size());
-  // The removed entry itself is followed by the one after it, which takes
-  // its number; when none follows, the new last entry.
-  const auto before = static_cast<std::uint32_t>(std::lower_bound(removed.begin(), removed.end(), current) -
-                                                 removed.begin());
-  const std::uint32_t left = count - result.summary.entriesRemoved;
-  result.currentEntry = std::min(current - before, left);
+  result.summary.entriesRemoved = static_cast<std::uint32_t>(result.rewrite.removed.size());
+  // Every kept entry keeps its tag; the removed entry itself is followed by
+  // the one after it; when none follows, the new last entry.
+  tags.follow(result.rewrite.entryMap, -static_cast<std::int64_t>(result.summary.entriesRemoved));
+  result.currentEntry = data::followCurrent(result.rewrite.entryMap, current, reachableEntries());
   disposeOfRemoved(areaIndex, result.rewrite.removed, options, result.summary);
   return result;
 }
@@ -139,38 +143,51 @@ data::FileRecord newFileEntry() {
   return e;
 }
 
+namespace {
+
+// The entries a command may name: those kav read (the board's software may
+// have changed the file since), or the header's count when that is more.
+std::uint32_t namedEntries() {
+  return std::max<std::uint32_t>(data::entryCount(), static_cast<std::uint32_t>(data::entriesAsRead().size()));
+}
+
+}  // namespace
+
 EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
-  const std::uint32_t count = data::entryCount();
+  const std::uint32_t count = namedEntries();
   if (count > kMaxCountForAdding) return nothingDone(EditStatus::listFull, p);
   if (p > count) return nothingDone(EditStatus::noSuchEntry, p);
   EditResult result;
   result.currentEntry = p;
+  const std::vector<data::FileRecord> before = data::entriesAsRead();
   ListEdit edit;
   edit.insertAfter = p;
   edit.inserted = newFileEntry();
   result.rewrite = rewriteCurrentList(edit);
   if (!result.rewrite.changedList()) {
     result.status = EditStatus::failed;
+    if (result.rewrite.status == RewriteStatus::entryGone || result.rewrite.status == RewriteStatus::entryAmbiguous)
+      followChangedList(tags, before, result.currentEntry);
     return result;
   }
-  tags.shiftForInsertAfter(p);
+  tags.follow(result.rewrite.entryMap, 1);
   result.status = EditStatus::done;
-  result.currentEntry = p + 1;
+  result.currentEntry = result.rewrite.insertedAt;
   return result;
 }
 
 EditResult removeFileEntry(unsigned areaIndex, TagTable& tags, std::uint32_t p, const RemovalOptions& options) {
-  const std::uint32_t count = data::entryCount();
+  const std::uint32_t count = namedEntries();
   if (count == 0) return nothingDone(EditStatus::listEmpty, p);
   if (p < 1 || p > count) return nothingDone(EditStatus::noSuchEntry, p);
-  return removeEntries(areaIndex, tags, {p}, count, p, options, RemovalSummary{});
+  return removeEntries(areaIndex, tags, {p}, false, p, options, RemovalSummary{});
 }
 
 EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vector<std::uint32_t>& entries,
                              std::uint32_t current, const RemovalOptions& options) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
-  const std::uint32_t count = data::entryCount();
+  const std::uint32_t count = namedEntries();
   if (count == 0) return nothingDone(EditStatus::listEmpty, current);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] < 1 || entries[i] > count || (i > 0 && entries[i] <= entries[i - 1]))
@@ -178,7 +195,7 @@ EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vect
   }
   // Entries the header counts but the file does not hold cannot be removed;
   // the summary tells how many there were.
-  const std::uint32_t inFile = entriesInFile();
+  const auto inFile = static_cast<std::uint32_t>(data::entriesAsRead().size());
   std::vector<std::uint32_t> present;
   for (std::uint32_t e : entries) {
     if (e <= inFile) present.push_back(e);
@@ -186,18 +203,19 @@ EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vect
   RemovalSummary summary;
   summary.entriesNotInFile = static_cast<std::uint32_t>(entries.size() - present.size());
   if (present.empty()) return nothingDone(EditStatus::nothingSelected, current, std::move(summary));
-  return removeEntries(areaIndex, tags, std::move(present), count, current, options, std::move(summary));
+  return removeEntries(areaIndex, tags, std::move(present), entries.size() > 1, current, options,
+                       std::move(summary));
 }
 
 EditResult removeTaggedEntries(unsigned areaIndex, TagTable& tags, std::uint32_t current,
                                const RemovalOptions& options) {
-  const std::uint32_t last = std::min<std::uint32_t>(data::entryCount(), TagTable::kLastTaggable);
+  const std::uint32_t last = std::min<std::uint32_t>(namedEntries(), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
   for (std::uint32_t e = 1; e <= last; ++e) {
     if (tags.isTagged(e)) tagged.push_back(e);
   }
   if (tagged.empty())
-    return nothingDone(data::entryCount() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
+    return nothingDone(namedEntries() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
   return removeFileEntries(areaIndex, tags, tagged, current, options);
 }
 
@@ -215,6 +233,9 @@ Text describe(const EditResult& result) {
     case EditStatus::done: break;
   }
   Text words = describe(result.rewrite);  // a failed reopen
+  if (s.entriesLost > 0)
+    words += (words.empty() ? "" : " ") + std::to_string(s.entriesLost) +
+             (s.entriesLost == 1 ? " tagged entry was" : " tagged entries were") + " no longer in the list.";
   if (!s.firstProblem.empty()) words += (words.empty() ? "" : " ") + s.firstProblem;
   return words;
 }

@@ -77,6 +77,7 @@ struct RemovalSummary {
   std::uint32_t creditsRun = 0;
   std::uint32_t creditFailures = 0;   // the credit program did not start
   std::uint32_t entriesNotInFile = 0; // tagged, but beyond the end of the file
+  std::uint32_t entriesLost = 0;      // tagged, but gone from the list on disk (or not told apart)
   Text firstProblem;                  // words of the first failure, if any
 };
 
@@ -91,8 +92,9 @@ struct EditResult {
   std::uint32_t currentEntry = 0;
 };
 
-// Inserts newFileEntry() as entry p + 1 (p = 0: as the first entry); the
-// tags of the following entries move up with them.
+// Inserts newFileEntry() right after entry p as kav read it, wherever the
+// board's software moved it (p = 0: as the first entry); tags stay with
+// their entries.
 EditResult insertFileEntry(TagTable& tags, std::uint32_t p);
 
 // Removes entry p of the area's current list.

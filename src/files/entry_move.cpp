@@ -4,9 +4,11 @@
 
 #include "data/area_list.h"
 #include "data/ext_desc.h"
+#include "data/entry_identity.h"
 #include "data/file_list.h"
 #include "files/entry_edit.h"
 #include "files/list_append.h"
+#include "files/list_follow.h"
 #include "files/list_rewrite.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
@@ -24,17 +26,29 @@ bool copyFailed(CopyResult result) {
 
 bool keptOthersVersion(const IoFailure& failure) { return failure.code == dos::sharingViolation; }
 
-// The entries are moved as kav read the source list: when another program
-// changed it since, the operator is asked first.  False when the answer
-// was no.  Either way the list is then read as it is on disk.
-bool sourceListAsRead() {
-  IoFailure refusal;
-  const bool mayWrite = platform::confirmOverwrite(data::currentListPath, refusal) || !keptOthersVersion(refusal);
-  // What moves is taken from the list as it is on disk now.  Opening the
-  // list is strict, as at the file level's start: a list that cannot be
-  // opened again would make every entry look gone, without a word.
+// The entries move as they are on disk now: when the board's software
+// changed the source list since kav read it, the list is read again and
+// each entry is looked for there by identity (data/entry_identity.h); the
+// tags and the highlight follow their entries.  An entry that is gone, or
+// can no longer be told apart, does not move.
+void followSourceList(std::vector<EntryMove>& entries, TagTable& tags, std::uint32_t& current) {
+  const std::vector<FileRecord> before = data::entriesAsRead();
+  std::vector<std::uint32_t> numbers;
+  for (const EntryMove& m : entries)
+    if (m.entry >= 1 && m.entry <= before.size()) numbers.push_back(m.entry);
+  const std::vector<data::EntryRef> refs = data::refsTo(before, numbers);
+  // Opening the list is strict, as at the file level's start: a list that
+  // cannot be opened again would make every entry look gone, without a word.
   data::reopenFileList(OnError::strict);
-  return mayWrite;
+  followChangedList(tags, before, current);
+  std::size_t next = 0;
+  for (EntryMove& m : entries) {
+    if (m.entry < 1 || m.entry > before.size()) continue;
+    const data::Location at = data::locateEntry(data::entriesAsRead(), refs[next++]);
+    if (at.found == data::Found::here) m.entry = at.number;
+    else m.outcome = MoveOutcome::sourceChanged;
+  }
+  std::sort(entries.begin(), entries.end(), [](const EntryMove& a, const EntryMove& b) { return a.entry < b.entry; });
 }
 
 // An entry on its way: where it stands in the summary, its record and
@@ -158,14 +172,10 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       m.outcome = m.entry >= 1 && m.entry <= summary.sourceEntries ? refusal : MoveOutcome::noSuchEntry;
     return summary;
   }
-  const bool asRead = sourceListAsRead();
+  if (data::listChangedOnDisk()) followSourceList(summary.entries, tags, summary.currentEntry);
   // The entries the header counts, as far as the file holds them.
   const std::uint32_t count = reachableEntries();
   summary.sourceEntries = count;
-  if (!asRead) {
-    for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::sourceChanged;
-    return summary;
-  }
 
   const Text sourceDirectory = moveDirectory(sourceArea - 1u);
   const Text destinationDirectory = moveDirectory(destinationArea - 1u);
@@ -195,12 +205,13 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
   std::vector<Moving> moving;
   for (std::size_t i = 0; i < summary.entries.size(); ++i) {
     EntryMove& m = summary.entries[i];
+    if (m.outcome == MoveOutcome::sourceChanged) continue;
     if (m.entry < 1 || m.entry > count) {
       m.outcome = MoveOutcome::noSuchEntry;
       continue;
     }
     FileRecord record;
-    data::readEntry(m.entry, record, OnError::strict);
+    data::shownEntry(m.entry, record, OnError::strict);
     m.fileName = data::nameKey(record.fileName);
     if (progress && !progress(i, summary.entries.size(), m.fileName)) {
       summary.interrupted = true;
@@ -275,9 +286,15 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     // Step 4: the entries leave the source list.
     std::vector<std::uint32_t> numbers;
     for (const Moving& m : moving) numbers.push_back(m.move->entry);
-    const EditResult removal = removeFileEntries(sourceArea - 1u, tags, numbers, current, RemovalOptions{});
+    const EditResult removal =
+        removeFileEntries(sourceArea - 1u, tags, numbers, summary.currentEntry, RemovalOptions{});
     if (!numbers.empty() && !removal.rewrite.changedList()) {
-      if (!keptOthersVersion(removal.rewrite.failure)) {
+      // The board's software took an entry away meanwhile: told as listed
+      // in both, with the source's file kept.
+      const bool entryLost = removal.rewrite.status == RewriteStatus::entryGone ||
+                             removal.rewrite.status == RewriteStatus::entryAmbiguous ||
+                             removal.rewrite.status == RewriteStatus::allLost;
+      if (!entryLost && !keptOthersVersion(removal.rewrite.failure)) {
         ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
                                       ? removal.rewrite.failure
                                       : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});

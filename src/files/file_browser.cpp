@@ -12,6 +12,7 @@
 #include "files/file_list_line.h"
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
+#include "files/list_follow.h"
 #include "files/import_new_files.h"
 #include "files/list_rewrite.h"
 #include "files/move_file.h"
@@ -59,6 +60,9 @@ enum Command {
   virusScanTaggedCommand,
   sizeTaggedCommand,
   importCommand,
+  // Not a key the operator types: put in the type-ahead when the list
+  // changed on disk while the highlight moved.
+  listChangedCommand,
 };
 
 struct CommandKey {
@@ -88,11 +92,13 @@ void bindCommandKeys() {
   keys.unbind(keyFor('f'));
   for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
   for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
+  keys.bind(kit::pick::listChangedKey, listChangedCommand);
 }
 
 void releaseCommandKeys() {
   kit::KeyTable& keys = kit::pickKeys();
   for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
+  keys.unbind(kit::pick::listChangedKey);
 }
 
 // Entries the list can show: those the header counts and the file holds.
@@ -112,10 +118,13 @@ class FileBrowser {
     enter();
     int last = noCommand;
     for (;;) {
+      // Every command starts from the list as it is on disk.
+      followDisk();
       if (entriesToShow() == 0) break;
       if (last != kit::pick::select && last != editCommand) frame::fileListWindow().bringToTop();
       last = pick();
       if (last == kit::pick::escape) break;
+      if (last == listChangedCommand) continue;
       carryOut(last);
     }
     leave();
@@ -130,6 +139,13 @@ class FileBrowser {
     // The remembered position follows every move of the highlight.
     list_.onMove = [this](int item) {
       current_ = static_cast<std::uint16_t>(item);
+      // A list the board's software changed is read again before the
+      // operator picks from it.
+      if (data::listChangedOnDisk() && !changeSignalled_) {
+        changeSignalled_ = true;
+        stuffKey(kit::pick::listChangedKey);
+        return;
+      }
       if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
     };
     frame::fileListWindow().display();
@@ -155,6 +171,21 @@ class FileBrowser {
     current_ = static_cast<std::uint16_t>(current);
     fileListTop() = static_cast<std::uint16_t>(top);
     return command;
+  }
+
+  // The list as it is on disk: read again when it changed there, the tags
+  // and the highlight on their entries, and drawn again.
+  void followDisk() {
+    changeSignalled_ = false;
+    std::uint32_t current = current_;
+    const ListFollowed followed = followListOnDisk(tagTable, current);
+    if (!followed.changed) return;
+    current_ = static_cast<std::uint16_t>(std::max<std::uint32_t>(current, 1));
+    redrawAfterListChange();
+    if (followed.tagsLost > 0)
+      tellError(std::to_string(followed.tagsLost) +
+                (followed.tagsLost == 1 ? " tagged entry is" : " tagged entries are") +
+                " no longer in the list; " + (followed.tagsLost == 1 ? "its tag is" : "their tags are") + " gone.");
   }
 
   // After the list changed under it: the window cleared, its top line and
@@ -251,10 +282,15 @@ class FileBrowser {
       case moveTaggedCommand:
         tellDoneOverTheList(moveTaggedFiles(area_, current_));
         break;
-      case sortCommand:
+      case sortCommand: {
+        // The tags move with their entries; the highlight keeps its place.
+        const std::vector<data::FileRecord> before = data::entriesAsRead();
         sortAreaCommand(area_);
+        std::uint32_t place = current_;
+        followChangedList(tagTable, before, place);
         drawFileListTitle(area_);  // another program's version may have been kept
         break;
+      }
       case extDescCommand: extdesc::editExtDesc(area_, current_); break;
       case uncommentCommand: uncommentEntry(area_, current_); break;
       case peekCommand: peekIntoEntry(area_, current_); break;
@@ -271,6 +307,7 @@ class FileBrowser {
 
   std::uint16_t area_;
   std::uint16_t& current_;  // the area's remembered position
+  bool changeSignalled_ = false;  // kit::pick::listChangedKey is on its way
   kit::PickList list_;
 };
 

@@ -29,7 +29,7 @@ Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagg
 
 Text drawFileLine(std::uint32_t entry) {
   data::FileRecord record;
-  data::readEntry(entry, record, OnError::strict);
+  data::shownEntry(entry, record, OnError::strict);
   return fileLineText(entry, record, tagTable.isTagged(entry));
 }
 

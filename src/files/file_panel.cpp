@@ -75,7 +75,7 @@ FileInfoValues fileInfoValues(const data::FileRecord& e) {
 
 void showFileInfo(std::uint32_t entry) {
   data::FileRecord record;
-  data::readEntry(entry, record, OnError::strict);
+  data::shownEntry(entry, record, OnError::strict);
   const FileInfoValues values = fileInfoValues(record);
   kit::Window& window = frame::fileInfoWindow();
   for (std::size_t i = 0; i < kFields.size(); ++i) {

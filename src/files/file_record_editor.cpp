@@ -101,7 +101,7 @@ void tell(kit::EntryScreen& form, const kit::FieldCheck& refusal) {
 // the list record now has it.
 void followExtFlag(kit::EntryScreen& form, std::uint32_t entry) {
   data::FileRecord stored;
-  if (!data::readEntry(entry, stored)) return;
+  if (!data::shownEntry(entry, stored)) return;
   const std::uint32_t shown = form.number(number(F::mask));
   const std::uint32_t wanted = (shown & ~std::uint32_t{data::kExtDescFlag}) | (stored.mask & data::kExtDescFlag);
   if (wanted == shown) return;
@@ -118,8 +118,10 @@ bool leavesEditor(kit::EntryExit exit) {
 
 void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
   extEditStatus = ExtEditStatus::nothing;
+  // The entry the operator chose, as kav shows it; the save finds it on
+  // disk by identity.
   data::FileRecord record;
-  data::readEntry(entry, record, OnError::strict);
+  data::shownEntry(entry, record, OnError::strict);
   // The .EXT operations count areas from 1.
   const unsigned area = areaIndex + 1;
 

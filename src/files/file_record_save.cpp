@@ -6,7 +6,9 @@
 
 #include "areas/area_list_change.h"
 #include "data/ext_desc.h"
+#include "data/entry_identity.h"
 #include "data/file_list.h"
+#include "data/list_in_place.h"
 #include "data/text_cut.h"
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
@@ -47,12 +49,11 @@ void setChangedText(data::TextField<N>& stored, F field, const FileEditValues& s
   if (edited[field] != start[field]) data::setFieldText(stored, edited[field]);
 }
 
-// Another entry of the current list whose name has the key `key`.
-bool listedElsewhere(std::uint32_t entry, const Text& key) {
-  const std::uint32_t count = reachableEntries();
-  data::FileRecord other;
-  for (std::uint32_t i = 1; i <= count; ++i) {
-    if (i != entry && data::readEntry(i, other) && data::nameKey(other.fileName) == key) return true;
+// Another entry of the list (as it is on disk now) whose name has the key
+// `key`.
+bool listedElsewhere(const std::vector<data::FileRecord>& entries, std::uint32_t entry, const Text& key) {
+  for (std::uint32_t i = 1; i <= entries.size(); ++i) {
+    if (i != entry && data::nameKey(entries[i - 1].fileName) == key) return true;
   }
   return false;
 }
@@ -66,11 +67,11 @@ struct RenameOutcome {
 
 // Gives the entry's file and its description the new name.  Unless
 // fileMoved, nothing is renamed when there is a problem.
-RenameOutcome renameEntry(unsigned areaNumber, std::uint32_t entry, const data::FileRecord& record,
-                          const Text& newName) {
+RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecord>& entries, std::uint32_t entry,
+                          const data::FileRecord& record, const Text& newName) {
   const unsigned areaIndex = areaNumber - 1;
   const Text plainNew = withoutBlanks(newName);
-  if (listedElsewhere(entry, data::nameKey(newName))) {
+  if (listedElsewhere(entries, entry, data::nameKey(newName))) {
     return {plainNew + " is already listed in this area; nothing was saved."};
   }
   const Text from = entryFilePath(areaIndex, record);
@@ -129,24 +130,26 @@ FileEditValues fileEditValuesOf(const data::FileRecord& r) {
 FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited,
                            extdesc::ExtEditStatus status) {
-  // The record goes over the one the editor read: when another program
-  // changed the list since, the operator is asked first.  Either way the
-  // list is then read as it is on disk.
-  IoFailure refusal;
-  const bool mayWrite = platform::confirmOverwrite(data::currentListPath, refusal);
-  data::reopenFileList(OnError::strict);
-  if (!mayWrite) return {false, "Entry not saved: the list " + Text(failureReason(refusal)) + "."};
+  // The edits go into the entry as it is on disk now, found by identity:
+  // the board's software may have moved it, or changed fields the operator
+  // left alone, since the editor read it.
+  const std::vector<data::FileRecord>& shown = data::entriesAsRead();
+  data::EntryRef ref = entry >= 1 && entry <= shown.size() ? data::refTo(shown, entry) : data::EntryRef{entry, record, false};
+  ref.asRead = record;
+  const Text shownName = withoutBlanks(data::fieldText(record.fileName));
+  data::ListInPlace list(data::currentListPath);
+  IoFailure unread;
+  if (!list.read(unread)) return {false, "Entry not saved: " + failureWords(unread) + "."};
+  const data::Location at = data::locateEntry(list.entries(), ref);
+  if (at.found != data::Found::here) {
+    data::InPlaceResult lost;
+    lost.status = at.found == data::Found::gone ? data::InPlaceStatus::gone : data::InPlaceStatus::ambiguous;
+    return {false, "Entry not saved: " + data::describe(lost, shownName)};
+  }
 
   data::FileRecord updated = record;
-
   const Text newName = data::paddedFileName(withoutBlanks(edited[F::name])).substr(0, kNameFieldWidth);
-  RenameOutcome renamed;
-  if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
-    renamed = renameEntry(areaNumber, entry, record, newName);
-    if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
-  }
   data::setFieldText(updated.fileName, newName);
-
   setChangedText(updated.upBy, F::upBy, start, edited);
   setChangedText(updated.description, F::description, start, edited);
   setChangedText(updated.date, F::date, start, edited);
@@ -157,11 +160,34 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
   setChangedNumber(updated.mask, F::mask, start, edited);
   setChangedNumber(updated.fileType, F::fileType, start, edited);
   setChangedNumber(updated.size, F::size, start, edited);
+  if (status == extdesc::ExtEditStatus::written) updated.mask |= data::kExtDescFlag;
+  if (status == extdesc::ExtEditStatus::removed) updated.mask &= static_cast<std::uint16_t>(~data::kExtDescFlag);
 
-  data::writeEntry(entry, updated, OnError::strict);
-  if (status == extdesc::ExtEditStatus::written) data::setExtFlag(entry, true);
-  if (status == extdesc::ExtEditStatus::removed) data::setExtFlag(entry, false);
-  record = updated;
+  // Fields both sides changed: the operator decides, and a no saves nothing.
+  const data::MergedEntry merged = data::mergeEntryChange(record, updated, list.entries()[at.number - 1]);
+  if (merged.conflict && !platform::askOverwrite(shownName))
+    return {false, "Entry not saved: " + shownName + " was changed on disk; kav kept that version."};
+
+  RenameOutcome renamed;
+  if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
+    renamed = renameEntry(areaNumber, list.entries(), at.number, record, newName);
+    if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
+  }
+
+  // The operator's answer stands: the edited fields go over the board's.
+  const data::InPlaceResult written = list.change(ref, [&](data::FileRecord& now) {
+    now = data::mergeEntryChange(record, updated, now).record;
+    return true;
+  });
+  const bool renamedAlready = data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName);
+  // The files have the new name: a list that cannot take it ends the run,
+  // as any failed write of the record does (the check afterwards accepts a
+  // record with the old name beside files renamed).
+  if (written.status == data::InPlaceStatus::failed && renamedAlready) ioFailed(OnError::strict, written.failure);
+  if (written.status != data::InPlaceStatus::written && written.status != data::InPlaceStatus::unchanged)
+    return {false, "Entry not saved: " + data::describe(written, shownName)};
+  data::noteOwnEntryWrite(entry, written.record);
+  record = written.record;
   return {true, renamed.problem};
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/file_list.h"
 #include "platform/file_replace.h"
+#include "platform/file_watch.h"
 
 namespace kav::files {
 namespace {
@@ -72,6 +73,12 @@ bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, Do
 bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
   const bool pendingBefore = ioPending();
   bool replaced = false;
+  // The new list is made from the old one as it is read here (or as the
+  // caller read it): a change by the board's software before that reading is
+  // part of it, one after it stops the replacement (nothing is asked).
+  // A caller that read the list before (the sort) noted it then.
+  const bool notedBefore = platform::isFileStateNoted(listPath);
+  if (!notedBefore) platform::noteFileState(listPath);
   // Whether the list exists is decided by opening it, not by a directory
   // search: a list that only looked missing must never be written over by
   // a new one.
@@ -91,7 +98,8 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
     platform::ReplaceResult result =
         platform::replaceFile(listPath, kListScratchFile, recordSize, [&](DosFile& newList) {
           return write(oldList, newList) && !(opened && oldList.hasFailed());
-        });
+        },
+        platform::ChangedTarget::refuse);
     if (oldList.isOpen()) oldList.close(OnError::lenient);
     replaced = result.replaced;
     if (replaced) failure = {};
@@ -99,6 +107,7 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
     else if (result.failure.code != dos::ok) failure = result.failure;
     else failure = {dos::diskWriteError, "rewrite", listPath, ""};
   }
+  if (!notedBefore) platform::forgetFileState(listPath);
   if (!pendingBefore) clearPendingIo();
   return replaced;
 }

@@ -36,29 +36,44 @@ namespace kav::files {
 inline constexpr const char* kListScratchFile = "$0$0$0$0.$0$";
 
 struct ListEdit {
-  // Entries to remove, by entry number (= record number), ascending, without
-  // repeats.
+  // Entries to remove, by their numbers in the list as kav last read it
+  // (data::entriesAsRead), ascending, without repeats.
   std::vector<std::uint32_t> removals;
-  // Insert `inserted` right after this entry (0: as the first entry).
+  // Insert `inserted` right after this entry, numbered as the removals (0:
+  // as the first entry).
   std::optional<std::uint32_t> insertAfter;
   data::FileRecord inserted;
+  // A batch removes the entries it still finds and counts the others
+  // (RewriteResult::lost); otherwise an entry that cannot be found stops the
+  // whole edit.
+  bool skipLost = false;
 };
 
 enum class RewriteStatus {
   rewritten,    // the list holds the new content and is open again
   notReopened,  // the list holds the new content, but it could not be opened again
-  notInFile,    // an entry the edit names lies beyond the end of the file: nothing done
+  notInFile,    // an entry the edit names is not one kav read: nothing done
   noHeader,     // the list file holds no record at all: nothing done
   unknownLayout,  // the list's record size cannot be told: nothing done
   unreadable,   // the list could not be read to its end: the old list stays
   notReplaced,  // the new list could not be written or put in place: the old list stays
+  entryGone,    // the board's software took an entry the edit names away: nothing done
+  entryAmbiguous,  // an entry the edit names can no longer be told apart: nothing done
+  allLost,      // a batch whose every entry is gone or ambiguous: nothing done
 };
 
 struct RewriteResult {
   RewriteStatus status = RewriteStatus::notReplaced;
   IoFailure failure;                      // why, for the statuses that failed
-  std::vector<data::FileRecord> removed;  // the removed records, in list order
+  std::vector<data::FileRecord> removed;  // the removed records, in list order, as they were on disk
   std::uint32_t newCount = 0;             // the header's count afterwards (32 bits)
+  Text lostName;                          // the entry that stopped the edit (entryGone, entryAmbiguous)
+  std::uint32_t lost = 0;                 // batch entries gone or ambiguous, left out
+  // For every entry kav had read (index 0 = entry 1), its number in the new
+  // list, 0 when it is gone; and the new entry's number.  When the list
+  // changed on disk.
+  std::vector<std::uint32_t> entryMap;
+  std::uint32_t insertedAt = 0;
 
   // True when the list file on disk now holds the new content.
   bool changedList() const {
@@ -66,6 +81,12 @@ struct RewriteResult {
   }
 };
 
+// Reads the list as it is on disk now, finds the entries the edit names
+// there by identity (data/entry_identity.h) -- the board's software may
+// have inserted, removed or changed entries since kav read them -- and
+// writes the edited list.  A write by the board while this runs makes it
+// start again from the new state (a few times, then it gives up and says
+// so).
 RewriteResult rewriteCurrentList(const ListEdit& edit);
 
 // Entries that are in the current list's file, after the header: the

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "data/area_list.h"
+#include "data/ext_entry.h"
 #include "data/file_list.h"
+#include "data/list_in_place.h"
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
 #include "files/tag_table.h"
@@ -17,12 +20,9 @@ namespace {
 
 using data::FileRecord;
 
-// Measures the entry's file in `directory` and, when that works, writes the
-// record back into `list` with the new size (unless only measuring).
-SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uint32_t entry,
-                        SizeWrites writes = SizeWrites::write) {
-  FileRecord record;
-  data::readListRecord(list, entry, record, OnError::strict);
+// Measures the entry's file in `directory`: what its size update is (the
+// record itself is not touched).
+SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
   SizeUpdate update;
   update.name = diskFileName(record);
   update.oldSize = update.newSize = record.size;
@@ -50,10 +50,32 @@ SizeUpdate updateSizeIn(platform::DosFile& list, const Text& directory, std::uin
     update.outcome = SizeOutcome::tooLarge;
     return update;
   }
-  record.size = static_cast<std::int32_t>(update.length);
-  if (writes == SizeWrites::write) data::writeListRecord(list, entry, record, OnError::strict);
   update.outcome = SizeOutcome::updated;
-  update.newSize = record.size;
+  update.newSize = static_cast<std::int32_t>(update.length);
+  return update;
+}
+
+// Measures the entry's file and, when that works, writes the entry's record
+// as it is on disk now with the new size.
+SizeUpdate updateSizeIn(data::ListInPlace& list, const Text& directory, const data::EntryRef& ref) {
+  // The entry as kav read it, until the list as it is now is looked at.
+  SizeUpdate update;
+  update.name = diskFileName(ref.asRead);
+  update.oldSize = update.newSize = ref.asRead.size;
+  const data::InPlaceResult written = list.change(ref, [&](FileRecord& now) {
+    update = measureEntry(now, directory);
+    if (update.outcome == SizeOutcome::updated) now.size = update.newSize;
+    return true;
+  });
+  if (written.status == data::InPlaceStatus::written || written.status == data::InPlaceStatus::unchanged) {
+    if (written.status == data::InPlaceStatus::written) update.writtenAs = written.record;
+    return update;
+  }
+  update.outcome = written.status == data::InPlaceStatus::failed ? SizeOutcome::notWritten : SizeOutcome::notInList;
+  update.failure = written.failure;
+  update.words = data::describe(written, data::nameKey(ref.asRead.fileName));
+  if (update.outcome == SizeOutcome::notWritten)
+    update.words = "The size of " + update.name + " was not written: " + failureWords(written.failure) + ".";
   return update;
 }
 
@@ -67,17 +89,12 @@ void count(SizeSummary& summary, const SizeUpdate& update) {
     case SizeOutcome::notThere: ++summary.notThere; break;
     case SizeOutcome::cannotMeasure:
     case SizeOutcome::tooLarge: ++summary.cannotMeasure; break;
+    case SizeOutcome::notInList: ++summary.notInList; break;
+    case SizeOutcome::notWritten:
+      if (summary.notWritten++ == 0) summary.firstFailure = failureWords(update.failure);
+      break;
     case SizeOutcome::listReadOnly: break;
   }
-}
-
-// The entries of a list that the header counts and the file holds.
-std::uint32_t listedEntriesOf(platform::DosFile& list) {
-  const std::uint64_t records = list.recordCount(OnError::strict);
-  if (records == 0) return 0;
-  FileRecord header;
-  data::readListRecord(list, 0, header, OnError::strict);
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(data::headerEntryCount(header), records - 1));
 }
 
 // An area whose directory lies on a drive with no mapping: its entries are
@@ -89,22 +106,6 @@ bool outOfReach(const Text& directory, std::uint32_t entries, SizeSummary& summa
   summary.unreached += entries;
   summary.unreachedWhy = utf8ToCp437(unmapped);
   return true;
-}
-
-void updateListSizes(unsigned areaIndex, platform::DosFile& list, SizeSummary& summary,
-                     const SizeProgressFn& progress, SizeWrites writes) {
-  const Text directory = data::areaDirectory(areaIndex);
-  const std::uint32_t total = listedEntriesOf(list);
-  if (outOfReach(directory, total, summary)) {
-    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, true, &summary.unreachedWhy});
-    return;
-  }
-  if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
-  for (std::uint32_t entry = 1; entry <= total; ++entry) {
-    SizeUpdate update = updateSizeIn(list, directory, entry, writes);
-    count(summary, update);
-    if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
-  }
 }
 
 // A list whose record size cannot be told is not written: the area is
@@ -121,6 +122,51 @@ bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayou
   return true;
 }
 
+// Every entry of the list at `path`, as the first reading finds them; a
+// dry run reads the list only, and writes nothing.
+void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary, const SizeProgressFn& progress,
+                     SizeWrites writes) {
+  const Text directory = data::areaDirectory(areaIndex);
+  data::ListInPlace list(path);
+  data::ListImage image;
+  IoFailure unread;
+  const bool read = writes == SizeWrites::write ? list.read(unread) : data::readListImage(path, image, unread);
+  const data::ListLayout& layout = writes == SizeWrites::write ? list.layout() : image.layout;
+  if (leftOutReadOnly(areaIndex, path, layout, summary, progress)) return;
+  if (!read) {
+    SizeUpdate update;
+    update.outcome = SizeOutcome::notWritten;
+    update.failure = unread;
+    update.words = "The sizes were not written: " + failureWords(unread) + ".";
+    count(summary, update);
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr});
+    return;
+  }
+  const std::vector<FileRecord> entries = writes == SizeWrites::write ? list.entries() : image.entries;
+  const auto total = static_cast<std::uint32_t>(entries.size());
+  if (outOfReach(directory, total, summary)) {
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, true, &summary.unreachedWhy});
+    return;
+  }
+  if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
+  std::unordered_map<Text, std::uint32_t> uses;
+  for (const FileRecord& e : entries) ++uses[data::nameKey(e.fileName)];
+  for (std::uint32_t entry = 1; entry <= total; ++entry) {
+    const FileRecord& record = entries[entry - 1];
+    SizeUpdate update = writes == SizeWrites::write
+                            ? updateSizeIn(list, directory, {entry, record, uses[data::nameKey(record.fileName)] > 1})
+                            : measureEntry(record, directory);
+    count(summary, update);
+    if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
+  }
+}
+
+// A size written into the current list: the entry is known by its new
+// record from now on.
+void noteWritten(std::uint32_t entry, const SizeUpdate& update) {
+  if (update.writtenAs) data::noteOwnEntryWrite(entry, *update.writtenAs);
+}
+
 }  // namespace
 
 SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
@@ -130,7 +176,17 @@ SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
     refused.failure = data::unknownLayoutFailure(data::currentListPath, data::currentListLayout);
     return refused;
   }
-  return updateSizeIn(data::currentListFile, data::areaDirectory(areaIndex), entry);
+  const std::vector<FileRecord>& shown = data::entriesAsRead();
+  if (entry < 1 || entry > shown.size()) {
+    SizeUpdate update;
+    update.outcome = SizeOutcome::notInList;
+    update.words = "There is no such entry in the list.";
+    return update;
+  }
+  data::ListInPlace list(data::currentListPath);
+  SizeUpdate update = updateSizeIn(list, data::areaDirectory(areaIndex), data::refTo(shown, entry));
+  noteWritten(entry, update);
+  return update;
 }
 
 SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress) {
@@ -139,15 +195,22 @@ SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const Si
   SizeSummary summary;
   if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, summary, progress)) return summary;
   const Text directory = data::areaDirectory(areaIndex);
-  const std::uint32_t last = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
-  const std::uint32_t total = tags.taggedCount(last);
-  if (outOfReach(directory, total, summary)) return summary;
-  std::uint32_t done = 0;
+  const std::vector<FileRecord> shown = data::entriesAsRead();
+  const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
+  std::vector<std::uint32_t> tagged;
   for (std::uint32_t entry = 1; entry <= last; ++entry) {
-    if (!tags.isTagged(entry)) continue;
-    SizeUpdate update = updateSizeIn(data::currentListFile, directory, entry);
+    if (tags.isTagged(entry)) tagged.push_back(entry);
+  }
+  const auto total = static_cast<std::uint32_t>(tagged.size());
+  if (outOfReach(directory, total, summary)) return summary;
+  const std::vector<data::EntryRef> refs = data::refsTo(shown, tagged);
+  data::ListInPlace list(data::currentListPath);
+  std::uint32_t done = 0;
+  for (const data::EntryRef& ref : refs) {
+    SizeUpdate update = updateSizeIn(list, directory, ref);
+    noteWritten(ref.number, update);
     count(summary, update);
-    if (progress) progress(SizeProgress{areaIndex, entry, ++done, total, &update});
+    if (progress) progress(SizeProgress{areaIndex, ref.number, ++done, total, &update});
   }
   return summary;
 }
@@ -160,20 +223,7 @@ SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress, 
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});
     return summary;
   }
-  // The current list itself is updated through its own handle, so that
-  // what it reads afterwards is what was written.
-  if (data::currentListFile.isOpen() && data::currentListPath == path) {
-    if (!leftOutReadOnly(areaIndex, path, data::currentListLayout, summary, progress))
-      updateListSizes(areaIndex, data::currentListFile, summary, progress, writes);
-    return summary;
-  }
-  platform::DosFile list;
-  data::ListLayout layout;
-  data::openListFile(list, path, OnError::strict,
-                     writes == SizeWrites::write ? platform::OpenMode::readWrite : platform::OpenMode::readOnly, layout);
-  if (leftOutReadOnly(areaIndex, path, layout, summary, progress)) return summary;
-  updateListSizes(areaIndex, list, summary, progress, writes);
-  list.close(OnError::strict);
+  updateListSizes(areaIndex, path, summary, progress, writes);
   return summary;
 }
 
@@ -189,6 +239,9 @@ SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
     all.changed += one.changed;
     all.notThere += one.notThere;
     all.cannotMeasure += one.cannotMeasure;
+    all.notInList += one.notInList;
+    if (all.notWritten == 0) all.firstFailure = one.firstFailure;
+    all.notWritten += one.notWritten;
     all.areasWithoutList += one.areasWithoutList;
     all.areasReadOnly += one.areasReadOnly;
     all.unreached += one.unreached;
@@ -206,6 +259,8 @@ Text describe(const SizeUpdate& update) {
     case SizeOutcome::cannotMeasure: return "Cannot measure " + quoted + ": " + failureWords(update.failure) + ".";
     case SizeOutcome::tooLarge:
       return quoted + " is too large for the list (" + std::to_string(update.length) + " bytes).";
+    case SizeOutcome::notInList:
+    case SizeOutcome::notWritten: return update.words;
     case SizeOutcome::listReadOnly: return data::readOnlyWords(update.failure.path, update.failure.detail);
   }
   return {};

@@ -2,14 +2,18 @@
 // browser's z and Alt-Z and the area level's z.
 //
 // An entry's file is its disk name (entry_files.h) in the area's directory.
+// Each entry is found in the list as it is on disk when its size is written
+// (data/list_in_place.h): only the size changes, whatever the board's
+// software changed in the record meanwhile, and an entry the board took
+// away is left out and told (SizeOutcome::notInList).
 // When the file is there, it is measured opened for reading only (so
 // read-only files are measured too) and the entry's record is written back
 // in place with only FileRecord.size changed.  A missing file leaves the
 // record alone ("not there"); so does a file that is there but cannot be
 // measured (a directory of that name, a file that cannot be opened), and a
-// file too large for the 32-bit size field.  Reading and writing the list
-// record are strict: a failure there ends the program with the run-time
-// error report.
+// file too large for the 32-bit size field.  A list that cannot be read
+// or written is told (SizeOutcome::notWritten), its records left as they
+// are; so is a list whose record size cannot be told (listReadOnly).
 //
 // Nothing here draws: the browser shows its message for each entry from the
 // result ("Updating size for 'NAME'..." or "'NAME' not there..."), for the
@@ -22,6 +26,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "data/file_record.h"
 
 #include "platform/io_errors.h"
 #include "platform/text.h"
@@ -35,6 +42,8 @@ enum class SizeOutcome {
   notThere,       // no file of that name in the area's directory
   cannotMeasure,  // something of that name is there but its length cannot be taken
   tooLarge,       // the file is longer than the size field can hold
+  notInList,      // the entry is gone from the list on disk or cannot be told apart
+  notWritten,     // the list could not be read or written (`failure`)
   listReadOnly,   // the list's record size cannot be told: nothing measured or written
 };
 
@@ -45,6 +54,8 @@ struct SizeUpdate {
   std::int32_t newSize = 0; // the recorded size afterwards (oldSize unless updated)
   std::uint64_t length = 0; // the file's length, when it could be taken
   IoFailure failure;        // why it could not be measured, when it says
+  Text words;               // notInList, notWritten: what happened
+  std::optional<data::FileRecord> writtenAs;  // the record written, when it was
 };
 
 // Updates entry `entry` of the current list of area `areaIndex`.
@@ -56,6 +67,9 @@ struct SizeSummary {
   std::uint32_t changed = 0;        // of the updated, those whose size was different
   std::uint32_t notThere = 0;
   std::uint32_t cannotMeasure = 0;  // including files too large
+  std::uint32_t notInList = 0;      // gone from the list on disk (or not told apart)
+  std::uint32_t notWritten = 0;     // the list could not be read or written
+  Text firstFailure;                // the words of the first of those
   std::uint32_t areasWithoutList = 0;
   std::uint32_t areasReadOnly = 0;  // lists left out: their record size cannot be told
   // Entries of areas whose directory is on a drive with no mapping: none of

@@ -30,6 +30,25 @@ void TagTable::shiftForInsertAfter(std::uint32_t p) {
   flags_[p + 1] = 0;
 }
 
+std::uint32_t TagTable::follow(std::span<const std::uint32_t> newNumberOf, std::int64_t shiftBeyond) {
+  std::array<std::uint8_t, kLastTaggable + 1> moved{};
+  std::uint32_t lost = 0;
+  const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(newNumberOf.size()), kLastTaggable);
+  for (std::uint32_t old = 1; old <= last; ++old) {
+    if (!flags_[old]) continue;
+    const std::uint32_t now = newNumberOf[old - 1];
+    if (hasFlag(now)) moved[now] = 1;
+    else ++lost;
+  }
+  for (std::uint32_t old = last + 1; old <= kLastTaggable; ++old) {
+    if (!flags_[old]) continue;
+    const std::int64_t now = static_cast<std::int64_t>(old) + shiftBeyond;
+    if (now >= 1 && now <= kLastTaggable) moved[static_cast<std::size_t>(now)] = 1;
+  }
+  flags_ = moved;
+  return lost;
+}
+
 void TagTable::shiftForDelete(std::uint32_t p) {
   if (!hasFlag(p)) return;  // entries above the table move no flag
   std::copy(flags_.begin() + p + 1, flags_.end(), flags_.begin() + p);

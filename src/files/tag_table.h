@@ -1,6 +1,7 @@
 // The tag table of the file level: one flag per entry number, 1 to 9999.
 //
-// Flags belong to entry numbers.  Adding an entry after p moves the flags of
+// Flags belong to entries: follow() moves them with their entries when the
+// list changed underneath (data/entry_identity.h).  Adding an entry after p moves the flags of
 // p+1 and up one place up (the flag of 9999 falls off, the new entry starts
 // untagged); deleting entry p moves the flags above it one place down.
 // Entry numbers above 9999 (a list can hold 10000 entries through adding,
@@ -51,6 +52,14 @@ class TagTable {
   // Several entries were removed at once; `removed` in ascending order.  The
   // same as shiftForDelete for each of them, from the last to the first.
   void shiftForDeletes(std::span<const std::uint32_t> removed);
+
+  // The list changed in any way (the board's software wrote it, a sort):
+  // `newNumberOf[i]` is the new number of old entry i + 1, 0 when it is
+  // gone.  Each flag moves with its entry; returns how many tagged entries
+  // are gone (their flags are cleared).  Flags above the entries the map
+  // covers (entries the header counts but the file lacks) move by
+  // `shiftBeyond` places.
+  std::uint32_t follow(std::span<const std::uint32_t> newNumberOf, std::int64_t shiftBeyond = 0);
 
  private:
   bool set(std::uint32_t entry, bool on);

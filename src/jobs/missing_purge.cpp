@@ -38,14 +38,41 @@ void purgeDescriptions(const AreaScan& scan, const std::unordered_set<Text>& dro
   clearPendingIo();  // told in the report
 }
 
+// Readings of the list a write by the board's software may make the purge
+// start again.
+constexpr int kAttempts = 3;
+
+// The entries the scan numbered are the ones the current list was read
+// with: the removals go by those numbers, and the rewrite finds each entry
+// by identity from them.
+bool scanMatchesTheList(const AreaScan& scan) {
+  const std::vector<data::FileRecord>& read = data::entriesAsRead();
+  return std::all_of(scan.entries.begin(), scan.entries.end(), [&](const ScannedEntry& e) {
+    return e.number >= 1 && e.number <= read.size() && read[e.number - 1] == e.record;
+  });
+}
+
 AreaPurge purgeArea(unsigned index, bool dryRun) {
   AreaPurge purge;
   purge.index = index;
   // The list is made the current one first, so that a change another
   // program makes from now on is noticed before the list is written over.
   // A dry run only reads.
-  const bool listThere = !dryRun && data::openFileList(index);
-  const AreaScan scan = scanArea(index, ScanParts::everything);
+  bool listThere = false;
+  AreaScan scan;
+  for (int attempt = 1;; ++attempt) {
+    listThere = !dryRun && data::openFileList(index);
+    scan = scanArea(index, ScanParts::everything);
+    if (!listThere || scanMatchesTheList(scan)) break;
+    // The board's software wrote the list between the two readings.
+    data::closeFileList();
+    if (attempt == kAttempts) {
+      purge.title = scan.title;
+      purge.outcome = PurgeOutcome::refused;
+      purge.why = "the list changes while it is read; try again";
+      return purge;
+    }
+  }
   purge.title = scan.title;
   auto done = [&](PurgeOutcome outcome, Text why = {}) {
     if (listThere) data::closeFileList();

@@ -57,6 +57,10 @@ inline constexpr int pageUp = 1012;
 inline constexpr int pageDown = 1013;
 inline constexpr int first = 1014;
 inline constexpr int last = 1015;
+// The key a browser puts in the type-ahead when the file its list shows
+// changed on disk while the highlight moved, so that the list ends and is
+// read again; no terminal key gives it.
+inline constexpr KeyCode listChangedKey = 0xFE00;
 }  // namespace pick
 
 // The key table every pick list reads by default.

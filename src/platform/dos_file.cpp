@@ -69,6 +69,7 @@ struct DosFile::Impl {
   std::uint64_t hostOffset = kUnknownOffset;
   bool hasFailed = false;
   IoFailure failure;
+  bool onlyAsNoted = false;  // writeOnlyAsNoted()
 
   bool fail(OnError mode, DosError code, const char* what, std::string detail = {}, bool driveUnmapped = false) {
     IoFailure f{code, what, path, std::move(detail), driveUnmapped};
@@ -266,8 +267,16 @@ bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& wr
   // A file kav noted keeps a true note through kav's own writes, but never
   // takes in a change another program made before this write.
   const bool asNoted = file_watch::matchesNote(impl_->hostPath);
+  // As late as a check can be: a write made from what kav read of the file
+  // does not go into a file another program changed since.
+  if (impl_->onlyAsNoted && !asNoted) {
+    const IoFailure changed = file_watch::changedWhileRewriting(impl_->path);
+    return impl_->fail(mode, changed.code, "write", changed.detail);
+  }
   DosError code = impl_->writeAt(impl_->position * size, static_cast<const char*>(records), count * size, bytes);
-  if (asNoted) file_watch::renote(impl_->hostPath);
+  // Taken in only when the file has the size kav's own write gives it: a
+  // program that inserted or removed records meanwhile stays noticed.
+  if (asNoted) file_watch::renoteOwnWrite(impl_->hostPath, impl_->position * size + bytes);
   written = bytes / size;
   impl_->position += written;
   if (code == dos::ok && bytes < count * size) code = dos::diskWriteError;
@@ -285,6 +294,14 @@ bool DosFile::flush(OnError mode) {
 
 void DosFile::startFlush() {
   if (isOpen()) impl_->file->startFlush();
+}
+
+void DosFile::writeOnlyAsNoted() {
+  if (impl_) impl_->onlyAsNoted = true;
+}
+
+void DosFile::dropReadAhead() {
+  if (impl_) impl_->buffer.clear();
 }
 
 bool DosFile::close(OnError mode) {

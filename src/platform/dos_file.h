@@ -73,6 +73,12 @@ class DosFile {
   // makes the flush to come quicker; flush() is still what makes it safe).
   void startFlush();
   bool close(OnError mode);
+  // From now on a write into the file fails, writing nothing, when the file
+  // is no longer as noted (platform/file_watch.h): dos::sharingViolation.
+  void writeOnlyAsNoted();
+  // Forgets the bytes read ahead: another handle wrote the file, and the
+  // next read is to see what it wrote.
+  void dropReadAhead();
 
   // The first failure met by this handle since it was opened.
   bool hasFailed() const;

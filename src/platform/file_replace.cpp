@@ -123,7 +123,7 @@ void setRewriteLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
 std::chrono::milliseconds rewriteLockWait() { return lockWait; }
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
-                          const std::function<bool(DosFile& temp)>& writeContent) {
+                          const std::function<bool(DosFile& temp)>& writeContent, ChangedTarget ifChanged) {
   ReplaceResult result;
   auto giveUp = [&](IoFailure failure) {
     result.failure = std::move(failure);
@@ -139,7 +139,12 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   // Another program may have written the target since kav read it, or may
   // write it while the new content is made from it.
   IoFailure refusal;
-  if (!file_watch::confirmOverwrite(target.path, targetDosPath, refusal)) return giveUp(refusal);
+  if (ifChanged == ChangedTarget::refuse) {
+    if (file_watch::isNoted(target.path) && !file_watch::matchesNote(target.path))
+      return giveUp(file_watch::changedWhileRewriting(targetDosPath));
+  } else if (!file_watch::confirmOverwrite(target.path, targetDosPath, refusal)) {
+    return giveUp(refusal);
+  }
   std::unique_ptr<HeldLock> lock;
   if (DosError code = takeRewriteLock(parentOf(target.path), lock); code != dos::ok) {
     return giveUp({code, "lock", targetDosPath,
@@ -152,6 +157,15 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   FileInfo before;
   if (DosError code = fileSystem().info(target.path, before); code != dos::ok)
     return giveUp({code, "replace", targetDosPath, ""});
+  // The new content was made from the file as it was noted: that state, not
+  // a later look, is what must still be there right before the rename.
+  if (ifChanged == ChangedTarget::refuse) {
+    FileInfo noted;
+    if (file_watch::notedState(target.path, noted)) {
+      if (!file_watch::sameState(noted, before)) return giveUp(file_watch::changedWhileRewriting(targetDosPath));
+      before = noted;
+    }
+  }
 
   // A file the host does not let this user write is read-only, and DOS does
   // not replace a read-only file: it is left as it is.

@@ -41,12 +41,20 @@ struct ReplaceResult {
 // (return false to abandon), then makes it the target.  On any failure the
 // target is left as it was, the temporary file is removed, and the failure
 // is also recorded as pending (lenient), as the DOS steps it replaces would.
+// What a target that changed since kav noted it (platform/file_watch.h)
+// brings: the overwrite question, or -- for a rewrite that read the target
+// afresh right before and made its content from that reading -- a refusal
+// without a question (file_watch::changedWhileRewriting): the caller reads
+// the file again and makes its change anew.
+enum class ChangedTarget { ask, refuse };
+
 // How long a rewrite waits for the lock (5 seconds unless set).
 void setRewriteLockWait(std::chrono::milliseconds wait);
 std::chrono::milliseconds rewriteLockWait();
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath,
                           std::size_t recordSize,
-                          const std::function<bool(DosFile& temp)>& writeContent);
+                          const std::function<bool(DosFile& temp)>& writeContent,
+                          ChangedTarget ifChanged = ChangedTarget::ask);
 
 }  // namespace kav::platform

@@ -52,6 +52,9 @@ struct FileInfo {
   FileKind kind = FileKind::missing;
   std::uint64_t size = 0;
   std::int64_t modifiedNanoseconds = 0;  // since the epoch
+  // The inode's change time: moves with every write and every rename onto
+  // the path, even one that keeps size and modification time.
+  std::int64_t changedNanoseconds = 0;
   // Which file this is: two paths with the same nonzero identity name one
   // file (through a link, or a second drive mapping of one directory).
   std::uint64_t device = 0;

@@ -1,5 +1,6 @@
 #include "platform/file_watch.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/dos_path.h"
@@ -42,7 +43,25 @@ void forgetAllFileStates() { notes().clear(); }
 
 bool isFileStateNoted(const Text& dosPath) { return file_watch::isNoted(hostOf(dosPath)); }
 
+bool fileChangedSinceNoted(const Text& dosPath) {
+  const std::string host = hostOf(dosPath);
+  return file_watch::isNoted(host) && !file_watch::matchesNote(host);
+}
+
+bool takeFileState(const Text& dosPath, FileInfo& state) {
+  const std::string host = hostOf(dosPath);
+  return !host.empty() && fileSystem().info(host, state) == dos::ok;
+}
+
+bool ViewedState::changedSince(const Text& dosPath) const {
+  FileInfo now;
+  if (!taken_ || !takeFileState(dosPath, now)) return false;
+  return !file_watch::sameState(state_, now);
+}
+
 void setOverwriteQuestion(OverwriteQuestion asked) { question() = std::move(asked); }
+
+bool askOverwrite(const Text& name) { return question() && question()(name); }
 
 bool confirmOverwrite(const Text& dosPath, IoFailure& refusal) {
   HostPath host = resolveDosPath(dosPath);
@@ -54,7 +73,7 @@ namespace file_watch {
 
 bool sameState(const FileInfo& a, const FileInfo& b) {
   return a.kind == b.kind && a.size == b.size && a.modifiedNanoseconds == b.modifiedNanoseconds &&
-         a.device == b.device && a.inode == b.inode;
+         a.changedNanoseconds == b.changedNanoseconds && a.device == b.device && a.inode == b.inode;
 }
 
 bool isNoted(const std::string& hostPath) { return notes().count(hostPath) > 0; }
@@ -88,6 +107,22 @@ void renote(const std::string& hostPath) {
   FileInfo now;
   if (fileSystem().info(hostPath, now) == dos::ok) noted->second = now;
   else notes().erase(noted);
+}
+
+void renoteOwnWrite(const std::string& hostPath, std::uint64_t writeEnd) {
+  auto noted = notes().find(hostPath);
+  if (noted == notes().end()) return;
+  FileInfo now;
+  if (fileSystem().info(hostPath, now) != dos::ok) return;
+  if (now.size == std::max(noted->second.size, writeEnd) && now.device == noted->second.device && now.inode == noted->second.inode)
+    noted->second = now;
+}
+
+bool notedState(const std::string& hostPath, FileInfo& state) {
+  auto noted = notes().find(hostPath);
+  if (noted == notes().end()) return false;
+  state = noted->second;
+  return true;
 }
 
 IoFailure changedWhileRewriting(const Text& dosPath) {

@@ -44,11 +44,33 @@ void noteFileState(const Text& dosPath);
 void forgetFileState(const Text& dosPath);
 void forgetAllFileStates();
 bool isFileStateNoted(const Text& dosPath);
+// True when a noted file is no longer as noted (false for one not noted).
+bool fileChangedSinceNoted(const Text& dosPath);
+// The file's state now, for a caller that keeps its own (false when it
+// cannot be taken).
+bool takeFileState(const Text& dosPath, FileInfo& state);
+
+// The state of a file when a view of it (the list on the screen) was read,
+// kept apart from the note a write checks, which every reading for a write
+// renews: whether the file changed since the operator last saw it.
+class ViewedState {
+ public:
+  void take(const Text& dosPath) { taken_ = takeFileState(dosPath, state_); }
+  // False when no state was taken or none can be taken now.
+  bool changedSince(const Text& dosPath) const;
+
+ private:
+  bool taken_ = false;
+  FileInfo state_;
+};
 
 // Asked with the DOS path of a noted file that changed: true to overwrite.
 using OverwriteQuestion = std::function<bool(const Text& dosPath)>;
 // An empty question restores the headless answer: no.
 void setOverwriteQuestion(OverwriteQuestion question);
+// Asks the overwrite question about `name` (an entry both kav and another
+// program changed): true to overwrite; false without a question to ask on.
+bool askOverwrite(const Text& name);
 
 // True when kav may write over the file: it is not noted, or it is as
 // noted, or it changed and the question said yes (its state is noted
@@ -67,6 +89,13 @@ bool confirmOverwrite(const std::string& hostPath, const Text& dosPath, IoFailur
 bool matchesNote(const std::string& hostPath);
 // Notes a noted file's state afresh (one not noted stays so).
 void renote(const std::string& hostPath);
+// After kav's own write, up to byte `writeEnd`, into a file that was as
+// noted: the state is noted afresh when the file at the path is the noted
+// file with the size that write gives it; else the note stays, so that a
+// program that inserted or removed records meanwhile is still seen.
+void renoteOwnWrite(const std::string& hostPath, std::uint64_t writeEnd);
+// The noted state of a file; false when it is not noted.
+bool notedState(const std::string& hostPath, FileInfo& state);
 // The refusal of a file that changed while kav rewrote it.
 IoFailure changedWhileRewriting(const Text& dosPath);
 }  // namespace file_watch

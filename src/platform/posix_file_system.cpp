@@ -135,8 +135,10 @@ DosError describe(int (*statFunction)(const char*, struct stat*), const std::str
   info.inode = static_cast<std::uint64_t>(st.st_ino);
 #if defined(__APPLE__)
   info.modifiedNanoseconds = std::int64_t(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+  info.changedNanoseconds = std::int64_t(st.st_ctimespec.tv_sec) * 1000000000 + st.st_ctimespec.tv_nsec;
 #else
   info.modifiedNanoseconds = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  info.changedNanoseconds = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 #endif
   return dos::ok;
 }

@@ -1,7 +1,7 @@
 // The board's own software writing DIRS.DAT while the operator works at the
-// area level: adding, deleting and saving an edited area ask first, N keeps
-// the board's list byte for byte and the browser shows it, Y goes on with
-// the command on the list as it now is.
+// area level: adding, deleting and saving an edited area find the area in
+// the list as it is now and keep the board's areas; only a field both
+// changed is asked about, and N keeps the board's list byte for byte.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -41,50 +41,103 @@ class AreaBoardChangeTest : public AreaScreenBoard {
   std::optional<std::string> boardVersion;
 };
 
-TEST_F(AreaBoardChangeTest, AddDeleteAndEditAskAndNKeepsTheBoardsList) {
+TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTold) {
+  startDataBoard(records);
+  frame::beginRun();
+  const std::size_t commandKey = keysTaken() + 1;
+  watchKeys([&](std::size_t key) {
+    if (key == commandKey) writeBytes("DATA/DIRS.DAT", records[0] + records[2]);  // Uploads gone
+  });
+  feed({key::down, keyFor('d'), kY, key::esc, key::esc, kY});
+  EXPECT_TRUE(browse());
+  watchKeys({});
+  EXPECT_EQ(dirs(), records[0] + records[2]);
+  EXPECT_EQ(messageTextBeforeKey(commandKey + 2), "Uploads is no longer in the area list; nothing was deleted.");
+  EXPECT_TRUE(fileThere("DATA/UPLOADS.DIR"));  // its list is not erased either
+}
+
+// An area the board added meanwhile that uses the deleted area's files
+// keeps them: the operator was not asked about it.
+TEST_F(AreaBoardChangeTest, FilesAnAreaTheBoardAddedUsesStay) {
+  startDataBoard(records);
+  frame::beginRun();
+  const std::string sharing = areaRecordBytes("Board's uploads", "UPLOADS", "C:\\FILES\\UPLOADS\\");
+  // Once the questions are answered and kav is at work.
+  bool written = false;
+  watchPresents([&](const testing::ScreenShot& shot) {
+    if (written || shot.text(11, 34, 11) != "[ Working ]") return;
+    written = true;
+    writeBytes("DATA/DIRS.DAT", dirs() + sharing);
+  });
+  feed({key::down, keyFor('d'), kY, key::esc, kY});
+  EXPECT_TRUE(browse());
+  watchPresents({});
+  EXPECT_TRUE(written);
+  EXPECT_EQ(dirs(), records[0] + records[2] + sharing);
+  EXPECT_TRUE(fileThere("DATA/UPLOADS.DIR"));
+  EXPECT_TRUE(fileThere("DATA/UPLOADS.EXT"));
+}
+
+// The list, its count and the panel follow DIRS.DAT as the highlight moves:
+// the board's new area shows, and the highlight stays on its area.
+TEST_F(AreaBoardChangeTest, TheListIsReadAgainAsTheHighlightMovesAndKeepsToItsArea) {
+  startDataBoard(records);
+  const std::size_t moveKey = keysTaken() + 1;
+  watchKeys([&](std::size_t key) {
+    if (key == moveKey) writeBytes("DATA/DIRS.DAT", boardArea + records[0] + records[1] + records[2]);
+  });
+  feed({key::down, key::down, key::esc, kN});
+  browse();
+  watchKeys({});
+  const testing::ScreenShot& s = beforeKey(moveKey + 1);
+  EXPECT_EQ(s.text(4, 18, 10), "  0  Board");
+  EXPECT_EQ(s.text(7, 18, 10), "  3  Games");
+  EXPECT_EQ(s.cell(7, 18).attr, 0x3F) << "the highlight is not on Games";
+  EXPECT_EQ(s.text(14, 14, 5), "Games");
+  EXPECT_EQ(s.text(14, 66, 6), "GAMES ");
+}
+
+// The board writes DIRS.DAT while the editor is open on Uploads; the save
+// (PgDn after the name became "Z") lands on Uploads wherever it is now.
+TEST_F(AreaBoardChangeTest, AnEditedAreaIsSavedWhereItIsNowAndOnlyAClashIsAsked) {
+  const std::string boardsUploads = areaRecordBytes("Changed", "UPLOADS", "C:\\FILES\\UPLOADS\\");
+  auto named = [](std::string record) { return record.replace(0, 2, std::string("Z\0", 2)); };
   const struct Case {
-    const char* command;
-    std::vector<KeyCode> keys;  // up to the overwrite question
-    std::vector<KeyCode> afterNo, afterYes;  // to the end of the run
-    Text told;                               // after N
-    std::function<std::string(const std::vector<std::string>& r, const std::string& board)> afterYesList;
+    const char* what;
+    std::function<std::string()> board;  // DIRS.DAT as the board writes it
+    bool asked;
+    std::string afterNo, afterYes;  // DIRS.DAT at the end
   } cases[] = {
-      {"a", {keyFor('a'), kY}, {keyFor('x'), key::esc, kY}, {key::esc, key::esc, kY},
-       "Area list not changed: changed by another program.",
-       [](const std::vector<std::string>& r, const std::string& board) {
-         return r[0] + newAreaRecordBytes(r[0]) + r[1] + r[2] + board;
-       }},
-      {"d", {key::down, keyFor('d'), kY}, {keyFor('x'), key::esc, kY}, {key::esc, kY},
-       "Area list not changed: changed by another program.",
-       [](const std::vector<std::string>& r, const std::string& board) { return r[0] + r[2] + board; }},
-      {"e", {key::down, key::enter, keyFor('Z'), key::pgDn}, {keyFor('x'), key::esc, key::esc, kY},
-       {key::esc, kY}, "Area not saved: DIRS.DAT changed by another program.",
-       [](const std::vector<std::string>& r, const std::string& board) {
-         std::string edited = r[1];
-         edited.replace(0, 2, std::string("Z\0", 2));
-         return r[0] + edited + r[2] + board;
-       }},
+      {"an area added at the top", [&] { return boardArea + records[0] + records[1] + records[2]; }, false, "",
+       boardArea + records[0] + named(records[1]) + records[2]},
+      {"the area before it dropped", [&] { return records[1] + records[2]; }, false, "",
+       named(records[1]) + records[2]},
+      {"its name changed too", [&] { return records[0] + boardsUploads + records[2]; }, true,
+       records[0] + boardsUploads + records[2], records[0] + named(boardsUploads) + records[2]},
   };
   for (const Case& c : cases) {
-    for (KeyCode answer : {kN, kY}) {
-      SCOPED_TRACE(std::string(c.command) + (answer == kN ? ", N" : ", Y"));
+    for (KeyCode answer : c.asked ? std::vector<KeyCode>{kN, kY} : std::vector<KeyCode>{kY}) {
+      SCOPED_TRACE(std::string(c.what) + (answer == kN ? ", N" : ", Y"));
       startDataBoard(records);
-      frame::beginRun();  // the screen's overwrite question, as kav runs
-      boardAddsAnAreaWhileKavShowsTheList();
-      const std::size_t asked = keysTaken() + c.keys.size();
-      for (KeyCode key : c.keys) feed(key);
-      feed(answer);
-      for (KeyCode key : answer == kN ? c.afterNo : c.afterYes) feed(key);
+      frame::beginRun();
+      const std::size_t saveKey = keysTaken() + 3;
+      watchKeys([&](std::size_t key) {
+        if (key == saveKey) writeBytes("DATA/DIRS.DAT", c.board());
+      });
+      feed({key::down, key::enter, keyFor('Z'), key::pgDn});
+      if (c.asked) feed(answer);
+      if (answer == kN) feed({keyFor('x'), key::esc});
+      feed({key::esc, kY});
       EXPECT_TRUE(browse());
-      watchPresents({});
-
-      ASSERT_TRUE(boardVersion);
-      EXPECT_EQ(messageTextBeforeKey(asked), "DIRS.DAT changed since kav read it. Overwrite (Y/N)?");
+      watchKeys({});
+      if (c.asked) {
+        EXPECT_EQ(messageTextBeforeKey(saveKey + 1), "Uploads changed since kav read it. Overwrite (Y/N)?");
+      }
       if (answer == kN) {
-        EXPECT_EQ(dirs(), *boardVersion);
-        EXPECT_EQ(messageTextBeforeKey(asked + 1), c.told);
+        EXPECT_EQ(dirs(), c.afterNo);
+        EXPECT_EQ(messageTextBeforeKey(saveKey + 2), "Area not saved: Uploads changed on disk.");
       } else {
-        EXPECT_EQ(dirs(), c.afterYesList(records, boardArea));
+        EXPECT_EQ(dirs(), c.afterYes);
       }
     }
   }

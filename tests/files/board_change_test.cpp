@@ -1,8 +1,7 @@
 // The board's own software writing the area's list while the operator works
-// in it: before kav writes the list over, it asks, and N keeps the board's
-// version byte for byte (the browser then shows that version); Y goes on
-// with the command on the list as it now is.  Keys fed to the browser, the
-// question on the screen, the bytes of the lists read back.
+// in it: kav's change lands on the entry the operator chose, where the
+// board moved it, and the board's upload stays -- nothing is asked.  Keys
+// fed to the browser, the screens, the bytes of the lists read back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,75 +53,50 @@ class BoardChangeTest : public FileLevelBoard {
   std::optional<std::string> boardVersion;
 };
 
-TEST_F(BoardChangeTest, EachListCommandAsksAndNKeepsTheBoardsVersion) {
-  const Text notChanged = "The list was not changed: changed by another program.";
-  // After N the refusal is told until a key; after Y the list is back, or
-  // the editor is open on the new entry.
-  const std::vector<KeyCode> toldThenLeave = {key::home, key::esc};
+TEST_F(BoardChangeTest, EachListCommandKeepsTheBoardsUploadAndLandsOnTheChosenEntry) {
+  // The highlight is on FILE1 (entry 2); the board appends ANEW meanwhile.
   const struct Case {
     const char* command;
-    std::vector<KeyCode> keys;  // up to the overwrite question
-    std::vector<KeyCode> afterNo, afterYes;
-    Text told;  // after N
-    std::vector<std::string> afterYesList;
+    std::vector<KeyCode> keys;
+    std::vector<std::string> after;
   } cases[] = {
-      {"d", {k('d'), kY, kN}, toldThenLeave, {key::esc}, notChanged, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
-      {"a", {k('a')}, toldThenLeave, {key::esc, key::esc}, notChanged,
-       {"FILE3   .ZIP", "FILE1   .ZIP", "NEW     .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
-      {"o", {k('o'), k('a')}, toldThenLeave, {key::esc},
-       "The list changed on disk meanwhile; it was kept unsorted.",
-       {"ANEW    .ZIP", "FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP"}},
-      {"m to Games", {k('m'), key::down, key::enter}, toldThenLeave, {key::esc},
-       "The list changed on disk; 1 entry not moved.", {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"d", {k('d'), kY, kN, key::esc}, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"a", {k('a'), key::esc, key::esc}, {"FILE3   .ZIP", "FILE1   .ZIP", "NEW     .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"o", {k('o'), k('a'), key::esc}, {"ANEW    .ZIP", "FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP"}},
+      {"m to Games", {k('m'), key::down, key::enter, key::esc}, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
       // The record editor's save, the name typed anew.
-      {"e", {k('e'), k('X'), key::pgDn}, {key::home, key::esc, key::esc}, {key::esc},
-       "Entry not saved: the list changed by another program.",
-       {"FILE3   .ZIP", "X           ", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"e", {k('e'), k('X'), key::pgDn, key::esc}, {"FILE3   .ZIP", "X           ", "FILE2   .ZIP", "ANEW    .ZIP"}},
   };
   for (const Case& c : cases) {
-    for (KeyCode answer : {kN, kY}) {
-      SCOPED_TRACE(std::string(c.command) + (answer == kN ? ", N" : ", Y"));
-      writeUploads();
-      fs::remove(hostPath("DATA/GAMES.DIR"));
-      boardVersion.reset();
-      areas::browseState().filePos(1) = 2;
-      boardUploadsWhileKavShowsTheList();
-      const std::size_t asked = keysTaken() + c.keys.size();
-      for (KeyCode key : c.keys) feed(key);
-      feed(answer);
-      for (KeyCode key : answer == kN ? c.afterNo : c.afterYes) feed(key);
-      enterArea(1);
-      watchPresents({});
+    SCOPED_TRACE(c.command);
+    writeUploads();
+    fs::remove(hostPath("DATA/GAMES.DIR"));
+    boardVersion.reset();
+    areas::browseState().filePos(1) = 2;
+    boardUploadsWhileKavShowsTheList();
+    const std::size_t first = keysTaken();
+    for (KeyCode key : c.keys) feed(key);
+    enterArea(1);
+    watchPresents({});
 
-      ASSERT_TRUE(boardVersion);
-      EXPECT_EQ(messageTitle(asked), "Verify");
-      EXPECT_EQ(messageText(asked), kQuestion);
-      if (answer == kN) {
-        EXPECT_EQ(listOf("UP"), *boardVersion);
-        EXPECT_EQ(messageText(asked + 1), c.told);
-        // The browser shows the board's list from then on.
-        EXPECT_NE(titleLine(keysTaken() - 1).find(", 4 Records ]"), Text::npos) << titleLine(keysTaken() - 1);
-        EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
-      } else {
-        EXPECT_EQ(namesOf("UP"), c.afterYesList);
-        const bool moved = c.command[0] == 'm';
-        EXPECT_EQ(fileThere("DATA/GAMES.DIR") ? namesOf("GAMES") : std::vector<std::string>{},
-                  moved ? std::vector<std::string>{"FILE1   .ZIP"} : std::vector<std::string>{});
-      }
-    }
+    ASSERT_TRUE(boardVersion);
+    for (std::size_t key = first; key < keysTaken(); ++key) EXPECT_NE(messageText(key), kQuestion) << key;
+    EXPECT_EQ(namesOf("UP"), c.after);
+    EXPECT_EQ(headerCount("UP"), c.after.size());
+    const bool moved = c.command[0] == 'm';
+    EXPECT_EQ(fileThere("DATA/GAMES.DIR") ? namesOf("GAMES") : std::vector<std::string>{},
+              moved ? std::vector<std::string>{"FILE1   .ZIP"} : std::vector<std::string>{});
   }
 }
 
-TEST_F(BoardChangeTest, WithoutTheScreensQuestionTheBoardsVersionIsKept) {
+TEST_F(BoardChangeTest, WithoutTheScreensQuestionAChangeOnAnotherEntryStillLands) {
   platform::setOverwriteQuestion({});  // as in a run without a screen
   writeUploads();
   boardUploadsWhileKavShowsTheList();
-  feed({k('d'), kY, kN, key::home, key::esc});
+  feed({k('d'), kY, kN, key::esc});
   enterArea(1);
   ASSERT_TRUE(boardVersion);
-  EXPECT_EQ(listOf("UP"), *boardVersion);
-  EXPECT_EQ(messageTitle(3), "Error!");
-  EXPECT_EQ(messageText(3), "The list was not changed: changed by another program.");
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}));
 }
 
 TEST_F(BoardChangeTest, KavsOwnChangesAreNeverAskedAbout) {

@@ -329,6 +329,33 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
   }
 }
 
+// The tags belong to their entries: a sort takes them along, and Alt-D
+// after it removes -- also from the disk -- only what was tagged.
+TEST_F(FileMoveSortTest, TagsFollowTheirEntriesThroughASortAndAltDRemovesOnlyThose) {
+  std::vector<std::string> entries;
+  for (const char* name : {"CHARLIE .ZIP", "ALPHA   .ZIP", "DELTA   .ZIP", "BRAVO   .ZIP"})
+    entries.push_back(entryBytes({.name = name}, name));
+  writeList("UP", 4, entries);
+  for (const char* f : {"CHARLIE.ZIP", "ALPHA.ZIP", "DELTA.ZIP", "BRAVO.ZIP"}) areaFile("UP", f, 5);
+  feed({k('t'), key::down, key::down, k('t'),  // 0-3: tag CHARLIE (1) and DELTA (3)
+        k('o'), k('a'),                        // 4-5: sort by name
+        key::home,                             // 6
+        altKey('D'), k('y'), k('y'),           // 7-9
+        key::space, key::esc});                // 10-11
+  enterArea(1);
+  // After the sort the tags are on CHARLIE (3) and DELTA (4).
+  EXPECT_EQ(listRow(6, 3).substr(0, 18), "\x04   3 CHARLIE .ZIP");
+  EXPECT_EQ(listRow(6, 4).substr(0, 18), "\x04   4 DELTA   .ZIP");
+  EXPECT_EQ(listRow(6, 1).substr(0, 1), " ");
+  EXPECT_EQ(listRow(6, 2).substr(0, 1), " ");
+  EXPECT_EQ(messageText(8), "Remove 2 Tagged Files?");
+  EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"ALPHA   .ZIP", "BRAVO   .ZIP"}));
+  EXPECT_FALSE(areaFileThere("UP", "CHARLIE.ZIP"));
+  EXPECT_FALSE(areaFileThere("UP", "DELTA.ZIP"));
+  EXPECT_TRUE(areaFileThere("UP", "ALPHA.ZIP"));
+  EXPECT_TRUE(areaFileThere("UP", "BRAVO.ZIP"));
+}
+
 TEST_F(FileMoveSortTest, SortShowsItsWorkingMessage) {
   writeNumberedList("UP", 2);
   watchMessages();

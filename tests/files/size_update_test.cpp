@@ -86,12 +86,11 @@ TEST_F(SizeUpdateTest, AFileTooLargeForTheSizeFieldLeavesTheRecordAlone) {
   EXPECT_NE(describe(u).find("too large"), std::string::npos);
 }
 
-TEST_F(SizeUpdateTest, AnEntryTheListCannotReadEndsTheProgram) {
+TEST_F(SizeUpdateTest, AnEntryTheListDoesNotHoldIsToldAndNothingWritten) {
   makeNumberedList(2);
-  testing::ExitOutcome out = testing::runUntilExit([] { updateEntrySize(0, 5); });
-  EXPECT_TRUE(out.exited);
-  EXPECT_EQ(out.code, 100);
-  EXPECT_NE(out.standardError.find("Runtime error 100"), std::string::npos) << out.standardError;
+  SizeUpdate u = updateEntrySize(0, 5);
+  EXPECT_EQ(u.outcome, SizeOutcome::notInList);
+  EXPECT_EQ(describe(u), "There is no such entry in the list.");
   EXPECT_EQ(list(), listBytes);
 }
 

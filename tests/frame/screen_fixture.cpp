@@ -26,6 +26,7 @@ void RecordingScreen::present(const VideoBuffer& screen) {
 KeyCode RecordingScreen::takeKey() {
   KeyCode k = inner_.takeKey();
   shots_.push_back(last_);
+  if (onKeyTaken) onKeyTaken(shots_.size() - 1);
   return k;
 }
 

@@ -44,6 +44,8 @@ class RecordingScreen final : public ScreenDevice {
   const std::vector<ScreenShot>& shots() const { return shots_; }
   // Called with every screen presented, also those no key follows.
   std::function<void(const ScreenShot&)> onPresent;
+  // Called as the program takes fed key number `k` (from 0), before it acts on it.
+  std::function<void(std::size_t k)> onKeyTaken;
 
   int rows() const override { return inner_.rows(); }
   int columns() const override { return inner_.columns(); }
@@ -85,6 +87,7 @@ class ScreenFixture : public BoardFixture {
   // Sees every screen presented from now on (until the next startSession),
   // e.g. a progress message that goes before the next key is read.
   void watchPresents(std::function<void(const ScreenShot&)> watcher) { recorder_->onPresent = std::move(watcher); }
+  void watchKeys(std::function<void(std::size_t k)> watcher) { recorder_->onKeyTaken = std::move(watcher); }
   // Runs `body` until the program waits for a key no test fed.
   template <typename Fn>
   void runUntilKeysRunOut(Fn body) {

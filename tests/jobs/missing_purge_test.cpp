@@ -3,7 +3,12 @@
 // must not touch left alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "jobs/missing_purge.h"
+#include "support/board_writer.h"
+#include "support/fault_file_system.h"
 #include "support/maintenance_board.h"
 
 namespace kav::jobs {
@@ -91,6 +96,64 @@ TEST_F(MissingPurgeTest, AHeaderCountThatDisagreesGoesDownByTheEntriesRemoved) {
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"DOOM    .ZIP", "NEW     .ZIP"}));
   EXPECT_EQ(listHeader("GAMES").size, 3) << "the count goes down by the entries removed";
   EXPECT_EQ(readBytes(extFile("GAMES")), "") << "QUAKE.ZIP's description went with it";
+}
+
+// The board's software writes UP.DIR at every step of the purge: what it
+// wrote stays, the two missing entries go or the purge says why not, and
+// no entry whose file is there is removed.
+TEST_F(MissingPurgeTest, TheBoardWritingTheListAtAnyStepKeepsItsChangeAndLosesNoEntryWithAFile) {
+  namespace fs = std::filesystem;
+  const std::string up = fs::canonical(hostPath(listFile("UP"))).string();
+  auto names = [&] {
+    std::set<std::string> out;
+    const std::string bytes = readBytes(listFile("UP"));
+    for (std::size_t at = data::kFileRecordSize; at + data::kFileRecordSize <= bytes.size(); at += data::kFileRecordSize)
+      out.insert(bytes.substr(at, 12));
+    return out;
+  };
+  std::vector<std::uint64_t> steps;
+  {
+    testing::FaultFileSystem faults;
+    purgeMissing({0}, false);
+    steps = testing::boardWriteSteps(faults.log(), up).onFile;
+  }
+  ASSERT_FALSE(steps.empty());
+  const struct {
+    testing::BoardChange change;
+    const char* around;
+  } cases[] = {
+      {testing::BoardChange::insertAtTop, "NEW     .ZIP"},
+      {testing::BoardChange::deleteBefore, "OLD     .ZIP"},  // GONE.ZIP goes: OLD.ZIP takes its number
+      {testing::BoardChange::replaceByRename, "NEW     .ZIP"},
+  };
+  for (const auto& c : cases) {
+    for (std::uint64_t step : steps) {
+      SCOPED_TRACE(std::string(testing::nameOf(c.change)) + " before call " + std::to_string(step));
+      writeBytes(listFile("UP"), upListBytes());
+      writeBytes(extFile("UP"), upExtBytes());
+      PurgeReport report;
+      std::vector<std::string> boardRemoved;
+      {
+        testing::FaultFileSystem faults;
+        faults.beforeCall(step, [&] { boardRemoved = testing::boardWrites(up, c.change, c.around); });
+        report = purgeMissing({0}, false);
+      }
+      const std::set<std::string> now = names();
+      const std::set<std::string> byTheBoard(boardRemoved.begin(), boardRemoved.end());
+      for (const char* withFile : {"NEW     .ZIP", "OLD     .ZIP"}) {
+        if (!byTheBoard.count(withFile)) {
+          EXPECT_EQ(now.count(withFile), 1u) << withFile << " went, its file is there";
+        }
+      }
+      for (const std::string& gone : byTheBoard) EXPECT_EQ(now.count(gone), 0u) << gone << " came back";
+      if (report.areas[0].outcome == PurgeOutcome::purged) {
+        EXPECT_EQ(now.count("GONE    .ZIP"), 0u);
+        EXPECT_EQ(now.count("LOST    .ZIP"), 0u);
+      } else {
+        EXPECT_FALSE(report.areas[0].why.empty());
+      }
+    }
+  }
 }
 
 }  // namespace

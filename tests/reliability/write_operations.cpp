@@ -130,7 +130,8 @@ std::string saveGamesEdits(const std::function<void(areas::AreaFieldValues&)>& c
   const areas::AreaFieldValues start = areas::fieldValuesOf(gamesRecord());
   areas::AreaFieldValues edited = start;
   change(edited);
-  return areas::saveAreaEdits(1, gamesRecord(), start, edited).problem;
+  unsigned index = 1;
+  return areas::saveAreaEdits(index, gamesRecord(), start, edited).problem;
 }
 
 // Entry 2 of Uploads (B.ZIP, described) as the file record editor read it
@@ -518,7 +519,7 @@ std::vector<WriteOperation> makeTable() {
                },
                [] {
                  const files::SizeSummary summary = files::updateTaggedSizes(0, tags());
-                 return summary.cannotMeasure == 0 ? std::string() : files::sizeSummaryWords(summary);
+                 return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS")}, {}, false,
                [](const std::string& c) {
@@ -558,7 +559,7 @@ std::vector<WriteOperation> makeTable() {
                  // What the area level's summary says; it tells of files
                  // that could not be measured.
                  const files::SizeSummary summary = files::updateAllAreaSizes();
-                 return summary.cannotMeasure == 0 ? std::string() : files::sizeSummaryWords(summary);
+                 return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
 

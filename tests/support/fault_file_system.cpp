@@ -1,6 +1,7 @@
 #include "support/fault_file_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kav::testing {
 namespace {
@@ -26,21 +27,31 @@ class FaultFile final : public File {
   DosError read(void* buffer, std::size_t count, std::size_t& got) override {
     got = 0;
     if (DosError e = enter(kReadRefused, "read")) return e;
-    return inner_->read(buffer, count, got);
+    DosError code = inner_->read(buffer, count, got);
+    position_ += got;
+    return code;
   }
 
   DosError write(const void* data, std::size_t count, std::size_t& written) override {
     written = 0;
     if (DosError e = enter(kWriteRefused, "write")) return e;
-    std::size_t allowed = *ownerAlive_ ? owner_.writeAllowance(count) : count;
+    // Bytes written over ones the file holds take no room on a full disk.
+    std::uint64_t end = 0;
+    const std::size_t over = inner_->size(end) == dos::ok && end > position_
+                                 ? static_cast<std::size_t>(std::min<std::uint64_t>(count, end - position_))
+                                 : 0;
+    std::size_t allowed = *ownerAlive_ ? over + owner_.writeAllowance(count - over) : count;
     DosError code = inner_->write(data, allowed, written);
+    position_ += written;
     if (code == dos::ok && written < count) code = dos::diskWriteError;
     return code;
   }
 
   DosError seek(std::uint64_t offset) override {
     if (DosError e = enter(kReadRefused, "seek")) return e;
-    return inner_->seek(offset);
+    DosError code = inner_->seek(offset);
+    if (code == dos::ok) position_ = offset;
+    return code;
   }
 
   DosError size(std::uint64_t& bytes) override {
@@ -73,6 +84,7 @@ class FaultFile final : public File {
 
   std::unique_ptr<File> inner_;
   std::string path_;
+  std::uint64_t position_ = 0;  // where the next read or write goes
   FaultFileSystem& owner_;
   std::shared_ptr<const bool> ownerAlive_;
 };
@@ -104,6 +116,8 @@ void FaultFileSystem::reset() {
   crossDevice_ = false;
   renameTargets_.clear();
   log_.clear();
+  actionAt_ = 0;
+  action_ = {};
 }
 
 void FaultFileSystem::failOperation(std::uint64_t k, DosError code) {
@@ -116,6 +130,11 @@ void FaultFileSystem::diskFullAfter(std::uint64_t bytes) { diskBudget_ = bytes; 
 void FaultFileSystem::failRenames(DosError code) { renameFailure_ = code; }
 void FaultFileSystem::crossDevice(bool on) { crossDevice_ = on; }
 void FaultFileSystem::crashAfter(std::uint64_t k) { crashAfter_ = k; }
+void FaultFileSystem::beforeCall(std::uint64_t k, std::function<void()> action) {
+  actionAt_ = k;
+  action_ = std::move(action);
+}
+
 void FaultFileSystem::failOpens(const std::string& pathEnding, DosError code) {
   failOpenEnding_ = pathEnding;
   failOpenCode_ = code;
@@ -130,6 +149,7 @@ DosError FaultFileSystem::openRefusal(const std::string& path) const {
 DosError FaultFileSystem::enter(DosError refusal, const char* kind, const std::string& path) {
   ++operations_;
   log_.push_back({kind, path, refusal == kWriteRefused});
+  if (operations_ == actionAt_ && action_) std::exchange(action_, {})();
   if (crashed()) return refusal;
   if (operations_ == failOperation_) return failOperationCode_;
   return dos::ok;

@@ -5,13 +5,16 @@
 //  - failOperation(k): the k-th call fails once, doing nothing;
 //  - failWrite(k) / shortWrite(k): the k-th write fails with nothing
 //    written, or writes half of its bytes and fails;
-//  - diskFullAfter(n): the disk takes n more bytes, then refuses;
+//  - diskFullAfter(n): the disk takes n more bytes, then refuses (bytes
+//    written over ones a file holds take no room);
 //  - failRenames(code): every rename fails; crossDevice(true): every rename
 //    between two different directories fails as across file systems;
 //  - failOpens(ending, code): opening or creating a file whose host path
 //    ends with `ending` fails;
 //  - crashAfter(k): every call after the k-th is refused, so what is on the
-//    disk afterwards is what a process killed at that moment leaves.
+//    disk afterwards is what a process killed at that moment leaves;
+//  - beforeCall(k, action): runs `action` once, right before call k -- what
+//    another program does to the files at that moment.
 // A test can run an operation once to count its calls (operations()), then
 // run it again for k = 1..count with a fault at k; log() tells what each
 // call was and on which path.  Files opened through it keep working,
@@ -22,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +66,7 @@ class FaultFileSystem final : public platform::FileSystem {
   void crossDevice(bool on);
   void crashAfter(std::uint64_t k);
   void failOpens(const std::string& pathEnding, DosError code = dos::accessDenied);
+  void beforeCall(std::uint64_t k, std::function<void()> action);
 
   // platform::FileSystem
   DosError open(const std::string& path, platform::OpenMode mode,
@@ -95,6 +100,8 @@ class FaultFileSystem final : public platform::FileSystem {
   std::uint64_t operations_ = 0;
   std::uint64_t writes_ = 0;
   std::optional<std::uint64_t> crashAfter_;
+  std::uint64_t actionAt_ = 0;
+  std::function<void()> action_;
   std::uint64_t failOperation_ = 0;
   DosError failOperationCode_ = dos::ok;
   std::uint64_t failWrite_ = 0;
