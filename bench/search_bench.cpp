@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,10 +114,11 @@ double searchSeconds() {
   hooks.progress = [&](const kav::Text&) { ++areasScanned; };
   hooks.interrupted = [] { return false; };
   const auto start = Clock::now();
-  std::uint32_t hit = kav::areas::searchFiles(0, hooks);
+  const std::optional<kav::areas::FoundEntry> hit = kav::areas::searchFiles(kav::areas::SearchDirection::down, hooks);
   const double seconds = secondsSince(start);
-  if (hit != 0 || areasScanned != kAreas) {
-    std::fprintf(stderr, "search went wrong: hit %u, %zu areas scanned\n", hit, areasScanned);
+  if (hit || areasScanned != kAreas) {
+    std::fprintf(stderr, "search went wrong: hit in area %u at entry %u, %zu areas scanned\n", hit ? hit->area : 0u,
+                 hit ? hit->entry : 0u, areasScanned);
     std::exit(2);
   }
   return seconds;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "areas/area_add_delete.h"
@@ -224,11 +225,11 @@ class AreaBrowser {
       frame::showError(kNoSearchSpec);
       return;
     }
-    const std::uint32_t hit = searchAcrossAreas(direction);
-    if (hit == 0) return;
+    const std::optional<FoundEntry> hit = searchAcrossAreas(direction);
+    if (!hit) return;
     // The search has made the found area current; the file level opens on
     // the found entry.
-    state.filePos(state.currentArea) = static_cast<std::uint16_t>(hit & 0xFFFF);
+    state.filePos(state.currentArea) = hit->entry;
     if (data::openFileList(state.currentArea - 1u)) {
       files::fileBrowser(static_cast<std::uint16_t>(state.currentArea - 1u));
       data::closeFileList();

@@ -1,6 +1,5 @@
 #include "areas/area_search.h"
 
-#include "areas/file_search.h"
 #include "files/escape_watch.h"
 #include "files/operator_words.h"
 #include "frame/messages.h"
@@ -9,7 +8,7 @@
 
 namespace kav::areas {
 
-std::uint32_t searchAcrossAreas(SearchDirection direction) {
+std::optional<FoundEntry> searchAcrossAreas(SearchDirection direction) {
   // Keys typed while the search runs reach the screen after it (the found
   // list, or the area list) once the watch ends.
   files::EscapeWatch esc;
@@ -23,7 +22,7 @@ std::uint32_t searchAcrossAreas(SearchDirection direction) {
   hooks.finished = [] { frame::messageWindow().erase(); };
   hooks.notFound = [](const Text& text) { frame::showError(text); };
   hooks.interrupted = [&] { return stopped = esc.pressed(); };
-  const std::uint32_t hit = searchFiles(static_cast<std::uint8_t>(direction), hooks);
+  const std::optional<FoundEntry> hit = searchFiles(direction, hooks);
   if (stopped) files::tellDone("Searching", kSearchStopped);
   return hit;
 }

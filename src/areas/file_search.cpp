@@ -43,12 +43,13 @@ struct Visit {
 };
 
 std::vector<Visit> visitingOrder(std::uint16_t start, std::uint16_t startEntry, std::uint16_t areas,
-                                 std::uint8_t direction) {
+                                 SearchDirection direction) {
   constexpr std::uint32_t kToTheEnd = 0xFFFF;
   std::vector<Visit> visits{{start, std::uint32_t{startEntry} + 1, kToTheEnd}};
   for (std::uint16_t step = 1; step < areas; ++step) {
-    const std::uint16_t area = direction == 0 ? static_cast<std::uint16_t>((start - 1 + areas - step) % areas + 1)
-                                              : static_cast<std::uint16_t>((start - 1 + step) % areas + 1);
+    const std::uint16_t area = direction == SearchDirection::down
+                                   ? static_cast<std::uint16_t>((start - 1 + areas - step) % areas + 1)
+                                   : static_cast<std::uint16_t>((start - 1 + step) % areas + 1);
     visits.push_back({area, 1, kToTheEnd});
   }
   if (startEntry > 0) visits.push_back({start, 1, startEntry});
@@ -118,10 +119,10 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, cha
 
 }  // namespace
 
-std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
+std::optional<FoundEntry> searchFiles(SearchDirection direction, const SearchHooks& hooks) {
   BrowseState& state = browseState();
   const Text wanted = state.searchSpec;
-  if (wanted.empty()) return 0;
+  if (wanted.empty()) return std::nullopt;
   auto finish = [&] {
     if (hooks.finished) hooks.finished();
   };
@@ -136,26 +137,27 @@ std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks) {
     for (const Visit& visit : visitingOrder(start, state.filePos(start), areas, direction)) {
       if (poll.stopNow()) {
         finish();
-        return 0;
+        return std::nullopt;
       }
       if (hooks.progress) hooks.progress("Scanning " + data::areaTitle(visit.area - 1u) + "...");
       std::uint32_t entry = 0;
       const VisitEnd end = examine(visit, matcher, poll, block.get(), entry);
       if (end == VisitEnd::stopped) {
         finish();
-        return 0;
+        return std::nullopt;
       }
       if (end == VisitEnd::hit) {
         finish();
         state.currentArea = visit.area;
-        state.filePos(visit.area) = static_cast<std::uint16_t>(entry);
-        return (std::uint32_t{visit.area} << 16) | entry;
+        const FoundEntry found{visit.area, static_cast<std::uint16_t>(entry)};
+        state.filePos(found.area) = found.entry;
+        return found;
       }
     }
   }
   finish();
   if (hooks.notFound) hooks.notFound(wanted + " not found!");
-  return 0;
+  return std::nullopt;
 }
 
 }  // namespace kav::areas

@@ -6,8 +6,8 @@
 //   hooks.finished = [&] { eraseTopWindow(); };
 //   hooks.notFound = [&](const Text& t) { showError(t); };
 //   hooks.interrupted = [&] { return escapeWaiting(); };
-//   std::uint32_t hit = searchFiles(0, hooks);   // 0 down, 1 up
-//   if (hit != 0) ...currentArea and its filePos now name the entry...
+//   std::optional<FoundEntry> hit = searchFiles(SearchDirection::down, hooks);
+//   if (hit) ...currentArea and its filePos now name the entry...
 //
 // The match rule is spec_matcher.h's.
 //
@@ -23,10 +23,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/text.h"
 
 namespace kav::areas {
+
+// The two orders above: down from A0 - 1, up from A0 + 1.
+enum class SearchDirection : std::uint8_t { down = 0, up = 1 };
+
+// Where a search found its entry, numbered as the browse state numbers
+// them: `area` from 1 (as currentArea), `entry` from 1 (the list's record
+// 0 is its header, as for filePos).
+struct FoundEntry {
+  std::uint16_t area = 0;
+  std::uint16_t entry = 0;
+  bool operator==(const FoundEntry&) const = default;
+};
 
 struct SearchHooks {
   // At the start of each area's turn: "Scanning " + areaTitle + "...".
@@ -48,12 +61,11 @@ inline constexpr std::int64_t kSearchPollMs = 50;
 // Entries examined between two looks at the clock.
 inline constexpr std::uint32_t kSearchClockEntries = 256;
 
-// Searches for browseState().searchSpec.  The result is (area << 16) |
-// entry for a hit, which also becomes the current area and its remembered
-// entry; 0 when nothing was found (currentArea and every remembered entry
-// stay as they were).  An empty search text finds nothing and shows
+// Searches for browseState().searchSpec.  A hit also becomes the current
+// area and its remembered entry; nothing found gives no position
+// (currentArea and every remembered entry stay as they were).  An empty search text finds nothing and shows
 // nothing.  I/O errors while reading the lists end the program with the
 // run-time error report.
-std::uint32_t searchFiles(std::uint8_t direction, const SearchHooks& hooks = {});
+std::optional<FoundEntry> searchFiles(SearchDirection direction, const SearchHooks& hooks = {});
 
 }  // namespace kav::areas

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <ostream>
 #include <random>
 
 #include "areas/area_state.h"
@@ -13,9 +15,17 @@
 #include "support/board_lists.h"
 
 namespace kav::areas {
+
+// A failed expectation names the position, not its bytes.
+void PrintTo(const FoundEntry& found, std::ostream* out) { *out << "area " << found.area << ", entry " << found.entry; }
+
 namespace {
 
 using data::FileRecord;
+
+constexpr SearchDirection kDown = SearchDirection::down;
+constexpr SearchDirection kUp = SearchDirection::up;
+constexpr std::nullopt_t kNotFound = std::nullopt;
 
 FileRecord stored(const char* name, const char* description = "") {
   return testing::BoardListsFixture::entry(name, description, 0, 0, false);
@@ -118,7 +128,7 @@ class FileSearchTest : public testing::BoardListsFixture {
 
   // Runs the search; the progress texts, the end and the message land in
   // `events`.
-  std::uint32_t search(std::uint8_t direction) {
+  std::optional<FoundEntry> search(SearchDirection direction) {
     events.clear();
     SearchHooks hooks;
     hooks.progress = [&](const Text& t) { events.push_back(t); };
@@ -139,11 +149,11 @@ class FileSearchTest : public testing::BoardListsFixture {
 TEST_F(FileSearchTest, VisitingOrderFromTheThirdOfFiveAreas) {
   browseState().currentArea = 3;
   browseState().filePos(3) = 2;
-  EXPECT_EQ(search(0), 0u);
+  EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_EQ(events, (std::vector<std::string>{"Scanning Three #2...", "Scanning Two #1...", "Scanning One #0...",
                                               "Scanning Five #4...", "Scanning Four #3...", "Scanning Three #2...",
                                               "finished", "ZIP not found!"}));
-  EXPECT_EQ(search(1), 0u);
+  EXPECT_EQ(search(kUp), kNotFound);
   EXPECT_EQ(events, (std::vector<std::string>{"Scanning Three #2...", "Scanning Four #3...", "Scanning Five #4...",
                                               "Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
                                               "finished", "ZIP not found!"}));
@@ -153,7 +163,7 @@ TEST_F(FileSearchTest, VisitingOrderFromTheThirdOfFiveAreas) {
 
 TEST_F(FileSearchTest, ANeverEnteredStartAreaIsSearchedOnce) {
   browseState().currentArea = 1;
-  EXPECT_EQ(search(1), 0u);
+  EXPECT_EQ(search(kUp), kNotFound);
   EXPECT_EQ(events, (std::vector<std::string>{"Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
                                               "Scanning Four #3...", "Scanning Five #4...", "finished",
                                               "ZIP not found!"}));
@@ -162,25 +172,24 @@ TEST_F(FileSearchTest, ANeverEnteredStartAreaIsSearchedOnce) {
 TEST_F(FileSearchTest, WhereTheHitIsFound) {
   const struct {
     const char* what;
-    std::uint8_t direction;
+    SearchDirection direction;
     std::vector<std::pair<const char*, std::uint32_t>> matches;
     std::uint16_t area;
     std::uint16_t entry;
     std::size_t areasScanned;
   } cases[] = {
-      {"after the current entry", 0, {{"A3", 3}, {"A2", 1}}, 3, 3, 1},
-      {"the current entry itself, last", 0, {{"A3", 2}}, 3, 2, 6},
-      {"before the current entry, last", 1, {{"A3", 1}}, 3, 1, 6},
-      {"the next area down", 0, {{"A2", 3}, {"A1", 1}}, 2, 3, 2},
-      {"the next area up, past the end", 1, {{"A1", 2}, {"A2", 1}}, 1, 2, 4},
+      {"after the current entry", kDown, {{"A3", 3}, {"A2", 1}}, 3, 3, 1},
+      {"the current entry itself, last", kDown, {{"A3", 2}}, 3, 2, 6},
+      {"before the current entry, last", kUp, {{"A3", 1}}, 3, 1, 6},
+      {"the next area down", kDown, {{"A2", 3}, {"A1", 1}}, 2, 3, 2},
+      {"the next area up, past the end", kUp, {{"A1", 2}, {"A2", 1}}, 1, 2, 4},
   };
   for (const auto& c : cases) {
     writeListsWithoutMatch();
     for (const auto& [list, entry] : c.matches) putMatchAt(list, entry);
     browseState().currentArea = 3;
     browseState().filePos(3) = 2;
-    const std::uint32_t hit = search(c.direction);
-    EXPECT_EQ(hit, (std::uint32_t{c.area} << 16) | c.entry) << c.what;
+    EXPECT_EQ(search(c.direction), (FoundEntry{c.area, c.entry})) << c.what;
     EXPECT_EQ(browseState().currentArea, c.area) << c.what;
     EXPECT_EQ(browseState().filePos(c.area), c.entry) << c.what;
     ASSERT_EQ(events.size(), c.areasScanned + 1) << c.what;
@@ -193,16 +202,16 @@ TEST_F(FileSearchTest, OnlyTheEntriesTheHeaderCountsAndTheFileHolds) {
   writeList("A2", {stored("ONE"), stored("TWO")}, 9);                     // the count is beyond the file
   writeBytes(listFile("A5"), "");                                          // no header at all
   browseState().currentArea = 2;
-  EXPECT_EQ(search(0), 0u);
+  EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_EQ(events.back(), "ZIP not found!");
   writeList("A5", {stored("ARC.ZIP")}, 70001);  // the count's low 16 bits: 4465
-  EXPECT_EQ(search(0), (std::uint32_t{5} << 16) | 1);
+  EXPECT_EQ(search(kDown), (FoundEntry{5, 1}));
 }
 
 TEST_F(FileSearchTest, AnOutOfRangeCurrentAreaStartsAtTheFirst) {
   putMatchAt("A1", 1);
   browseState().currentArea = 0;
-  EXPECT_EQ(search(0), (std::uint32_t{1} << 16) | 1);
+  EXPECT_EQ(search(kDown), (FoundEntry{1, 1}));
   EXPECT_EQ(events.front(), "Scanning One #0...");
 }
 
@@ -224,7 +233,7 @@ TEST_F(FileSearchTest, ALongListIsReadInBlocksFromWhereverTheSearchStarts) {
     writeList("A1", many);
     browseState().currentArea = 1;
     browseState().filePos(1) = c.current;
-    EXPECT_EQ(search(0), (std::uint32_t{1} << 16) | c.found) << "from " << c.current;
+    EXPECT_EQ(search(kDown), (FoundEntry{1, c.found})) << "from " << c.current;
   }
 }
 
@@ -248,7 +257,7 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
     time.advance(kSearchPollMs);
     return ++polls == 3;
   };
-  EXPECT_EQ(searchFiles(0, hooks), 0u);
+  EXPECT_EQ(searchFiles(kDown, hooks), kNotFound);
   EXPECT_EQ(polls, 3);
   EXPECT_FALSE(notFoundShown);
   EXPECT_EQ(browseState().currentArea, 1);
@@ -260,13 +269,13 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
     time.advance(kSearchPollMs - 1);
     return ++polls == 2;
   };
-  EXPECT_EQ(searchFiles(0, hooks), (std::uint32_t{1} << 16) | 900);
+  EXPECT_EQ(searchFiles(kDown, hooks), (FoundEntry{1, 900}));
   EXPECT_EQ(polls, 1);
 }
 
 TEST_F(FileSearchTest, AnEmptySpecificationFindsNothingAndShowsNothing) {
   browseState().searchSpec.clear();
-  EXPECT_EQ(search(0), 0u);
+  EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_TRUE(events.empty());
 }
 
