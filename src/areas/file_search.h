@@ -63,9 +63,9 @@ inline constexpr std::uint32_t kSearchClockEntries = 256;
 
 // Searches for browseState().searchSpec.  A hit also becomes the current
 // area and its remembered entry; nothing found gives no position
-// (currentArea and every remembered entry stay as they were).  An empty search text finds nothing and shows
-// nothing.  I/O errors while reading the lists end the program with the
-// run-time error report.
+// (currentArea and every remembered entry stay as they were).  An empty
+// search text finds nothing and shows nothing.  I/O errors while reading
+// the lists end the program with the run-time error report.
 std::optional<FoundEntry> searchFiles(SearchDirection direction, const SearchHooks& hooks = {});
 
 }  // namespace kav::areas
