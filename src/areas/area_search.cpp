@@ -1,7 +1,7 @@
 #include "areas/area_search.h"
 
-#include "files/escape_watch.h"
-#include "files/operator_words.h"
+#include "areas/file_search.h"
+#include "frame/escape_watch.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "platform/screen_console.h"
@@ -11,7 +11,7 @@ namespace kav::areas {
 std::optional<FoundEntry> searchAcrossAreas(SearchDirection direction) {
   // Keys typed while the search runs reach the screen after it (the found
   // list, or the area list) once the watch ends.
-  files::EscapeWatch esc;
+  frame::EscapeWatch esc;
   bool stopped = false;
   SearchHooks hooks;
   hooks.progress = [](const Text& text) {
@@ -23,7 +23,7 @@ std::optional<FoundEntry> searchAcrossAreas(SearchDirection direction) {
   hooks.notFound = [](const Text& text) { frame::showError(text); };
   hooks.interrupted = [&] { return stopped = esc.pressed(); };
   const std::optional<FoundEntry> hit = searchFiles(direction, hooks);
-  if (stopped) files::tellDone("Searching", kSearchStopped);
+  if (stopped) frame::tellDone("Searching", kSearchStopped);
   return hit;
 }
 

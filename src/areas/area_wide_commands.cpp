@@ -5,10 +5,9 @@
 #include "data/area_list.h"
 #include "files/batch_progress.h"
 #include "files/entry_commands.h"
-#include "files/escape_watch.h"
-#include "files/operator_words.h"
 #include "files/sort_area.h"
 #include "files/size_update.h"
+#include "frame/escape_watch.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "platform/screen_console.h"
@@ -73,18 +72,18 @@ void sortAllAreas() {
   const files::SortMode mode = files::askSortOrder();
   const unsigned areas = data::areaCount();
   // Keys typed while the lists are sorted come back once the summary is read.
-  files::EscapeWatch esc;
+  frame::EscapeWatch esc;
   const files::SortAllResult all = files::sortAllAreas(mode, [&](const files::SortAllStep& step) {
     if (esc.pressed()) return false;
-    files::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
+    frame::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
                        std::to_string(step.areas) + ")...");
     return true;
   });
   frame::messageWindow().erase();
   for (std::size_t i = 0; i < all.areas.size(); ++i)
     for (const Text& message : all.areas[i].messages())
-      files::tellError(data::areaTitle(static_cast<unsigned>(i)) + ": " + message);
-  files::tellDone("Done", sortSummaryWords(all, areas));
+      frame::tellError(data::areaTitle(static_cast<unsigned>(i)) + ": " + message);
+  frame::tellDone("Done", sortSummaryWords(all, areas));
 }
 
 // Every area's list, one after the other: a question first, since it
@@ -93,7 +92,7 @@ void sortAllAreas() {
 void updateAllAreaSizes() {
   if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
   const unsigned areas = data::areaCount();
-  files::showWorking("Updating file sizes...");
+  frame::showWorking("Updating file sizes...");
   files::BatchProgress progress;
   const files::SizeSummary summary = files::updateAllAreaSizes([&progress](const files::SizeProgress& p) {
     // Every area as its turn begins, also one without a list, and at its
@@ -101,11 +100,11 @@ void updateAllAreaSizes() {
     if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
     const Text title = data::areaTitle(p.areaIndex);
     if (!p.readOnlyWords.empty()) {
-      files::tellError(title + ": " + p.readOnlyWords);
+      frame::tellError(title + ": " + p.readOnlyWords);
       return;
     }
     if (p.unreached) {
-      files::showWorking(title + ": " + *p.unreached + "...");
+      frame::showWorking(title + ": " + *p.unreached + "...");
       return;
     }
     if (!p.listFound) {
@@ -120,7 +119,7 @@ void updateAllAreaSizes() {
   });
   progress.finish();
   frame::messageWindow().erase();
-  files::tellDone("Done", allAreasWords(summary, areas));
+  frame::tellDone("Done", allAreasWords(summary, areas));
 }
 
 }  // namespace kav::areas

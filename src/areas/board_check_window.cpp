@@ -4,7 +4,6 @@
 
 #include "data/area_list.h"
 #include "extdesc/description_view.h"
-#include "files/operator_words.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -30,7 +29,7 @@ void showBoardCheck() {
   std::vector<unsigned> all(areas);
   for (unsigned i = 0; i < areas; ++i) all[i] = i;
   const jobs::CheckReport report = jobs::checkBoard(all, [](const jobs::CheckProgress& p) {
-    files::showWorking(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
+    frame::showWorking(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
   });
   frame::messageWindow().erase();
 

@@ -4,7 +4,6 @@
 
 #include "data/file_list.h"
 #include "files/entry_files.h"
-#include "files/operator_words.h"
 #include "files/tag_table.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -23,10 +22,10 @@ void removeMessage() { frame::messageWindow().erase(); }
 EditResult addFileEntry(std::uint16_t& current) {
   if (data::entryCount() > kMaxCountForAdding) {
     EditResult full{EditStatus::listFull, {}, {}, current};
-    tellError(describe(full));
+    frame::tellError(describe(full));
     return full;
   }
-  showWorking("Adding a new file record...");
+  frame::showWorking("Adding a new file record...");
   EditResult result = insertFileEntry(tagTable, current);
   removeMessage();
   if (result.status == EditStatus::done) {
@@ -35,7 +34,7 @@ EditResult addFileEntry(std::uint16_t& current) {
     // entry.  Not when the list could not be opened again.
     if (result.rewrite.status == RewriteStatus::rewritten) stuffKey(key::enter);
   }
-  tellError(describe(result));
+  frame::tellError(describe(result));
   return result;
 }
 
@@ -54,12 +53,12 @@ EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& 
     const Text name = diskFileName(entry);
     options.deleteFromDisk = frame::askYesNo("Verify", "Delete " + name + " in DOS too (Y/N)?");
     options.confirmCredit = [](const data::FileRecord&) { return frame::askYesNo("Verify", kCreditQuestion); };
-    showWorking("Deleting record for file '" + name + "'...");
+    frame::showWorking("Deleting record for file '" + name + "'...");
   }
   EditResult result = removeFileEntry(areaIndex, tagTable, current, options);
   if (interactive) removeMessage();
   if (result.status == EditStatus::done) current = static_cast<std::uint16_t>(result.currentEntry);
-  tellError(describe(result));
+  frame::tellError(describe(result));
   return result;
 }
 
@@ -81,7 +80,7 @@ SizeUpdate updateFileSize(unsigned areaIndex, bool batch, std::uint32_t entry) {
   const bool measured = update.outcome == SizeOutcome::updated || update.outcome == SizeOutcome::notThere;
   if (!batch && !measured) {
     // The record was left as it was; the reason must be readable.
-    tellError(describe(update));
+    frame::tellError(describe(update));
     return update;
   }
   showSizeUpdate(update);

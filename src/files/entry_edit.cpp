@@ -8,6 +8,7 @@
 #include "data/entry_identity.h"
 #include "files/entry_files.h"
 #include "files/list_follow.h"
+#include "frame/failure_words.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -40,7 +41,7 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
     case platform::FilePresence::missing: ++summary.filesMissing; return;
     case platform::FilePresence::unknown:
       ++summary.deleteFailures;
-      noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + failureWords(why) + ".");
+      noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + frame::failureWords(why) + ".");
       return;
     default: break;
   }
@@ -49,7 +50,7 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
     return;
   }
   ++summary.deleteFailures;
-  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + failureWords(pendingIoFailure()) + ".");
+  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + frame::failureWords(pendingIoFailure()) + ".");
   clearPendingIo();  // told in the summary
 }
 

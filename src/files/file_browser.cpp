@@ -7,7 +7,6 @@
 #include "extdesc/ext_desc_editor.h"
 #include "external/launcher.h"
 #include "external/shell_command.h"
-#include "files/operator_words.h"
 #include "files/entry_commands.h"
 #include "files/file_list_line.h"
 #include "files/file_panel.h"
@@ -16,7 +15,6 @@
 #include "files/import_new_files.h"
 #include "files/list_rewrite.h"
 #include "files/move_file.h"
-#include "files/operator_words.h"
 #include "files/outside_commands.h"
 #include "files/sort_area.h"
 #include "files/tag_commands.h"
@@ -151,7 +149,7 @@ class FileBrowser {
     frame::fileListWindow().display();
     drawFileListTitle(area_);
     if (!data::currentListLayout.writable)
-      tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
+      frame::tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
   }
 
   void leave() {
@@ -183,9 +181,9 @@ class FileBrowser {
     current_ = static_cast<std::uint16_t>(std::max<std::uint32_t>(current, 1));
     redrawAfterListChange();
     if (followed.tagsLost > 0)
-      tellError(std::to_string(followed.tagsLost) +
-                (followed.tagsLost == 1 ? " tagged entry is" : " tagged entries are") +
-                " no longer in the list; " + (followed.tagsLost == 1 ? "its tag is" : "their tags are") + " gone.");
+      frame::tellError(
+          std::to_string(followed.tagsLost) + (followed.tagsLost == 1 ? " tagged entry is" : " tagged entries are") +
+          " no longer in the list; " + (followed.tagsLost == 1 ? "its tag is" : "their tags are") + " gone.");
   }
 
   // After the list changed under it: the window cleared, its top line and
@@ -207,7 +205,7 @@ class FileBrowser {
     list_.show(current, top);
     current_ = static_cast<std::uint16_t>(std::max(current, 0));
     fileListTop() = static_cast<std::uint16_t>(top);
-    tellDone("Done", summary);
+    frame::tellDone("Done", summary);
   }
 
   void searchFromAreaLevel(char key) {
@@ -238,7 +236,7 @@ class FileBrowser {
     // A list whose record size cannot be told is read as it shows, and
     // never written.
     if (!data::currentListLayout.writable && writesList(command)) {
-      tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
+      frame::tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
       return;
     }
     switch (command) {

@@ -13,6 +13,7 @@
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
 #include "files/record_fields.h"
+#include "frame/failure_words.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
@@ -139,7 +140,7 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
   const Text shownName = withoutBlanks(data::fieldText(record.fileName));
   data::ListInPlace list(data::currentListPath);
   IoFailure unread;
-  if (!list.read(unread)) return {false, "Entry not saved: " + failureWords(unread) + "."};
+  if (!list.read(unread)) return {false, "Entry not saved: " + frame::failureWords(unread) + "."};
   const data::Location at = data::locateEntry(list.entries(), ref);
   if (at.found != data::Found::here) {
     data::InPlaceResult lost;

@@ -1,6 +1,5 @@
 #include "files/import_new_files.h"
 
-#include "files/operator_words.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "import/import_job.h"
@@ -46,12 +45,12 @@ void importNewFiles(unsigned areaIndex) {
     if (reading && p.done >= p.total) return;
     if (reading && p.done > 0 && now - shownAt < kProgressEveryMs) return;
     shownAt = now;
-    showWorking(progressWords(p));
+    frame::showWorking(progressWords(p));
     showNow();
   });
   frame::messageWindow().erase();
-  if (report.failed()) tellError(report.failure);
-  else tellDone("Import", summaryWords(report));
+  if (report.failed()) frame::tellError(report.failure);
+  else frame::tellDone("Import", summaryWords(report));
 }
 
 }  // namespace kav::files

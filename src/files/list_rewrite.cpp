@@ -7,6 +7,7 @@
 #include "data/ext_entry.h"
 #include "data/file_list.h"
 #include "data/list_image.h"
+#include "frame/failure_words.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 
@@ -243,25 +244,8 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
   return finish(RewriteStatus::rewritten);
 }
 
-Text failureWords(const IoFailure& failure) {
-  if (failure.code == dos::ok) return {};
-  // The caller names the file, and what was kept goes without saying.
-  if (failure.code == dos::sharingViolation) return Text(dosErrorWords(failure.code));
-  if (failure.driveUnmapped) return utf8ToCp437(failureReason(failure));
-  Text path;
-  for (char c : failure.path) {
-    if (c != '\0') path += c;  // a refused name carries a NUL marker
-  }
-  Text where = failure.what;
-  if (!path.empty()) where += (where.empty() ? "" : " ") + path;
-  if (!failure.detail.empty()) where += (where.empty() ? "" : "; ") + utf8ToCp437(failure.detail);
-  Text words(failureReason(failure.code));
-  if (!where.empty()) words += " (" + where + ")";
-  return words;
-}
-
 Text describe(const RewriteResult& result) {
-  Text words = failureWords(result.failure);
+  Text words = frame::failureWords(result.failure);
   auto because = [&](const char* lead) { return Text(lead) + (words.empty() ? "." : ": " + words + "."); };
   switch (result.status) {
     case RewriteStatus::rewritten: return {};

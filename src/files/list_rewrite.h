@@ -101,7 +101,4 @@ std::uint32_t reachableEntries();
 // through.
 Text describe(const RewriteResult& result);
 
-// The words of an I/O failure: "disk write error (write $0$0$0$0.$0$)".
-Text failureWords(const IoFailure& failure);
-
 }  // namespace kav::files

@@ -8,12 +8,11 @@
 #include "data/file_list.h"
 #include "files/batch_progress.h"
 #include "files/entry_move.h"
-#include "files/escape_watch.h"
 #include "files/file_browser.h"
-#include "files/operator_words.h"
 #include "files/tag_commands.h"
 #include "files/tag_table.h"
 #include "frame/colors.h"
+#include "frame/escape_watch.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
@@ -113,7 +112,7 @@ Text batchWords(const MoveSummary& s, std::uint16_t destination) {
 
 // "README.TXT is in Games already. Overwrite (Y/N)?", default no.  In a
 // batch (`esc` watching it) Esc stops it; for one entry Esc is no.
-OverwriteQuestion overwriteQuestion(std::uint16_t destination, EscapeWatch* esc) {
+OverwriteQuestion overwriteQuestion(std::uint16_t destination, frame::EscapeWatch* esc) {
   return [destination, esc](const Text& fileName) {
     const bool batch = esc != nullptr;
     if (esc) esc->giveBackKeys();  // typed ahead, they answer the question
@@ -164,19 +163,19 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   const MoveSummary summary = moveEntry(from, current, to, tagTable, overwriteQuestion(to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
-    tellError(summary.readOnlyWords);
+    frame::tellError(summary.readOnlyWords);
     return;
   }
   if (!summary.unreachable.empty()) {
-    tellError(summary.unreachable + ": nothing was moved.");
+    frame::tellError(summary.unreachable + ": nothing was moved.");
     return;
   }
-  for (const EntryMove& m : summary.entries) tellError(troubleWith(m, to));
+  for (const EntryMove& m : summary.entries) frame::tellError(troubleWith(m, to));
 }
 
 Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   if (tagTable.taggedCount(data::entryCount()) == 0) {
-    tellError(kNothingTagged);
+    frame::tellError(kNothingTagged);
     return {};
   }
   const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
@@ -188,7 +187,7 @@ Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   if (destination < 1) return {};
   const auto to = static_cast<std::uint16_t>(destination);
   // Keys typed while the batch runs come back once its summary is read.
-  EscapeWatch esc;
+  frame::EscapeWatch esc;
   BatchProgress progress;
   const MoveSummary summary = moveTaggedEntries(
       from, to, tagTable, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
@@ -202,11 +201,11 @@ Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
-    tellError(summary.readOnlyWords);
+    frame::tellError(summary.readOnlyWords);
     return {};
   }
   if (!summary.unreachable.empty()) {
-    tellError(summary.unreachable + ": nothing was moved.");
+    frame::tellError(summary.unreachable + ": nothing was moved.");
     return {};
   }
   return batchWords(summary, to);

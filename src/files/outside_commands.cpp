@@ -6,9 +6,9 @@
 #include "data/file_list.h"
 #include "external/archive_commands.h"
 #include "external/file_level_commands.h"
-#include "files/operator_words.h"
 #include "files/size_update.h"
 #include "files/tag_table.h"
+#include "frame/messages.h"
 
 namespace kav::files {
 namespace {
@@ -32,7 +32,7 @@ std::vector<Text> namesOf(const std::vector<std::uint32_t>& entries) {
 // stays as it was, so a stale size is never left without a word.
 void recordSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
   const SizeUpdate update = takeSizeAfterCommentRemoval(areaIndex, entry);
-  if (update.outcome != SizeOutcome::updated) tellError(describe(update));
+  if (update.outcome != SizeOutcome::updated) frame::tellError(describe(update));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "files/entry_files.h"
 #include "files/list_rewrite.h"
 #include "files/tag_table.h"
+#include "frame/failure_words.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -75,7 +76,7 @@ SizeUpdate updateSizeIn(data::ListInPlace& list, const Text& directory, const da
   update.failure = written.failure;
   update.words = data::describe(written, data::nameKey(ref.asRead.fileName));
   if (update.outcome == SizeOutcome::notWritten)
-    update.words = "The size of " + update.name + " was not written: " + failureWords(written.failure) + ".";
+    update.words = "The size of " + update.name + " was not written: " + frame::failureWords(written.failure) + ".";
   return update;
 }
 
@@ -91,7 +92,7 @@ void count(SizeSummary& summary, const SizeUpdate& update) {
     case SizeOutcome::tooLarge: ++summary.cannotMeasure; break;
     case SizeOutcome::notInList: ++summary.notInList; break;
     case SizeOutcome::notWritten:
-      if (summary.notWritten++ == 0) summary.firstFailure = failureWords(update.failure);
+      if (summary.notWritten++ == 0) summary.firstFailure = frame::failureWords(update.failure);
       break;
     case SizeOutcome::listReadOnly: break;
   }
@@ -137,7 +138,7 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
     SizeUpdate update;
     update.outcome = SizeOutcome::notWritten;
     update.failure = unread;
-    update.words = "The sizes were not written: " + failureWords(unread) + ".";
+    update.words = "The sizes were not written: " + frame::failureWords(unread) + ".";
     count(summary, update);
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr});
     return;
@@ -256,7 +257,8 @@ Text describe(const SizeUpdate& update) {
   switch (update.outcome) {
     case SizeOutcome::updated: return "Updating size for " + quoted + "...";
     case SizeOutcome::notThere: return quoted + " not there...";
-    case SizeOutcome::cannotMeasure: return "Cannot measure " + quoted + ": " + failureWords(update.failure) + ".";
+    case SizeOutcome::cannotMeasure:
+      return "Cannot measure " + quoted + ": " + frame::failureWords(update.failure) + ".";
     case SizeOutcome::tooLarge:
       return quoted + " is too large for the list (" + std::to_string(update.length) + " bytes).";
     case SizeOutcome::notInList:

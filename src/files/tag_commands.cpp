@@ -6,7 +6,6 @@
 #include "data/file_list.h"
 #include "files/batch_progress.h"
 #include "files/entry_commands.h"
-#include "files/operator_words.h"
 #include "files/tag_table.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -38,7 +37,7 @@ Text removalWords(const RemovalSummary& s, bool fromDisk) {
 
 void tagEntry(std::uint32_t entry) {
   if (!tagTable.tag(entry))
-    tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to " + std::to_string(TagTable::kLastTaggable) + " can.");
+    frame::tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to " + std::to_string(TagTable::kLastTaggable) + " can.");
 }
 
 // An entry above 9999 never carries a tag: there is nothing to take off.
@@ -47,7 +46,7 @@ void untagEntry(std::uint32_t entry) { tagTable.untag(entry); }
 void tagAllEntries() {
   const std::uint32_t unreached = tagTable.tagAll(data::entryCount());
   if (unreached > 0)
-    tellError(count(unreached, "entry", "entries") + " above " + std::to_string(TagTable::kLastTaggable) + " cannot be tagged.");
+    frame::tellError(count(unreached, "entry", "entries") + " above " + std::to_string(TagTable::kLastTaggable) + " cannot be tagged.");
 }
 
 void untagAllEntries() { tagTable.untagAll(data::entryCount()); }
@@ -55,7 +54,7 @@ void untagAllEntries() { tagTable.untagAll(data::entryCount()); }
 Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
   const std::uint32_t tagged = tagTable.taggedCount(data::entryCount());
   if (tagged == 0) {
-    tellError(kNothingTagged);
+    frame::tellError(kNothingTagged);
     return {};
   }
   const Text files = count(tagged, "Tagged File", "Tagged Files");
@@ -75,22 +74,22 @@ Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
     progress.show("Working",
                   "Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
   };
-  showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
+  frame::showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
   const EditResult result = removeTaggedEntries(areaIndex, tagTable, current, options);
   progress.finish();
   frame::messageWindow().erase();
   if (result.status != EditStatus::done) {
-    tellError(describe(result));
+    frame::tellError(describe(result));
     return {};
   }
   current = static_cast<std::uint16_t>(result.currentEntry);
-  tellError(describe(result));  // a failed reopen, a file that could not be erased
+  frame::tellError(describe(result));  // a failed reopen, a file that could not be erased
   return removalWords(result.summary, options.deleteFromDisk);
 }
 
 void updateTaggedFileSizes(unsigned areaIndex) {
   if (tagTable.taggedCount(data::entryCount()) == 0) {
-    tellError(kNothingTagged);
+    frame::tellError(kNothingTagged);
     return;
   }
   // The batch form: each entry's message replaces the one before.
@@ -101,10 +100,10 @@ void updateTaggedFileSizes(unsigned areaIndex) {
   progress.finish();
   frame::messageWindow().erase();
   if (summary.areasUnreached > 0) {
-    tellError(summary.unreachedWhy + ": no size was updated.");
+    frame::tellError(summary.unreachedWhy + ": no size was updated.");
     return;
   }
-  tellDone("Done", "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
+  frame::tellDone("Done", "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
 }
 
 }  // namespace kav::files

@@ -8,6 +8,9 @@
 //   showError("No files in that area!");             // tone, any key, gone
 //   if (askYesNo("Verify", "Remove This File?")) ... // only Y or y is yes
 //   promptLine("Enter Search Spec", "Choice : ", spec);  // Esc keeps spec
+//   tellError(describe(result));    // "Error!", a tone, one key per row
+//   tellDone("Done", "12 records removed, 3 files deleted.");  // one key
+//   showWorking("Adding a new file record...");  // stays up
 //
 // A title is written as "[ title ]" centred on the window's top frame row,
 // over a fresh frame line; an empty title leaves the frame row as it was
@@ -17,9 +20,15 @@
 // stands still while they wait and F1 is an ordinary key to them.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/text.h"
 
 namespace kav::frame {
+
+// The characters of the window's one row.
+inline constexpr std::size_t kMessageRoom = 62;
 
 void showMessage(const Text& title, const Text& text);
 
@@ -47,5 +56,23 @@ Answer askYesNoOrStop(const Text& title, const Text& question);
 // length characters.  Enter keeps the edited text; Esc puts back `value` as
 // it came.  True when Enter ended the editing.
 bool promptLine(const Text& title, const Text& prompt, Text& value);
+
+// Words that may be longer than the window's one row.
+
+// The words in rows of at most kMessageRoom characters, broken at blanks
+// where one is near (a word longer than a row is cut).
+std::vector<Text> messageRows(const Text& words);
+
+// showError for the first row; each further row stays until a key too.
+// Nothing for empty words.
+void tellError(const Text& words);
+
+// The words under `title`; waits for a key, then the window goes.
+void tellDone(const Text& title, const Text& words);
+
+// A "Working" message, on the terminal at once, before long work starts.
+// It stays up: the caller takes it away with frame::messageWindow().erase()
+// (which does nothing when a question asked meanwhile took it away).
+void showWorking(const Text& text);
 
 }  // namespace kav::frame

@@ -11,8 +11,8 @@
 #include "data/file_list.h"
 #include "files/entry_edit.h"
 #include "files/list_append.h"
-#include "files/list_rewrite.h"
 #include "files/record_fields.h"
+#include "frame/failure_words.h"
 #include "import/description_text.h"
 #include "import/listed_names.h"
 #include "import/short_name.h"
@@ -53,7 +53,7 @@ DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
 Text areaWords(unsigned areaIndex) { return data::areaTitle(areaIndex); }
 
 Text pendingWords() {
-  const Text words = ioPending() ? files::failureWords(pendingIoFailure()) : Text("the file could not be written");
+  const Text words = ioPending() ? frame::failureWords(pendingIoFailure()) : Text("the file could not be written");
   clearPendingIo();
   return words;
 }
@@ -142,7 +142,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   std::vector<Text> onDisk, unspelled;
   if (report.directory.empty() ||
       !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
-    const Text words = ioPending() ? files::failureWords(pendingIoFailure()) : Text("no directory is set");
+    const Text words = ioPending() ? frame::failureWords(pendingIoFailure()) : Text("no directory is set");
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
   }
 
@@ -199,7 +199,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   const platform::HostPath hostDirectory = platform::resolveDosPath(report.directory);
   if (hostDirectory.error != dos::ok)
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " +
-                                               files::failureWords({hostDirectory.error, "open", report.directory,
+                                               frame::failureWords({hostDirectory.error, "open", report.directory,
                                                                     hostDirectory.detail}) + ".");
   std::vector<Candidate> taken;
   const std::uint32_t room = report.mostEntries > report.entriesBefore ? report.mostEntries - report.entriesBefore : 0;
@@ -208,7 +208,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
     Candidate c{name, key, {}, {}, hostDirectory.path + "/" + cp437ToUtf8(name)};
     if (const DosError error = infoOf(c.hostPath, c.info); error != dos::ok)
       return fail(ImportStatus::fileUnreadable, "The file " + path + " cannot be looked at: " +
-                                                    files::failureWords({error, "info", path, ""}) +
+                                                    frame::failureWords({error, "info", path, ""}) +
                                                     "; nothing was imported.");
     if (c.info.kind != platform::FileKind::regular) {
       // A folder among the files is not a file to list; only a named one is told.
@@ -260,7 +260,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
         {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
     if (found.readFailure)
       return fail(ImportStatus::fileUnreadable, "The file " + platform::joinPlainName(report.directory, c.diskName) +
-                                                    " cannot be read: " + files::failureWords(*found.readFailure) +
+                                                    " cannot be read: " + frame::failureWords(*found.readFailure) +
                                                     "; nothing was imported.");
     file.source = found.source;
     if (found.source != DescriptionSource::none) {
@@ -302,7 +302,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   if (current) data::reopenFileList(OnError::lenient);
   if (!written)
     return fail(ImportStatus::listNotWritten,
-                "The list " + listPath + " was not changed: " + files::failureWords(failure) + ".");
+                "The list " + listPath + " was not changed: " + frame::failureWords(failure) + ".");
   clearPendingIo();
   report.status = ImportStatus::done;
   return report;

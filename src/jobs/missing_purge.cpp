@@ -8,6 +8,7 @@
 #include "data/ext_file.h"
 #include "data/file_list.h"
 #include "files/list_rewrite.h"
+#include "frame/failure_words.h"
 
 namespace kav::jobs {
 namespace {
@@ -33,7 +34,7 @@ void purgeDescriptions(const AreaScan& scan, const std::unordered_set<Text>& dro
     purge.descriptions = going;
   } else {
     purge.descriptionsKept = true;
-    purge.why = "the descriptions stay in the .EXT file: " + files::failureWords(pendingIoFailure());
+    purge.why = "the descriptions stay in the .EXT file: " + frame::failureWords(pendingIoFailure());
   }
   clearPendingIo();  // told in the report
 }

@@ -90,6 +90,7 @@ class FileSystem {
   // holds it while it rewrites a file in that directory, so that two kavs
   // on one board never rewrite its files at once.  dos::lockViolation when
   // another holder has it (another process, or another lock of this one).
+  // On a file system that has no locks it succeeds holding nothing.
   virtual DosError lockDirectory(const std::string& directory, std::unique_ptr<HeldLock>& held) = 0;
   // The text of the symbolic link `path` (what it names, as written in it);
   // an error when `path` is no symbolic link.

@@ -250,6 +250,13 @@ class PosixFileSystem final : public FileSystem {
     if (fd < 0) return lastError();
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
+      // A file system that has no locks (some network and FUSE mounts) must
+      // not stop every rewrite of the board: the rewrite goes on unlocked,
+      // guarded by the check of the file's state as before.
+      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+        ::close(fd);
+        return dos::ok;
+      }
       DosError code = errno == EWOULDBLOCK ? dos::lockViolation : lastError();
       ::close(fd);
       return code;

@@ -9,7 +9,6 @@
 #include "files/entry_commands.h"
 #include "files/file_browser.h"
 #include "files/file_panel.h"
-#include "files/operator_words.h"
 #include "files/tag_table.h"
 #include "file_level_board.h"
 #include "kit/pick_list.h"
@@ -426,28 +425,6 @@ TEST_F(FileBrowserTest, AFailedRewriteIsToldAndTheListStays) {
     EXPECT_EQ(messageTitle(first + c.errorKey), "Error!");
     const Text words = messageText(first + c.errorKey);
     EXPECT_EQ(words.substr(0, 24), "The list was not changed") << words;
-  }
-}
-
-TEST(MessageRows, LongWordsAreShownInRowsThatFitTheWindow) {
-  const Text words = "The list was not changed: access denied (rename $0$0$0$0.$0$ to "
-                     "C:\\BBS\\DATA\\A-VERY-LONG-DIRECTORY-NAME-INDEED\\UPLOADS.DIR).";
-  const struct {
-    Text words;
-    std::size_t rows;
-  } cases[] = {{"", 0}, {"short", 1}, {Text(62, 'x'), 1}, {Text(63, 'x'), 2}, {words, 2}};
-  for (const auto& c : cases) {
-    const std::vector<Text> rows = messageRows(c.words);
-    EXPECT_EQ(rows.size(), c.rows) << c.words;
-    Text joined;
-    for (const Text& r : rows) {
-      EXPECT_LE(r.size(), kMessageRoom) << r;
-      joined += r;
-    }
-    Text squeezed = c.words;
-    std::erase(squeezed, ' ');
-    std::erase(joined, ' ');
-    EXPECT_EQ(joined, squeezed) << "no word is lost";
   }
 }
 

@@ -186,5 +186,27 @@ TEST_F(MessagesTest, EscPutsTheValueBackEvenAfterEditing) {
   EXPECT_EQ(empty, "");
 }
 
+TEST(MessageRows, LongWordsAreShownInRowsThatFitTheWindow) {
+  const Text words = "The list was not changed: access denied (rename $0$0$0$0.$0$ to "
+                     "C:\\BBS\\DATA\\A-VERY-LONG-DIRECTORY-NAME-INDEED\\UPLOADS.DIR).";
+  const struct {
+    Text words;
+    std::size_t rows;
+  } cases[] = {{"", 0}, {"short", 1}, {Text(62, 'x'), 1}, {Text(63, 'x'), 2}, {words, 2}};
+  for (const auto& c : cases) {
+    const std::vector<Text> rows = frame::messageRows(c.words);
+    EXPECT_EQ(rows.size(), c.rows) << c.words;
+    Text joined;
+    for (const Text& r : rows) {
+      EXPECT_LE(r.size(), frame::kMessageRoom) << r;
+      joined += r;
+    }
+    Text squeezed = c.words;
+    std::erase(squeezed, ' ');
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, squeezed) << "no word is lost";
+  }
+}
+
 }  // namespace
 }  // namespace kav

@@ -1,8 +1,8 @@
-#include "files/escape_watch.h"
+#include "frame/escape_watch.h"
 
 #include "platform/screen_console.h"
 
-namespace kav::files {
+namespace kav::frame {
 
 bool EscapeWatch::pressed() {
   // Keys after the Esc stay where they are, behind the kept ones.
@@ -27,4 +27,4 @@ void EscapeWatch::giveBackKeys() {
 
 EscapeWatch::~EscapeWatch() { giveBackKeys(); }
 
-}  // namespace kav::files
+}  // namespace kav::frame

@@ -18,7 +18,7 @@
 
 #include "platform/keys.h"
 
-namespace kav::files {
+namespace kav::frame {
 
 class EscapeWatch {
  public:
@@ -39,4 +39,4 @@ class EscapeWatch {
   bool pressed_ = false;
 };
 
-}  // namespace kav::files
+}  // namespace kav::frame
