@@ -197,7 +197,7 @@ class AreaBrowser {
         showBoardCheck();
         break;
       case shellCommand:
-        kav::shellCommand();
+        external::shellCommand();
         listWindow_.bringToTop();
         break;
       default:

@@ -8,7 +8,7 @@
 #include "platform/dos_path.h"
 #include "platform/screen_console.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 enum class Template { list, comment };
@@ -54,4 +54,4 @@ bool peekIntoArchive(const Text& plainName) { return runArchiver(plainName, Temp
 
 bool uncommentArchive(const Text& plainName) { return runArchiver(plainName, Template::comment); }
 
-}  // namespace kav
+}  // namespace kav::external

@@ -16,11 +16,11 @@
 
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::external {
 
 // Both: true when the archiver ran and ended with 0 (for c: the archive
 // was rewritten without its comment).
 bool peekIntoArchive(const Text& plainName);
 bool uncommentArchive(const Text& plainName);
 
-}  // namespace kav
+}  // namespace kav::external

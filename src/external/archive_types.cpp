@@ -4,7 +4,7 @@
 
 #include "frame/screen_frame.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 const ArchiveType* typeNumbered(unsigned type, const Settings& settings) {
@@ -62,4 +62,4 @@ SplitCommand splitCommand(const Text& command) {
   return {command.substr(0, blank + 1), command.substr(blank + 1)};
 }
 
-}  // namespace kav
+}  // namespace kav::external

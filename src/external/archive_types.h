@@ -21,7 +21,7 @@
 #include "data/settings.h"
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::external {
 
 // Longest command text a template expands to; the rest is cut off.
 inline constexpr std::size_t kMaxCommandText = 255;
@@ -63,4 +63,4 @@ struct SplitCommand {
 };
 SplitCommand splitCommand(const Text& command);
 
-}  // namespace kav
+}  // namespace kav::external

@@ -5,7 +5,7 @@
 
 #include "platform/dos_path.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
@@ -111,4 +111,4 @@ ChildCommand prepareChildCommand(const Text& programPath, const Text& commandTai
   return command;
 }
 
-}  // namespace kav
+}  // namespace kav::external

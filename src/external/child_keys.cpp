@@ -2,7 +2,7 @@
 
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 struct KeySequence {
@@ -26,4 +26,4 @@ std::string childInputForKey(std::uint16_t key) {
   return {};
 }
 
-}  // namespace kav
+}  // namespace kav::external

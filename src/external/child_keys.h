@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-namespace kav {
+namespace kav::external {
 
 std::string childInputForKey(std::uint16_t key);
 
-}  // namespace kav
+}  // namespace kav::external

@@ -8,7 +8,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
-namespace kav {
+namespace kav::external {
 
 bool isCommandLineSafe(const Text& name) {
   if (name.find('"') != Text::npos) return false;
@@ -45,4 +45,4 @@ Text notPresentText(const Text& name) { return name + " not physically present!"
 
 Text unsafeNameText(const Text& name) { return name + " can't be passed to an outside program!"; }
 
-}  // namespace kav
+}  // namespace kav::external

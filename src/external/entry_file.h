@@ -16,7 +16,7 @@
 
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::external {
 
 enum class EntryAccess {
   present,     // a file of that name is in the area's directory
@@ -55,4 +55,4 @@ Text notPresentText(const Text& name);
 // ... and for a name refused by isCommandLineSafe.
 Text unsafeNameText(const Text& name);
 
-}  // namespace kav
+}  // namespace kav::external

@@ -13,7 +13,7 @@
 #include "platform/dos_path.h"
 #include "platform/screen_console.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 constexpr std::size_t kMessageWidth = 62;
@@ -117,4 +117,4 @@ void virusScanTagged(const std::vector<Text>& plainNames) {
   if (anyClean && alerts.empty() && notScanned.empty()) tell("Safe!", "No Virus Found.");
 }
 
-}  // namespace kav
+}  // namespace kav::external

@@ -28,7 +28,7 @@
 
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::external {
 
 void virusScanFile(const Text& plainName);
 // `removed`, when given, is called with the index of each name whose
@@ -37,4 +37,4 @@ void uncommentTagged(const std::vector<Text>& plainNames,
                      const std::function<void(std::size_t)>& removed = {});
 void virusScanTagged(const std::vector<Text>& plainNames);
 
-}  // namespace kav
+}  // namespace kav::external

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 constexpr char32_t kEsc = 0x1B;
@@ -131,4 +131,4 @@ void HostOutputFilter::decoded(char32_t cp, Text& out) {
   }
 }
 
-}  // namespace kav
+}  // namespace kav::external

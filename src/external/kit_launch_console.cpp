@@ -3,7 +3,7 @@
 #include "platform/plain_terminal.h"
 #include "platform/screen_console.h"
 
-namespace kav {
+namespace kav::external {
 
 void KitLaunchConsole::putCell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
   kit::putCell(row, column, Cell{character, attribute});
@@ -47,4 +47,4 @@ void KitLaunchConsole::restoreScreen(const SavedScreen& saved) {
   showNow();
 }
 
-}  // namespace kav
+}  // namespace kav::external

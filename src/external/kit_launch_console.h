@@ -5,7 +5,7 @@
 
 #include "external/launch_console.h"
 
-namespace kav {
+namespace kav::external {
 
 class KitLaunchConsole final : public LaunchConsole {
  public:
@@ -22,4 +22,4 @@ class KitLaunchConsole final : public LaunchConsole {
   void restoreScreen(const SavedScreen& saved) override;
 };
 
-}  // namespace kav
+}  // namespace kav::external

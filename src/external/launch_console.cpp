@@ -3,7 +3,7 @@
 #include "external/kit_launch_console.h"
 #include "platform/screen_console.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 // Shows nothing and has no keys: what the launcher uses while no screen
@@ -36,4 +36,4 @@ LaunchConsole& launchConsole() {
 
 void installLaunchConsole(LaunchConsole* console) { gInstalled = console; }
 
-}  // namespace kav
+}  // namespace kav::external

@@ -14,7 +14,7 @@
 
 #include "kit/screen.h"
 
-namespace kav {
+namespace kav::external {
 
 // The whole screen and the cursor (position and shape), taken before the
 // terminal is handed to a program and put back exactly afterwards.
@@ -61,4 +61,4 @@ class LaunchConsole {
 LaunchConsole& launchConsole();
 void installLaunchConsole(LaunchConsole* console);
 
-}  // namespace kav
+}  // namespace kav::external

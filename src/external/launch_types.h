@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace kav {
+namespace kav::external {
 
 // The rectangle a windowed program's console output is drawn in: 1-based
 // screen columns and rows, inclusive, and the attribute of its text.
@@ -29,4 +29,4 @@ struct LaunchResult {
 inline constexpr std::uint16_t kEndedNormally = 0;
 inline constexpr std::uint16_t kEndedBySignal = 1;
 
-}  // namespace kav
+}  // namespace kav::external

@@ -8,7 +8,7 @@
 #include "platform/io_errors.h"
 #include "platform/process.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 // How long one turn of the windowed loop waits for the child's output and
@@ -142,4 +142,4 @@ LaunchResult runSwappedInWindow(bool showSwapMessage, const Text& programPath, c
 
 LaunchResult shellToDos() { return shellToDos(launchConsole()); }
 
-}  // namespace kav
+}  // namespace kav::external

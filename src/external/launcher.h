@@ -16,7 +16,7 @@
 #include "external/launch_types.h"
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::external {
 
 // The plain form: the terminal is handed to the program until it ends, then
 // the screen is shown again.  `showSwapMessage` writes, on the second line of
@@ -48,4 +48,4 @@ LaunchResult shellToDos(LaunchConsole& console);
 // Example: runDirect("UTS.EXE", "5 -1 -120").
 LaunchResult runDirect(const Text& programPath, const Text& commandTail);
 
-}  // namespace kav
+}  // namespace kav::external

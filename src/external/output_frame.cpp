@@ -11,7 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/screen_console.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 constexpr kit::Attr kLineAttr = frame::color::outputFrameLine;
@@ -82,4 +82,4 @@ void OutputFrame::waitForKey() {
   readKey();
 }
 
-}  // namespace kav
+}  // namespace kav::external

@@ -17,7 +17,7 @@
 #include "external/launch_types.h"
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::external {
 
 class OutputFrame {
  public:
@@ -46,4 +46,4 @@ class OutputFrame {
   void tell(const Text& text);
 };
 
-}  // namespace kav
+}  // namespace kav::external

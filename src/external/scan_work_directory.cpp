@@ -6,7 +6,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 using platform::FileKind;
@@ -67,4 +67,4 @@ bool prepareScanWorkDirectory() { return prepareWorkDirectory(kScanWorkDirectory
 
 void removeScanWorkDirectory() { removeWorkDirectory(kScanWorkDirectory); }
 
-}  // namespace kav
+}  // namespace kav::external

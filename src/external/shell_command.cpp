@@ -5,11 +5,11 @@
 #include "frame/messages.h"
 #include "platform/dos_error.h"
 
-namespace kav {
+namespace kav::external {
 
 void shellCommand() {
   const LaunchResult result = shellToDos();
   if (result.status != dos::ok) frame::showError(notStartedText(Text(), result.status));
 }
 
-}  // namespace kav
+}  // namespace kav::external

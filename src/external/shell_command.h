@@ -3,8 +3,8 @@
 // error message once the screen is back.
 #pragma once
 
-namespace kav {
+namespace kav::external {
 
 void shellCommand();
 
-}  // namespace kav
+}  // namespace kav::external

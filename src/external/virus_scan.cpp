@@ -8,7 +8,7 @@
 #include "frame/screen_frame.h"
 #include "platform/dos_path.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 bool endedWithZero(const LaunchResult& result) { return result.status == 0 && result.exitCode == 0; }
@@ -65,4 +65,4 @@ ScanReport scanEntryFile(const Text& plainName, bool quiet) {
 
 std::uint16_t virusScan(const Text& plainName, bool quiet) { return scanEntryFile(plainName, quiet).verdict; }
 
-}  // namespace kav
+}  // namespace kav::external

@@ -18,7 +18,7 @@
 #include "external/launch_types.h"
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::external {
 
 inline constexpr const char* kScannerOptions = " /REPORT KAV.LOG /NOPAUSE";
 
@@ -50,4 +50,4 @@ ScanReport scanEntryFile(const Text& plainName, bool quiet);
 // The verdict alone.
 std::uint16_t virusScan(const Text& plainName, bool quiet);
 
-}  // namespace kav
+}  // namespace kav::external

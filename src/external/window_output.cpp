@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kav {
+namespace kav::external {
 
 WindowOutput::WindowOutput(LaunchConsole& console, const LaunchWindow& window)
     : console_(console),
@@ -77,4 +77,4 @@ void WindowOutput::lineFeed() {
 
 void WindowOutput::scroll() { console_.scrollUp(left_, top_, right_, bottom_, attribute_); }
 
-}  // namespace kav
+}  // namespace kav::external

@@ -10,7 +10,7 @@
 #include "external/launch_console.h"
 #include "external/launch_types.h"
 
-namespace kav {
+namespace kav::external {
 
 class WindowOutput {
  public:
@@ -37,4 +37,4 @@ class WindowOutput {
   int row_ = 1;
 };
 
-}  // namespace kav
+}  // namespace kav::external

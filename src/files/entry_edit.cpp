@@ -25,7 +25,7 @@ void takeBackCredit(const data::FileRecord& entry, const RemovalOptions& options
   if (!creditApplies(entry) || !options.confirmCredit(entry)) return;
   // Started directly with an argument vector, never through a shell; what
   // it returns is its own business.
-  LaunchResult run = runDirect(kCreditProgram, creditCommandTail(entry));
+  external::LaunchResult run = external::runDirect(kCreditProgram, creditCommandTail(entry));
   if (run.status == dos::ok) {
     ++summary.creditsRun;
     return;

@@ -270,7 +270,7 @@ class FileBrowser {
       case searchDownCommand: searchFromAreaLevel('['); break;
       case searchUpCommand: searchFromAreaLevel(']'); break;
       case shellCommand:
-        kav::shellCommand();
+        external::shellCommand();
         frame::fileListWindow().bringToTop();
         break;
       case moveCommand:

@@ -44,14 +44,15 @@ SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) 
 // The archive and scan operations work on the current area, which is the
 // area of the file level's list: `areaIndex` is its record index.
 void uncommentEntry(unsigned areaIndex, std::uint32_t entry) {
-  if (uncommentArchive(data::plainFileName(entry))) recordSizeAfterCommentRemoval(areaIndex, entry);
+  if (external::uncommentArchive(data::plainFileName(entry))) recordSizeAfterCommentRemoval(areaIndex, entry);
 }
-void peekIntoEntry(unsigned, std::uint32_t entry) { peekIntoArchive(data::plainFileName(entry)); }
-void virusScanEntry(unsigned, std::uint32_t entry) { virusScanFile(data::plainFileName(entry)); }
+void peekIntoEntry(unsigned, std::uint32_t entry) { external::peekIntoArchive(data::plainFileName(entry)); }
+void virusScanEntry(unsigned, std::uint32_t entry) { external::virusScanFile(data::plainFileName(entry)); }
 void uncommentTaggedEntries(unsigned areaIndex) {
   const std::vector<std::uint32_t> entries = taggedEntries();
-  uncommentTagged(namesOf(entries), [&](std::size_t i) { recordSizeAfterCommentRemoval(areaIndex, entries[i]); });
+  external::uncommentTagged(namesOf(entries),
+                            [&](std::size_t i) { recordSizeAfterCommentRemoval(areaIndex, entries[i]); });
 }
-void virusScanTaggedEntries(unsigned) { virusScanTagged(namesOf(taggedEntries())); }
+void virusScanTaggedEntries(unsigned) { external::virusScanTagged(namesOf(taggedEntries())); }
 
 }  // namespace kav::files

@@ -21,6 +21,19 @@
 #include "platform/file_system.h"
 
 namespace kav::importjob {
+
+using external::ArchiveMatch;
+using external::expandTemplate;
+using external::findArchiveType;
+using external::isCommandLineSafe;
+using external::LaunchResult;
+using external::prepareWorkDirectory;
+using external::removeWorkDirectory;
+using external::runDirect;
+using external::splitCommand;
+using external::SplitCommand;
+using external::tailArgument;
+
 namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;

@@ -13,7 +13,7 @@
 #include "platform/process.h"
 #include "support/board_fixture.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 namespace fs = std::filesystem;
@@ -227,4 +227,4 @@ TEST_F(AdapterTest, ArchiveNamesWithShellMetacharactersAreOnlyNames) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

@@ -14,7 +14,7 @@
 #include "kit/screen.h"
 #include "kit/window.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 namespace fs = std::filesystem;
@@ -311,4 +311,4 @@ TEST_F(ArchiveCommandsTest, ANameTheCommandLineCannotCarryIsRefused) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

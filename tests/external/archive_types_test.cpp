@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 // The default table (ZIP 1, LZH 2, ARJ 3), with changes.
@@ -114,4 +114,4 @@ TEST(SplitCommand, AtTheFirstBlank) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

@@ -5,7 +5,7 @@
 
 #include "support/board_fixture.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 TEST(CommandTail, SplitsAtBlanksAndQuotesGroup) {
@@ -115,4 +115,4 @@ TEST_F(ChildCommandTest, EmptyProgramPathMeansTheCommandInterpreter) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

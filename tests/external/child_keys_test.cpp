@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 TEST(ChildKeys, KeysBecomeTerminalInput) {
@@ -21,4 +21,4 @@ TEST(ChildKeys, KeysBecomeTerminalInput) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

@@ -12,7 +12,7 @@
 
 namespace kav::test {
 
-class FakeLaunchConsole : public LaunchConsole {
+class FakeLaunchConsole : public external::LaunchConsole {
  public:
   explicit FakeLaunchConsole(int width = 80, int height = 25, std::uint8_t fill = '.')
       : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height), Cell{fill, 0x07}) {}
@@ -47,16 +47,16 @@ class FakeLaunchConsole : public LaunchConsole {
   void suspend() override { log += "[suspend]"; }
   void writePlain(std::string_view text) override { log += std::string(text); }
   void resume() override { log += "[resume]"; }
-  SavedScreen saveScreen() override {
+  external::SavedScreen saveScreen() override {
     log += "[save]";
-    SavedScreen saved;
+    external::SavedScreen saved;
     saved.cells = cells_;
     saved.cursorCol = cursorColumn;
     saved.cursorRow = cursorRow;
     saved.cursorShape = cursorShape;
     return saved;
   }
-  void restoreScreen(const SavedScreen& saved) override {
+  void restoreScreen(const external::SavedScreen& saved) override {
     log += "[restore]";
     cells_ = saved.cells;
     cursorColumn = saved.cursorCol;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 struct Case {
@@ -62,4 +62,4 @@ TEST(HostOutputFilter, AnUnfinishedCharacterAtTheEndBecomesQuestionMark) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

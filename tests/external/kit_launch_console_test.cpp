@@ -12,7 +12,7 @@
 #include "kit/session.h"
 #include "support/board_fixture.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,4 +74,4 @@ TEST_F(KitLaunchTest, ShellToDosHandsTheTerminalOverAndRestoresTheScreen) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

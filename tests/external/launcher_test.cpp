@@ -13,7 +13,7 @@
 #include "platform/io_errors.h"
 #include "support/board_fixture.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 namespace fs = std::filesystem;
@@ -263,4 +263,4 @@ TEST_F(LauncherTest, RunDirectStartsTheCreditProgramWithoutTheScreen) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

@@ -15,7 +15,7 @@
 #include "frame/screen_frame.h"
 #include "kit/window.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 namespace fs = std::filesystem;
@@ -383,4 +383,4 @@ TEST_F(VirusScanTest, BatchUncommentShowsOneFramePerArchive) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external

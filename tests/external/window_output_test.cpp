@@ -5,7 +5,7 @@
 
 #include "external/fake_launch_console.h"
 
-namespace kav {
+namespace kav::external {
 namespace {
 
 using test::FakeLaunchConsole;
@@ -111,4 +111,4 @@ TEST(WindowOutput, LongOutputScrollsInsideTheWindow) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::external
