@@ -132,26 +132,9 @@ CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text&
   return CopyStep::takesPart;
 }
 
-}  // namespace
-
-Text EntryMove::errorMessage() const {
-  if (!fileFound || copy == CopyResult::copied || outcome == MoveOutcome::notReached) return {};
-  return "Error Copying to " + destinationPath + "!";
-}
-
-Text moveDirectory(unsigned areaIndex) {
-  data::AreaRecord area;
-  data::readArea(areaIndex, area, OnError::lenient);
-  Text directory = data::fieldText(area.path);
-  if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
-  return directory;
-}
-
-MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
-                        std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
-                        const MoveProgress& progress, const OverwriteQuestion& overwrite) {
-  // Many lookups of names in one or two directories (platform/directory_listings.h).
-  platform::ListingScope listings;
+// The summary before anything is done: the entries asked for, ascending
+// and each once, and the highlight where it is.
+MoveSummary startSummary(const std::vector<std::uint32_t>& requested, std::uint32_t current) {
   MoveSummary summary;
   summary.currentEntry = current;
   std::vector<std::uint32_t> wanted(requested);
@@ -161,47 +144,67 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     summary.entries.emplace_back();
     summary.entries.back().entry = entry;
   }
+  return summary;
+}
 
-  summary.sourceEntries = reachableEntries();
+// The destination must be another area of the list; when it is not, every
+// entry is told why it stays, and true is returned.
+bool refuseDestination(MoveSummary& summary, std::uint16_t sourceArea, std::uint16_t destinationArea) {
   const unsigned areas = data::areaCount();
   const MoveOutcome refusal = destinationArea == sourceArea                 ? MoveOutcome::sameArea
                               : destinationArea < 1 || destinationArea > areas ? MoveOutcome::noSuchArea
                                                                               : MoveOutcome::moved;
-  if (refusal != MoveOutcome::moved) {
-    for (EntryMove& m : summary.entries)
-      m.outcome = m.entry >= 1 && m.entry <= summary.sourceEntries ? refusal : MoveOutcome::noSuchEntry;
-    return summary;
-  }
-  if (data::listChangedOnDisk()) followSourceList(summary.entries, tags, summary.currentEntry);
-  // The entries the header counts, as far as the file holds them.
-  const std::uint32_t count = reachableEntries();
-  summary.sourceEntries = count;
+  if (refusal == MoveOutcome::moved) return false;
+  for (EntryMove& m : summary.entries)
+    m.outcome = m.entry >= 1 && m.entry <= summary.sourceEntries ? refusal : MoveOutcome::noSuchEntry;
+  return true;
+}
 
-  const Text sourceDirectory = moveDirectory(sourceArea - 1u);
-  const Text destinationDirectory = moveDirectory(destinationArea - 1u);
-  // A directory out of reach would make every file look missing: the
-  // records would move and the files stay behind, unlisted.
-  for (const Text& directory : {sourceDirectory, destinationDirectory}) {
+// The source list as it is on disk now (followSourceList), and the entries
+// the header counts, as far as the file holds them.
+void readSourceAfresh(MoveSummary& summary, TagTable& tags) {
+  if (data::listChangedOnDisk()) followSourceList(summary.entries, tags, summary.currentEntry);
+  summary.sourceEntries = reachableEntries();
+}
+
+struct MoveDirectories {
+  Text source;
+  Text destination;
+};
+
+// A directory out of reach would make every file look missing: the
+// records would move and the files stay behind, unlisted.  True when one
+// is, with every entry told so.
+bool refuseUnreachable(MoveSummary& summary, const MoveDirectories& directories) {
+  for (const Text& directory : {directories.source, directories.destination}) {
     const std::string unmapped = platform::unmappedDriveOf(directory);
     if (unmapped.empty()) continue;
     summary.unreachable = utf8ToCp437(unmapped);
     for (EntryMove& m : summary.entries)
-      m.outcome = m.entry >= 1 && m.entry <= count ? MoveOutcome::unreachable : MoveOutcome::noSuchEntry;
-    return summary;
+      m.outcome =
+          m.entry >= 1 && m.entry <= summary.sourceEntries ? MoveOutcome::unreachable : MoveOutcome::noSuchEntry;
+    return true;
   }
-  const Text destinationList = data::fileListPath(destinationArea - 1u);
-  const ListShape destination = inspectList(destinationList);
-  const std::uint16_t room = destination.room();
-  const PendingGuard pending;
-  if (!data::currentListLayout.writable || !destination.layout.writable) {
-    summary.readOnlyWords = !data::currentListLayout.writable
-                                ? data::readOnlyWords(data::currentListPath, data::currentListLayout.why)
-                                : data::readOnlyWords(destinationList, destination.layout.why);
-    for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::listReadOnly;
-    return summary;
-  }
+  return false;
+}
 
-  // Step 1: the copies.
+// Nothing moves when the source's or the destination's record size cannot
+// be told; true then, with the words that say why.
+bool refuseReadOnly(MoveSummary& summary, const Text& destinationList, const ListShape& destination) {
+  if (data::currentListLayout.writable && destination.layout.writable) return false;
+  summary.readOnlyWords = !data::currentListLayout.writable
+                              ? data::readOnlyWords(data::currentListPath, data::currentListLayout.why)
+                              : data::readOnlyWords(destinationList, destination.layout.why);
+  for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::listReadOnly;
+  return true;
+}
+
+// Step 1: each file is copied into the destination directory; the source
+// file stays.  Gives the entries that take part in the rest of the move,
+// as many as the destination list has room for.
+std::vector<Moving> copyFiles(MoveSummary& summary, const MoveDirectories& directories, std::uint16_t room,
+                              const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+  const std::uint32_t count = summary.sourceEntries;
   std::vector<Moving> moving;
   for (std::size_t i = 0; i < summary.entries.size(); ++i) {
     EntryMove& m = summary.entries[i];
@@ -222,7 +225,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
       continue;
     }
     Moving next;
-    const CopyStep step = copyEntryFile(m, sourceDirectory, destinationDirectory, next, overwrite);
+    const CopyStep step = copyEntryFile(m, directories.source, directories.destination, next, overwrite);
     if (step == CopyStep::stop) {
       summary.interrupted = true;
       break;
@@ -231,89 +234,143 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
     next.record = record;
     moving.push_back(std::move(next));
   }
+  return moving;
+}
+
+// Step 2: the records join the destination list, in one rewrite.  False
+// when they could not; the copies are taken back then.
+bool appendToDestination(const std::vector<Moving>& moving, const Text& destinationList, const PendingGuard& pending) {
+  std::vector<FileRecord> records;
+  for (const Moving& m : moving) records.push_back(m.record);
+  IoFailure failure;
+  if (appendListEntries(destinationList, records, failure)) return true;
+  // A copy that went over another file stays: erasing it would leave
+  // neither that file nor the copy there.
+  for (const Moving& m : moving)
+    if (m.copied() && !m.overwrote) platform::eraseFile(m.move->destinationPath, OnError::lenient);
   pending.settle();
+  if (!keptOthersVersion(failure)) ioFailed(OnError::strict, failure);
+  for (const Moving& m : moving) m.move->outcome = MoveOutcome::destinationChanged;
+  return false;
+}
 
-  if (!moving.empty()) {
-    // Step 2: the records join the destination list.
-    std::vector<FileRecord> records;
-    for (const Moving& m : moving) records.push_back(m.record);
-    IoFailure failure;
-    if (!appendListEntries(destinationList, records, failure)) {
-      // A copy that went over another file stays: erasing it would leave
-      // neither that file nor the copy there.
-      for (const Moving& m : moving)
-        if (m.copied() && !m.overwrote) platform::eraseFile(m.move->destinationPath, OnError::lenient);
-      pending.settle();
-      if (!keptOthersVersion(failure)) ioFailed(OnError::strict, failure);
-      for (const Moving& m : moving) m.move->outcome = MoveOutcome::destinationChanged;
-      return summary;
+// Step 3: the descriptions, found through the source list as it stands,
+// in one rewrite of each description file.  An entry whose description
+// stays here stays listed here as well, and leaves `moving`.
+void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std::uint16_t destinationArea) {
+  std::vector<std::uint32_t> entries;
+  for (const Moving& m : moving) entries.push_back(m.move->entry);
+  const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(sourceArea, entries, destinationArea);
+  const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
+  const bool othersVersionKept = anyFailed && ioPending() && keptOthersVersion(pendingIoFailure());
+  std::vector<Moving> described;
+  for (std::size_t i = 0; i < moving.size(); ++i) {
+    const Moving& m = moving[i];
+    switch (descriptions[i]) {
+      case data::ExtDescResult::failed:
+        if (othersVersionKept) {
+          m.move->outcome = MoveOutcome::listedInBoth;
+          continue;
+        }
+        // The entry stays listed in both areas, its description where it was.
+        ioFailed(OnError::strict, ioPending() ? pendingIoFailure()
+                                              : IoFailure{dos::diskWriteError, "move",
+                                                          data::extDescPath(destinationArea), ""});
+        break;
+      case data::ExtDescResult::sourceKept:
+        m.move->descriptionLeftInSource = true;
+        break;
+      default:
+        break;
     }
-
-    // Step 3: the descriptions, found through the source list as it stands,
-    // in one rewrite of each description file.  An entry whose description
-    // stays here stays listed here as well.
-    std::vector<std::uint32_t> entries;
-    for (const Moving& m : moving) entries.push_back(m.move->entry);
-    const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(sourceArea, entries, destinationArea);
-    const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
-    const bool othersVersionKept = anyFailed && ioPending() && keptOthersVersion(pendingIoFailure());
-    std::vector<Moving> described;
-    for (std::size_t i = 0; i < moving.size(); ++i) {
-      const Moving& m = moving[i];
-      switch (descriptions[i]) {
-        case data::ExtDescResult::failed:
-          if (othersVersionKept) {
-            m.move->outcome = MoveOutcome::listedInBoth;
-            continue;
-          }
-          // The entry stays listed in both areas, its description where it was.
-          ioFailed(OnError::strict, ioPending() ? pendingIoFailure()
-                                                : IoFailure{dos::diskWriteError, "move",
-                                                            data::extDescPath(destinationArea), ""});
-          break;
-        case data::ExtDescResult::sourceKept:
-          m.move->descriptionLeftInSource = true;
-          break;
-        default:
-          break;
-      }
-      described.push_back(m);
-    }
-    if (othersVersionKept) clearPendingIo();
-    moving.swap(described);
-    pending.settle();
-
-    // Step 4: the entries leave the source list.
-    std::vector<std::uint32_t> numbers;
-    for (const Moving& m : moving) numbers.push_back(m.move->entry);
-    const EditResult removal =
-        removeFileEntries(sourceArea - 1u, tags, numbers, summary.currentEntry, RemovalOptions{});
-    if (!numbers.empty() && !removal.rewrite.changedList()) {
-      // The board's software took an entry away meanwhile: told as listed
-      // in both, with the source's file kept.
-      const bool entryLost = removal.rewrite.status == RewriteStatus::entryGone ||
-                             removal.rewrite.status == RewriteStatus::entryAmbiguous ||
-                             removal.rewrite.status == RewriteStatus::allLost;
-      if (!entryLost && !keptOthersVersion(removal.rewrite.failure)) {
-        ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
-                                      ? removal.rewrite.failure
-                                      : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
-      }
-      for (const Moving& m : moving) m.move->outcome = MoveOutcome::listedInBoth;
-      summary.sourceEntries = reachableEntries();
-      return summary;
-    }
-    summary.currentEntry = removal.currentEntry;
-
-    // Step 5: the source files that now have their copy.
-    for (const Moving& m : moving) {
-      m.move->outcome = MoveOutcome::moved;
-      if (m.copied()) m.move->sourceErased = platform::eraseFile(m.sourcePath, OnError::lenient);
-    }
-    pending.settle();
-    summary.moved = static_cast<std::uint32_t>(moving.size());
-    summary.sourceEntries = reachableEntries();
+    described.push_back(m);
   }
+  if (othersVersionKept) clearPendingIo();
+  moving.swap(described);
+}
+
+// Step 4: the entries leave the source list, in one quiet removal.  False
+// when the list could not be rewritten: the entries stay listed in both.
+bool removeFromSource(MoveSummary& summary, const std::vector<Moving>& moving, std::uint16_t sourceArea,
+                      TagTable& tags) {
+  std::vector<std::uint32_t> numbers;
+  for (const Moving& m : moving) numbers.push_back(m.move->entry);
+  const EditResult removal = removeFileEntries(sourceArea - 1u, tags, numbers, summary.currentEntry, RemovalOptions{});
+  if (!numbers.empty() && !removal.rewrite.changedList()) {
+    // The board's software took an entry away meanwhile: told as listed
+    // in both, with the source's file kept.
+    const bool entryLost = removal.rewrite.status == RewriteStatus::entryGone ||
+                           removal.rewrite.status == RewriteStatus::entryAmbiguous ||
+                           removal.rewrite.status == RewriteStatus::allLost;
+    if (!entryLost && !keptOthersVersion(removal.rewrite.failure)) {
+      ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
+                                    ? removal.rewrite.failure
+                                    : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
+    }
+    for (const Moving& m : moving) m.move->outcome = MoveOutcome::listedInBoth;
+    summary.sourceEntries = reachableEntries();
+    return false;
+  }
+  summary.currentEntry = removal.currentEntry;
+  return true;
+}
+
+// Step 5: the source files that now have their copy are erased.
+void eraseSourceFiles(const std::vector<Moving>& moving) {
+  for (const Moving& m : moving) {
+    m.move->outcome = MoveOutcome::moved;
+    if (m.copied()) m.move->sourceErased = platform::eraseFile(m.sourcePath, OnError::lenient);
+  }
+}
+
+// The summary's counts once the entries moved.
+void countMoved(MoveSummary& summary, const std::vector<Moving>& moving) {
+  summary.moved = static_cast<std::uint32_t>(moving.size());
+  summary.sourceEntries = reachableEntries();
+}
+
+}  // namespace
+
+Text EntryMove::errorMessage() const {
+  if (!fileFound || copy == CopyResult::copied || outcome == MoveOutcome::notReached) return {};
+  return "Error Copying to " + destinationPath + "!";
+}
+
+Text moveDirectory(unsigned areaIndex) {
+  data::AreaRecord area;
+  data::readArea(areaIndex, area, OnError::lenient);
+  Text directory = data::fieldText(area.path);
+  if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
+  return directory;
+}
+
+MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
+                        std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
+                        const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
+  MoveSummary summary = startSummary(requested, current);
+  summary.sourceEntries = reachableEntries();
+  if (refuseDestination(summary, sourceArea, destinationArea)) return summary;
+  readSourceAfresh(summary, tags);
+
+  const MoveDirectories directories{moveDirectory(sourceArea - 1u), moveDirectory(destinationArea - 1u)};
+  if (refuseUnreachable(summary, directories)) return summary;
+  const Text destinationList = data::fileListPath(destinationArea - 1u);
+  const ListShape destination = inspectList(destinationList);
+  const PendingGuard pending;
+  if (refuseReadOnly(summary, destinationList, destination)) return summary;
+
+  std::vector<Moving> moving = copyFiles(summary, directories, destination.room(), progress, overwrite);
+  pending.settle();
+  if (moving.empty()) return summary;
+  if (!appendToDestination(moving, destinationList, pending)) return summary;
+  moveDescriptions(moving, sourceArea, destinationArea);
+  pending.settle();
+  if (!removeFromSource(summary, moving, sourceArea, tags)) return summary;
+  eraseSourceFiles(moving);
+  pending.settle();
+  countMoved(summary, moving);
   return summary;
 }
 
