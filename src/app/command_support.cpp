@@ -81,6 +81,12 @@ void addJsonOption(CLI::App& command, bool& json) {
   command.add_flag("--json", json, "report in JSON on standard output, for other programs");
 }
 
+void addWritingJobOptions(CLI::App& command, WritingJobOptions& options, const char* dryRunWhat) {
+  addAreaOption(command, options.area);
+  addDryRunOption(command, options.dryRun, dryRunWhat);
+  addJsonOption(command, options.json);
+}
+
 std::optional<AreaChoice> chooseAreas(const std::string& area) {
   if (area.empty()) return AreaChoice{};
   const unsigned areas = data::areaCount();

@@ -48,6 +48,15 @@ void addAreaOption(CLI::App& command, std::string& area);
 void addDryRunOption(CLI::App& command, bool& dryRun, const char* what);
 void addJsonOption(CLI::App& command, bool& json);
 
+// What every job that writes takes: --area, --dry-run (told in the job's
+// own words) and --json, in that order.
+struct WritingJobOptions {
+  std::string area;
+  bool dryRun = false;
+  bool json = false;
+};
+void addWritingJobOptions(CLI::App& command, WritingJobOptions& options, const char* dryRunWhat);
+
 // The areas `area` names ("" for all); nullopt when it names none or more
 // than one, told on standard error.  Needs the open board.
 std::optional<AreaChoice> chooseAreas(const std::string& area);

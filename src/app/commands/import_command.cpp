@@ -16,10 +16,7 @@
 namespace kav::app::commands {
 namespace {
 
-struct ImportCommandOptions {
-  std::string area;
-  bool dryRun = false;
-  bool json = false;
+struct ImportCommandOptions : WritingJobOptions {
   bool useFileDate = false;
   std::string uploader;
   bool allowDuplicates = false;
@@ -57,9 +54,7 @@ std::vector<std::string> reportLines(const importjob::ImportReport& report) {
 
 SubcommandRun defineImport(CLI::App& command) {
   auto options = std::make_shared<ImportCommandOptions>();
-  addAreaOption(command, options->area);
-  addDryRunOption(command, options->dryRun, "tell which files would be imported, write nothing");
-  addJsonOption(command, options->json);
+  addWritingJobOptions(command, *options, "tell which files would be imported, write nothing");
   command.add_flag("--use-file-date", options->useFileDate, "the files' own dates instead of today's");
   command.add_option("--uploader", options->uploader, "the uploader recorded for each new entry")
       ->type_name("NAME");

@@ -12,15 +12,8 @@
 namespace kav::app::commands {
 
 SubcommandRun definePurge(CLI::App& command) {
-  struct Options {
-    std::string area;
-    bool dryRun = false;
-    bool json = false;
-  };
-  auto options = std::make_shared<Options>();
-  addAreaOption(command, options->area);
-  addDryRunOption(command, options->dryRun, "show what would go, change nothing");
-  addJsonOption(command, options->json);
+  auto options = std::make_shared<WritingJobOptions>();
+  addWritingJobOptions(command, *options, "show what would go, change nothing");
   return [options] {
     std::vector<unsigned> areas;
     if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;

@@ -12,15 +12,8 @@
 namespace kav::app::commands {
 
 SubcommandRun defineSizes(CLI::App& command) {
-  struct Options {
-    std::string area;
-    bool dryRun = false;
-    bool json = false;
-  };
-  auto options = std::make_shared<Options>();
-  addAreaOption(command, options->area);
-  addDryRunOption(command, options->dryRun, "tell which sizes differ from the disk, change nothing");
-  addJsonOption(command, options->json);
+  auto options = std::make_shared<WritingJobOptions>();
+  addWritingJobOptions(command, *options, "tell which sizes differ from the disk, change nothing");
   return [options] {
     std::vector<unsigned> areas;
     if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
