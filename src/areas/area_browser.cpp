@@ -11,6 +11,7 @@
 #include "areas/area_pick_line.h"
 #include "areas/area_search.h"
 #include "areas/area_state.h"
+#include "areas/search_text.h"
 #include "areas/board_check_window.h"
 #include "areas/area_wide_commands.h"
 #include "data/area_list.h"
@@ -179,7 +180,7 @@ class AreaBrowser {
         enterFileLevel();
         break;
       case searchSpecCommand:
-        frame::promptLine("Enter Search Spec", "Choice : ", state.searchSpec);
+        askSearchText();
         break;
       case searchDownCommand:
         search(SearchDirection::down);
@@ -220,13 +221,10 @@ class AreaBrowser {
   }
 
   void search(SearchDirection direction) {
-    BrowseState& state = browseState();
-    if (state.searchSpec.empty()) {
-      frame::showError(kNoSearchSpec);
-      return;
-    }
+    if (refusedWithoutSearchText()) return;
     const std::optional<FoundEntry> hit = searchAcrossAreas(direction);
     if (!hit) return;
+    BrowseState& state = browseState();
     // The search has made the found area current; the file level opens on
     // the found entry.
     state.filePos(state.currentArea) = hit->entry;

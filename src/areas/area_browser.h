@@ -35,6 +35,5 @@ std::uint16_t& areaListTop();
 inline constexpr const char* kTooManyAreas = "64 file areas max!";
 inline constexpr const char* kLastArea = "Can't delete last file area!";
 inline constexpr const char* kNoFiles = "No files in that area!";
-inline constexpr const char* kNoSearchSpec = "Need to define a Search Spec first!";
 
 }  // namespace kav::areas

@@ -3,6 +3,7 @@
 #include "files/file_browser.h"
 
 #include "areas/area_state.h"
+#include "areas/search_text.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "external/launcher.h"
@@ -209,10 +210,7 @@ class FileBrowser {
   }
 
   void searchFromAreaLevel(char key) {
-    if (areas::browseState().searchSpec.empty()) {
-      frame::showError(kNeedSearchSpec);
-      return;
-    }
+    if (areas::refusedWithoutSearchText()) return;
     // The list takes Esc at once and the file level ends; the area level
     // then reads the key and searches from here.
     stuffKey(key::esc);
@@ -265,7 +263,7 @@ class FileBrowser {
         break;
       case sizeTaggedCommand: updateTaggedFileSizes(area_); break;
       case searchSpecCommand:
-        frame::promptLine("Enter Search Spec", "Choice : ", areas::browseState().searchSpec);
+        areas::askSearchText();
         break;
       case searchDownCommand: searchFromAreaLevel('['); break;
       case searchUpCommand: searchFromAreaLevel(']'); break;

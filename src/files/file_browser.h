@@ -43,6 +43,4 @@ std::uint16_t& fileListTop();
 // shown on top of it that must not answer them (the destination of a move).
 std::vector<KeyCode> fileLevelCommandKeys();
 
-inline constexpr const char* kNeedSearchSpec = "Need to define a Search Spec first!";
-
 }  // namespace kav::files
