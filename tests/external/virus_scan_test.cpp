@@ -218,18 +218,21 @@ TEST_F(VirusScanTest, TheScannerIsCalledOnTheFileOrOnTheUnpackedArchiveInTheFram
   start();
   struct Case {
     const char* name;
-    int unpackMs;  // time for the unpacker to have its run, with no key
+    // Time with no key for the unpacker to have its run and the scanner's
+    // first line to reach the frame (a loaded machine or a sanitizer build
+    // is slow to start a program).
+    int idleMs;
     std::string calls;
   };
   const Case cases[] = {
-      {"CLEAN.TXT", 0, "SCAN.EXE|" + files + "/CLEAN.TXT|/REPORT|KAV.LOG|/NOPAUSE\n  read[]\n"},
+      {"CLEAN.TXT", 500, "SCAN.EXE|" + files + "/CLEAN.TXT|/REPORT|KAV.LOG|/NOPAUSE\n  read[]\n"},
       {"DEMO.ZIP", 1500, "SCAN.EXE|98127391.981|/REPORT|KAV.LOG|/NOPAUSE\n  holds: A.TXT B.TXT\n  read[]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(spyLog);
     const std::size_t key = keysTaken();
-    feedIdle(c.unpackMs);
+    feedIdle(c.idleMs);
     feed(key::enter);  // read by the scanner
     pressAfterRun(key::esc);
     virusScanFile(c.name);
