@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "bench_board.h"
+#include "board/entry_edit.h"
+#include "board/tag_table.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "data/file_record.h"
-#include "files/entry_edit.h"
-#include "files/tag_table.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -76,15 +76,15 @@ double plainCopySeconds(const std::string& from, const std::string& to) {
   return secondsSince(start);
 }
 
-double batchDeleteSeconds(const kav::files::RemovalOptions& options) {
-  kav::files::TagTable tags;
+double batchDeleteSeconds(const kav::board::RemovalOptions& options) {
+  kav::board::TagTable tags;
   for (unsigned i = 1; i < kEntries; i += 2) tags.tag(i);  // 1, 3 .. 9999: 5000 entries
   const auto start = Clock::now();
-  kav::files::EditResult r = kav::files::removeTaggedEntries(0, tags, 1, options);
+  kav::board::EditResult r = kav::board::removeTaggedEntries(0, tags, 1, options);
   const double seconds = secondsSince(start);
-  if (r.status != kav::files::EditStatus::done || r.summary.entriesRemoved != kEntries / 2) {
+  if (r.status != kav::board::EditStatus::done || r.summary.entriesRemoved != kEntries / 2) {
     std::fprintf(stderr, "batch delete failed (status %d, %u removed): %s\n", static_cast<int>(r.status),
-                 r.summary.entriesRemoved, kav::files::describe(r).c_str());
+                 r.summary.entriesRemoved, kav::board::describe(r).c_str());
     std::exit(2);
   }
   return seconds;
@@ -93,8 +93,8 @@ double batchDeleteSeconds(const kav::files::RemovalOptions& options) {
 // The options the file browser's Alt-D gives the engine: interactive, the
 // answer to "in DOS too", the credit question (answered N; no UTS.EXE is
 // there anyway) and a progress message every 25 entries.
-kav::files::RemovalOptions altD(bool inDosToo) {
-  kav::files::RemovalOptions o;
+kav::board::RemovalOptions altD(bool inDosToo) {
+  kav::board::RemovalOptions o;
   o.interactive = true;
   o.deleteFromDisk = inDosToo;
   o.confirmCredit = [](const kav::data::FileRecord&) { return false; };
@@ -120,12 +120,12 @@ int main(int argc, char** argv) {
 
   struct Row {
     const char* what;
-    kav::files::RemovalOptions options;
+    kav::board::RemovalOptions options;
     std::vector<double> seconds;
   };
   Row rows[] = {
       {"Alt-D, N to \"in DOS too\":           ", altD(false), {}},
-      {"quiet removal (a move):              ", kav::files::RemovalOptions{}, {}},
+      {"quiet removal (a move):              ", kav::board::RemovalOptions{}, {}},
       {"Alt-D, Y, no file there to erase:    ", altD(true), {}},
   };
   std::vector<double> copy;

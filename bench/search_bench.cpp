@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "bench_board.h"
-#include "areas/area_state.h"
-#include "areas/file_search.h"
+#include "board/file_search.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_record.h"
+#include "frame/area_state.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -110,11 +110,13 @@ double readBareSeconds(const std::vector<std::string>& paths) {
 
 double searchSeconds() {
   std::size_t areasScanned = 0;
-  kav::areas::SearchHooks hooks;
+  kav::board::SearchHooks hooks;
   hooks.progress = [&](const kav::Text&) { ++areasScanned; };
   hooks.interrupted = [] { return false; };
   const auto start = Clock::now();
-  const std::optional<kav::areas::FoundEntry> hit = kav::areas::searchFiles(kav::areas::SearchDirection::down, hooks);
+  const std::optional<kav::board::FoundEntry> hit = kav::board::searchFiles(
+      kav::frame::browseState().searchSpec, kav::frame::browseState().searchStart(kav::data::areaCount()),
+      kav::board::SearchDirection::down, hooks);
   const double seconds = secondsSince(start);
   if (hit || areasScanned != kAreas) {
     std::fprintf(stderr, "search went wrong: hit in area %u at entry %u, %zu areas scanned\n", hit ? hit->area : 0u,
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
   }
   writeFile(root / "DATA" / "DIRS.DAT", areas);
   kav::data::openAreaList();
-  kav::areas::BrowseState& state = kav::areas::browseState();
+  kav::frame::BrowseState& state = kav::frame::browseState();
   // A game name nobody uploaded; another can be given in KAV_SEARCH_TEXT.
   state.searchSpec = std::getenv("KAV_SEARCH_TEXT") ? std::getenv("KAV_SEARCH_TEXT") : "TETRIS";
   state.currentArea = 1;

@@ -30,10 +30,10 @@
 #include <vector>
 
 #include "bench_board.h"
+#include "board/area_sort.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_record.h"
-#include "files/area_sort.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
@@ -102,7 +102,7 @@ double areaSortSeconds(const fs::path& list, const std::string& bytes) {
   writeFile(list, bytes);
   flushToDisk(list);
   const auto start = Clock::now();
-  kav::files::AreaSortResult r = kav::files::sortArea(1, kav::files::SortMode::byName);
+  kav::board::AreaSortResult r = kav::board::sortArea(1, kav::board::SortMode::byName);
   const double seconds = secondsSince(start);
   if (!r.sorted() || r.entries != kEntries) {
     std::fprintf(stderr, "area sort failed (%u entries)\n", r.entries);

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
 #include "areas/area_browser.h"
-#include "areas/area_state.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "frame/area_state.h"
 #include "frame/lifecycle.h"
 #include "frame/screen_frame.h"
 #include "kit/session.h"
@@ -29,7 +29,7 @@ int runKav(const ScreenOpener& openScreen) {
     return 1;
   }
   kit::Session session(*screen.device);
-  areas::resetBrowseState();
+  frame::resetBrowseState();
   frame::beginRun();
   frame::setupScreen();
   data::openAreaList();  // without DIRS.DAT: shutdown, status 1

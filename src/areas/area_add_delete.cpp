@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "areas/area_list_change.h"
+#include "board/area_list_change.h"
 #include "data/area_list.h"
 #include "frame/messages.h"
 #include "kit/window.h"
@@ -26,7 +26,7 @@ Text sharedFilesQuestion(const std::vector<unsigned>& others, const Text& fileNa
 void addArea(std::uint16_t& currentArea) {
   frame::showMessage("Working", "Adding a new directory...");
   const bool firstArea = data::areaCount() == 0;
-  const AreaChange change = insertNewArea(currentArea);
+  const board::AreaChange change = board::insertNewArea(currentArea);
   kit::eraseTopWindow();
   if (!change.problem.empty()) frame::showError(change.problem);
   if (!change.done) return;
@@ -38,14 +38,14 @@ void addArea(std::uint16_t& currentArea) {
 void deleteArea(std::uint16_t& currentArea) {
   const bool wasLast = data::areaCount() == currentArea;
   bool eraseFiles = true;
-  const std::vector<unsigned> others = areasSharingFiles(currentArea);
+  const std::vector<unsigned> others = board::areasSharingFiles(currentArea);
   if (!others.empty()) {
     data::AreaRecord area;
     data::readArea(currentArea - 1u, area);
     eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
   }
   frame::showMessage("Working", "Deleting " + data::areaTitle(currentArea - 1u) + "...");
-  const AreaChange change = removeArea(currentArea, eraseFiles);
+  const board::AreaChange change = board::removeArea(currentArea, eraseFiles);
   kit::eraseTopWindow();
   if (change.done && wasLast) currentArea = data::areaCount();
   if (!change.problem.empty()) frame::showError(change.problem);

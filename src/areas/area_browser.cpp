@@ -8,21 +8,21 @@
 #include "areas/area_add_delete.h"
 #include "areas/area_editor.h"
 #include "areas/area_panel.h"
-#include "areas/area_pick_line.h"
 #include "areas/area_search.h"
-#include "areas/area_state.h"
-#include "areas/search_text.h"
-#include "areas/board_check_window.h"
 #include "areas/area_wide_commands.h"
+#include "areas/board_check_window.h"
 #include "data/area_list.h"
 #include "data/area_record.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
 #include "external/shell_command.h"
 #include "files/file_browser.h"
+#include "frame/area_pick_line.h"
+#include "frame/area_state.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
+#include "frame/search_text.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
 
@@ -82,7 +82,7 @@ class AreaBrowser {
                                                       .frame = frame::color::listFrame,
                                                       .headerAttr = frame::color::listTitle}),
         list_(listWindow_) {
-    list_.lineText = areaPickLine;
+    list_.lineText = frame::areaPickLine;
     list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
   }
 
@@ -127,7 +127,7 @@ class AreaBrowser {
     const std::vector<data::AreaRecord> before = data::areasAsRead();
     data::reopenAreaList();
     clearPendingIo();  // a list that cannot be read shows empty; the next command tells why
-    BrowseState& state = browseState();
+    frame::BrowseState& state = frame::browseState();
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
       if (const auto at = data::locateArea(data::areasAsRead(), current - 1, before[current - 1]))
@@ -143,7 +143,7 @@ class AreaBrowser {
   // Runs the list from the current area; the list hands back the area it
   // left highlighted and its first row.
   int pick() {
-    BrowseState& state = browseState();
+    frame::BrowseState& state = frame::browseState();
     list_.itemCount = data::areaCount();
     int current = state.currentArea;
     int top = areaListTop();
@@ -154,7 +154,7 @@ class AreaBrowser {
   }
 
   void carryOut(int command) {
-    BrowseState& state = browseState();
+    frame::BrowseState& state = frame::browseState();
     switch (command) {
       case kit::pick::select:
       case editCommand:
@@ -180,13 +180,13 @@ class AreaBrowser {
         enterFileLevel();
         break;
       case searchSpecCommand:
-        askSearchText();
+        frame::askSearchText();
         break;
       case searchDownCommand:
-        search(SearchDirection::down);
+        search(board::SearchDirection::down);
         break;
       case searchUpCommand:
-        search(SearchDirection::up);
+        search(board::SearchDirection::up);
         break;
       case sortAllCommand:
         sortAllAreas();
@@ -207,7 +207,7 @@ class AreaBrowser {
   }
 
   void enterFileLevel() {
-    const std::uint16_t area = browseState().currentArea;
+    const std::uint16_t area = frame::browseState().currentArea;
     if (area >= 1 && data::openFileList(area - 1u) && data::entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
@@ -220,11 +220,11 @@ class AreaBrowser {
     data::closeFileList();
   }
 
-  void search(SearchDirection direction) {
-    if (refusedWithoutSearchText()) return;
-    const std::optional<FoundEntry> hit = searchAcrossAreas(direction);
+  void search(board::SearchDirection direction) {
+    if (frame::refusedWithoutSearchText()) return;
+    const std::optional<board::FoundEntry> hit = searchAcrossAreas(direction);
     if (!hit) return;
-    BrowseState& state = browseState();
+    frame::BrowseState& state = frame::browseState();
     // The search has made the found area current; the file level opens on
     // the found entry.
     state.filePos(state.currentArea) = hit->entry;

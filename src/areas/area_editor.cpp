@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "areas/area_fields.h"
-#include "areas/area_list_change.h"
-#include "areas/area_record_edit.h"
-#include "areas/area_state.h"
+#include "board/area_fields.h"
+#include "board/area_list_change.h"
+#include "board/area_record_edit.h"
 #include "data/area_list.h"
 #include "data/area_record.h"
+#include "frame/area_state.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/panel.h"
@@ -30,7 +30,7 @@ class AreaEditor {
   AreaEditor(unsigned index, const data::AreaRecord& record)
       : index_(index),
         record_(record),
-        start_(fieldValuesOf(record)),
+        start_(board::fieldValuesOf(record)),
         form_({.left = 4, .top = kit::screenRows() - 12, .right = 75, .bottom = kit::screenRows() - 4}) {
     form_.options().normalAttr = frame::color::fieldShown;
     form_.options().editingAttr = frame::color::fieldEditing;
@@ -47,9 +47,9 @@ class AreaEditor {
       return form_.addField({.row = row, .col = col, .width = width, .picture = Text(width, '9'),
                              .kind = FieldKind::number, .min = min, .max = max, .required = true});
     };
-    text(2, 11, kNameFieldWidth, "");
-    text(2, 63, kFileNameFieldWidth, Text(kFileNameFieldWidth, '!'));
-    text(4, 11, kPathFieldWidth, Text(kPathFieldWidth, '!'));
+    text(2, 11, board::kNameFieldWidth, "");
+    text(2, 63, board::kFileNameFieldWidth, Text(board::kFileNameFieldWidth, '!'));
+    text(4, 11, board::kPathFieldWidth, Text(board::kPathFieldWidth, '!'));
     number(6, 11, 3, 0, 255);
     number(6, 40, 3, 0, 99);
     form_.addField({.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
@@ -58,13 +58,13 @@ class AreaEditor {
     number(8, 66, 5, 0, 65535);
 
     form_.field(fileNameField).validate = [](const Text& typed) {
-      NameVerdict verdict = checkDirFileName(typed);
+      board::NameVerdict verdict = board::checkDirFileName(typed);
       return verdict.accepted ? kit::FieldCheck::accept() : kit::FieldCheck::refuse(verdict.errorCode, verdict.message);
     };
     // Letters only, or the text it started with: a stored DAR that has no
     // single letter stays as it is until a letter is typed.
     form_.field(darField).validate = [this](const Text& typed) {
-      return darFieldAccepts(typed, start_.dar) ? kit::FieldCheck::accept() : kit::FieldCheck::refuse();
+      return board::darFieldAccepts(typed, start_.dar) ? kit::FieldCheck::accept() : kit::FieldCheck::refuse();
     };
     form_.keys().bind(altKey('B'), kToggleBeepCommand);
     show(start_);
@@ -102,7 +102,7 @@ class AreaEditor {
   }
 
  private:
-  void show(const AreaFieldValues& v) {
+  void show(const board::AreaFieldValues& v) {
     form_.setText(nameField, v.name);
     form_.setText(fileNameField, v.fileName);
     form_.setText(pathField, v.path);
@@ -123,8 +123,8 @@ class AreaEditor {
   // A field left as it was shown gives back its starting value, also where
   // the field cannot show that value whole (a stored max of 10000 shows in
   // four digits).
-  AreaFieldValues edited() const {
-    AreaFieldValues v = start_;
+  board::AreaFieldValues edited() const {
+    board::AreaFieldValues v = start_;
     if (changed(nameField)) v.name = form_.text(nameField);
     if (changed(fileNameField)) v.fileName = form_.text(fileNameField);
     if (changed(pathField)) v.path = form_.text(pathField);
@@ -139,10 +139,10 @@ class AreaEditor {
 
   // True when the record is saved; a refusal or a failure is told.
   bool save() {
-    const AreaFieldValues values = edited();
-    const AreaChange change = saveAreaEdits(index_, record_, start_, values);
+    const board::AreaFieldValues values = edited();
+    const board::AreaChange change = saveAreaEdits(index_, record_, start_, values);
     if (change.done) {
-      start_ = fieldValuesOf(record_);
+      start_ = board::fieldValuesOf(record_);
       noteShownTexts();
       fileNameChangeFailed_ = false;
       return true;
@@ -162,7 +162,7 @@ class AreaEditor {
 
   unsigned index_;
   data::AreaRecord record_;
-  AreaFieldValues start_;
+  board::AreaFieldValues start_;
   kit::EntryScreen form_;
   std::array<Text, typeField + 1> shown_;
   bool fileNameChangeFailed_ = false;
@@ -175,16 +175,16 @@ void editArea(std::uint16_t area) {
   const unsigned index = area - 1u;
   data::AreaRecord record{};
   if (!data::shownArea(index, record)) {
-    frame::showError("Cannot read area #" + std::to_string(index) + ": " + takeFailureWords() + ".");
+    frame::showError("Cannot read area #" + std::to_string(index) + ": " + board::takeFailureWords() + ".");
     return;
   }
   kit::Window& panel = frame::areaInfoWindow();
   panel.bringToTop();
   // The path field is a column narrower than the panel's path value.
-  frame::writePanelValue(panel, 4, 11 + kPathFieldWidth, kWidestPathValue - static_cast<int>(kPathFieldWidth), "");
+  frame::writePanelValue(panel, 4, 11 + board::kPathFieldWidth, kWidestPathValue - static_cast<int>(board::kPathFieldWidth), "");
 
   AreaEditor editor(index, record);
-  BrowseState& state = browseState();
+  frame::BrowseState& state = frame::browseState();
   state.lastEditField = editor.run(state.lastEditField);
 }
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "areas/area_fields.h"
-#include "areas/area_pick_line.h"
+#include "board/area_fields.h"
+#include "frame/area_pick_line.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
 
@@ -43,7 +43,7 @@ void writeNumber(Field f, unsigned value) {
 
 }  // namespace
 
-char areaDarShown(std::uint16_t dar) { return darShown(dar); }
+char areaDarShown(std::uint16_t dar) { return board::darShown(dar); }
 
 Text areaPathShown(const Text& path) {
   if (static_cast<int>(path.size()) <= kPathColumns) return path;
@@ -66,7 +66,7 @@ void drawAreaPanel(int item) {
     return;
   }
   data::AreaRecord area;
-  readAreaKeepingPosition(static_cast<unsigned>(item - 1), area);
+  frame::readAreaKeepingPosition(static_cast<unsigned>(item - 1), area);
   writeText(name, data::fieldText(area.name));
   writeText(fileName, data::fieldText(area.fileName));
   writeText(path, areaPathShown(data::fieldText(area.path)));

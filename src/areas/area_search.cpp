@@ -1,6 +1,8 @@
 #include "areas/area_search.h"
 
-#include "areas/file_search.h"
+#include "board/file_search.h"
+#include "data/area_list.h"
+#include "frame/area_state.h"
 #include "frame/escape_watch.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -8,12 +10,12 @@
 
 namespace kav::areas {
 
-std::optional<FoundEntry> searchAcrossAreas(SearchDirection direction) {
+std::optional<board::FoundEntry> searchAcrossAreas(board::SearchDirection direction) {
   // Keys typed while the search runs reach the screen after it (the found
   // list, or the area list) once the watch ends.
   frame::EscapeWatch esc;
   bool stopped = false;
-  SearchHooks hooks;
+  board::SearchHooks hooks;
   hooks.progress = [](const Text& text) {
     // The same window stays up from area to area, each text over the last.
     frame::showMessage("Searching", text);
@@ -22,7 +24,10 @@ std::optional<FoundEntry> searchAcrossAreas(SearchDirection direction) {
   hooks.finished = [] { frame::messageWindow().erase(); };
   hooks.notFound = [](const Text& text) { frame::showError(text); };
   hooks.interrupted = [&] { return stopped = esc.pressed(); };
-  const std::optional<FoundEntry> hit = searchFiles(direction, hooks);
+  frame::BrowseState& state = frame::browseState();
+  const std::optional<board::FoundEntry> hit =
+      board::searchFiles(state.searchSpec, state.searchStart(data::areaCount()), direction, hooks);
+  if (hit) state.searchFound(*hit);
   if (stopped) frame::tellDone("Searching", kSearchStopped);
   return hit;
 }

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "areas/file_search.h"
+#include "board/file_search.h"
 
 namespace kav::areas {
 
@@ -19,7 +19,7 @@ namespace kav::areas {
 // entry on.  A hit makes the found area current (its remembered entry the
 // found one) and gives where it is; nothing found, or a search stopped by
 // Esc, gives no position.
-std::optional<FoundEntry> searchAcrossAreas(SearchDirection direction);
+std::optional<board::FoundEntry> searchAcrossAreas(board::SearchDirection direction);
 
 inline constexpr const char* kSearchStopped = "Search stopped by Esc.";
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "board/size_update.h"
 #include "data/area_list.h"
 #include "files/batch_progress.h"
 #include "files/entry_commands.h"
 #include "files/sort_area.h"
-#include "files/size_update.h"
 #include "frame/escape_watch.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -25,7 +25,7 @@ Text count(std::uint32_t n, const char* one, const char* many) {
 
 // Areas and entries told apart: "4 areas: 12 entries checked, 1 size
 // changed, 1 file not there, 1 list missing."
-Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
+Text allAreasWords(const board::SizeSummary& s, unsigned areas) {
   Text words = count(areas, "area", "areas") + ": " + count(s.entries, "entry", "entries") + " checked, " +
                count(s.changed, "size", "sizes") + " changed";
   if (s.notThere > 0) words += ", " + count(s.notThere, "file", "files") + " not there";
@@ -37,9 +37,9 @@ Text allAreasWords(const files::SizeSummary& s, unsigned areas) {
   return words + ".";
 }
 
-Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
+Text sortSummaryWords(const board::SortAllResult& all, unsigned areas) {
   std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0, readOnly = 0;
-  for (const files::AreaSortResult& r : all.areas) {
+  for (const board::AreaSortResult& r : all.areas) {
     if (r.listChanged)
       ++changed;
     else if (!r.readOnlyWords.empty())
@@ -69,11 +69,11 @@ Text sortSummaryWords(const files::SortAllResult& all, unsigned areas) {
 // sorted (Esc stops between two areas), and what was done at the end.
 void sortAllAreas() {
   if (!frame::askYesNo("Verify", "Sort the Lists of All Areas (Y/N)?")) return;
-  const files::SortMode mode = files::askSortOrder();
+  const board::SortMode mode = files::askSortOrder();
   const unsigned areas = data::areaCount();
   // Keys typed while the lists are sorted come back once the summary is read.
   frame::EscapeWatch esc;
-  const files::SortAllResult all = files::sortAllAreas(mode, [&](const files::SortAllStep& step) {
+  const board::SortAllResult all = board::sortAllAreas(mode, [&](const board::SortAllStep& step) {
     if (esc.pressed()) return false;
     frame::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
                        std::to_string(step.areas) + ")...");
@@ -94,7 +94,7 @@ void updateAllAreaSizes() {
   const unsigned areas = data::areaCount();
   frame::showWorking("Updating file sizes...");
   files::BatchProgress progress;
-  const files::SizeSummary summary = files::updateAllAreaSizes([&progress](const files::SizeProgress& p) {
+  const board::SizeSummary summary = board::updateAllAreaSizes([&progress](const board::SizeProgress& p) {
     // Every area as its turn begins, also one without a list, and at its
     // end; a long list in between every so often, as time passes.
     if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "areas/area_list_change.h"
+#include "board/area_list_change.h"
 #include "data/ext_desc.h"
 #include "extdesc/description_view.h"
 #include "frame/colors.h"
@@ -73,7 +73,7 @@ std::string_view editedText(const std::string& buffer) {
 void tellUnstored(data::ExtDescResult result) {
   using R = data::ExtDescResult;
   if (result == R::failed) {
-    frame::showError("Extended description not stored: " + areas::takeFailureWords() + ".");
+    frame::showError("Extended description not stored: " + board::takeFailureWords() + ".");
   } else if (result == R::refused) {
     frame::showError("Extended description not stored: the entry has no file name.");
   }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "areas/area_state.h"
 #include "data/file_list.h"
 #include "external/child_command.h"
+#include "frame/area_state.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -37,7 +37,7 @@ Text EntryFile::commandLinePath() const {
 Text EntryFile::unsafeText() const { return unsafeNameText(isCommandLineSafe(name) ? fullPath : name); }
 
 EntryFile entryFileInCurrentArea(const Text& plainName) {
-  const unsigned area = std::max<unsigned>(areas::browseState().currentArea, 1) - 1;
+  const unsigned area = std::max<unsigned>(frame::browseState().currentArea, 1) - 1;
   return {plainName, platform::joinPlainName(data::areaDirectory(area), plainName)};
 }
 

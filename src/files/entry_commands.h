@@ -16,15 +16,15 @@
 
 #include <cstdint>
 
-#include "files/entry_edit.h"
-#include "files/size_update.h"
+#include "board/entry_edit.h"
+#include "board/size_update.h"
 
 namespace kav::files {
 
 // Inserts the default entry after `current`, which then becomes the new
 // entry, and queues Enter so the record editor opens on it.  A list of
 // 10000 entries or more takes no more: the operator is told.
-EditResult addFileEntry(std::uint16_t& current);
+board::EditResult addFileEntry(std::uint16_t& current);
 
 // Removes entry `current` of area `areaIndex`'s current list.  Interactive
 // (d): asks whether to delete the file in DOS too, shows "Deleting record
@@ -32,24 +32,28 @@ EditResult addFileEntry(std::uint16_t& current);
 // can be taken back.  Quiet (the move): asks, shows and erases nothing --
 // but a failure is still told.  Afterwards `current` is the entry that
 // followed, the new last entry, or 0 for an empty list.
-EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& current);
+board::EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& current);
 
 // Sets the recorded size of `entry` to its file's length.  The message
 // ("Updating size for 'NAME'..." or "'NAME' not there...") goes at once in
 // the single form; in the batch form it stays up for the next entry's, and
 // the caller removes it.  A file that is there but cannot be measured
 // leaves the record as it was; the single form says so and waits for a key.
-SizeUpdate updateFileSize(unsigned areaIndex, bool batch, std::uint32_t entry);
+board::SizeUpdate updateFileSize(unsigned areaIndex, bool batch, std::uint32_t entry);
 
 // The message of one size update in the shared window: title and words.
-void showSizeUpdate(const SizeUpdate& update);
+void showSizeUpdate(const board::SizeUpdate& update);
 // Its title: "Working" for a measured file, else "Status".
-Text sizeUpdateTitle(const SizeUpdate& update);
+Text sizeUpdateTitle(const board::SizeUpdate& update);
 
 // What a run of size updates did: "2 updated (1 changed), 1 not there".
-Text sizeSummaryWords(const SizeSummary& summary);
+Text sizeSummaryWords(const board::SizeSummary& summary);
 
 // The question asked before an entry's credit is taken back.
 inline constexpr const char* kCreditQuestion = "Remove credit too (Y/N)?";
+
+// Starts the credit program without the screen, directly with an argument
+// vector and never through a shell (what a deletion's startCredit does).
+DosError startCreditProgram(const Text& program, const Text& commandTail);
 
 }  // namespace kav::files

@@ -2,8 +2,9 @@
 
 #include "files/file_browser.h"
 
-#include "areas/area_state.h"
-#include "areas/search_text.h"
+#include "board/list_follow.h"
+#include "board/list_rewrite.h"
+#include "board/tag_table.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "external/launcher.h"
@@ -12,17 +13,16 @@
 #include "files/file_list_line.h"
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
-#include "files/list_follow.h"
 #include "files/import_new_files.h"
-#include "files/list_rewrite.h"
 #include "files/move_file.h"
 #include "files/outside_commands.h"
 #include "files/sort_area.h"
 #include "files/tag_commands.h"
-#include "files/tag_table.h"
+#include "frame/area_state.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
+#include "frame/search_text.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
 #include "platform/screen_console.h"
@@ -101,13 +101,13 @@ void releaseCommandKeys() {
 }
 
 // Entries the list can show: those the header counts and the file holds.
-int entriesToShow() { return static_cast<int>(reachableEntries()); }
+int entriesToShow() { return static_cast<int>(board::reachableEntries()); }
 
 class FileBrowser {
  public:
   explicit FileBrowser(std::uint16_t areaRecord)
       : area_(areaRecord),
-        current_(areas::browseState().filePos(static_cast<std::uint16_t>(areaRecord + 1u))),
+        current_(frame::browseState().filePos(static_cast<std::uint16_t>(areaRecord + 1u))),
         list_(frame::fileListWindow()) {
     list_.lineText = [](int item) { return drawFileLine(static_cast<std::uint32_t>(item)); };
     list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
@@ -132,7 +132,7 @@ class FileBrowser {
  private:
   void enter() {
     drawFileInfoFrame();
-    tagTable.clearAll();
+    board::tagTable.clearAll();
     frame::drawHintLine(2);
     bindCommandKeys();
     // The remembered position follows every move of the highlight.
@@ -177,7 +177,7 @@ class FileBrowser {
   void followDisk() {
     changeSignalled_ = false;
     std::uint32_t current = current_;
-    const ListFollowed followed = followListOnDisk(tagTable, current);
+    const board::ListFollowed followed = board::followListOnDisk(board::tagTable, current);
     if (!followed.changed) return;
     current_ = static_cast<std::uint16_t>(std::max<std::uint32_t>(current, 1));
     redrawAfterListChange();
@@ -210,7 +210,7 @@ class FileBrowser {
   }
 
   void searchFromAreaLevel(char key) {
-    if (areas::refusedWithoutSearchText()) return;
+    if (frame::refusedWithoutSearchText()) return;
     // The list takes Esc at once and the file level ends; the area level
     // then reads the key and searches from here.
     stuffKey(key::esc);
@@ -263,7 +263,7 @@ class FileBrowser {
         break;
       case sizeTaggedCommand: updateTaggedFileSizes(area_); break;
       case searchSpecCommand:
-        areas::askSearchText();
+        frame::askSearchText();
         break;
       case searchDownCommand: searchFromAreaLevel('['); break;
       case searchUpCommand: searchFromAreaLevel(']'); break;
@@ -283,7 +283,7 @@ class FileBrowser {
         const std::vector<data::FileRecord> before = data::entriesAsRead();
         sortAreaCommand(area_);
         std::uint32_t place = current_;
-        followChangedList(tagTable, before, place);
+        board::followChangedList(board::tagTable, before, place);
         drawFileListTitle(area_);  // another program's version may have been kept
         break;
       }

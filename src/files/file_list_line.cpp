@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "board/list_rewrite.h"
+#include "board/tag_table.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
-#include "files/list_rewrite.h"
-#include "files/tag_table.h"
 #include "frame/colors.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
@@ -30,7 +30,7 @@ Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagg
 Text drawFileLine(std::uint32_t entry) {
   data::FileRecord record;
   data::shownEntry(entry, record, OnError::strict);
-  return fileLineText(entry, record, tagTable.isTagged(entry));
+  return fileLineText(entry, record, board::tagTable.isTagged(entry));
 }
 
 void drawFileListTitle(unsigned areaIndex) {
@@ -39,9 +39,9 @@ void drawFileListTitle(unsigned areaIndex) {
   // The count is of the entries listed; a header that counts otherwise
   // than the file holds says so, rather than promise entries that are not
   // there.
-  const std::uint32_t listed = reachableEntries();
+  const std::uint32_t listed = board::reachableEntries();
   const std::uint32_t counted = data::entryCount();
-  const std::uint32_t inFile = entriesInFile();
+  const std::uint32_t inFile = board::entriesInFile();
   Text count = std::to_string(listed) + " Records";
   if (counted > inFile) count += " (header: " + std::to_string(counted) + ")";
   if (counted < inFile) count += " (" + std::to_string(inFile) + " in the file)";

@@ -1,10 +1,10 @@
 #include "files/file_record_editor.h"
 
+#include "board/record_fields.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/file_panel.h"
 #include "files/file_record_save.h"
-#include "files/record_fields.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -62,7 +62,7 @@ int fieldWidth(F field) {
 int number(F field) { return static_cast<int>(field); }
 
 kit::FieldCheck checkName(const Text& text) {
-  const FieldVerdict v = validateFileName(text);
+  const board::FieldVerdict v = board::validateFileName(text);
   return v.accepted ? kit::FieldCheck::accept() : kit::FieldCheck::refuse(v.errorCode, v.message);
 }
 

@@ -4,19 +4,19 @@
 #include <optional>
 #include <string>
 
-#include "areas/area_list_change.h"
-#include "data/ext_desc.h"
+#include "board/area_list_change.h"
+#include "board/entry_files.h"
+#include "board/list_rewrite.h"
+#include "board/record_fields.h"
 #include "data/entry_identity.h"
+#include "data/ext_desc.h"
 #include "data/file_list.h"
 #include "data/list_in_place.h"
 #include "data/text_cut.h"
-#include "files/entry_files.h"
-#include "files/list_rewrite.h"
-#include "files/record_fields.h"
-#include "frame/failure_words.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
+#include "platform/io_errors.h"
 
 namespace kav::files {
 
@@ -75,13 +75,13 @@ RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecor
   if (listedElsewhere(entries, entry, data::nameKey(newName))) {
     return {plainNew + " is already listed in this area; nothing was saved."};
   }
-  const Text from = entryFilePath(areaIndex, record);
+  const Text from = board::entryFilePath(areaIndex, record);
   const Text to = platform::joinPlainName(data::areaDirectory(areaIndex), plainNew);
   bool renamedOnDisk = false;
   IoFailure why;
   switch (platform::filePresence(from, &why)) {
     case platform::FilePresence::there:
-      if (areas::pathTaken(to) && !platform::sameExistingFile(from, to))
+      if (board::pathTaken(to) && !platform::sameExistingFile(from, to))
         return {plainNew + " already exists; nothing was saved."};
       platform::renameFile(from, to, OnError::strict);
       renamedOnDisk = true;
@@ -98,14 +98,14 @@ RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecor
     // The description has the new name; a step after that which failed
     // (making the rename durable) is told, and must not end the run before
     // the list follows.
-    if (ioPending()) return {"Renamed, but: " + areas::takeFailureWords() + ".", true};
+    if (ioPending()) return {"Renamed, but: " + board::takeFailureWords() + ".", true};
     return {};
   }
-  const Text words = areas::takeFailureWords();
+  const Text words = board::takeFailureWords();
   // The list must go on naming the file: it gets its old name back, or
   // else the list takes the new one.
   if (renamedOnDisk && !platform::renameFile(to, from, OnError::lenient)) {
-    areas::takeFailureWords();
+    board::takeFailureWords();
     return {"File renamed, description not: " + words + ".", true};
   }
   return {"Description not renamed: " + words + "; name kept."};
@@ -140,7 +140,7 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
   const Text shownName = withoutBlanks(data::fieldText(record.fileName));
   data::ListInPlace list(data::currentListPath);
   IoFailure unread;
-  if (!list.read(unread)) return {false, "Entry not saved: " + frame::failureWords(unread) + "."};
+  if (!list.read(unread)) return {false, "Entry not saved: " + failureWords(unread) + "."};
   const data::Location at = data::locateEntry(list.entries(), ref);
   if (at.found != data::Found::here) {
     data::InPlaceResult lost;
@@ -154,7 +154,7 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
   setChangedText(updated.upBy, F::upBy, start, edited);
   setChangedText(updated.description, F::description, start, edited);
   setChangedText(updated.date, F::date, start, edited);
-  if (auto seconds = uploadDateSeconds(edited[F::date])) updated.dateSeconds = *seconds;
+  if (auto seconds = board::uploadDateSeconds(edited[F::date])) updated.dateSeconds = *seconds;
   setChangedNumber(updated.ownerSystem, F::ownerSystem, start, edited);
   setChangedNumber(updated.ownerUser, F::ownerUser, start, edited);
   setChangedNumber(updated.downloads, F::downloads, start, edited);

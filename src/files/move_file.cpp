@@ -3,14 +3,14 @@
 #include <map>
 #include <string>
 
-#include "areas/area_pick_line.h"
+#include "board/entry_move.h"
+#include "board/tag_table.h"
 #include "data/area_list.h"
 #include "data/file_list.h"
 #include "files/batch_progress.h"
-#include "files/entry_move.h"
 #include "files/file_browser.h"
 #include "files/tag_commands.h"
-#include "files/tag_table.h"
+#include "frame/area_pick_line.h"
 #include "frame/colors.h"
 #include "frame/escape_watch.h"
 #include "frame/messages.h"
@@ -39,57 +39,57 @@ Text count(std::uint32_t n, const char* one, const char* many) {
 }
 
 // A file that reached the destination but is still here as well.
-bool notErasedHere(const EntryMove& m) {
-  return m.outcome == MoveOutcome::moved && m.fileFound && m.copy == CopyResult::copied && !m.sourceErased;
+bool notErasedHere(const board::EntryMove& m) {
+  return m.outcome == board::MoveOutcome::moved && m.fileFound && m.copy == board::CopyResult::copied && !m.sourceErased;
 }
 
 // What a list changed by another program meant for `n` entries.
-Text changedListWords(MoveOutcome outcome, std::uint32_t n) {
+Text changedListWords(board::MoveOutcome outcome, std::uint32_t n) {
   const Text entries = count(n, "entry", "entries");
   switch (outcome) {
-    case MoveOutcome::sourceChanged: return "The list changed on disk; " + entries + " not moved.";
-    case MoveOutcome::destinationChanged: return "The destination list changed on disk; " + entries + " not moved.";
+    case board::MoveOutcome::sourceChanged: return "The list changed on disk; " + entries + " not moved.";
+    case board::MoveOutcome::destinationChanged: return "The destination list changed on disk; " + entries + " not moved.";
     default: return "A file changed on disk meanwhile; " + entries + " listed here and there.";
   }
 }
 
 // What went wrong with one entry, in words; empty when it moved cleanly.
-Text troubleWith(const EntryMove& m, std::uint16_t destination) {
+Text troubleWith(const board::EntryMove& m, std::uint16_t destination) {
   switch (m.outcome) {
-    case MoveOutcome::copyFailed: return m.errorMessage();
-    case MoveOutcome::moved:
+    case board::MoveOutcome::copyFailed: return m.errorMessage();
+    case board::MoveOutcome::moved:
       if (!m.errorMessage().empty()) return m.errorMessage();  // the same file: it stays where it is
       if (notErasedHere(m)) return m.fileName + " was copied, but the file here could not be erased.";
       return {};
-    case MoveOutcome::destinationFull:
+    case board::MoveOutcome::destinationFull:
       return data::areaTitle(destination - 1u) + " cannot list more entries: " + m.fileName + " stays here.";
-    case MoveOutcome::notOverwritten: return {};  // the operator's own answer
-    case MoveOutcome::sourceChanged:
-    case MoveOutcome::destinationChanged:
-    case MoveOutcome::listedInBoth: return changedListWords(m.outcome, 1);
+    case board::MoveOutcome::notOverwritten: return {};  // the operator's own answer
+    case board::MoveOutcome::sourceChanged:
+    case board::MoveOutcome::destinationChanged:
+    case board::MoveOutcome::listedInBoth: return changedListWords(m.outcome, 1);
     default: return {};
   }
 }
 
 // What a batch did, in one text: the count moved, then what stayed.
-Text batchWords(const MoveSummary& s, std::uint16_t destination) {
+Text batchWords(const board::MoveSummary& s, std::uint16_t destination) {
   Text words = count(s.moved, "file", "files") + " moved to " + data::areaTitle(destination - 1u) + ".";
   Text notCopied, notErased, notOverwritten;
   std::uint32_t copyFailures = 0, erasures = 0, full = 0, sameFile = 0, notReached = 0, kept = 0;
-  std::map<MoveOutcome, std::uint32_t> changed;
-  for (const EntryMove& m : s.entries) {
+  std::map<board::MoveOutcome, std::uint32_t> changed;
+  for (const board::EntryMove& m : s.entries) {
     switch (m.outcome) {
-      case MoveOutcome::sourceChanged:
-      case MoveOutcome::destinationChanged:
-      case MoveOutcome::listedInBoth: ++changed[m.outcome]; break;
-      case MoveOutcome::copyFailed:
+      case board::MoveOutcome::sourceChanged:
+      case board::MoveOutcome::destinationChanged:
+      case board::MoveOutcome::listedInBoth: ++changed[m.outcome]; break;
+      case board::MoveOutcome::copyFailed:
         notCopied += (copyFailures++ ? ", " : " ") + m.fileName;
         break;
-      case MoveOutcome::destinationFull: ++full; break;
-      case MoveOutcome::notOverwritten: notOverwritten += (kept++ ? ", " : " ") + m.fileName; break;
-      case MoveOutcome::notReached: ++notReached; break;
-      case MoveOutcome::moved:
-        if (m.fileFound && m.copy == CopyResult::sameFile) ++sameFile;
+      case board::MoveOutcome::destinationFull: ++full; break;
+      case board::MoveOutcome::notOverwritten: notOverwritten += (kept++ ? ", " : " ") + m.fileName; break;
+      case board::MoveOutcome::notReached: ++notReached; break;
+      case board::MoveOutcome::moved:
+        if (m.fileFound && m.copy == board::CopyResult::sameFile) ++sameFile;
         if (notErasedHere(m)) notErased += (erasures++ ? ", " : " ") + m.fileName;
         break;
       default: break;
@@ -112,7 +112,7 @@ Text batchWords(const MoveSummary& s, std::uint16_t destination) {
 
 // "README.TXT is in Games already. Overwrite (Y/N)?", default no.  In a
 // batch (`esc` watching it) Esc stops it; for one entry Esc is no.
-OverwriteQuestion overwriteQuestion(std::uint16_t destination, frame::EscapeWatch* esc) {
+board::OverwriteQuestion overwriteQuestion(std::uint16_t destination, frame::EscapeWatch* esc) {
   return [destination, esc](const Text& fileName) {
     const bool batch = esc != nullptr;
     if (esc) esc->giveBackKeys();  // typed ahead, they answer the question
@@ -120,8 +120,8 @@ OverwriteQuestion overwriteQuestion(std::uint16_t destination, frame::EscapeWatc
     data::readArea(destination - 1u, area, OnError::lenient);
     const frame::Answer answer =
         frame::askYesNoOrStop("Verify", fileName + " is in " + data::fieldText(area.name) + " already. Overwrite (Y/N)?");
-    if (answer == frame::Answer::yes) return OverwriteAnswer::yes;
-    return answer == frame::Answer::escape && batch ? OverwriteAnswer::stop : OverwriteAnswer::no;
+    if (answer == frame::Answer::yes) return board::OverwriteAnswer::yes;
+    return answer == frame::Answer::escape && batch ? board::OverwriteAnswer::stop : board::OverwriteAnswer::no;
   };
 }
 
@@ -136,7 +136,7 @@ int pickDestination() {
   kit::KeyTable keys = destinationKeys();
   kit::PickList list(window);
   list.itemCount = data::areaCount();
-  list.lineText = areas::areaPickLine;
+  list.lineText = frame::areaPickLine;
   list.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
   list.keys = &keys;
   window.display();
@@ -160,7 +160,7 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   }
   if (destination < 1) return;
   const auto to = static_cast<std::uint16_t>(destination);
-  const MoveSummary summary = moveEntry(from, current, to, tagTable, overwriteQuestion(to, nullptr));
+  const board::MoveSummary summary = moveEntry(from, current, to, board::tagTable, overwriteQuestion(to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
     frame::tellError(summary.readOnlyWords);
@@ -170,11 +170,11 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
     frame::tellError(summary.unreachable + ": nothing was moved.");
     return;
   }
-  for (const EntryMove& m : summary.entries) frame::tellError(troubleWith(m, to));
+  for (const board::EntryMove& m : summary.entries) frame::tellError(troubleWith(m, to));
 }
 
 Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
-  if (tagTable.taggedCount(data::entryCount()) == 0) {
+  if (board::tagTable.taggedCount(data::entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return {};
   }
@@ -189,8 +189,8 @@ Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   // Keys typed while the batch runs come back once its summary is read.
   frame::EscapeWatch esc;
   BatchProgress progress;
-  const MoveSummary summary = moveTaggedEntries(
-      from, to, tagTable, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
+  const board::MoveSummary summary = moveTaggedEntries(
+      from, to, board::tagTable, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
         if (esc.pressed()) return false;
         progress.show("Working",
                       "Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");

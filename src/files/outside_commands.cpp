@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "board/size_update.h"
+#include "board/tag_table.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
 #include "external/archive_commands.h"
 #include "external/file_level_commands.h"
-#include "files/size_update.h"
-#include "files/tag_table.h"
 #include "frame/messages.h"
 
 namespace kav::files {
@@ -17,8 +17,8 @@ namespace {
 std::vector<std::uint32_t> taggedEntries() {
   std::vector<std::uint32_t> entries;
   const std::uint32_t count = data::entryCount();
-  for (std::uint32_t entry = 1; entry <= count && TagTable::hasFlag(entry); ++entry)
-    if (tagTable.isTagged(entry)) entries.push_back(entry);
+  for (std::uint32_t entry = 1; entry <= count && board::TagTable::hasFlag(entry); ++entry)
+    if (board::tagTable.isTagged(entry)) entries.push_back(entry);
   return entries;
 }
 
@@ -31,14 +31,14 @@ std::vector<Text> namesOf(const std::vector<std::uint32_t>& entries) {
 // After the comment went: the new size into the record, or the reason it
 // stays as it was, so a stale size is never left without a word.
 void recordSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
-  const SizeUpdate update = takeSizeAfterCommentRemoval(areaIndex, entry);
-  if (update.outcome != SizeOutcome::updated) frame::tellError(describe(update));
+  const board::SizeUpdate update = takeSizeAfterCommentRemoval(areaIndex, entry);
+  if (update.outcome != board::SizeOutcome::updated) frame::tellError(board::describe(update));
 }
 
 }  // namespace
 
-SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
-  return updateEntrySize(areaIndex, entry);
+board::SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
+  return board::updateEntrySize(areaIndex, entry);
 }
 
 // The archive and scan operations work on the current area, which is the

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "files/size_update.h"
+#include "board/size_update.h"
 
 namespace kav::files {
 
@@ -18,7 +18,7 @@ void uncommentEntry(unsigned areaIndex, std::uint32_t entry);
 
 // An archive whose comment went is shorter: its record takes the new size,
 // as z would give it, written in place.
-SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry);
+board::SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry);
 // p: lists the contents of the entry's archive.
 void peekIntoEntry(unsigned areaIndex, std::uint32_t entry);
 // v: scans the entry's file for viruses and tells the verdict.

@@ -6,22 +6,22 @@
 
 namespace kav::files {
 
-SortMode askSortOrder() {
+board::SortMode askSortOrder() {
   frame::showMessage("Question", kSortQuestion);
   for (;;) {
     switch (upCase(static_cast<std::uint8_t>(readKey() & 0xFF))) {
-      case 'A': return SortMode::byName;
-      case 'D': return SortMode::byDate;
+      case 'A': return board::SortMode::byName;
+      case 'D': return board::SortMode::byDate;
       default: break;
     }
   }
 }
 
 void sortAreaCommand(unsigned areaIndex) {
-  const SortMode mode = askSortOrder();
+  const board::SortMode mode = askSortOrder();
   frame::showMessage("Working", "Sorting File Area...");
   showNow();
-  const AreaSortResult result = sortArea(static_cast<std::uint16_t>(areaIndex + 1u), mode);
+  const board::AreaSortResult result = sortArea(static_cast<std::uint16_t>(areaIndex + 1u), mode);
   frame::messageWindow().erase();
   for (const Text& message : result.messages()) frame::showError(message);
 }

@@ -4,14 +4,14 @@
 //   SortMode mode = askSortOrder(); // the question alone (the area level's o)
 #pragma once
 
-#include "files/area_sort.h"
+#include "board/area_sort.h"
 
 namespace kav::files {
 
 // "Sort by [D]ate or [A]lphabetically?" under the title "Question": keys are
 // read, upper-cased, until one is A or D; every other key, Esc included, is
 // passed over.  The message window stays up for the caller's next message.
-SortMode askSortOrder();
+board::SortMode askSortOrder();
 
 // o: the question, then "Sorting File Area..." while the current list, the
 // list of area record `areaIndex` (from 0), is sorted; a sort that failed for memory is told.  The browser stays on

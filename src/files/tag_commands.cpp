@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "board/tag_table.h"
 #include "data/file_list.h"
 #include "files/batch_progress.h"
 #include "files/entry_commands.h"
-#include "files/tag_table.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "platform/screen_console.h"
@@ -20,7 +20,7 @@ Text count(std::uint32_t n, const char* one, const char* many) {
 }
 
 // What Alt-D did, in one line.
-Text removalWords(const RemovalSummary& s, bool fromDisk) {
+Text removalWords(const board::RemovalSummary& s, bool fromDisk) {
   Text words = count(s.entriesRemoved, "record", "records") + " removed";
   if (fromDisk) {
     words += ", " + count(s.filesDeleted, "file", "files") + " deleted";
@@ -36,30 +36,30 @@ Text removalWords(const RemovalSummary& s, bool fromDisk) {
 }  // namespace
 
 void tagEntry(std::uint32_t entry) {
-  if (!tagTable.tag(entry))
-    frame::tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to " + std::to_string(TagTable::kLastTaggable) + " can.");
+  if (!board::tagTable.tag(entry))
+    frame::tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to " + std::to_string(board::TagTable::kLastTaggable) + " can.");
 }
 
 // An entry above 9999 never carries a tag: there is nothing to take off.
-void untagEntry(std::uint32_t entry) { tagTable.untag(entry); }
+void untagEntry(std::uint32_t entry) { board::tagTable.untag(entry); }
 
 void tagAllEntries() {
-  const std::uint32_t unreached = tagTable.tagAll(data::entryCount());
+  const std::uint32_t unreached = board::tagTable.tagAll(data::entryCount());
   if (unreached > 0)
-    frame::tellError(count(unreached, "entry", "entries") + " above " + std::to_string(TagTable::kLastTaggable) + " cannot be tagged.");
+    frame::tellError(count(unreached, "entry", "entries") + " above " + std::to_string(board::TagTable::kLastTaggable) + " cannot be tagged.");
 }
 
-void untagAllEntries() { tagTable.untagAll(data::entryCount()); }
+void untagAllEntries() { board::tagTable.untagAll(data::entryCount()); }
 
 Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
-  const std::uint32_t tagged = tagTable.taggedCount(data::entryCount());
+  const std::uint32_t tagged = board::tagTable.taggedCount(data::entryCount());
   if (tagged == 0) {
     frame::tellError(kNothingTagged);
     return {};
   }
   const Text files = count(tagged, "Tagged File", "Tagged Files");
   if (!frame::askYesNo("Verify", "Remove " + files + "?")) return {};
-  RemovalOptions options;
+  board::RemovalOptions options;
   options.interactive = true;
   options.deleteFromDisk = frame::askYesNo("Verify", "Delete " + files + " in DOS too (Y/N)?");
   // Asked once, the first time a removed entry's credit can be taken back;
@@ -69,32 +69,33 @@ Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
     if (!creditAnswer) creditAnswer = frame::askYesNo("Verify", kCreditQuestion);
     return *creditAnswer;
   };
+  options.startCredit = startCreditProgram;
   BatchProgress progress;
   options.progress = [&progress](std::uint32_t done, std::uint32_t total) {
     progress.show("Working",
                   "Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
   };
   frame::showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
-  const EditResult result = removeTaggedEntries(areaIndex, tagTable, current, options);
+  const board::EditResult result = removeTaggedEntries(areaIndex, board::tagTable, current, options);
   progress.finish();
   frame::messageWindow().erase();
-  if (result.status != EditStatus::done) {
-    frame::tellError(describe(result));
+  if (result.status != board::EditStatus::done) {
+    frame::tellError(board::describe(result));
     return {};
   }
   current = static_cast<std::uint16_t>(result.currentEntry);
-  frame::tellError(describe(result));  // a failed reopen, a file that could not be erased
+  frame::tellError(board::describe(result));  // a failed reopen, a file that could not be erased
   return removalWords(result.summary, options.deleteFromDisk);
 }
 
 void updateTaggedFileSizes(unsigned areaIndex) {
-  if (tagTable.taggedCount(data::entryCount()) == 0) {
+  if (board::tagTable.taggedCount(data::entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return;
   }
   // The batch form: each entry's message replaces the one before.
   BatchProgress progress;
-  const SizeSummary summary = updateTaggedSizes(areaIndex, tagTable, [&progress](const SizeProgress& p) {
+  const board::SizeSummary summary = updateTaggedSizes(areaIndex, board::tagTable, [&progress](const board::SizeProgress& p) {
     progress.show(sizeUpdateTitle(*p.update), describe(*p.update));
   });
   progress.finish();

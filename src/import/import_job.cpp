@@ -5,14 +5,13 @@
 #include <map>
 #include <unordered_set>
 
+#include "board/entry_edit.h"
+#include "board/list_append.h"
+#include "board/record_fields.h"
 #include "data/area_list.h"
 #include "data/ext_desc.h"
 #include "data/ext_file.h"
 #include "data/file_list.h"
-#include "files/entry_edit.h"
-#include "files/list_append.h"
-#include "files/record_fields.h"
-#include "frame/failure_words.h"
 #include "import/description_text.h"
 #include "import/listed_names.h"
 #include "import/short_name.h"
@@ -21,6 +20,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
+#include "platform/io_errors.h"
 
 namespace kav::importjob {
 namespace {
@@ -53,7 +53,7 @@ DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
 Text areaWords(unsigned areaIndex) { return data::areaTitle(areaIndex); }
 
 Text pendingWords() {
-  const Text words = ioPending() ? frame::failureWords(pendingIoFailure()) : Text("the file could not be written");
+  const Text words = ioPending() ? failureWords(pendingIoFailure()) : Text("the file could not be written");
   clearPendingIo();
   return words;
 }
@@ -74,14 +74,14 @@ std::size_t uploaderRoom(const data::ListLayout& layout) {
 }
 
 FileRecord entryFor(const Candidate& c, const ImportOptions& options, const LocalTime& today, std::size_t uploaderRoom) {
-  FileRecord e = files::newFileEntry();
+  FileRecord e = board::newFileEntry();
   data::setFieldText(e.fileName, c.stored);
   data::setFieldText(e.description, "");
   if (options.uploader) data::setFieldText(e.upBy, options.uploader->substr(0, uploaderRoom));
   const LocalTime when = options.useFileDate ? localTimeOf(c.info.modifiedNanoseconds / 1000000000) : today;
   const Text date = uploadDateText(when.year, when.month, when.day);
   data::setFieldText(e.date, date);
-  e.dateSeconds = files::uploadDateSeconds(date).value_or(0);
+  e.dateSeconds = board::uploadDateSeconds(date).value_or(0);
   e.size = static_cast<std::int32_t>(c.info.size);
   return e;
 }
@@ -142,7 +142,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   std::vector<Text> onDisk, unspelled;
   if (report.directory.empty() ||
       !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
-    const Text words = ioPending() ? frame::failureWords(pendingIoFailure()) : Text("no directory is set");
+    const Text words = ioPending() ? failureWords(pendingIoFailure()) : Text("no directory is set");
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
   }
 
@@ -199,7 +199,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   const platform::HostPath hostDirectory = platform::resolveDosPath(report.directory);
   if (hostDirectory.error != dos::ok)
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " +
-                                               frame::failureWords({hostDirectory.error, "open", report.directory,
+                                               failureWords({hostDirectory.error, "open", report.directory,
                                                                     hostDirectory.detail}) + ".");
   std::vector<Candidate> taken;
   const std::uint32_t room = report.mostEntries > report.entriesBefore ? report.mostEntries - report.entriesBefore : 0;
@@ -208,7 +208,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
     Candidate c{name, key, {}, {}, hostDirectory.path + "/" + cp437ToUtf8(name)};
     if (const DosError error = infoOf(c.hostPath, c.info); error != dos::ok)
       return fail(ImportStatus::fileUnreadable, "The file " + path + " cannot be looked at: " +
-                                                    frame::failureWords({error, "info", path, ""}) +
+                                                    failureWords({error, "info", path, ""}) +
                                                     "; nothing was imported.");
     if (c.info.kind != platform::FileKind::regular) {
       // A folder among the files is not a file to list; only a named one is told.
@@ -260,7 +260,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
         {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
     if (found.readFailure)
       return fail(ImportStatus::fileUnreadable, "The file " + platform::joinPlainName(report.directory, c.diskName) +
-                                                    " cannot be read: " + frame::failureWords(*found.readFailure) +
+                                                    " cannot be read: " + failureWords(*found.readFailure) +
                                                     "; nothing was imported.");
     file.source = found.source;
     if (found.source != DescriptionSource::none) {
@@ -297,12 +297,12 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   entries.reserve(report.imported.size());
   for (const ImportedFile& f : report.imported) entries.push_back(f.record);
   IoFailure failure;
-  const bool written = files::appendListEntries(listPath, entries, failure);
+  const bool written = board::appendListEntries(listPath, entries, failure);
   const bool current = data::listOpen && data::currentListPath == listPath;
   if (current) data::reopenFileList(OnError::lenient);
   if (!written)
     return fail(ImportStatus::listNotWritten,
-                "The list " + listPath + " was not changed: " + frame::failureWords(failure) + ".");
+                "The list " + listPath + " was not changed: " + failureWords(failure) + ".");
   clearPendingIo();
   report.status = ImportStatus::done;
   return report;

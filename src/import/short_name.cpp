@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "board/record_fields.h"
 #include "data/file_record.h"
-#include "files/record_fields.h"
 
 namespace kav::importjob {
 
@@ -11,7 +11,7 @@ ShortName shortNameOf(const Text& diskName) {
   auto refuse = [](Text reason) { return ShortName{false, {}, std::move(reason)}; };
   for (unsigned char c : diskName) {
     if (c == ' ') return refuse("the name holds a blank");
-    if (files::isRefusedNameCharacter(c)) {
+    if (board::isRefusedNameCharacter(c)) {
       char words[48];
       if (c < 32) std::snprintf(words, sizeof words, "the name holds the control character %u", unsigned(c));
       else std::snprintf(words, sizeof words, "the name holds '%c', which the board refuses", c);

@@ -8,10 +8,10 @@
 #include "data/ext_file.h"
 #include "data/file_list.h"
 #include "data/list_layout.h"
-#include "frame/failure_words.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/io_errors.h"
 
 namespace kav::jobs {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kRecordsAtOnce = 512;
 
 Text cannotRead(const Text& what, const platform::DosFile& file) {
-  return what + " cannot be read to its end: " + frame::failureWords(file.firstFailure());
+  return what + " cannot be read to its end: " + failureWords(file.firstFailure());
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient)) {
     const IoFailure failure = pendingIoFailure();
     clearPendingIo();
-    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + frame::failureWords(failure)};
+    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(failure)};
   }
   return Reach{};
 }

@@ -1,5 +1,5 @@
-#include "jobs/report_words.h"
 #include "jobs/file_base_listing.h"
+#include "jobs/report_words.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "files/entry_files.h"
+#include "board/entry_files.h"
 #include "jobs/area_scan.h"
 #include "platform/dos_file.h"
 
@@ -168,7 +168,7 @@ class ListingWriter {
       const Text* text = textOf(texts, e);
       entries.push_back({{"number", e.number},
                          {"fileName", cp437ToUtf8(data::fieldText(r.fileName))},
-                         {"diskName", cp437ToUtf8(files::diskFileName(r))},
+                         {"diskName", cp437ToUtf8(board::diskFileName(r))},
                          {"description", cp437ToUtf8(data::fieldText(r.description))},
                          {"date", cp437ToUtf8(data::fieldText(r.date))},
                          {"dateSeconds", r.dateSeconds},

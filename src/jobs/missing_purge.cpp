@@ -1,14 +1,14 @@
-#include "jobs/report_words.h"
 #include "jobs/missing_purge.h"
+#include "jobs/report_words.h"
 
 #include <algorithm>
 #include <unordered_set>
 
+#include "board/list_rewrite.h"
 #include "data/area_list.h"
 #include "data/ext_file.h"
 #include "data/file_list.h"
-#include "files/list_rewrite.h"
-#include "frame/failure_words.h"
+#include "platform/io_errors.h"
 
 namespace kav::jobs {
 namespace {
@@ -34,7 +34,7 @@ void purgeDescriptions(const AreaScan& scan, const std::unordered_set<Text>& dro
     purge.descriptions = going;
   } else {
     purge.descriptionsKept = true;
-    purge.why = "the descriptions stay in the .EXT file: " + frame::failureWords(pendingIoFailure());
+    purge.why = "the descriptions stay in the .EXT file: " + failureWords(pendingIoFailure());
   }
   clearPendingIo();  // told in the report
 }
@@ -87,7 +87,7 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   if (looksUnmounted(scan))
     return done(PurgeOutcome::refused, scan.directory + " shows no files at all: is its drive mounted?");
 
-  files::ListEdit edit;
+  board::ListEdit edit;
   std::unordered_set<Text> kept, dropped;
   for (const ScannedEntry& entry : scan.entries) {
     if (scan.onDisk(entry)) {
@@ -101,11 +101,11 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   if (edit.removals.empty()) return done(PurgeOutcome::nothingMissing);
   for (const Text& key : kept) dropped.erase(key);
   if (!dryRun) {
-    const files::RewriteResult result = files::rewriteCurrentList(edit);
+    const board::RewriteResult result = board::rewriteCurrentList(edit);
     clearPendingIo();  // told in the report
     if (!result.changedList()) {
       purge.entries.clear();
-      return done(PurgeOutcome::failed, "the list stays as it was: " + files::describe(result));
+      return done(PurgeOutcome::failed, "the list stays as it was: " + board::describe(result));
     }
   }
   if (listThere) data::closeFileList();

@@ -25,21 +25,21 @@ SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
     sizes.index = index;
     sizes.title = data::areaTitle(index);
     const unsigned done = static_cast<unsigned>(report.areas.size());
-    sizes.summary = files::updateAreaSizes(
+    sizes.summary = board::updateAreaSizes(
         index,
-        [&](const files::SizeProgress& p) {
+        [&](const board::SizeProgress& p) {
           if (progress) progress(SizesProgress{done, static_cast<unsigned>(areas.size()), sizes.title, p.done, p.total});
           if (!p.update) return;
           switch (p.update->outcome) {
-            case files::SizeOutcome::updated:
+            case board::SizeOutcome::updated:
               if (p.update->newSize != p.update->oldSize)
                 sizes.changed.push_back(SizeChange{p.entry, *p.update});
               break;
-            case files::SizeOutcome::notThere: sizes.notThere.push_back(SizeChange{p.entry, *p.update}); break;
+            case board::SizeOutcome::notThere: sizes.notThere.push_back(SizeChange{p.entry, *p.update}); break;
             default: sizes.notMeasured.push_back(SizeChange{p.entry, *p.update}); break;
           }
         },
-        dryRun ? files::SizeWrites::measureOnly : files::SizeWrites::write);
+        dryRun ? board::SizeWrites::measureOnly : board::SizeWrites::write);
     report.areas.push_back(std::move(sizes));
   }
   return report;
@@ -61,7 +61,7 @@ std::vector<Text> sizesReportLines(const SizesReport& report, bool dryRun) {
     for (const SizeChange& c : a.notThere)
       lines.push_back("  entry " + std::to_string(c.entry) + " '" + c.update.name + "': not there, size kept");
     for (const SizeChange& c : a.notMeasured)
-      lines.push_back("  entry " + std::to_string(c.entry) + ": " + files::describe(c.update));
+      lines.push_back("  entry " + std::to_string(c.entry) + ": " + board::describe(c.update));
   }
   lines.push_back(counted(entries, "entry", "entries") + " in " + counted(report.areas.size(), "area", "areas") + ": " +
                   (dryRun ? counted(changed, "size would change, ", "sizes would change, ")
@@ -80,8 +80,8 @@ std::string sizesReportJson(const SizesReport& report, bool dryRun) {
       if (withSizes) {
         one["recordedSize"] = c.update.oldSize;
         one["diskSize"] = c.update.length;
-      } else if (c.update.outcome != files::SizeOutcome::notThere) {
-        one["problem"] = cp437ToUtf8(files::describe(c.update));
+      } else if (c.update.outcome != board::SizeOutcome::notThere) {
+        one["problem"] = cp437ToUtf8(board::describe(c.update));
       }
       out.push_back(std::move(one));
     }

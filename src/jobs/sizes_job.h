@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "files/size_update.h"
+#include "board/size_update.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
 
 struct SizeChange {
   std::uint32_t entry = 0;
-  files::SizeUpdate update;
+  board::SizeUpdate update;
 };
 
 struct AreaSizes {
   unsigned index = 0;
   Text title;
-  files::SizeSummary summary;
+  board::SizeSummary summary;
   std::vector<SizeChange> changed;       // the size differs from the disk's
   std::vector<SizeChange> notThere;      // no file of the name
   std::vector<SizeChange> notMeasured;   // there, but its length cannot be taken or stored

@@ -15,11 +15,11 @@ bool SortReport::allDone() const {
   return std::all_of(areas.begin(), areas.end(), [](const AreaSortOutcome& a) { return a.problems.empty(); });
 }
 
-std::uint32_t entriesOutOfOrder(unsigned index, files::SortMode mode, std::uint32_t* entries, bool* listFound) {
+std::uint32_t entriesOutOfOrder(unsigned index, board::SortMode mode, std::uint32_t* entries, bool* listFound) {
   const AreaScan scan = scanArea(index, ScanParts::listAndDescriptions);
   if (entries) *entries = static_cast<std::uint32_t>(scan.entries.size());
   if (listFound) *listFound = scan.listFound;
-  auto less = mode == files::SortMode::byName ? files::lessByName : files::lessByDate;
+  auto less = mode == board::SortMode::byName ? board::lessByName : board::lessByDate;
   std::uint32_t out = 0;
   std::array<char, data::kFileRecordSize> above{}, here{};
   for (std::size_t i = 0; i < scan.entries.size(); ++i) {
@@ -30,7 +30,7 @@ std::uint32_t entriesOutOfOrder(unsigned index, files::SortMode mode, std::uint3
   return out;
 }
 
-SortReport sortLists(const std::vector<unsigned>& areas, files::SortMode mode, bool dryRun,
+SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, bool dryRun,
                      const std::function<void(const SortProgress&)>& progress) {
   SortReport report;
   for (unsigned index : areas) {
@@ -42,7 +42,7 @@ SortReport sortLists(const std::vector<unsigned>& areas, files::SortMode mode, b
     if (dryRun || !outcome.listFound || outcome.outOfOrder == 0) {
       outcome.sorted = outcome.outOfOrder == 0;
     } else {
-      const files::AreaSortResult result = files::sortArea(static_cast<std::uint16_t>(index + 1), mode);
+      const board::AreaSortResult result = board::sortArea(static_cast<std::uint16_t>(index + 1), mode);
       outcome.sorted = result.sorted();
       outcome.problems = result.messages();
     }

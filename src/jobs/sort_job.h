@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/area_sort.h"
+#include "board/area_sort.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -33,11 +33,11 @@ struct SortProgress {
   Text title;
 };
 
-SortReport sortLists(const std::vector<unsigned>& areas, files::SortMode mode, bool dryRun,
+SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, bool dryRun,
                      const std::function<void(const SortProgress&)>& progress = {});
 
 // Entries of the area's list that sort before the entry above them.
-std::uint32_t entriesOutOfOrder(unsigned index, files::SortMode mode, std::uint32_t* entries = nullptr,
+std::uint32_t entriesOutOfOrder(unsigned index, board::SortMode mode, std::uint32_t* entries = nullptr,
                                 bool* listFound = nullptr);
 
 std::vector<Text> sortReportLines(const SortReport& report, bool dryRun);

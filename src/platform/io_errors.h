@@ -36,6 +36,13 @@ struct IoFailure {
 std::string failureReason(const IoFailure& failure);
 std::string failureReason(DosError code);
 
+// An I/O failure in the words of a message: the reason, then where it
+// happened.  The caller names the file the work was on and says what was
+// kept; these words say only what went wrong.  Empty when nothing failed.
+//
+//   failureWords(failure) == "disk write error (write $0$0$0$0.$0$)"
+Text failureWords(const IoFailure& failure);
+
 // Records a failure: strict ends the program, lenient keeps it pending (the
 // first pending failure is kept until it is reported or discarded).
 void ioFailed(OnError mode, const IoFailure& failure);

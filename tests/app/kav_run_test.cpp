@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "areas/area_state.h"
 #include "data/area_list.h"
+#include "frame/area_state.h"
 #include "frame/screen_fixture.h"
 #include "frame/screen_frame.h"
 #include "platform/io_errors.h"
@@ -72,17 +72,17 @@ TEST_F(KavRunTest, TheOperatorBrowsesAndLeavesWithStatusZero) {
   EXPECT_EQ(screen.shots()[4].text(12, 30, 20), "Leave KAV Now (Y/N)?");
   EXPECT_EQ(readBytes("KAV.CFG").size(), 8192u) << "the first start writes the settings";
   EXPECT_FALSE(data::areaListFile.isOpen());
-  EXPECT_EQ(areas::browseState().currentArea, 2);
+  EXPECT_EQ(frame::browseState().currentArea, 2);
 }
 
 TEST_F(KavRunTest, EachRunStartsOnTheFirstArea) {
   writeBoard();
-  areas::browseState().currentArea = 2;
-  areas::browseState().filePos(1) = 7;
+  frame::browseState().currentArea = 2;
+  frame::browseState().filePos(1) = 7;
   screen.inner().feed({key::esc, keyFor('y')});
   EXPECT_EQ(app::runKav(opener()), 0);
   EXPECT_EQ(screen.shots()[0].cell(4, 18).attr, 0x3F);
-  EXPECT_EQ(areas::browseState().filePos(1), 0);
+  EXPECT_EQ(frame::browseState().filePos(1), 0);
 }
 
 TEST_F(KavRunTest, WithoutConfigDatNoScreenIsOpened) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "area_screen_board.h"
-#include "areas/area_state.h"
+#include "frame/area_state.h"
 #include "support/fault_file_system.h"
 
 namespace kav::areas {
@@ -18,7 +18,7 @@ class AreaAddDeleteTest : public AreaScreenBoard {
     AreaScreenBoard::SetUp();
     for (const char* name : {"Sysop", "Uploads", "Games"}) {
       const std::string fileName = upCase(name);
-      records.push_back(areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
+      records.push_back(board::areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
     }
   }
   std::vector<std::string> records;
@@ -40,12 +40,12 @@ TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt
     browse();
 
     std::vector<std::string> expected = records;
-    expected.insert(expected.begin() + static_cast<long>(c.highlighted) + 1, newAreaRecordBytes(records[c.highlighted]));
+    expected.insert(expected.begin() + static_cast<long>(c.highlighted) + 1, board::newAreaRecordBytes(records[c.highlighted]));
     EXPECT_EQ(dirs(), joined(expected)) << c.what;
-    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << c.what;
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), board::newListHeaderBytes()) << c.what;
     EXPECT_TRUE(fileThere("DATA/NEW.EXT")) << c.what;
     EXPECT_EQ(readBytes("DATA/NEW.EXT"), "") << c.what;
-    EXPECT_EQ(browseState().currentArea, c.highlighted + 2) << c.what;
+    EXPECT_EQ(frame::browseState().currentArea, c.highlighted + 2) << c.what;
     EXPECT_EQ(working, std::vector<Text>{centred("Adding a new directory...")}) << c.what;
 
     // The queued Enter opened the editor on the new area, in the name field.
@@ -69,7 +69,7 @@ TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt
 // 144 bytes on a board of the later releases, 146 otherwise.
 TEST_F(AreaAddDeleteTest, ANewListTakesTheRecordSizeOfMostOfTheBoardsLists) {
   const auto listOf = [](std::size_t recordSize) {
-    std::string list = newListHeaderBytes().substr(0, recordSize);
+    std::string list = board::newListHeaderBytes().substr(0, recordSize);
     list[140] = 1;  // one entry
     std::string entry(recordSize, '\0');
     entry.replace(0, 12, "README  .TXT");
@@ -92,7 +92,7 @@ TEST_F(AreaAddDeleteTest, ANewListTakesTheRecordSizeOfMostOfTheBoardsLists) {
     }
     feed({keyFor('a'), keyFor('y'), key::esc});
     browse();
-    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes().substr(0, c.expected)) << c.what;
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), board::newListHeaderBytes().substr(0, c.expected)) << c.what;
     std::filesystem::remove_all(hostPath("DATA"));
   }
 }
@@ -109,10 +109,10 @@ TEST_F(AreaAddDeleteTest, TheFirstAreaIsAddedToAnEmptyOrPartialList) {
     data::openAreaList();
     feed({keyFor('a'), keyFor('y'), key::esc});
     browse();
-    EXPECT_EQ(dirs(), newAreaRecordBytes(blank) + before);
-    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes());
+    EXPECT_EQ(dirs(), board::newAreaRecordBytes(blank) + before);
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), board::newListHeaderBytes());
     EXPECT_EQ(readBytes("DATA/NEW.EXT"), "");
-    EXPECT_EQ(browseState().currentArea, 1);
+    EXPECT_EQ(frame::browseState().currentArea, 1);
     // The editor opened on it: nothing told "no error".
     EXPECT_EQ(beforeKey(2).text(14, 14, 40), "NEW" + Text(37, ' '));
     for (std::size_t k = 0; k < keysTaken(); ++k) EXPECT_EQ(beforeKey(k).text(12, 9, 62).find("no error"), Text::npos);
@@ -126,12 +126,12 @@ TEST_F(AreaAddDeleteTest, ALongerListIsShownWholeAndNotAddedTo) {
   for (int count : {256, 300}) {
     SCOPED_TRACE(count);
     std::vector<std::string> many;
-    for (int i = 0; i < count; ++i) many.push_back(areaRecordBytes("Area " + std::to_string(i), "A" + std::to_string(i), "C:\\"));
+    for (int i = 0; i < count; ++i) many.push_back(board::areaRecordBytes("Area " + std::to_string(i), "A" + std::to_string(i), "C:\\"));
     startDataBoard(many, false);
     const std::string made = dirs();
     feed({key::end, keyFor('a'), key::space, key::esc});
     browse();
-    EXPECT_EQ(browseState().currentArea, count);
+    EXPECT_EQ(frame::browseState().currentArea, count);
     // The last area is in the list, highlighted.
     const Text last = std::to_string(count - 1) + "  Area " + std::to_string(count - 1);
     bool listed = false;
@@ -145,16 +145,16 @@ TEST_F(AreaAddDeleteTest, ALongerListIsShownWholeAndNotAddedTo) {
 TEST_F(AreaAddDeleteTest, ANewAreaNeverTakesFilesThatAreThere) {
   writeBytes("DATA/NEW.DIR", "an earlier new area's list");
   writeBytes("DATA/NEW.EXT", "its descriptions");
-  records[2] = areaRecordBytes("Games", "NEW1", "C:\\GAMES\\");
+  records[2] = board::areaRecordBytes("Games", "NEW1", "C:\\GAMES\\");
   startDataBoard(records, false);
   feed({keyFor('a'), keyFor('y'), key::esc});
   browse();
   EXPECT_EQ(readBytes("DATA/NEW.DIR"), "an earlier new area's list");
   EXPECT_EQ(readBytes("DATA/NEW.EXT"), "its descriptions");
   EXPECT_FALSE(fileThere("DATA/NEW1.DIR"));
-  EXPECT_EQ(readBytes("DATA/NEW2.DIR"), newListHeaderBytes());
+  EXPECT_EQ(readBytes("DATA/NEW2.DIR"), board::newListHeaderBytes());
   EXPECT_TRUE(fileThere("DATA/NEW2.EXT"));
-  EXPECT_EQ(dirs(), records[0] + newAreaRecordBytes(records[0], "NEW2") + records[1] + records[2]);
+  EXPECT_EQ(dirs(), records[0] + board::newAreaRecordBytes(records[0], "NEW2") + records[1] + records[2]);
   EXPECT_EQ(beforeKey(2).text(14, 66, 8), "NEW2    ");
 }
 
@@ -187,7 +187,7 @@ TEST_F(AreaAddDeleteTest, DeleteRemovesTheAreaAndItsFilesAndMovesTheHighlight) {
     std::vector<std::string> expected = records;
     expected.erase(expected.begin() + static_cast<long>(c.deleted));
     EXPECT_EQ(dirs(), joined(expected)) << c.what;
-    EXPECT_EQ(browseState().currentArea, c.highlighted) << c.what;
+    EXPECT_EQ(frame::browseState().currentArea, c.highlighted) << c.what;
     EXPECT_EQ(working, std::vector<Text>{centred(c.message)}) << c.what;
     EXPECT_FALSE(fileThere("DATA/" + gone + ".DIR")) << c.what;
     EXPECT_FALSE(fileThere("DATA/" + gone + ".EXT")) << c.what;
@@ -222,7 +222,7 @@ TEST_F(AreaAddDeleteTest, AnAreaListThatIsALinkStaysALink) {
 }
 
 TEST_F(AreaAddDeleteTest, FilesAnotherAreaUsesGoOnlyWhenTheOperatorSaysSo) {
-  records[2] = areaRecordBytes("Games", "uploads", "C:\\GAMES\\");
+  records[2] = board::areaRecordBytes("Games", "uploads", "C:\\GAMES\\");
   for (const char answer : {'n', 'y'}) {
     std::filesystem::remove_all(hostPath("DATA"));
     startDataBoard(records);
@@ -259,7 +259,7 @@ TEST_F(AreaAddDeleteTest, AFailedRewriteIsToldAndChangesNothing) {
     EXPECT_EQ(beforeKey(3).text(11, 35, 10), "[ Error! ]") << c.what;
     EXPECT_EQ(messageTextBeforeKey(5), "Leave KAV Now (Y/N)?") << c.what << ": no editor opened";
     EXPECT_EQ(dirs(), before) << c.what;
-    EXPECT_EQ(browseState().currentArea, 2) << c.what;
+    EXPECT_EQ(frame::browseState().currentArea, 2) << c.what;
     EXPECT_FALSE(fileThere("DATA/NEW.DIR")) << c.what;
     EXPECT_FALSE(fileThere("DATA/NEW.EXT")) << c.what;
     EXPECT_EQ(readBytes("DATA/UPLOADS.DIR"), "UPLOADS.DIR") << c.what;

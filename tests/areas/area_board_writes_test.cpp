@@ -58,7 +58,7 @@ class AreaBoardWritesTest : public AreaScreenBoard {
     AreaScreenBoard::SetUp();
     for (const char* name : kAreas) {
       const std::string fileName = upCase(name);
-      records_.push_back(areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
+      records_.push_back(board::areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
       original_[fileName] = records_.back();
     }
   }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "areas/area_fixture.h"
-#include "areas/area_state.h"
 #include "data/file_list.h"
+#include "frame/area_state.h"
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
@@ -14,7 +14,7 @@
 namespace kav {
 namespace {
 
-using areas::browseState;
+using frame::browseState;
 using testing::numberedAreas;
 
 class AreaBrowserTest : public testing::AreaFixture {};
@@ -87,7 +87,7 @@ TEST_F(AreaBrowserTest, TheListKeysMoveTheHighlight) {
   };
   for (const Case& c : cases) {
     startBoard(numberedAreas(30));
-    areas::resetBrowseState();
+    frame::resetBrowseState();
     areas::areaListTop() = 1;
     for (KeyCode k : c.keys) feed(k);
     feed(key::esc);  // ends the list, which then hands back where it stood

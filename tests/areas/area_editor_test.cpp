@@ -40,8 +40,8 @@ class AreaEditorTest : public AreaScreenBoard {
  protected:
   void SetUp() override {
     AreaScreenBoard::SetUp();
-    records = {areaRecordBytes("Sysop", "SYSOP", "C:\\SYSOP\\"), areaRecordBytes("New", "NEW", "C:\\FILES\\NEW"),
-               areaRecordBytes("Games", "GAMES", "C:\\GAMES\\")};
+    records = {board::areaRecordBytes("Sysop", "SYSOP", "C:\\SYSOP\\"), board::areaRecordBytes("New", "NEW", "C:\\FILES\\NEW"),
+               board::areaRecordBytes("Games", "GAMES", "C:\\GAMES\\")};
   }
 
   // Opens the editor on the second area (Down, Enter) and feeds `keys`; the
@@ -239,7 +239,7 @@ TEST_F(AreaEditorTest, AStoredNumberWiderThanItsFieldSurvivesWhenLeftAlone) {
 
 TEST_F(AreaEditorTest, ALongPathIsCutToItsSixtyCharactersWithTheBackslash) {
   const std::string path = "C:\\" + std::string(67, 'P');
-  records[1] = areaRecordBytes("New", "NEW", path);
+  records[1] = board::areaRecordBytes("New", "NEW", path);
   edit(Keys()(key::pgDn));
   EXPECT_EQ(data::fieldText(stored(1).path), path.substr(0, 60) + "\\");
   EXPECT_EQ(beforeKey(2).text(kPath.row, kPath.col, 61), path.substr(0, 60) + " ")
@@ -282,7 +282,7 @@ TEST_F(AreaEditorTest, TheEditorOpensInTheFieldItWasLastLeftIn) {
   edit(Keys().tabs(3)(key::esc)(key::down)(key::enter)(key::esc));
   EXPECT_EQ(at(2 + 6, kDsl).attr, 0x9E) << "the next opening, on another area, starts in the DSL field";
   EXPECT_EQ(beforeKey(2 + 6).text(kName.row, kName.col, 5), "Games");
-  EXPECT_EQ(browseState().lastEditField, 4);
+  EXPECT_EQ(frame::browseState().lastEditField, 4);
 }
 
 TEST_F(AreaEditorTest, ARenameOverAnExistingFileIsToldAndChangesNothing) {

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "areas/area_fixture.h"
-#include "areas/area_state.h"
+#include "board/list_board.h"
 #include "files/file_browser.h"
-#include "files/list_board.h"
+#include "frame/area_state.h"
 
 namespace kav::areas {
 namespace {
 
-using files::entryBytes;
-using files::headerBytes;
-using files::kRecord;
-using files::u32At;
+using board::entryBytes;
+using board::headerBytes;
+using board::kRecord;
+using board::u32At;
 
 constexpr KeyCode kY = 0x1579;  // 'y'
 
@@ -34,7 +34,7 @@ class AreaFileLevelTest : public testing::AreaFixture {
     startBoard(areas);
   }
   std::string list(int area) const { return readBytes("AREA" + std::to_string(area) + ".DIR"); }
-  std::uint32_t sizeOf(int area, unsigned entry) const { return u32At(list(area), entry * kRecord + 140); }
+  std::uint32_t sizeOf(int area, unsigned entry) const { return board::u32At(list(area), entry * board::kRecord + 140); }
 };
 
 TEST_F(AreaFileLevelTest, EachAreaReopensOnTheEntryItWasLeftOn) {
@@ -48,8 +48,8 @@ TEST_F(AreaFileLevelTest, EachAreaReopensOnTheEntryItWasLeftOn) {
   EXPECT_TRUE(browse());
   // Area 0 again, on entry 7; area 1 was left on entry 2.
   EXPECT_EQ(beforeKey(14).text(14, 14, 12), "FILE7.ZIP   ");
-  EXPECT_EQ(browseState().filePos(1), 7);
-  EXPECT_EQ(browseState().filePos(2), 2);
+  EXPECT_EQ(frame::browseState().filePos(1), 7);
+  EXPECT_EQ(frame::browseState().filePos(2), 2);
   // Back at the area level after each visit: its list and its hint line.
   EXPECT_EQ(beforeKey(8).text(4, 18, 11), "  0  Area 0");
   EXPECT_EQ(beforeKey(15).text(25, 10, 3), "Add");
@@ -59,9 +59,9 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
   startAreas();
   // Area 0: one file there with a new length, one missing; area 1: one file
   // with the recorded length; area 2: no list.
-  writeBytes("AREA0.DIR", headerBytes(2) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one") +
-                              entryBytes({.name = "GONE    .ZIP", .size = 9}, "gone"));
-  writeBytes("AREA1.DIR", headerBytes(1) + entryBytes({.name = "TWO     .ZIP", .size = 70000}, "two"));
+  writeBytes("AREA0.DIR", board::headerBytes(2) + board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one") +
+                              board::entryBytes({.name = "GONE    .ZIP", .size = 9}, "gone"));
+  writeBytes("AREA1.DIR", board::headerBytes(1) + board::entryBytes({.name = "TWO     .ZIP", .size = 70000}, "two"));
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
   writeBytes("../FILES/A1/TWO.ZIP", std::string(70000, 'x'));
   std::vector<Text> working;
@@ -98,9 +98,9 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaTellsAnAreaOnAnUnmappedDrive) {
   areas[1].path = "D:\\CDROM\\";
   makeDirectories("../FILES/A0");
   startBoard(areas);
-  writeBytes("AREA0.DIR", headerBytes(1) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one"));
-  const std::string onD = headerBytes(2) + entryBytes({.name = "TWO     .ZIP", .size = 9}, "two") +
-                          entryBytes({.name = "SIX     .ZIP", .size = 6}, "six");
+  writeBytes("AREA0.DIR", board::headerBytes(1) + board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one"));
+  const std::string onD = board::headerBytes(2) + board::entryBytes({.name = "TWO     .ZIP", .size = 9}, "two") +
+                          board::entryBytes({.name = "SIX     .ZIP", .size = 6}, "six");
   writeBytes("AREA1.DIR", onD);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70, 'x'));
   feed({keyFor('z'), kY, key::space, key::space, key::esc, kY});
@@ -117,17 +117,17 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaTellsAnAreaOnAnUnmappedDrive) {
 // told why.
 TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaKeepsEachListsRecordSize) {
   startAreas();
-  const std::string shortList = headerBytes(1).substr(0, 144) +
-                                entryBytes({.name = "ONE     .ZIP", .size = 5}, "one").substr(0, 144);
+  const std::string shortList = board::headerBytes(1).substr(0, 144) +
+                                board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one").substr(0, 144);
   writeBytes("AREA0.DIR", shortList);
-  const std::string unclear = headerBytes(0) + std::string(144 * 146 - kRecord, '\0');
+  const std::string unclear = board::headerBytes(0) + std::string(144 * 146 - board::kRecord, '\0');
   writeBytes("AREA1.DIR", unclear);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
   feed({keyFor('z'), kY, key::space, key::space, key::space,  // the read-only words, three rows
         key::space, key::space, key::esc, kY});              // the summary, two rows
   EXPECT_TRUE(browse());
   std::string expected = shortList;
-  files::putU32At(expected, 144 + 140, 70000);
+  board::putU32At(expected, 144 + 140, 70000);
   EXPECT_EQ(list(0), expected);
   EXPECT_EQ(list(1), unclear);
   EXPECT_EQ(messageTextBeforeKey(2), "Area 1 #1: AREA1.DIR is read-only: 144 or 146 bytes a record?");
@@ -137,7 +137,7 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaKeepsEachListsRecordSize) {
 
 TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaCanBeDeclined) {
   startAreas();
-  const std::string made = headerBytes(1) + entryBytes({.name = "ONE     .ZIP", .size = 5}, "one");
+  const std::string made = board::headerBytes(1) + board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one");
   writeBytes("AREA0.DIR", made);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(10, 'x'));
   feed({keyFor('z'), key::esc, key::esc, kY});

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "areas/area_browser.h"
-#include "areas/area_state.h"
 #include "data/area_list.h"
 #include "data/file_record.h"
+#include "frame/area_state.h"
 
 namespace kav::testing {
 
@@ -58,7 +58,7 @@ std::string fileListBytes(int count) {
 
 void AreaFixture::SetUp() {
   ScreenFixture::SetUp();
-  areas::resetBrowseState();
+  frame::resetBrowseState();
   areas::areaListTop() = 1;
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "areas/area_fixture.h"
-#include "areas/area_pick_line.h"
 #include "data/area_list.h"
+#include "frame/area_pick_line.h"
 #include "frame/screen_frame.h"
 
 namespace kav {
@@ -114,15 +114,15 @@ TEST_F(AreaPanelTest, DrawingThePanelLeavesTheAreaListFileWhereItWas) {
   areas::drawAreaPanel(1);
   EXPECT_EQ(data::areaListFile.position(), 3u);
   EXPECT_EQ(panelText(2).substr(10, 6), "Area 0");
-  EXPECT_EQ(areas::areaPickLine(5), "  4  Area 4");
+  EXPECT_EQ(frame::areaPickLine(5), "  4  Area 4");
   EXPECT_EQ(data::areaListFile.position(), 3u);
 }
 
 TEST_F(AreaPanelTest, ListLinesNumberAreasFromZeroRightAligned) {
   startBoard(testing::numberedAreas(120));
-  EXPECT_EQ(areas::areaPickLine(1), "  0  Area 0");
-  EXPECT_EQ(areas::areaPickLine(11), " 10  Area 10");
-  EXPECT_EQ(areas::areaPickLine(101), "100  Area 100");
+  EXPECT_EQ(frame::areaPickLine(1), "  0  Area 0");
+  EXPECT_EQ(frame::areaPickLine(11), " 10  Area 10");
+  EXPECT_EQ(frame::areaPickLine(101), "100  Area 100");
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "area_bytes.h"
 #include "areas/area_browser.h"
 #include "areas/area_fixture.h"
-#include "areas/area_state.h"
+#include "board/area_bytes.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "frame/area_state.h"
 
 namespace kav::areas {
 
@@ -26,7 +26,7 @@ class AreaScreenBoard : public testing::AreaFixture {
   // test, a fresh start on the new board.
   void startDataBoard(const std::vector<std::string>& areas, bool withFiles = true) {
     data::closeAreaList();
-    resetBrowseState();
+    frame::resetBrowseState();
     areaListTop() = 1;
     makeDirectories("DATA");
     std::string list;

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "areas/area_fixture.h"
-#include "areas/area_state.h"
+#include "board/list_board.h"
 #include "files/file_browser.h"
-#include "files/list_board.h"
+#include "frame/area_state.h"
 
 namespace kav::areas {
 namespace {
 
-using files::entryBytes;
-using files::headerBytes;
-using files::kRecord;
-using files::putU32At;
+using board::entryBytes;
+using board::headerBytes;
+using board::kRecord;
+using board::putU32At;
 
 constexpr KeyCode kY = 0x1579;  // 'y'
 
@@ -27,10 +27,10 @@ class AreaSortSearchTest : public testing::AreaFixture {
   std::string list(int area) const { return readBytes("AREA" + std::to_string(area) + ".DIR"); }
   // A list of entries with these names (blank-padded 8.3) and dates.
   void writeList(int area, const std::vector<std::pair<std::string, std::uint32_t>>& entries) const {
-    std::string bytes = headerBytes(static_cast<std::uint32_t>(entries.size()));
+    std::string bytes = board::headerBytes(static_cast<std::uint32_t>(entries.size()));
     for (const auto& [name, date] : entries) {
-      std::string e = entryBytes({.name = name}, "about " + name);
-      putU32At(e, 136, date);
+      std::string e = board::entryBytes({.name = name}, "about " + name);
+      board::putU32At(e, 136, date);
       bytes += e;
     }
     writeBytes("AREA" + std::to_string(area) + ".DIR", bytes);
@@ -38,7 +38,7 @@ class AreaSortSearchTest : public testing::AreaFixture {
   std::vector<std::string> names(int area) const {
     const std::string bytes = list(area);
     std::vector<std::string> out;
-    for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord) out.push_back(bytes.substr(at, 12));
+    for (std::size_t at = board::kRecord; at + board::kRecord <= bytes.size(); at += board::kRecord) out.push_back(bytes.substr(at, 12));
     return out;
   }
   // Every area of the board gets three entries; in area `match` (from 1)
@@ -47,9 +47,9 @@ class AreaSortSearchTest : public testing::AreaFixture {
     for (int area = 0; area < areas; ++area) {
       const bool found = area == match - 1;
       writeBytes("AREA" + std::to_string(area) + ".DIR",
-                 headerBytes(3) + entryBytes({.name = "A       .ZIP"}, "first") +
-                     entryBytes({.name = "B       .ZIP"}, found ? "the one to be found" : "second") +
-                     entryBytes({.name = "C       .ZIP"}, "third"));
+                 board::headerBytes(3) + board::entryBytes({.name = "A       .ZIP"}, "first") +
+                     board::entryBytes({.name = "B       .ZIP"}, found ? "the one to be found" : "second") +
+                     board::entryBytes({.name = "C       .ZIP"}, "third"));
     }
   }
   // The texts of the messages shown under `title` while the program worked
@@ -106,7 +106,7 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
   startBoard(testing::numberedAreas(3));
   const auto shortened = [](const std::string& list) {
     std::string out;
-    for (std::size_t at = 0; at + kRecord <= list.size(); at += kRecord) out += list.substr(at, 144);
+    for (std::size_t at = 0; at + board::kRecord <= list.size(); at += board::kRecord) out += list.substr(at, 144);
     return out;
   };
   writeList(0, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
@@ -114,7 +114,7 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
   writeList(0, {{"ALPHA   .ZIP", 3}, {"ZED     .ZIP", 1}});
   const std::string sorted = list(0);
   writeBytes("AREA0.DIR", shortened(unsorted));
-  std::string unclear = headerBytes(0) + std::string(144 * 146 - kRecord, '\0');  // whole records at both sizes
+  std::string unclear = board::headerBytes(0) + std::string(144 * 146 - board::kRecord, '\0');  // whole records at both sizes
   writeBytes("AREA1.DIR", unclear);
   writeList(2, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
   feed({keyFor('o'), kY, keyFor('a')});
@@ -133,18 +133,18 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
 TEST_F(AreaSortSearchTest, SearchFindsAnEntryInAListOf144ByteRecords) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 0);
-  std::string shortList = headerBytes(3).substr(0, 144);
+  std::string shortList = board::headerBytes(3).substr(0, 144);
   for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
            {"A       .ZIP", "first"}, {"B       .ZIP", "the one to be found"}, {"C       .ZIP", "third"}})
-    shortList += entryBytes({.name = name}, text).substr(0, 144);
+    shortList += board::entryBytes({.name = name}, text).substr(0, 144);
   writeBytes("AREA1.DIR", shortList);
-  browseState().searchSpec = "TO BE FOUND";
+  frame::browseState().searchSpec = "TO BE FOUND";
   feed(keyFor(']'));
   feedIdle(1);  // nothing typed while it searches
   feed({key::esc, key::esc, kY});
   EXPECT_TRUE(browse());
-  EXPECT_EQ(browseState().currentArea, 2);
-  EXPECT_EQ(browseState().filePos(2), 2);
+  EXPECT_EQ(frame::browseState().currentArea, 2);
+  EXPECT_EQ(frame::browseState().filePos(2), 2);
   EXPECT_EQ(beforeKey(1).text(5, 4, 40), "    2 B       .ZIP   the one to be found");
   EXPECT_EQ(list(1), shortList);
 }
@@ -160,10 +160,10 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.match);
-    resetBrowseState();
+    frame::resetBrowseState();
     startBoard(testing::numberedAreas(5));
     writeSearchLists(5, c.match);
-    browseState().searchSpec = "TO BE FOUND";
+    frame::browseState().searchSpec = "TO BE FOUND";
     shown.clear();
     watchMessages("Searching");
     feed({key::down, key::down, c.key});
@@ -180,8 +180,8 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
     EXPECT_NE(beforeKey(3).text(3, 4, 72).find(title), Text::npos);
     EXPECT_EQ(beforeKey(3).text(5, 4, 18), "    2 B       .ZIP");
     EXPECT_EQ(beforeKey(3).cell(5, 4).attr, 0x3F);
-    EXPECT_EQ(browseState().currentArea, c.match);
-    EXPECT_EQ(browseState().filePos(static_cast<std::uint16_t>(c.match)), 2);
+    EXPECT_EQ(frame::browseState().currentArea, c.match);
+    EXPECT_EQ(frame::browseState().filePos(static_cast<std::uint16_t>(c.match)), 2);
     EXPECT_EQ(beforeKey(4).cell(3 + c.match, 18).attr, 0x3F);
   }
 }
@@ -189,7 +189,7 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
 TEST_F(AreaSortSearchTest, NothingFoundIsToldAndChangesNothing) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 2);
-  browseState().searchSpec = "NOWHERE";
+  frame::browseState().searchSpec = "NOWHERE";
   feed({keyFor('[')});
   feedIdle(1);
   feed({key::space, key::esc, kY});
@@ -197,27 +197,27 @@ TEST_F(AreaSortSearchTest, NothingFoundIsToldAndChangesNothing) {
   EXPECT_EQ(messageTextBeforeKey(1), "NOWHERE not found!");
   EXPECT_NE(beforeKey(1).text(11, 9, 62).find("[ Error! ]"), Text::npos);
   EXPECT_EQ(device().bells(), 1);
-  EXPECT_EQ(browseState().currentArea, 1);
-  EXPECT_EQ(browseState().filePos(1), 0);
-  EXPECT_EQ(browseState().filePos(2), 0);
+  EXPECT_EQ(frame::browseState().currentArea, 1);
+  EXPECT_EQ(frame::browseState().filePos(1), 0);
+  EXPECT_EQ(frame::browseState().filePos(2), 0);
 }
 
 TEST_F(AreaSortSearchTest, EscStopsTheSearch) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 2);
-  browseState().searchSpec = "TO BE FOUND";
+  frame::browseState().searchSpec = "TO BE FOUND";
   feed({keyFor('['), key::esc, key::space, key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(messageTextBeforeKey(2), "Search stopped by Esc.");
-  EXPECT_EQ(browseState().currentArea, 1);
-  EXPECT_EQ(browseState().filePos(2), 0);
+  EXPECT_EQ(frame::browseState().currentArea, 1);
+  EXPECT_EQ(frame::browseState().filePos(2), 0);
   EXPECT_EQ(beforeKey(3).text(3, 4, 72).find("File Listing"), Text::npos);
 }
 
 TEST_F(AreaSortSearchTest, SearchFromTheFileLevelRunsFromTheAreaLevel) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 3);
-  browseState().searchSpec = "TO BE FOUND";
+  frame::browseState().searchSpec = "TO BE FOUND";
   // The Down typed while the search runs reaches the found list.
   feed({keyFor('f'), keyFor('['), key::down});
   feedIdle(1);
@@ -225,9 +225,9 @@ TEST_F(AreaSortSearchTest, SearchFromTheFileLevelRunsFromTheAreaLevel) {
   EXPECT_TRUE(browse());
   EXPECT_NE(beforeKey(3).text(3, 4, 72).find("[ File Listing: Area 2 #2, 3 Records ]"), Text::npos);
   EXPECT_EQ(beforeKey(3).cell(6, 4).attr, 0x3F);  // entry 3, one below the found one
-  EXPECT_EQ(browseState().currentArea, 3);
-  EXPECT_EQ(browseState().filePos(3), 3);
-  EXPECT_EQ(browseState().filePos(1), 1);  // where the file level was left
+  EXPECT_EQ(frame::browseState().currentArea, 3);
+  EXPECT_EQ(frame::browseState().filePos(3), 3);
+  EXPECT_EQ(frame::browseState().filePos(1), 1);  // where the file level was left
 }
 
 }  // namespace

@@ -19,11 +19,11 @@
 #include <fstream>
 #include <string>
 
-#include "areas/area_state.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/settings.h"
 #include "external/archive_files.h"
+#include "frame/area_state.h"
 #include "frame/screen_fixture.h"
 
 namespace kav::test {
@@ -33,7 +33,7 @@ class ArchiveBoard : public testing::ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     namespace fs = std::filesystem;
-    areas::resetBrowseState();
+    frame::resetBrowseState();
     data::bbsConfig.dataDir = "DATA\\";
     useAreaPath("c:\\files\\");
 
@@ -53,7 +53,7 @@ class ArchiveBoard : public testing::ScreenFixture {
     setEnv("KAV_SPY_LOG", spyLog);
   }
   void TearDown() override {
-    areas::resetBrowseState();
+    frame::resetBrowseState();
     ScreenFixture::TearDown();
   }
 
@@ -66,7 +66,7 @@ class ArchiveBoard : public testing::ScreenFixture {
     data::closeAreaList();
     writeBytes("DATA/DIRS.DAT", area);
     data::openAreaList();
-    areas::browseState().currentArea = 1;
+    frame::browseState().currentArea = 1;
   }
 
   // KAV.CFG with `settings`, then the screen and the frame on 25 rows.

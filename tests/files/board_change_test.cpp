@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "areas/area_state.h"
 #include "file_level_board.h"
+#include "frame/area_state.h"
 #include "frame/lifecycle.h"
 #include "platform/file_watch.h"
 
@@ -33,8 +33,8 @@ class BoardChangeTest : public FileLevelBoard {
     writeList("UP", 3, {entry("FILE3   .ZIP", 3), entry("FILE1   .ZIP", 1), entry("FILE2   .ZIP", 2)});
   }
   static std::string entry(const std::string& name, unsigned day) {
-    std::string e = entryBytes({.name = name}, name.substr(0, 5));
-    putU32At(e, 136, 794000000u + day * 86400u);
+    std::string e = board::entryBytes({.name = name}, name.substr(0, 5));
+    board::putU32At(e, 136, 794000000u + day * 86400u);
     return e;
   }
 
@@ -44,7 +44,7 @@ class BoardChangeTest : public FileLevelBoard {
     watchPresents([this](const testing::ScreenShot&) {
       if (boardVersion) return;
       std::string list = listOf("UP") + entry("ANEW    .ZIP", 4);
-      putU32At(list, 140, 4);
+      board::putU32At(list, 140, 4);
       writeBytes("DATA/UP.DIR", list);
       boardVersion = list;
     });
@@ -72,7 +72,7 @@ TEST_F(BoardChangeTest, EachListCommandKeepsTheBoardsUploadAndLandsOnTheChosenEn
     writeUploads();
     fs::remove(hostPath("DATA/GAMES.DIR"));
     boardVersion.reset();
-    areas::browseState().filePos(1) = 2;
+    frame::browseState().filePos(1) = 2;
     boardUploadsWhileKavShowsTheList();
     const std::size_t first = keysTaken();
     for (KeyCode key : c.keys) feed(key);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "areas/area_state.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_list.h"
@@ -10,6 +9,7 @@
 #include "files/file_browser.h"
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
+#include "frame/area_state.h"
 #include "frame/screen_frame.h"
 #include "support/board_lists.h"
 
@@ -17,7 +17,7 @@ namespace kav::files {
 
 void EditorBoard::SetUp() {
   ScreenFixture::SetUp();
-  areas::resetBrowseState();
+  frame::resetBrowseState();
 }
 
 void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, const std::string& areaPath) {
@@ -29,25 +29,25 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   extdesc::extEditStatus = extdesc::ExtEditStatus::nothing;
   data::bbsConfig.dataDir = "DATA\\";
   std::string area(141, '\0');
-  putBytes(area, 0, "Uploads");
-  putBytes(area, 41, "UP");
-  putBytes(area, 50, areaPath);
+  board::putBytes(area, 0, "Uploads");
+  board::putBytes(area, 41, "UP");
+  board::putBytes(area, 50, areaPath);
   writeBytes("DATA/DIRS.DAT", area);
   std::filesystem::remove_all(hostPath("../FILES/UP"));
   std::filesystem::remove(hostPath("DATA/UP.EXT"));
   makeDirectories("../FILES/UP");
-  std::string list = headerBytes(static_cast<std::uint32_t>(entries.size()));
+  std::string list = board::headerBytes(static_cast<std::uint32_t>(entries.size()));
   for (const std::string& e : entries) list += e;
   writeBytes("DATA/UP.DIR", list);
   startScreen(rows);
   data::openAreaList();
   ASSERT_TRUE(data::openFileList(0));
-  areas::browseState().currentArea = 1;
+  frame::browseState().currentArea = 1;
   select(1);
   drawFileInfoFrame();
 }
 
-void EditorBoard::select(std::uint32_t entry) { areas::browseState().filePos(1) = static_cast<std::uint16_t>(entry); }
+void EditorBoard::select(std::uint32_t entry) { frame::browseState().filePos(1) = static_cast<std::uint16_t>(entry); }
 
 bool EditorBoard::runs(const std::function<void()>& body) {
   try {
@@ -64,7 +64,7 @@ bool EditorBoard::edit(std::uint32_t entry) {
 }
 
 bool EditorBoard::editDescription() {
-  return runs([] { extdesc::editExtDesc(0, areas::browseState().filePos(1)); });
+  return runs([] { extdesc::editExtDesc(0, frame::browseState().filePos(1)); });
 }
 
 bool EditorBoard::browse() {
@@ -72,8 +72,8 @@ bool EditorBoard::browse() {
 }
 
 std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {
-  std::string r = entryBytes({.name = storedName}, "A file");
-  putU16At(r, 134, mask);
+  std::string r = board::entryBytes({.name = storedName}, "A file");
+  board::putU16At(r, 134, mask);
   return r;
 }
 
@@ -81,7 +81,7 @@ std::string EditorBoard::extEntry(std::string_view nameField, std::string_view t
   return testing::extEntryBytes(nameField, text);
 }
 
-std::string EditorBoard::recordOnDisk(unsigned i) const { return listOnDisk().substr(i * kRecord, kRecord); }
+std::string EditorBoard::recordOnDisk(unsigned i) const { return listOnDisk().substr(i * board::kRecord, board::kRecord); }
 
 std::uint16_t EditorBoard::maskOnDisk(unsigned i) const {
   const std::string r = recordOnDisk(i);

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/list_board.h"
+#include "board/list_board.h"
 #include "frame/screen_fixture.h"
 
 namespace kav::files {

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "areas/area_state.h"
+#include "board/tag_table.h"
 #include "data/file_list.h"
+#include "file_level_board.h"
 #include "files/entry_commands.h"
 #include "files/file_browser.h"
 #include "files/file_panel.h"
-#include "files/tag_table.h"
-#include "file_level_board.h"
+#include "frame/area_state.h"
 #include "kit/pick_list.h"
 #include "kit/screen.h"
 #include "support/board_lists.h"
@@ -40,12 +40,12 @@ class FileBrowserTest : public FileLevelBoard {
 };
 
 TEST_F(FileBrowserTest, EnteringShowsTitleListPanelAndHintLine) {
-  EntrySpec model;
+  board::EntrySpec model;
   model.name = "README  .TXT";
   model.ownerSystem = 12;
   model.ownerUser = 345;
   model.size = 123456;
-  writeList("UP", 2, {entryBytes(model, "Read me first"), entryBytes({}, "Second")});
+  writeList("UP", 2, {board::entryBytes(model, "Read me first"), board::entryBytes({}, "Second")});
   feed(key::esc);
   enterArea(1);
 
@@ -119,7 +119,7 @@ TEST_F(FileBrowserTest, TheTitleCountsTheEntriesThereAndTellsADisagreeingHeader)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     std::vector<std::string> entries;
-    for (unsigned i = 0; i < c.inFile; ++i) entries.push_back(entryBytes({}, "Entry"));
+    for (unsigned i = 0; i < c.inFile; ++i) entries.push_back(board::entryBytes({}, "Entry"));
     writeList("UP", c.header, entries);
     const std::size_t base = keysTaken();
     feed(key::esc);
@@ -141,9 +141,9 @@ TEST_F(FileBrowserTest, PanelFollowsTheHighlight) {
 TEST_F(FileBrowserTest, PanelValuesOfUnusualRecords) {
   // A mask without bit 15, a negative size of ten characters, a name field
   // without NUL after 12 characters.
-  std::string e = entryBytes({.name = "ABCDEFGH.ZIP", .size = -123456789}, "x");
+  std::string e = board::entryBytes({.name = "ABCDEFGH.ZIP", .size = -123456789}, "x");
   e[12] = 'Q';          // 13 characters, no NUL: the name shows 12
-  putU16At(e, 134, 1);  // no extended description
+  board::putU16At(e, 134, 1);  // no extended description
   writeList("UP", 1, {e});
   feed(key::esc);
   enterArea(1);
@@ -183,7 +183,7 @@ TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
   ASSERT_GE(row, 1);
   EXPECT_EQ(listRow(8, row), "    7 FILE7   .ZIP   Entry 7");
   EXPECT_EQ(panelText(8, 2, 11, 12), "FILE7.ZIP   ");
-  EXPECT_EQ(areas::browseState().filePos(1), 7);
+  EXPECT_EQ(frame::browseState().filePos(1), 7);
 }
 
 TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
@@ -194,7 +194,7 @@ TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
   enterArea(1);
   feed(key::esc);  // 10
   enterArea(1);
-  areas::browseState().filePos(2) = 8;  // as a search that found entry 8 leaves it
+  frame::browseState().filePos(2) = 8;  // as a search that found entry 8 leaves it
   feed(key::esc);                       // 11
   enterArea(2);
   EXPECT_EQ(listRow(9, 1), "    6 FILE6   .ZIP   Entry 6");
@@ -240,14 +240,14 @@ TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
   feed({key::down, key::down, k('a'), key::esc, key::esc});  // the editor opens on it and is left
   enterArea(1);
   EXPECT_EQ(headerCount("UP"), 6u);
-  EXPECT_EQ(recordOf("UP", 4), defaultEntryBytes());
-  EXPECT_EQ(recordOf("UP", 5), made.substr(4 * kRecord, kRecord));
-  EXPECT_EQ(recordOf("UP", 6), made.substr(5 * kRecord, kRecord));
+  EXPECT_EQ(recordOf("UP", 4), board::defaultEntryBytes());
+  EXPECT_EQ(recordOf("UP", 5), made.substr(4 * board::kRecord, board::kRecord));
+  EXPECT_EQ(recordOf("UP", 6), made.substr(5 * board::kRecord, board::kRecord));
   const int row = highlightedRow(4);
   ASSERT_GE(row, 1);
   EXPECT_EQ(listRow(4, row), "    4 NEW     .ZIP   New Record");
   EXPECT_NE(titleLine(4).find("[ File Listing: Uploads #0, 6 Records ]"), Text::npos);
-  EXPECT_EQ(areas::browseState().filePos(1), 4);
+  EXPECT_EQ(frame::browseState().filePos(1), 4);
 }
 
 TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
@@ -262,7 +262,7 @@ TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
 }
 
 TEST_F(FileBrowserTest, AddToAFullListIsRefusedInWords) {
-  std::vector<std::string> entries(10000, entryBytes({}, "x"));
+  std::vector<std::string> entries(10000, board::entryBytes({}, "x"));
   writeList("UP", 10000, entries);
   const std::string made = listOf("UP");
   feed({k('a'), key::space, key::esc});
@@ -275,9 +275,9 @@ TEST_F(FileBrowserTest, AddToAFullListIsRefusedInWords) {
 // A description too long for the editor is shown read-only: the keys typed
 // into the view are its own, never commands of the list below.
 TEST_F(FileBrowserTest, KeysTypedIntoAReadOnlyDescriptionActOnNothing) {
-  EntrySpec second;
+  board::EntrySpec second;
   second.name = "AAA     .ZIP";
-  writeList("UP", 2, {entryBytes({}, "First"), entryBytes(second, "Second")});
+  writeList("UP", 2, {board::entryBytes({}, "First"), entryBytes(second, "Second")});
   const std::string ext = testing::extEntryBytes("FILE    .ZIP", std::string(600, 'D'));
   writeBytes("DATA/UP.EXT", ext);
   const std::string list = listOf("UP");
@@ -287,7 +287,7 @@ TEST_F(FileBrowserTest, KeysTypedIntoAReadOnlyDescriptionActOnNothing) {
   EXPECT_EQ(readBytes("DATA/UP.EXT"), ext);
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE    .ZIP", "AAA     .ZIP"}));
   // The list is as it was but for the flag the view repairs.
-  EXPECT_EQ(listOf("UP").substr(2 * kRecord), list.substr(2 * kRecord));
+  EXPECT_EQ(listOf("UP").substr(2 * board::kRecord), list.substr(2 * board::kRecord));
   EXPECT_EQ(listRow(8, 1).substr(0, 4), "    ");  // nothing tagged
 }
 
@@ -304,7 +304,7 @@ TEST_F(FileBrowserTest, DeleteKeepsTheHighlightInTheList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at);
     writeNumberedList("UP", c.count);
-    areas::browseState().filePos(1) = static_cast<std::uint16_t>(c.at);
+    frame::browseState().filePos(1) = static_cast<std::uint16_t>(c.at);
     const std::size_t first = keysTaken();
     feed({k('d'), kY, kN, key::esc});
     enterArea(1);
@@ -323,8 +323,8 @@ TEST_F(FileBrowserTest, DeletingTheOnlyEntryEndsTheFileLevel) {
   writeNumberedList("UP", 1);
   feed({k('d'), kY, kN});  // no Esc: the file level ends by itself
   enterArea(1);
-  EXPECT_EQ(listOf("UP"), headerBytes(0));
-  EXPECT_EQ(areas::browseState().filePos(1), 0);
+  EXPECT_EQ(listOf("UP"), board::headerBytes(0));
+  EXPECT_EQ(frame::browseState().filePos(1), 0);
 }
 
 TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
@@ -336,7 +336,7 @@ TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
     SCOPED_TRACE(keyName(c.answer));
     writeNumberedList("UP", 2);
     areaFile("UP", "FILE1.ZIP", 10);
-    areas::browseState().filePos(1) = 1;
+    frame::browseState().filePos(1) = 1;
     feed({k('d'), kY, c.answer, key::esc});
     enterArea(1);
     EXPECT_EQ(namesOf("UP"), std::vector<std::string>{"FILE2   .ZIP"});
@@ -355,7 +355,7 @@ TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
     fs::rename(hostPath(std::string("DATA/") + name), hostPath(std::string("SHARED/") + name));
     fs::create_symlink(std::string("../SHARED/") + name, hostPath(std::string("DATA/") + name));
   }
-  areas::browseState().filePos(1) = 2;
+  frame::browseState().filePos(1) = 2;
   feed(k('x'));  // a new start for entry 2's description
   feedText("New ");
   feed({key::esc, k('d'), kY, kN, key::esc});
@@ -390,9 +390,9 @@ TEST_F(FileBrowserTest, CreditProgramSeesTheUploaderAndTheKilobytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
     fs::remove(hostPath("CREDIT.LOG"));
-    writeList("UP", 2, {entryBytes({.name = "BIG     .ZIP", .ownerSystem = c.ownerSystem, .ownerUser = 5, .size = 123456}, "b"),
-                        entryBytes({}, "other")});
-    areas::browseState().filePos(1) = 1;
+    writeList("UP", 2, {board::entryBytes({.name = "BIG     .ZIP", .ownerSystem = c.ownerSystem, .ownerUser = 5, .size = 123456}, "b"),
+                        board::entryBytes({}, "other")});
+    frame::browseState().filePos(1) = 1;
     const std::size_t first = keysTaken();
     if (c.ownerSystem == 0)
       feed({k('d'), kY, kN, c.answer, key::esc});
@@ -430,7 +430,7 @@ TEST_F(FileBrowserTest, AFailedRewriteIsToldAndTheListStays) {
 
 TEST_F(FileBrowserTest, LongLinesAreCutTo71Characters) {
   const std::string description(58, 'd');
-  writeList("UP", 1, {entryBytes({.name = "LONGNAME.ZIP"}, description)});
+  writeList("UP", 1, {board::entryBytes({.name = "LONGNAME.ZIP"}, description)});
   feed(key::esc);
   enterArea(1);
   const Text line = "    1 LONGNAME.ZIP   " + description;
@@ -441,22 +441,22 @@ TEST_F(FileBrowserTest, TagAllTagsExactlyTheEntriesOfTheList) {
   writeNumberedList("UP", 12);
   feed({altKey('T'), key::esc});
   enterArea(1);
-  for (std::uint32_t i = 1; i <= 12; ++i) EXPECT_TRUE(tagTable.isTagged(i)) << i;
-  EXPECT_FALSE(tagTable.isTagged(13));
-  EXPECT_EQ(tagTable.taggedCount(9999), 12u);
+  for (std::uint32_t i = 1; i <= 12; ++i) EXPECT_TRUE(board::tagTable.isTagged(i)) << i;
+  EXPECT_FALSE(board::tagTable.isTagged(13));
+  EXPECT_EQ(board::tagTable.taggedCount(9999), 12u);
   for (int row = 1; row <= 5; ++row) EXPECT_EQ(listRow(1, row).substr(0, 1), "\x04") << row;
   feed({altKey('U'), key::esc});
   enterArea(1);
-  EXPECT_EQ(tagTable.taggedCount(9999), 0u);
+  EXPECT_EQ(board::tagTable.taggedCount(9999), 0u);
 }
 
 TEST_F(FileBrowserTest, TagAndUntagOneEntry) {
   writeNumberedList("UP", 3);
   feed({key::down, k('t'), key::down, k('t'), k('u'), key::esc});
   enterArea(1);
-  EXPECT_FALSE(tagTable.isTagged(1));
-  EXPECT_TRUE(tagTable.isTagged(2));
-  EXPECT_FALSE(tagTable.isTagged(3));
+  EXPECT_FALSE(board::tagTable.isTagged(1));
+  EXPECT_TRUE(board::tagTable.isTagged(2));
+  EXPECT_FALSE(board::tagTable.isTagged(3));
   EXPECT_EQ(listRow(5, 2), "\x04   2 FILE2   .ZIP   Entry 2");
   EXPECT_EQ(listCell(5, 2).attr, 0x1F);
 }
@@ -466,7 +466,7 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
   for (unsigned i = 1; i <= 10002; ++i) {
     std::string name = "F" + std::to_string(i);
     name.resize(8, ' ');
-    entries.push_back(entryBytes({.name = name + ".ZIP"}, "e"));
+    entries.push_back(board::entryBytes({.name = name + ".ZIP"}, "e"));
   }
   writeList("UP", 10002, entries);
   feed({key::end, k('t'), key::space,  // 0-2
@@ -476,7 +476,7 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
   EXPECT_EQ(messageTitle(2), "Error!");
   EXPECT_EQ(messageText(2), "Entry 10002 cannot be tagged: only entries 1 to 9999 can.");
   EXPECT_EQ(messageText(4), "3 entries above 9999 cannot be tagged.");
-  EXPECT_EQ(tagTable.taggedCount(9999), 9999u);
+  EXPECT_EQ(board::tagTable.taggedCount(9999), 9999u);
   EXPECT_EQ(listRow(5, 5), "10002 F10002  .ZIP   e");
   EXPECT_EQ(listRow(5, 1), "\x04" "9998 F9998   .ZIP   e");
 }
@@ -509,12 +509,12 @@ TEST_F(FileBrowserTest, CommentRemovalWritesTheNewSizeIntoTheRecord) {
   for (unsigned entry : {1u, 2u}) {
     SCOPED_TRACE(entry);
     EXPECT_EQ(readBytes("../FILES/UP/FILE" + std::to_string(entry) + ".ZIP"), "shorter");
-    std::string expected = made.substr(entry * kRecord, kRecord);
+    std::string expected = made.substr(entry * board::kRecord, board::kRecord);
     expected.replace(140, 4, std::string("\x07\0\0\0", 4));
     EXPECT_EQ(recordOf("UP", entry), expected);
   }
-  EXPECT_EQ(recordOf("UP", 3), made.substr(3 * kRecord, kRecord));
-  EXPECT_EQ(listOf("UP").substr(0, kRecord), made.substr(0, kRecord));
+  EXPECT_EQ(recordOf("UP", 3), made.substr(3 * board::kRecord, board::kRecord));
+  EXPECT_EQ(listOf("UP").substr(0, board::kRecord), made.substr(0, board::kRecord));
   EXPECT_EQ(panelText(2, 8, 42, 9), "        7");  // the panel once the frame is gone
 }
 
@@ -566,21 +566,21 @@ TEST_F(FileBrowserTest, SizeUpdateTakesTheFilesLengthWithoutWaiting) {
     const char* shown;
   } cases[] = {{0, "        0"}, {70000, "    70000"}};
   for (const auto& c : cases) {
-    writeList("UP", 1, {entryBytes({.name = "NEW     .ZIP", .size = 1024}, "n")});
+    writeList("UP", 1, {board::entryBytes({.name = "NEW     .ZIP", .size = 1024}, "n")});
     areaFile("UP", "NEW.ZIP", c.bytes);
     const std::string made = listOf("UP");
     const std::size_t first = keysTaken();
     feed({k('z'), key::esc});  // Esc ends the file level: z waits for no key
     enterArea(1);
     std::string expected = made;
-    putU32At(expected, kRecord + 140, static_cast<std::uint32_t>(c.bytes));
+    board::putU32At(expected, board::kRecord + 140, static_cast<std::uint32_t>(c.bytes));
     EXPECT_EQ(listOf("UP"), expected);
     EXPECT_EQ(panelText(first + 1, 8, 42, 9), c.shown);
   }
 }
 
 TEST_F(FileBrowserTest, SizeUpdateOfAMissingOrUnmeasurableFileLeavesTheRecord) {
-  writeList("UP", 2, {entryBytes({.name = "GONE    .ZIP", .size = 77}, "g"), entryBytes({.name = "DIR     .ZIP", .size = 88}, "d")});
+  writeList("UP", 2, {board::entryBytes({.name = "GONE    .ZIP", .size = 77}, "g"), board::entryBytes({.name = "DIR     .ZIP", .size = 88}, "d")});
   makeDirectories("../FILES/UP/DIR.ZIP");
   const std::string made = listOf("UP");
   feed({k('z'),                      // 0: not there, no key awaited
@@ -599,7 +599,7 @@ TEST_F(FileBrowserTest, SearchKeysNeedASpecAndThenLeaveForTheAreaLevel) {
   EXPECT_EQ(messageText(1), "Need to define a Search Spec first!");
   EXPECT_FALSE(keyWaiting());
 
-  areas::browseState().searchSpec = "*.ZIP";
+  frame::browseState().searchSpec = "*.ZIP";
   for (char c : {'[', ']'}) {
     feed(k(c));  // no Esc: the queued one ends the file level
     enterArea(1);
@@ -614,14 +614,14 @@ TEST_F(FileBrowserTest, SearchSpecIsEditedAtTheFileLevel) {
   feedText("*.zip");
   feed({key::enter, key::esc});
   enterArea(1);
-  EXPECT_EQ(areas::browseState().searchSpec, "*.ZIP");
+  EXPECT_EQ(frame::browseState().searchSpec, "*.ZIP");
 }
 
 TEST_F(FileBrowserTest, AVanishedListEndsTheFileLevel) {
   writeNumberedList("UP", 3);
   // The list file went after the area level opened it: the file level
   // ends without waiting for a key (none is fed).
-  areas::browseState().currentArea = 1;
+  frame::browseState().currentArea = 1;
   ASSERT_TRUE(data::openFileList(0));
   fs::remove(hostPath("DATA/UP.DIR"));
   fileBrowser(0);
@@ -662,14 +662,14 @@ TEST_F(FileBrowserTest, DeleteTaggedAsksForTheCreditOnce) {
   installCreditProgram();
   std::vector<std::string> entries;
   for (std::uint16_t user : {7, 8, 9})
-    entries.push_back(entryBytes({.name = "U" + std::to_string(user) + "      .ZIP", .ownerSystem = 0, .ownerUser = user, .size = 4096}, "u"));
+    entries.push_back(board::entryBytes({.name = "U" + std::to_string(user) + "      .ZIP", .ownerSystem = 0, .ownerUser = user, .size = 4096}, "u"));
   writeList("UP", 3, entries);
   feed({altKey('T'), altKey('D'), kY, kN, kY, key::space, key::esc});
   enterArea(1);
   EXPECT_EQ(creditLog(), "UTS.EXE 7 -1 -4\nUTS.EXE 8 -1 -4\nUTS.EXE 9 -1 -4\n");
   EXPECT_EQ(messageText(4), "Remove credit too (Y/N)?");
   EXPECT_EQ(messageText(5), "3 records removed, 3 credits taken back.");
-  EXPECT_EQ(listOf("UP"), headerBytes(0));
+  EXPECT_EQ(listOf("UP"), board::headerBytes(0));
 }
 
 TEST_F(FileBrowserTest, BatchesWithNothingTaggedSaySo) {
@@ -688,9 +688,9 @@ TEST_F(FileBrowserTest, SizeUpdateOfTaggedEntries) {
   areaFile("UP", "FILE2.ZIP", 0);
   feed({k('t'), key::down, k('t'), key::down, k('t'), altKey('Z'), key::space, key::esc});
   enterArea(1);
-  EXPECT_EQ(u32At(recordOf("UP", 1), 140), 500u);
-  EXPECT_EQ(u32At(recordOf("UP", 2), 140), 0u);
-  EXPECT_EQ(u32At(recordOf("UP", 3), 140), 500u);  // not there: left alone
+  EXPECT_EQ(board::u32At(recordOf("UP", 1), 140), 500u);
+  EXPECT_EQ(board::u32At(recordOf("UP", 2), 140), 0u);
+  EXPECT_EQ(board::u32At(recordOf("UP", 3), 140), 500u);  // not there: left alone
   EXPECT_EQ(messageTitle(6), "Done");
   EXPECT_EQ(messageText(6), "Sizes of 3 entries: 2 updated (1 changed), 1 not there.");
 }

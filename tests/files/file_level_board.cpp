@@ -1,19 +1,19 @@
 #include "files/file_level_board.h"
 
-#include "areas/area_state.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "files/file_browser.h"
+#include "frame/area_state.h"
 
 namespace kav::files {
 
 namespace {
 std::string areaBytes(const std::string& name, const std::string& fileName, const std::string& path) {
   std::string area(141, '\0');
-  putBytes(area, 0, name);
-  putBytes(area, 41, fileName);
-  putBytes(area, 50, path);
+  board::putBytes(area, 0, name);
+  board::putBytes(area, 41, fileName);
+  board::putBytes(area, 50, path);
   return area;
 }
 }  // namespace
@@ -21,7 +21,7 @@ std::string areaBytes(const std::string& name, const std::string& fileName, cons
 void FileLevelBoard::SetUp() {
   static const bool registered = [] {
     testing::addStateReset([] {
-      areas::resetBrowseState();
+      frame::resetBrowseState();
       fileListTop() = 1;
     });
     return true;
@@ -38,19 +38,19 @@ void FileLevelBoard::SetUp() {
 }
 
 void FileLevelBoard::writeList(const std::string& name, std::uint32_t count, const std::vector<std::string>& entries) {
-  std::string bytes = headerBytes(count);
+  std::string bytes = board::headerBytes(count);
   for (const auto& e : entries) bytes += e;
   writeBytes("DATA/" + name + ".DIR", bytes);
 }
 
-void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, EntrySpec model) {
+void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, board::EntrySpec model) {
   std::vector<std::string> entries;
   for (unsigned i = 1; i <= n; ++i) {
-    EntrySpec e = model;
+    board::EntrySpec e = model;
     e.name = "FILE" + std::to_string(i);
     e.name.resize(8, ' ');
     e.name += ".ZIP";
-    entries.push_back(entryBytes(e, "Entry " + std::to_string(i)));
+    entries.push_back(board::entryBytes(e, "Entry " + std::to_string(i)));
   }
   writeList(name, n, entries);
 }
@@ -58,7 +58,7 @@ void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, Entr
 std::vector<std::string> FileLevelBoard::namesOf(const std::string& name) const {
   const std::string bytes = listOf(name);
   std::vector<std::string> names;
-  for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord) {
+  for (std::size_t at = board::kRecord; at + board::kRecord <= bytes.size(); at += board::kRecord) {
     std::string field = bytes.substr(at, 13);
     names.push_back(field.substr(0, field.find('\0')));
   }
@@ -74,7 +74,7 @@ bool FileLevelBoard::areaFileThere(const std::string& dir, const std::string& na
 }
 
 void FileLevelBoard::enterArea(std::uint16_t area) {
-  areas::browseState().currentArea = area;
+  frame::browseState().currentArea = area;
   ASSERT_TRUE(data::openFileList(area - 1u));
   fileBrowser(static_cast<std::uint16_t>(area - 1u));
   data::closeFileList();

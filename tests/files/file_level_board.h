@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "files/list_board.h"
+#include "board/list_board.h"
 #include "frame/screen_fixture.h"
 
 namespace kav::files {
@@ -25,10 +25,10 @@ class FileLevelBoard : public testing::ScreenFixture {
 
   // The list of area file name `name` ("UP", "GAMES", "UTIL").
   void writeList(const std::string& name, std::uint32_t count, const std::vector<std::string>& entries);
-  void writeNumberedList(const std::string& name, unsigned n, EntrySpec model = {});
+  void writeNumberedList(const std::string& name, unsigned n, board::EntrySpec model = {});
   std::string listOf(const std::string& name) const { return readBytes("DATA/" + name + ".DIR"); }
-  std::string recordOf(const std::string& name, unsigned i) const { return listOf(name).substr(i * kRecord, kRecord); }
-  std::uint32_t headerCount(const std::string& name) const { return u32At(listOf(name), 140); }
+  std::string recordOf(const std::string& name, unsigned i) const { return listOf(name).substr(i * board::kRecord, board::kRecord); }
+  std::uint32_t headerCount(const std::string& name) const { return board::u32At(listOf(name), 140); }
   // The names of the list's records 1.. as stored, up to their NUL.
   std::vector<std::string> namesOf(const std::string& name) const;
 

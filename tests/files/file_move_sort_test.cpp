@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "areas/area_state.h"
 #include "file_level_board.h"
+#include "frame/area_state.h"
 #include "kit/pick_list.h"
 
 namespace kav::files {
@@ -111,8 +111,8 @@ TEST_F(FileMoveSortTest, AnEntryMovesWithItsFileAndDescriptionIntoAnAreaWithoutL
   // that followed.
   EXPECT_NE(titleLine(4).find("[ File Listing: Uploads #0, 2 Records ]"), Text::npos);
   EXPECT_EQ(listCell(4, 2).attr, 0x3F);
-  EXPECT_EQ(areas::browseState().filePos(1), 2);
-  EXPECT_EQ(areas::browseState().filePos(2), 0);  // the destination's position stays
+  EXPECT_EQ(frame::browseState().filePos(1), 2);
+  EXPECT_EQ(frame::browseState().filePos(2), 0);  // the destination's position stays
   EXPECT_EQ(listRow(5, 2), "\x04   2 FILE3   .ZIP   Entry 3");  // the file level's keys work on
 }
 
@@ -124,8 +124,8 @@ TEST_F(FileMoveSortTest, MovingTheOnlyFileEndsTheFileLevel) {
   feed({k('m'), key::down, key::down, key::enter});  // no Esc: the file level ends by itself
   enterArea(1);
   EXPECT_EQ(keysTaken(), 4u);
-  std::string emptied = made.substr(0, kRecord);
-  putU32At(emptied, 140, 0);
+  std::string emptied = made.substr(0, board::kRecord);
+  board::putU32At(emptied, 140, 0);
   EXPECT_EQ(listOf("UP"), emptied);  // the header alone, counting 0
   EXPECT_EQ(namesOf("UTIL"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "FILE1   .ZIP"}));
   EXPECT_EQ(headerCount("UTIL"), 3u);
@@ -305,12 +305,12 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
     SCOPED_TRACE(c.keys);
     std::vector<std::string> entries;
     for (const auto& m : made) {
-      std::string e = entryBytes({.name = m.name}, m.name);
-      putU32At(e, 136, m.date);
+      std::string e = board::entryBytes({.name = m.name}, m.name);
+      board::putU32At(e, 136, m.date);
       entries.push_back(e);
     }
     writeList("UP", 3, entries);
-    areas::browseState().filePos(1) = 0;
+    frame::browseState().filePos(1) = 0;
     const std::size_t first = keysTaken();
     feed({key::down, k('o')});
     for (const char* key = c.keys; *key != 0; ++key) feed(*key == '\x1b' ? key::esc : k(*key));
@@ -334,7 +334,7 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
 TEST_F(FileMoveSortTest, TagsFollowTheirEntriesThroughASortAndAltDRemovesOnlyThose) {
   std::vector<std::string> entries;
   for (const char* name : {"CHARLIE .ZIP", "ALPHA   .ZIP", "DELTA   .ZIP", "BRAVO   .ZIP"})
-    entries.push_back(entryBytes({.name = name}, name));
+    entries.push_back(board::entryBytes({.name = name}, name));
   writeList("UP", 4, entries);
   for (const char* f : {"CHARLIE.ZIP", "ALPHA.ZIP", "DELTA.ZIP", "BRAVO.ZIP"}) areaFile("UP", f, 5);
   feed({k('t'), key::down, key::down, k('t'),  // 0-3: tag CHARLIE (1) and DELTA (3)

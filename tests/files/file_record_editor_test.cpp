@@ -20,7 +20,7 @@ std::string nul(std::string_view text) { return std::string(text) + '\0'; }
 
 // `record` with dateSeconds set.
 std::string withDateSeconds(std::string record, std::uint32_t seconds) {
-  putU32At(record, 136, seconds);
+  board::putU32At(record, 136, seconds);
   return record;
 }
 
@@ -157,13 +157,13 @@ TEST_F(FileRecordEditorTest, TheDateIsStoredWithItsSecondsFromNoonOfThatDay) {
   feed(key::pgDn);
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(recordOnDisk(1).substr(72, 9), nul("01/15/92"));
-  EXPECT_EQ(u32At(recordOnDisk(1), 136), 695476800u);
+  EXPECT_EQ(board::u32At(recordOnDisk(1), 136), 695476800u);
 }
 
 TEST_F(FileRecordEditorTest, PgDnWithoutAChangeRewritesTheRecordWithItsSecondsComputedAnew) {
   std::string record = entryNamed("FILE    .ZIP", 0x8001);
-  putBytes(record, 72, nul("01/15/92"));
-  putU32At(record, 136, 1);
+  board::putBytes(record, 72, nul("01/15/92"));
+  board::putU32At(record, 136, 1);
   startBoard({record});
   feed(key::pgDn);
   ASSERT_TRUE(edit(1));
@@ -175,10 +175,10 @@ TEST_F(FileRecordEditorTest, PgDnWithoutAChangeRewritesTheRecordWithItsSecondsCo
 TEST_F(FileRecordEditorTest, AFieldLeftUntouchedKeepsWhatItCannotShow) {
   std::string record = entryNamed("FILE    .ZIP");
   const std::string longUploader = "An uploader with a name of forty-five letters";  // 45
-  putBytes(record, 81, nul(longUploader));
-  putU32At(record, 140, static_cast<std::uint32_t>(-5));  // a size the field cannot hold
-  putBytes(record, 72, nul("13/45/99"));                    // no date, left by another program
-  putU32At(record, 136, 777);
+  board::putBytes(record, 81, nul(longUploader));
+  board::putU32At(record, 140, static_cast<std::uint32_t>(-5));  // a size the field cannot hold
+  board::putBytes(record, 72, nul("13/45/99"));                    // no date, left by another program
+  board::putU32At(record, 136, 777);
   startBoard({record});
   feed(key::pgDn);
   ASSERT_TRUE(edit(1));
@@ -286,7 +286,7 @@ TEST_F(FileRecordEditorTest, LeavingOnTheSizeFieldMakesTheNextEditStartThere) {
   feedText("777");
   feed(key::pgDn);
   ASSERT_TRUE(edit(2));
-  EXPECT_EQ(u32At(recordOnDisk(2), 140), 777u);
+  EXPECT_EQ(board::u32At(recordOnDisk(2), 140), 777u);
   EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("TWO     .ZIP"));
 }
 

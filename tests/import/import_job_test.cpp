@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/list_board.h"
+#include "board/record_fields.h"
 #include "external/archive_files.h"
-#include "files/list_board.h"
-#include "files/record_fields.h"
 #include "import/import_report_json.h"
 #include "import_board.h"
 
@@ -57,7 +57,7 @@ TEST_F(ImportJobTest, NewFilesBecomeEntriesInNameOrderWithTheirDescriptions) {
   EXPECT_EQ(bytes.substr(13, 23), std::string("A one-line description\0", 23));
   EXPECT_EQ(bytes.substr(72, 9), std::string("12/26/26\0", 9));
   EXPECT_EQ(bytes.substr(81, 13), std::string("Random #1 @1\0", 13));
-  EXPECT_EQ(added.dateSeconds, files::uploadDateSeconds("12/26/26"));
+  EXPECT_EQ(added.dateSeconds, board::uploadDateSeconds("12/26/26"));
   EXPECT_EQ(added.size, static_cast<std::int32_t>(std::filesystem::file_size(upPath("new.zip"))));
   EXPECT_EQ(added.ownerSystem, 1);
   EXPECT_EQ(added.ownerUser, 1);
@@ -258,7 +258,7 @@ TEST_F(ImportJobTest, OptionsDryRunNamedFilesFileDateAndUploader) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(data::fieldText(entries[1].fileName), "A       .ZIP");
   EXPECT_EQ(data::fieldText(entries[1].date), "06/15/95");
-  EXPECT_EQ(entries[1].dateSeconds, files::uploadDateSeconds("06/15/95"));
+  EXPECT_EQ(entries[1].dateSeconds, board::uploadDateSeconds("06/15/95"));
   EXPECT_EQ(data::fieldText(entries[1].upBy), "Sysop #1 @1");
 }
 
@@ -295,11 +295,11 @@ TEST_F(ImportJobTest, AListTheBoardChangesMeanwhileIsNotWrittenOver) {
 
 TEST_F(ImportJobTest, ListsOf144ByteRecordsAreReadAndAddedToInTheirOwnSize) {
   constexpr std::size_t kShort = 144;
-  auto shortRecord = [](const std::string& name) { return files::entryBytes({.name = name}, "old").substr(0, kShort); };
+  auto shortRecord = [](const std::string& name) { return board::entryBytes({.name = name}, "old").substr(0, kShort); };
   makeBoard();
-  const std::string upBefore = files::headerBytes(1).substr(0, kShort) + shortRecord("OLD     .ZIP");
+  const std::string upBefore = board::headerBytes(1).substr(0, kShort) + shortRecord("OLD     .ZIP");
   writeBytes(listFile("UP"), upBefore);
-  writeBytes(listFile("GAMES"), files::headerBytes(1).substr(0, kShort) + shortRecord("DOOM    .ZIP"));
+  writeBytes(listFile("GAMES"), board::headerBytes(1).substr(0, kShort) + shortRecord("DOOM    .ZIP"));
   upFile("old.zip", "listed already");
   upFile("doom.zip", "listed in Games");
   upFile("new.zip", zipWithDiz("New one\r\nsecond line"));
@@ -316,17 +316,17 @@ TEST_F(ImportJobTest, ListsOf144ByteRecordsAreReadAndAddedToInTheirOwnSize) {
   EXPECT_EQ(reasonOf(r, "doom.zip"), "listedElsewhere");
   const std::string list = readBytes(listFile("UP"));
   ASSERT_EQ(list.size(), 3 * kShort);
-  EXPECT_EQ(files::u32At(list, 140), 2u);  // the header counts the new entry
+  EXPECT_EQ(board::u32At(list, 140), 2u);  // the header counts the new entry
   EXPECT_EQ(list.substr(kShort, kShort), upBefore.substr(kShort));
   EXPECT_EQ(list.substr(2 * kShort, 21), std::string("NEW     .ZIP\0New one\0", 21));
-  EXPECT_EQ(files::u32At(list, 2 * kShort + 140), std::filesystem::file_size(upPath("new.zip")));
+  EXPECT_EQ(board::u32At(list, 2 * kShort + 140), std::filesystem::file_size(upPath("new.zip")));
   EXPECT_EQ(list.substr(2 * kShort + 81, 46), std::string(36, 'u') + std::string(10, '\0'));
 }
 
 TEST_F(ImportJobTest, AListWhoseRecordSizeCannotBeToldIsNeverWritten) {
   makeBoard();
   // A count of 5 in a file of 200 bytes whose second record holds no name.
-  std::string odd = files::headerBytes(5) + std::string(54, '#');
+  std::string odd = board::headerBytes(5) + std::string(54, '#');
   writeBytes(listFile("UP"), odd);
   upFile("new.zip", zipWithDiz("two\r\nlines"));
   const ImportReport r = import();

@@ -10,21 +10,21 @@
 #include <set>
 #include <stdexcept>
 
-#include "areas/area_list_change.h"
-#include "areas/area_record_edit.h"
+#include "board/area_list_change.h"
+#include "board/area_record_edit.h"
+#include "board/area_sort.h"
+#include "board/entry_edit.h"
+#include "board/entry_move.h"
+#include "board/size_update.h"
+#include "board/tag_table.h"
 #include "data/area_list.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
 #include "data/settings.h"
 #include "extdesc/ext_desc_editor.h"
-#include "files/area_sort.h"
-#include "files/entry_edit.h"
 #include "files/entry_commands.h"
-#include "files/entry_move.h"
 #include "files/file_record_save.h"
 #include "files/outside_commands.h"
-#include "files/size_update.h"
-#include "files/tag_table.h"
 #include "import/import_job.h"
 #include "jobs/missing_purge.h"
 #include "platform/clock.h"
@@ -58,12 +58,12 @@ std::string joined(const std::vector<Text>& messages) {
   return out;
 }
 
-std::string moveWords(const files::MoveSummary& summary) {
+std::string moveWords(const board::MoveSummary& summary) {
   std::vector<Text> messages;
-  for (const files::EntryMove& m : summary.entries) {
+  for (const board::EntryMove& m : summary.entries) {
     if (!m.errorMessage().empty()) messages.push_back(m.errorMessage());
     if (m.descriptionLeftInSource) messages.push_back("The description of " + m.fileName + " stayed in the source too.");
-    if (m.outcome == files::MoveOutcome::moved && m.fileFound && !m.sourceErased)
+    if (m.outcome == board::MoveOutcome::moved && m.fileFound && !m.sourceErased)
       messages.push_back(m.fileName + " stayed in the source directory too.");
   }
   return joined(messages);
@@ -98,16 +98,16 @@ void shortenList(const std::string& driveC, const std::string& area) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << shorter;
 }
 
-files::RemovalOptions erasingFiles() {
-  files::RemovalOptions options;
+board::RemovalOptions erasingFiles() {
+  board::RemovalOptions options;
   options.interactive = true;
   options.deleteFromDisk = true;
   return options;
 }
 
 // The tag table of the file level, fresh for each row's run.
-files::TagTable& tags() {
-  static auto table = std::make_unique<files::TagTable>();
+board::TagTable& tags() {
+  static auto table = std::make_unique<board::TagTable>();
   return *table;
 }
 
@@ -126,12 +126,12 @@ void openGamesEditor() {
 }
 
 // The area editor's save with `change` applied to what its fields showed.
-std::string saveGamesEdits(const std::function<void(areas::AreaFieldValues&)>& change) {
-  const areas::AreaFieldValues start = areas::fieldValuesOf(gamesRecord());
-  areas::AreaFieldValues edited = start;
+std::string saveGamesEdits(const std::function<void(board::AreaFieldValues&)>& change) {
+  const board::AreaFieldValues start = board::fieldValuesOf(gamesRecord());
+  board::AreaFieldValues edited = start;
   change(edited);
   unsigned index = 1;
-  return areas::saveAreaEdits(index, gamesRecord(), start, edited).problem;
+  return board::saveAreaEdits(index, gamesRecord(), start, edited).problem;
 }
 
 // Entry 2 of Uploads (B.ZIP, described) as the file record editor read it
@@ -403,14 +403,14 @@ std::vector<WriteOperation> makeTable() {
   std::vector<WriteOperation> t;
 
   // --- the area list (DIRS.DAT) ---
-  t.push_back({"add an area after Uploads", startKav, [] { return areas::insertNewArea(1).problem; },
+  t.push_back({"add an area after Uploads", startKav, [] { return board::insertNewArea(1).problem; },
                {kAreaList, list("NEW"), ext("NEW")}, {kListScratch}});
   t.push_back({"add an area, data directory on another file system", startKav,
-               [] { return areas::insertNewArea(4).problem; }, {kAreaList, list("NEW"), ext("NEW")},
+               [] { return board::insertNewArea(4).problem; }, {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$"}, true});
   // An earlier new area kept the default name: its list must survive.
   t.push_back({"add an area beside an earlier new area's list", startKav,
-               [] { return areas::insertNewArea(1).problem; }, {kAreaList, list("NEW1"), ext("NEW1")}, {kListScratch},
+               [] { return board::insertNewArea(1).problem; }, {kAreaList, list("NEW1"), ext("NEW1")}, {kListScratch},
                false, [](const std::string& c) {
                  data::FileRecord entry;
                  data::setFieldText(entry.fileName, "KEEP    .ZIP");
@@ -419,12 +419,12 @@ std::vector<WriteOperation> makeTable() {
                }});
   // The first area: DIRS.DAT holds no whole record, only a partial one.
   t.push_back({"add the first area to a list holding only a partial record", startKav,
-               [] { return areas::insertNewArea(0).problem; }, {kAreaList, list("NEW"), ext("NEW")}, {kListScratch},
+               [] { return board::insertNewArea(0).problem; }, {kAreaList, list("NEW"), ext("NEW")}, {kListScratch},
                false, [](const std::string& c) {
                  std::ofstream(fs::path(c) / kAreaList, std::ios::binary | std::ios::trunc) << std::string(70, 'p');
                }});
   t.push_back({"delete the Games area with its files", startKav,
-               [] { return areas::removeArea(2, true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
+               [] { return board::removeArea(2, true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
                {kListScratch}});
   t.push_back({"write an area record in place", openGamesEditor,
                [] {
@@ -435,10 +435,10 @@ std::vector<WriteOperation> makeTable() {
                },
                {kAreaList}});
   t.push_back({"edit an area's name", openGamesEditor,
-               [] { return saveGamesEdits([](areas::AreaFieldValues& v) { v.name = "Spiele"; }); }, {kAreaList}});
+               [] { return saveGamesEdits([](board::AreaFieldValues& v) { v.name = "Spiele"; }); }, {kAreaList}});
   t.push_back({"edit an area's file name: its list and descriptions renamed", openGamesEditor,
                [] {
-                 return saveGamesEdits([](areas::AreaFieldValues& v) {
+                 return saveGamesEdits([](board::AreaFieldValues& v) {
                    v.name = "Play";
                    v.fileName = "PLAY";
                  });
@@ -448,15 +448,15 @@ std::vector<WriteOperation> makeTable() {
 
   // --- a file list (.DIR) and the areas' files ---
   t.push_back({"add an entry after entry 2", enterUploads,
-               [] { return files::describe(files::insertFileEntry(tags(), 2)); }, {list("UPLOADS")},
+               [] { return board::describe(board::insertFileEntry(tags(), 2)); }, {list("UPLOADS")},
                {kListScratch}});
   t.push_back({"delete entry 3 and its file", enterUploads,
-               [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               [] { return board::describe(board::removeFileEntry(0, tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}});
   // A list kept elsewhere and linked into the data directory: the file the
   // link names is replaced, the link stays.
   t.push_back({"delete entry 3 from a list that is a link", enterUploads,
-               [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               [] { return board::describe(board::removeFileEntry(0, tags(), 3, erasingFiles())); },
                {list("UPLOADS"), "WWIV/SHARED/UPLOADS.DIR", areaFile("UPLOADS", "E.ZIP")},
                {kListScratch, "WWIV/SHARED/$0$0$0$0.$0$"}, false, [](const std::string& c) {
                  const fs::path data = fs::path(c) / kDataDirectory;
@@ -482,7 +482,7 @@ std::vector<WriteOperation> makeTable() {
                  return problems;
                }});
   t.push_back({"delete entry 3 of a list of 144-byte records", enterUploads,
-               [] { return files::describe(files::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               [] { return board::describe(board::removeFileEntry(0, tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}, false,
                [](const std::string& c) { shortenList(c, "UPLOADS"); }});
   t.push_back({"delete the tagged entries 2 and 4 and their files",
@@ -491,20 +491,20 @@ std::vector<WriteOperation> makeTable() {
                  tags().tag(2);
                  tags().tag(4);
                },
-               [] { return files::describe(files::removeTaggedEntries(0, tags(), 1, erasingFiles())); },
+               [] { return board::describe(board::removeTaggedEntries(0, tags(), 1, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "A.ZIP")}, {kListScratch}});
   t.push_back({"update entry 5's recorded size", enterUploads,
                [] {
-                 const files::SizeUpdate update = files::updateEntrySize(0, 5);
-                 return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
+                 const board::SizeUpdate update = board::updateEntrySize(0, 5);
+                 return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
                {list("UPLOADS")}, {}});
   // c: the comment remover left entry 1's archive shorter; its record takes
   // the new size.
   t.push_back({"take entry 1's size after its archive's comment went", enterUploads,
                [] {
-                 const files::SizeUpdate update = files::takeSizeAfterCommentRemoval(0, 1);
-                 return update.outcome == files::SizeOutcome::updated ? std::string() : files::describe(update);
+                 const board::SizeUpdate update = files::takeSizeAfterCommentRemoval(0, 1);
+                 return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
                {list("UPLOADS")}, {}, false,
                [](const std::string& c) { fs::resize_file(fs::path(c) / "FILES/UPLOADS/D.ZIP", 120); }});
@@ -518,7 +518,7 @@ std::vector<WriteOperation> makeTable() {
                  tags().tag(5);
                },
                [] {
-                 const files::SizeSummary summary = files::updateTaggedSizes(0, tags());
+                 const board::SizeSummary summary = board::updateTaggedSizes(0, tags());
                  return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS")}, {}, false,
@@ -540,16 +540,16 @@ std::vector<WriteOperation> makeTable() {
                {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "BB.ZIP")},
                {kExtScratch}, false, {}, entryFollowsItsName("UPLOADS", 2, "B.ZIP", "BB.ZIP")});
   t.push_back({"sort Uploads by name", enterUploads,
-               [] { return joined(files::sortArea(1, files::SortMode::byName).messages()); }, {list("UPLOADS")},
+               [] { return joined(board::sortArea(1, board::SortMode::byName).messages()); }, {list("UPLOADS")},
                {kListScratch}});
   t.push_back({"sort Uploads by date", enterUploads,
-               [] { return joined(files::sortArea(1, files::SortMode::byDate).messages()); }, {list("UPLOADS")},
+               [] { return joined(board::sortArea(1, board::SortMode::byDate).messages()); }, {list("UPLOADS")},
                {kListScratch}});
 
   t.push_back({"sort every area by name", startKav,
                [] {
                  std::vector<Text> messages;
-                 for (const files::AreaSortResult& r : files::sortAllAreas(files::SortMode::byName).areas)
+                 for (const board::AreaSortResult& r : board::sortAllAreas(board::SortMode::byName).areas)
                    for (const Text& m : r.messages()) messages.push_back(m);
                  return joined(messages);
                },
@@ -558,7 +558,7 @@ std::vector<WriteOperation> makeTable() {
                [] {
                  // What the area level's summary says; it tells of files
                  // that could not be measured.
-                 const files::SizeSummary summary = files::updateAllAreaSizes();
+                 const board::SizeSummary summary = board::updateAllAreaSizes();
                  return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
@@ -575,21 +575,21 @@ std::vector<WriteOperation> makeTable() {
   const std::vector<std::string> moveToGames = {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"),
                                                 areaFile("UPLOADS", "D.ZIP"), areaFile("GAMES", "D.ZIP")};
   t.push_back({"move entry 1 with its description to Games", enterUploads,
-               [] { return moveWords(files::moveEntry(1, 1, 2, tags())); }, moveToGames,
+               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")}});
   t.push_back({"move entry 1 to Games, data directory on another file system", enterUploads,
-               [] { return moveWords(files::moveEntry(1, 1, 2, tags())); }, moveToGames,
+               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")}, true});
   t.push_back({"move entry 1 from a list of 144-byte records into one of 146", enterUploads,
-               [] { return moveWords(files::moveEntry(1, 1, 2, tags())); }, moveToGames,
+               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")}, false,
                [](const std::string& c) { shortenList(c, "UPLOADS"); }});
   // Games has a D.ZIP of its own, and the operator answers yes: it is
   // replaced whole or not at all.
   t.push_back({"move entry 1 to Games over Games' own D.ZIP", enterUploads,
                [] {
-                 return moveWords(files::moveEntry(1, 1, 2, tags(),
-                                                   [](const Text&) { return files::OverwriteAnswer::yes; }));
+                 return moveWords(board::moveEntry(1, 1, 2, tags(),
+                                                   [](const Text&) { return board::OverwriteAnswer::yes; }));
                },
                moveToGames, {kListScratch, kExtScratch, copyScratch("GAMES")}, false, [](const std::string& c) {
                  std::ofstream(fs::path(c) / areaFile("GAMES", "D.ZIP"), std::ios::binary) << "Games' own D.ZIP";
@@ -601,7 +601,7 @@ std::vector<WriteOperation> makeTable() {
                  enterUploads();
                  tags().tag(2);
                },
-               [] { return moveWords(files::moveTaggedEntries(1, 4, tags(), 1)); },
+               [] { return moveWords(board::moveTaggedEntries(1, 4, tags(), 1)); },
                {list("UPLOADS"), ext("UPLOADS"), list("NOLIST"), ext("NOLIST"), areaFile("UPLOADS", "B.ZIP"),
                 areaFile("NOLIST", "B.ZIP")},
                {kListScratch, kExtScratch, copyScratch("NOLIST")}});
@@ -615,7 +615,7 @@ std::vector<WriteOperation> makeTable() {
                  tags().tag(1);
                  tags().tag(3);
                },
-               [] { return moveWords(files::moveTaggedEntries(1, 2, tags(), 1)); },
+               [] { return moveWords(board::moveTaggedEntries(1, 2, tags(), 1)); },
                {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
                 areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"), areaFile("GAMES", "E.ZIP")},
                {kListScratch, kExtScratch, copyScratch("GAMES")}, false, {},
@@ -627,7 +627,7 @@ std::vector<WriteOperation> makeTable() {
                  enterUploads();
                  for (std::uint32_t entry : {1u, 2u, 3u}) tags().tag(entry);
                },
-               [] { return moveWords(files::moveTaggedEntries(1, 2, tags(), 1)); },
+               [] { return moveWords(board::moveTaggedEntries(1, 2, tags(), 1)); },
                {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
                 areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"),
                 areaFile("GAMES", "B.ZIP"), areaFile("GAMES", "E.ZIP")},

@@ -15,14 +15,14 @@ namespace kav::app::commands {
 SubcommandRun defineSort(CLI::App& command) {
   struct Options {
     std::string area;
-    files::SortMode mode = files::SortMode::byName;
+    board::SortMode mode = board::SortMode::byName;
     bool dryRun = false;
     bool json = false;
   };
   auto options = std::make_shared<Options>();
   addAreaOption(command, options->area);
-  const std::map<std::string, files::SortMode> orders = {{"name", files::SortMode::byName},
-                                                         {"date", files::SortMode::byDate}};
+  const std::map<std::string, board::SortMode> orders = {{"name", board::SortMode::byName},
+                                                         {"date", board::SortMode::byDate}};
   command.add_option("-b,--by", options->mode, "name (the default: A before B) or date (older before newer)")
       ->transform(CLI::CheckedTransformer(orders, CLI::ignore_case));
   addDryRunOption(command, options->dryRun, "tell which lists are out of order, sort nothing");

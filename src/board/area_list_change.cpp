@@ -1,0 +1,320 @@
+#include "board/area_list_change.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "data/area_list.h"
+#include "data/bbs_config.h"
+#include "data/file_record.h"
+#include "data/list_layout.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_replace.h"
+
+namespace kav::board {
+namespace {
+
+// The highest suffix that still fits the 8 characters of a file name.
+constexpr unsigned kLastNewSuffix = 99999;
+
+// Whether a .DIR or a .EXT of that name is there; `cannotTell` when that
+// cannot be told (the new area's empty file would be written over one that
+// only could not be seen).
+bool nameTaken(const Text& fileName, IoFailure& cannotTell) {
+  bool taken = false;
+  for (const char* extension : {".DIR", ".EXT"}) {
+    IoFailure why;
+    switch (platform::filePresence(areaFilePath(fileName, extension), &why)) {
+      case platform::FilePresence::missing: break;
+      case platform::FilePresence::unknown: cannotTell = why; return true;
+      default: taken = true;
+    }
+  }
+  return taken;
+}
+
+// A new file holding `content` (whole records of `recordSize`), created
+// through the scratch file so that it appears complete or not at all.
+bool createWhole(const Text& path, std::size_t recordSize, const char* content, std::size_t records) {
+  return platform::replaceFile(path, data::kAreaScratchFile, recordSize, [&](platform::DosFile& file) {
+           std::size_t written = 0;
+           return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
+         })
+      .replaced;
+}
+
+// Every record of DIRS.DAT, the partial tail left out; 0 when the list
+// cannot be measured (the failure is then pending).  Not kept in 8 bits:
+// the board software may hold more areas than kav adds.
+unsigned recordsInList() {
+  return static_cast<unsigned>(data::areaListFile.recordCount(OnError::lenient));
+}
+
+// A list that could not be opened again after a rewrite: its failure stays
+// pending, so the next strict operation ends the run with its report.
+Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(failureReason(pendingIoFailure())) + "."; }
+
+// A rewrite that did not go through: the list is the old one.
+Text notChanged() {
+  if (!data::areaListFile.isOpen()) return notReopened();
+  return "Area list not changed: " + takeFailureWords() + ".";
+}
+
+// After a rewrite that went through: a step that failed without keeping the
+// list from being replaced (making the rename durable, closing the old
+// file) is told.
+Text afterRewrite(const Text& done) {
+  if (!data::areaListFile.isOpen()) return notReopened();
+  if (ioPending()) return done + ", but: " + takeFailureWords() + ".";
+  return {};
+}
+
+// Readings of DIRS.DAT that a write by the board's software may make a
+// rewrite start again.
+constexpr int kAttempts = 4;
+
+enum class AtArea { rewritten, gone, failed };
+
+// The areas of `areas` whose file name is `fileName` (in any case).
+unsigned areasNaming(const std::vector<data::AreaRecord>& areas, const Text& fileName) {
+  const Text key = upCase(fileName);
+  return static_cast<unsigned>(std::count_if(areas.begin(), areas.end(), [&](const data::AreaRecord& a) {
+    return upCase(data::fieldText(a.fileName)) == key;
+  }));
+}
+
+// Finds the area kav read as `chosen` (record `index` then; none: the list
+// had no area) in DIRS.DAT as it is now and lets `rewrite` replace the list
+// with the change made at its index there (refusing a list changed since
+// that reading).  When the board's software wrote the list meanwhile, it is
+// read and the area looked for again.  failed: the failure is pending.
+AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::function<bool(unsigned at)>& rewrite) {
+  for (int attempt = 1;; ++attempt) {
+    std::vector<data::AreaRecord> now;
+    if (!data::readAreasNow(now)) return AtArea::failed;
+    unsigned at = 0;
+    if (chosen) {
+      const std::optional<unsigned> found = data::locateArea(now, index, *chosen);
+      if (!found) return AtArea::gone;
+      at = *found;
+    }
+    if (rewrite(at)) return AtArea::rewritten;
+    if (pendingIoFailure().code != dos::sharingViolation || attempt == kAttempts || !data::areaListFile.isOpen())
+      return AtArea::failed;
+    clearPendingIo();
+  }
+}
+
+}  // namespace
+
+data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& fileName) {
+  data::AreaRecord area = highlighted;
+  data::setFieldText(area.name, kNewAreaName);
+  data::setFieldText(area.fileName, fileName);
+  data::setFieldText(area.path, "C:\\");
+  area.dsl = 10;
+  area.age = 0;
+  area.dar = 0;
+  area.maxFiles = 499;
+  area.mask = 0;
+  area.type = 0;
+  return area;
+}
+
+Text takeFailureWords() {
+  // Nothing pending: the failure left no number behind.
+  Text words = ioPending() ? Text(failureReason(pendingIoFailure())) : Text(failureReason(dos::ok));
+  clearPendingIo();
+  return words;
+}
+
+// A path is free only when nothing is there for sure: a file that only
+// could not be seen would be written over.
+bool pathTaken(const Text& path) { return platform::filePresence(path) != platform::FilePresence::missing; }
+
+Text areaFilePath(const Text& fileName, const char* extension) {
+  return platform::joinPlainName(data::bbsConfig.dataDir, fileName + extension);
+}
+
+Text unusedNewFileName(IoFailure* cannotTell) {
+  std::set<Text> used;
+  const unsigned count = recordsInList();
+  for (unsigned index = 0; index < count; ++index) {
+    data::AreaRecord area;
+    if (data::readArea(index, area, OnError::lenient)) used.insert(upCase(data::fieldText(area.fileName)));
+  }
+  for (unsigned suffix = 0; suffix <= kLastNewSuffix; ++suffix) {
+    const Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
+    IoFailure why;
+    const bool taken = used.contains(name) || nameTaken(name, why);
+    if (why.code != dos::ok) {
+      if (cannotTell) *cannotTell = why;
+      return {};
+    }
+    if (!taken) return name;
+  }
+  return {};
+}
+
+AreaChange insertNewArea(unsigned after) {
+  AreaChange change;
+  const unsigned count = recordsInList();
+  if (count == 0 && ioPending()) {
+    change.problem = "Cannot read the area list: " + takeFailureWords() + ".";
+    return change;
+  }
+  // The first area of an empty list (or of one holding only a partial
+  // record) starts from a blank record.
+  after = std::min(after, count);
+  if (count > 0) after = std::max(after, 1u);
+
+  data::AreaRecord highlighted;
+  if (after > 0 && !data::shownArea(after - 1, highlighted)) {
+    change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
+    return change;
+  }
+  IoFailure cannotTell;
+  const Text fileName = unusedNewFileName(&cannotTell);
+  if (cannotTell.code != dos::ok) {
+    const Text& path = cannotTell.path;
+    change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) + " is there: " +
+                     Text(failureReason(cannotTell)) + ".";
+    return change;
+  }
+  if (fileName.empty()) {
+    change.problem = "No free file name: NEW to NEW99999 are all taken.";
+    return change;
+  }
+  const data::AreaRecord fresh = newAreaRecord(highlighted, fileName);
+
+  const Text listPath = areaFilePath(fileName, ".DIR");
+  const Text descPath = areaFilePath(fileName, ".EXT");
+  // The new list has the record size most of the board's lists have.
+  const std::size_t recordSize = data::newListLayout().recordSize;
+  std::array<char, data::kFileRecordSize> header;
+  data::encodeFileRecord(data::newAreaListHeader(), data::FileBytes(header.data(), recordSize));
+  if (!createWhole(listPath, recordSize, header.data(), 1)) {
+    change.problem = "Cannot create " + fileName + ".DIR: " + takeFailureWords() + ".";
+    return change;
+  }
+  Text late = ioPending() ? takeFailureWords() : Text();
+  if (!createWhole(descPath, 1, nullptr, 0)) {
+    change.problem = "Cannot create " + fileName + ".EXT: " + takeFailureWords() + ".";
+    platform::eraseFile(listPath, OnError::lenient);
+    clearPendingIo();
+    return change;
+  }
+  if (late.empty() && ioPending()) late = takeFailureWords();
+
+  // The new area goes after the highlighted one wherever the board's
+  // software moved it meanwhile (first on a list that had none).
+  const AtArea placed = rewriteAtArea(after == 0 ? nullptr : &highlighted, after == 0 ? 0 : after - 1, [&](unsigned at) {
+    return data::replaceAreaList(
+        [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
+          out.write(area);
+          if (after > 0 && number == at + 1) out.write(fresh);
+        },
+        [&](data::AreaListWriter& out) {
+          if (after == 0) out.write(fresh);
+        },
+        platform::ChangedTarget::refuse);
+  });
+  if (placed != AtArea::rewritten) {
+    if (placed == AtArea::gone) {
+      change.problem = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
+      data::reopenAreaList();
+    } else {
+      change.problem = notChanged();
+    }
+    // The two files are empty and were made a moment ago: nobody else has
+    // them.
+    const bool failurePending = ioPending();
+    platform::eraseFile(listPath, OnError::lenient);
+    platform::eraseFile(descPath, OnError::lenient);
+    if (!failurePending) clearPendingIo();
+    return change;
+  }
+  change.done = true;
+  change.problem = afterRewrite("Area added");
+  if (change.problem.empty() && !late.empty()) change.problem = "Area added, but: " + late + ".";
+  return change;
+}
+
+std::vector<unsigned> areasSharingFiles(unsigned number) {
+  std::vector<unsigned> sharing;
+  data::AreaRecord area;
+  if (number == 0 || !data::readArea(number - 1, area, OnError::lenient)) return sharing;
+  const Text name = upCase(data::fieldText(area.fileName));
+  const unsigned count = recordsInList();
+  for (unsigned other = 1; other <= count; ++other) {
+    if (other == number) continue;
+    // An area that cannot be read may share the files: it counts, so that
+    // the operator is asked before they go.
+    data::AreaRecord candidate;
+    if (!data::readArea(other - 1, candidate, OnError::lenient) || upCase(data::fieldText(candidate.fileName)) == name) {
+      sharing.push_back(other);
+    }
+  }
+  return sharing;
+}
+
+AreaChange removeArea(unsigned number, bool eraseFiles) {
+  AreaChange change;
+  // The area as kav shows it, found in DIRS.DAT as it is now: the board's
+  // software may have added or dropped areas since.
+  data::AreaRecord shown;
+  if (number == 0 || !data::shownArea(number - 1, shown)) {
+    change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
+    return change;
+  }
+  // The other areas with its files, as the operator saw the list.
+  const unsigned sharedBefore = std::max(areasNaming(data::areasAsRead(), data::fieldText(shown.fileName)), 1u) - 1;
+  data::AreaRecord removed;
+  bool found = false;
+  const AtArea placed = rewriteAtArea(&shown, number - 1, [&](unsigned at) {
+    found = false;
+    return data::replaceAreaList(
+        [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
+          if (n == at + 1) {
+            removed = area;
+            found = true;
+          } else {
+            out.write(area);
+          }
+        },
+        {}, platform::ChangedTarget::refuse);
+  });
+  if (placed == AtArea::gone) {
+    change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
+    data::reopenAreaList();
+    clearPendingIo();
+    return change;
+  }
+  if (placed == AtArea::failed) {
+    change.problem = notChanged();
+    return change;
+  }
+  change.done = true;
+  change.problem = afterRewrite("Area deleted");
+  if (!eraseFiles || !found || !data::areaListFile.isOpen()) return change;
+  // The files go only when no area that the operator was not asked about
+  // names them: the board's software may have added one meanwhile.
+  const Text fileName = data::fieldText(removed.fileName);
+  if (areasNaming(data::areasAsRead(), fileName) > sharedBefore) return change;
+  Text kept, words;
+  for (const char* extension : {".DIR", ".EXT"}) {
+    if (platform::eraseFile(areaFilePath(fileName, extension), OnError::lenient)) continue;
+    const DosError code = pendingIoFailure().code;
+    Text why = takeFailureWords();
+    if (code == dos::fileNotFound || code == dos::pathNotFound) continue;  // nothing to erase
+    kept += kept.empty() ? fileName + extension : "/" + Text(extension);
+    words = why;
+  }
+  if (!kept.empty()) change.problem = "Area deleted; " + kept + " not erased: " + words + ".";
+  return change;
+}
+
+}  // namespace kav::board

@@ -1,0 +1,88 @@
+// Inserting and removing areas: the area list rewritten through the data
+// layer's crash-safe replacement, and the files that belong to the area.
+//
+//   AreaChange c = insertNewArea(browseState().currentArea);
+//   if (c.done) ++currentArea;            // the new area follows it
+//   if (!c.problem.empty()) ...tell the operator...
+//
+//   std::vector<unsigned> others = areasSharingFiles(n);
+//   AreaChange c = removeArea(n, others.empty() /* erase its files */);
+//
+// Areas are given by their one-based number (record index + 1).
+//
+// A new area's files get a name that nothing on the board uses yet: NEW,
+// or NEW1, NEW2 ... when a NEW.DIR or NEW.EXT is already in the data
+// directory or another area's file name is NEW.  So an earlier new area
+// that kept the default name keeps its list, and no two areas come to share
+// their files by accident.
+//
+// Order of the steps, so that a failure or a kill at any point loses
+// nothing: an insert creates the new area's files first and rewrites the
+// list afterwards (a list that could not be rewritten takes the two empty
+// files away again); a removal rewrites the list first and erases the
+// area's files only once no record names them.  The list itself is always
+// the old one or the new one.
+#pragma once
+
+#include <vector>
+
+#include "data/area_record.h"
+#include "platform/io_errors.h"
+#include "platform/text.h"
+
+namespace kav::board {
+
+inline constexpr const char* kNewAreaName = "NEW";
+
+// What became of a change to the area list or to an area's record.
+struct AreaChange {
+  bool done = false;  // DIRS.DAT holds the change
+  Text problem;       // what went wrong, in words for the operator (short
+                      // enough for the message window's row); empty when
+                      // every step went through.  The failure is told here
+                      // and no longer pending -- except when DIRS.DAT
+                      // could not be opened again: the run cannot go on
+                      // without it, so the next strict operation ends it
+                      // with the failure's report.
+};
+
+// `highlighted` with the fields of a fresh area over it: name NEW, the
+// given file name, path C:\, DSL 10, age 0, DAR 0, max files 499, mask 0,
+// type 0.  The bytes after each text's NUL stay those of `highlighted`.
+data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& fileName);
+
+// The first of NEW, NEW1, NEW2 ... (at most 8 characters) for which neither
+// a .DIR nor a .EXT file is in the data directory and no area of the list
+// has that file name (in any case); empty when all are taken, and empty
+// with `cannotTell` set when whether such a file is there cannot be told.
+Text unusedNewFileName(IoFailure* cannotTell = nullptr);
+
+// The pending file failure in words ("disk write error"), no longer
+// pending: the caller tells the operator instead.
+Text takeFailureWords();
+
+// True when a file or a directory of that path exists, or when that cannot
+// be told.
+bool pathTaken(const Text& path);
+
+// The data directory's file `fileName` + `extension` (".DIR", ".EXT").  A
+// name that is no plain file name names no file (platform/dos_path.h).
+Text areaFilePath(const Text& fileName, const char* extension);
+
+// Adds a new area after area `after` (the first one when the list holds no
+// area, starting from a blank record): its .DIR holding the header of a new
+// area's list, its .EXT empty, its record in DIRS.DAT.  When the result is
+// not done, DIRS.DAT and the data directory are as they were.
+AreaChange insertNewArea(unsigned after);
+
+// The numbers of the other areas whose file name is that of area `number`
+// (compared without regard to case): they use the same .DIR and .EXT files.
+// An area whose record cannot be read is counted among them.
+std::vector<unsigned> areasSharingFiles(unsigned number);
+
+// Removes area `number` from DIRS.DAT; with `eraseFiles`, its .DIR and .EXT
+// are erased afterwards (those that exist).  When the list could not be
+// rewritten, nothing is changed.
+AreaChange removeArea(unsigned number, bool eraseFiles);
+
+}  // namespace kav::board

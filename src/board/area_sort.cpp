@@ -1,0 +1,296 @@
+#include "board/area_sort.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "board/list_append.h"
+#include "data/area_list.h"
+#include "data/file_list.h"
+#include "platform/file_watch.h"
+
+namespace kav::board {
+namespace {
+
+using platform::DosFile;
+
+// Sorted entries are gathered into blocks of this many (about 1 MB) before
+// they are written: large writes are what the disk takes fastest.
+constexpr std::uint32_t kWriteBlockRecords = 7168;
+
+const std::array<std::uint8_t, 256>& upperTable() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = upCase(static_cast<std::uint8_t>(c));
+    return t;
+  }();
+  return table;
+}
+
+std::uint32_t dateSecondsOf(const void* record) {
+  return data::getU32(static_cast<const char*>(record) + data::file_layout::dateSecondsOffset);
+}
+
+// What the engine sorts for each entry: its sort key, worked out once from
+// the record, and its place in the list as read (0 for entry 1).  Keys
+// compare as two unsigned numbers, `major` first.
+//   by name: the 13 bytes of the name field, upper-cased up to the NUL and
+//            0 from there on, most significant first: 8 in `major`, 5 at
+//            the top of `minor`.  A NUL sorts before every character, so
+//            this is lessByName's order.
+//   by date: dateSeconds in `major`.
+// The place fills the low 16 bits of `minor`, so equal names or dates keep
+// the order they had.
+struct EntryKey {
+  std::uint64_t major = 0;
+  std::uint64_t minor = 0;
+};
+static_assert(sizeof(EntryKey) == 16, "an entry key fits the engine's slot");
+static_assert(data::file_layout::fileNameSize == 13, "the name key holds 13 bytes");
+
+EntryKey entryKey(const char* record, std::uint16_t place, SortMode mode, const std::array<std::uint8_t, 256>& upper) {
+  EntryKey key;
+  if (mode == SortMode::byDate) {
+    key.major = dateSecondsOf(record);
+  } else {
+    // Every byte from the first NUL on counts as 0: `live` turns to 0 at
+    // the NUL and stays so (a mask, not a loop that stops: quicker).
+    const auto* name = reinterpret_cast<const std::uint8_t*>(record + data::file_layout::fileNameOffset);
+    std::uint64_t live = ~std::uint64_t{0};
+    auto next = [&](std::size_t i) {
+      const std::uint64_t c = upper[name[i]];
+      if (c == 0) live = 0;
+      return c & live;
+    };
+    for (std::size_t i = 0; i < 8; ++i) key.major = key.major << 8 | next(i);
+    for (std::size_t i = 8; i < 13; ++i) key.minor = key.minor << 8 | next(i);
+    key.minor <<= 24;
+  }
+  key.minor |= place;
+  return key;
+}
+
+std::uint16_t placeOf(const EntryKey& key) { return static_cast<std::uint16_t>(key.minor); }
+
+struct KeyOrder {
+  bool operator()(const void* a, const void* b) const {
+    const auto* x = static_cast<const EntryKey*>(a);
+    const auto* y = static_cast<const EntryKey*>(b);
+    return x->major < y->major || (x->major == y->major && x->minor < y->minor);
+  }
+};
+
+// The list as it lies in memory during a sort: the header and the entries
+// in list order, and room to gather the sorted entries for writing.
+struct ListInMemory {
+  const char* records = nullptr;  // record 0 (the header) to record `entries`
+  std::uint32_t entries = 0;
+  char* writeBlock = nullptr;     // kWriteBlockRecords records, or `entries` when fewer
+  std::uint16_t* places = nullptr;  // where each entry of the write block comes from
+  std::uint32_t writeBlockRecords = 0;
+  std::size_t recordSize = data::kFileRecordSize;  // the list's own
+
+  const char* entry(std::uint16_t place) const { return records + (std::size_t{place} + 1) * recordSize; }
+};
+
+// Fills the write block with the next entries in sorted order; how many.
+// The entries lie all over the list, so each is fetched from memory a few
+// entries ahead of its copy instead of stalling the copy.
+std::uint32_t gatherSorted(SortSession& session, const ListInMemory& memory) {
+  std::uint32_t count = 0;
+  EntryKey key;
+  while (count < memory.writeBlockRecords && session.getElement(&key)) memory.places[count++] = placeOf(key);
+  constexpr std::uint32_t kAhead = 16;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const char* coming = memory.entry(memory.places[i + kAhead]);
+      __builtin_prefetch(coming);
+      __builtin_prefetch(coming + 64);
+      __builtin_prefetch(coming + memory.recordSize - 1);
+    }
+    std::memcpy(memory.writeBlock + std::size_t{i} * memory.recordSize, memory.entry(memory.places[i]),
+                memory.recordSize);
+  }
+  return count;
+}
+
+// Reads the header and `entries` entries of `list` in one piece and offers
+// the engine a key for each.  When memory runs out nothing more is offered
+// and `putFailed` is set.
+void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, SortMode mode, ListInMemory& memory,
+                 bool& putFailed) {
+  const std::uint32_t writeBlockRecords = std::min(entries, kWriteBlockRecords);
+  const std::size_t recordSize = list.recordSize();
+  const std::size_t listBytes = (std::size_t{entries} + 1) * recordSize;
+  const std::size_t writeBytes = std::size_t{writeBlockRecords} * recordSize;
+  auto* block = static_cast<char*>(
+      session.allocate(listBytes + writeBytes + std::size_t{writeBlockRecords} * sizeof(std::uint16_t)));
+  if (block == nullptr) {
+    putFailed = true;
+    return;
+  }
+  std::size_t got = 0;
+  list.seek(0, OnError::strict);
+  list.readBlock(block, std::size_t{entries} + 1, got, OnError::strict);
+  if (got == 0) return;
+  memory.records = block;
+  memory.entries = static_cast<std::uint32_t>(got - 1);  // fewer only when the file shrank meanwhile
+  memory.writeBlock = block + listBytes;
+  memory.places = reinterpret_cast<std::uint16_t*>(block + listBytes + writeBytes);
+  memory.writeBlockRecords = writeBlockRecords;
+  memory.recordSize = recordSize;
+  const auto& upper = upperTable();
+  for (std::uint32_t i = 0; i < memory.entries; ++i) {
+    const auto place = static_cast<std::uint16_t>(i);
+    const EntryKey key = entryKey(memory.entry(place), place, mode, upper);
+    if (!session.putElement(&key)) {
+      putFailed = true;
+      return;
+    }
+  }
+}
+
+// Writes the new list: the header as read, the entries in the engine's
+// order, then whatever the old file holds beyond them.  False when another
+// program changed the list meanwhile and its version was kept.
+bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath) {
+  if (memory.records == nullptr) return true;  // the file was emptied meanwhile: nothing to write
+  IoFailure failure;
+  bool otherRecordSize = false;
+  const bool replaced = rewriteList(
+      listPath,
+      [&](DosFile& oldList, DosFile& newList) {
+        // Another program wrote the list in the other record size meanwhile.
+        if (newList.recordSize() != memory.recordSize) {
+          otherRecordSize = true;
+          return false;
+        }
+        std::size_t written = 0;
+        if (!newList.writeBlock(memory.records, 1, written, OnError::lenient)) return false;
+        // The disk starts on each block while the next one is gathered.
+        while (const std::uint32_t count = gatherSorted(session, memory)) {
+          if (!newList.writeBlock(memory.writeBlock, count, written, OnError::lenient)) return false;
+          newList.startFlush();
+        }
+        const std::uint64_t records = oldList.recordCount(OnError::lenient);
+        const std::uint64_t rest = std::uint64_t{memory.entries} + 1;
+        return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
+      },
+      failure);
+  if (!replaced && failure.code != dos::sharingViolation && !otherRecordSize) ioFailed(OnError::strict, failure);
+  return replaced;
+}
+
+// The list is noted as the sort starts to read it, so that a change another
+// program makes before the sorted list is in place stops the replacement.
+class NotedWhileSorted {
+ public:
+  explicit NotedWhileSorted(const Text& listPath) : path_(listPath), own_(!platform::isFileStateNoted(listPath)) {
+    platform::noteFileState(path_);
+  }
+  ~NotedWhileSorted() {
+    if (own_) platform::forgetFileState(path_);
+  }
+  NotedWhileSorted(const NotedWhileSorted&) = delete;
+  NotedWhileSorted& operator=(const NotedWhileSorted&) = delete;
+
+ private:
+  Text path_;
+  bool own_;
+};
+
+}  // namespace
+
+std::vector<Text> AreaSortResult::messages() const {
+  std::vector<Text> out;
+  if (putFailed) out.emplace_back("Couldn't put an element!");
+  if (status == SortStatus::outOfMemory) out.emplace_back("Out of memory!");
+  if (status == SortStatus::tooManyElements) out.emplace_back("Too Many Elements!");
+  if (listChanged) out.emplace_back("The list changed on disk meanwhile; it was kept unsorted.");
+  if (!readOnlyWords.empty()) out.push_back(readOnlyWords);
+  return out;
+}
+
+bool lessByName(const void* a, const void* b) {
+  const auto* x = static_cast<const std::uint8_t*>(a);
+  const auto* y = static_cast<const std::uint8_t*>(b);
+  const auto& upper = upperTable();
+  for (std::size_t i = 0; i < data::file_layout::fileNameSize; ++i) {
+    // The NUL that ends a name upper-cases to itself and sorts before every
+    // character, so the shorter of two names that agree up to it comes first.
+    const std::uint8_t cx = upper[x[i]], cy = upper[y[i]];
+    if (cx != cy) return cx < cy;
+    if (cx == 0) return false;
+  }
+  return false;
+}
+
+bool lessByDate(const void* a, const void* b) { return dateSecondsOf(a) < dateSecondsOf(b); }
+
+namespace {
+
+AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
+  AreaSortResult result;
+  const NotedWhileSorted noted(listPath);
+  const ListShape shape = inspectList(listPath);
+  if (!shape.hasHeader) return result;
+  result.listFound = true;
+  if (!shape.layout.writable) {
+    result.readOnlyWords = data::readOnlyWords(listPath, shape.layout.why);
+    return result;
+  }
+  // The entries the header counts, as far as the file holds them.
+  result.entries = shape.entries;
+  if (result.entries < 2) return result;  // nothing can change
+
+  DosFile list;
+  data::ListLayout layout;
+  data::openListFile(list, listPath, OnError::strict, platform::OpenMode::readOnly, layout);
+  if (!layout.writable || layout.recordSize != shape.layout.recordSize) {
+    // Another program wrote the list in another shape meanwhile.
+    result.listChanged = true;
+    return result;
+  }
+  ListInMemory memory;
+  result.status = sortRecordsWith(
+      static_cast<std::uint16_t>(result.entries + 1),
+      sizeof(EntryKey),
+      [&](SortSession& session) { feedRecords(session, list, result.entries, mode, memory, result.putFailed); },
+      KeyOrder{},
+      [&](SortSession& session) {
+        list.close(OnError::lenient);
+        result.listChanged = !fetchRecords(session, memory, listPath);
+      },
+      allocator);
+  if (list.isOpen()) list.close(OnError::lenient);
+  if (result.sorted()) result.entries = memory.entries;
+  return result;
+}
+
+}  // namespace
+
+AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+  // The current list is open again afterwards (strictly, as when it was
+  // first opened): its file may have been replaced under the open handle.
+  const bool reopen = data::currentListFile.isOpen();
+  if (reopen) data::currentListFile.close(OnError::lenient);
+  const AreaSortResult result = sortList(data::fileListPath(areaNumber - 1u), mode, allocator);
+  if (reopen) data::listOpen = platform::fileExists(data::currentListPath) && data::reopenFileList(OnError::strict);
+  return result;
+}
+
+SortAllResult sortAllAreas(SortMode mode, const std::function<bool(const SortAllStep&)>& progress,
+                           SortAllocator& allocator) {
+  SortAllResult all;
+  const std::uint16_t areas = data::areaCount();
+  for (std::uint16_t area = 1; area <= areas; ++area) {
+    if (progress && !progress(SortAllStep{area, areas, data::areaTitle(area - 1u)})) {
+      all.interrupted = true;
+      break;
+    }
+    all.areas.push_back(sortArea(area, mode, allocator));
+  }
+  return all;
+}
+
+}  // namespace kav::board

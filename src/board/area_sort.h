@@ -1,0 +1,91 @@
+// Sorting an area's file list by file name or by upload date, on the
+// record sort engine (sort_engine.h).
+//
+//   AreaSortResult r = sortArea(currentArea, SortMode::byName);
+//   for (const Text& m : r.messages()) showError(m);
+//
+//   SortAllResult all = sortAllAreas(SortMode::byDate, [&](const SortAllStep& s) {
+//     showMessage("Working", "Sorting " + s.title + "...");
+//     return !escapePressed();
+//   });
+//
+// The whole list is read into memory in one piece and the engine sorts a
+// small key per entry (the upper-cased name or the date, and where the
+// entry lies); the list is written back, in large blocks, through the
+// scratch file "$0$0$0$0.$0$" and a crash-safe replacement: the header as
+// it was, the entries in their new order, then any records the file holds
+// beyond the header's count, unchanged.  Whatever fails, and wherever
+// the process is killed, the list is the old one or the sorted one.  When
+// memory runs out the list is not touched.  An I/O error while reading or
+// writing the list ends the program with the run-time error report (the
+// list is then still the old one).
+//
+// Areas are numbered from 1, like currentArea.  When a current list is open
+// (data/file_list.h) it is open again afterwards, so the file browser reads
+// the sorted list when it sorted its own area.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "board/sort_engine.h"
+#include "platform/text.h"
+
+namespace kav::board {
+
+enum class SortMode : std::uint8_t { byName = 1, byDate = 2 };
+
+struct AreaSortResult {
+  bool listFound = false;       // the area has a list file with a header
+  std::uint32_t entries = 0;    // the entries that were sorted
+  SortStatus status = SortStatus::sorted;
+  bool putFailed = false;       // an entry could not be taken into memory
+  // Another program changed the list since it was read, and its version was
+  // kept (platform/file_watch.h): the list was not sorted.
+  bool listChanged = false;
+  // The list's record size cannot be told (data/list_layout.h): it was not
+  // sorted, and this says why.
+  Text readOnlyWords;
+
+  bool sorted() const { return status == SortStatus::sorted && !listChanged && readOnlyWords.empty(); }
+  // What to tell the operator, in order: "Couldn't put an element!" when an
+  // entry could not be taken in, then "Out of memory!" or "Too Many
+  // Elements!" for the status, or that the changed list was kept, or why
+  // the list is read-only; nothing after a good sort.
+  std::vector<Text> messages() const;
+};
+
+// Sorts the area's list ascending: A before B, older before newer.  Equal
+// names or dates may come out in either order.  A missing list sorts
+// nothing and is no error.
+AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode,
+                        SortAllocator& allocator = defaultSortAllocator());
+
+// The orders, on two list records (of either size).  By name: the fileName field up
+// to its NUL, upper-cased with the program-wide mapping, character by
+// character, blanks counting ('READ    .ME' before 'README  .TXT'), a
+// prefix first.  By date: dateSeconds as an unsigned number.  The sort
+// itself compares keys worked out once per entry, which order the entries
+// exactly as these do.
+bool lessByName(const void* a, const void* b);
+bool lessByDate(const void* a, const void* b);
+
+struct SortAllStep {
+  std::uint16_t area = 0;   // about to be sorted
+  std::uint16_t areas = 0;  // how many there are
+  Text title;               // areaTitle of the area ("Uploads #0")
+};
+
+struct SortAllResult {
+  std::vector<AreaSortResult> areas;  // one per area sorted, in order
+  bool interrupted = false;           // the progress callback asked to stop
+};
+
+// "Sort All Areas": every area of the area list in turn.  `progress` is
+// called before each area; false stops before that area.  An area whose
+// sort fails for memory does not stop the others.
+SortAllResult sortAllAreas(SortMode mode, const std::function<bool(const SortAllStep&)>& progress = {},
+                           SortAllocator& allocator = defaultSortAllocator());
+
+}  // namespace kav::board

@@ -1,0 +1,392 @@
+#include "board/entry_move.h"
+
+#include <algorithm>
+
+#include "board/entry_edit.h"
+#include "board/list_append.h"
+#include "board/list_follow.h"
+#include "board/list_rewrite.h"
+#include "data/area_list.h"
+#include "data/entry_identity.h"
+#include "data/ext_desc.h"
+#include "data/file_list.h"
+#include "platform/directory_listings.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_watch.h"
+
+namespace kav::board {
+namespace {
+
+using data::FileRecord;
+
+bool copyFailed(CopyResult result) {
+  return result != CopyResult::copied && result != CopyResult::sameFile;
+}
+
+bool keptOthersVersion(const IoFailure& failure) { return failure.code == dos::sharingViolation; }
+
+// The entries move as they are on disk now: when the board's software
+// changed the source list since kav read it, the list is read again and
+// each entry is looked for there by identity (data/entry_identity.h); the
+// tags and the highlight follow their entries.  An entry that is gone, or
+// can no longer be told apart, does not move.
+void followSourceList(std::vector<EntryMove>& entries, TagTable& tags, std::uint32_t& current) {
+  const std::vector<FileRecord> before = data::entriesAsRead();
+  std::vector<std::uint32_t> numbers;
+  for (const EntryMove& m : entries)
+    if (m.entry >= 1 && m.entry <= before.size()) numbers.push_back(m.entry);
+  const std::vector<data::EntryRef> refs = data::refsTo(before, numbers);
+  // Opening the list is strict, as at the file level's start: a list that
+  // cannot be opened again would make every entry look gone, without a word.
+  data::reopenFileList(OnError::strict);
+  followChangedList(tags, before, current);
+  std::size_t next = 0;
+  for (EntryMove& m : entries) {
+    if (m.entry < 1 || m.entry > before.size()) continue;
+    const data::Location at = data::locateEntry(data::entriesAsRead(), refs[next++]);
+    if (at.found == data::Found::here) m.entry = at.number;
+    else m.outcome = MoveOutcome::sourceChanged;
+  }
+  std::sort(entries.begin(), entries.end(), [](const EntryMove& a, const EntryMove& b) { return a.entry < b.entry; });
+}
+
+// An entry on its way: where it stands in the summary, its record and
+// where its file is.
+struct Moving {
+  EntryMove* move;
+  FileRecord record;
+  Text sourcePath;
+  bool overwrote = false;  // the copy took the place of another file of that name
+  bool copied() const { return move->fileFound && move->copy == CopyResult::copied; }
+};
+
+// Failures the operator is told about through the summary are not left
+// pending to end the program later; an older pending error stays.
+class PendingGuard {
+ public:
+  PendingGuard() : pendingBefore_(ioPending()) {}
+  void settle() const {
+    if (!pendingBefore_) clearPendingIo();
+  }
+
+ private:
+  bool pendingBefore_;
+};
+
+enum class CopyStep { takesPart, staysHere, stop };
+
+// Whether the copy may go where it is to go: another file of that name in
+// the destination directory is written over only when the operator says
+// so.  The same file by another road is left to the copy (result 1).
+CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQuestion& overwrite, bool& overwrites) {
+  overwrites = false;
+  switch (platform::filePresence(move.destinationPath)) {
+    case platform::FilePresence::missing: return CopyStep::takesPart;
+    case platform::FilePresence::there:
+      if (upCase(sourcePath) == upCase(move.destinationPath) ||
+          platform::sameExistingFile(sourcePath, move.destinationPath))
+        return CopyStep::takesPart;
+      break;
+    default:  // something else of that name, or cannot tell: the copy cannot go there safely
+      move.copy = CopyResult::destinationNotCreated;
+      move.outcome = MoveOutcome::copyFailed;
+      return CopyStep::staysHere;
+  }
+  switch (overwrite ? overwrite(move.fileName) : OverwriteAnswer::no) {
+    case OverwriteAnswer::yes: overwrites = true; return CopyStep::takesPart;
+    case OverwriteAnswer::no: move.outcome = MoveOutcome::notOverwritten; return CopyStep::staysHere;
+    case OverwriteAnswer::stop: break;
+  }
+  move.outcome = MoveOutcome::notReached;
+  return CopyStep::stop;
+}
+
+// Step 1 for one entry: copies its file, if it has one.  staysHere when the
+// entry does not take part in the rest of the move.
+CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory,
+                       Moving& moving, const OverwriteQuestion& overwrite) {
+  const Text sourcePath = platform::joinPlainName(sourceDirectory, move.fileName);
+  move.destinationPath = platform::joinPlainName(destinationDirectory, move.fileName);
+  // A file that only could not be seen must not be left behind, unlisted,
+  // while its record moves: the entry stays, as after a failed copy.
+  const platform::FilePresence presence = platform::filePresence(sourcePath);
+  if (presence == platform::FilePresence::unknown) {
+    move.fileFound = true;
+    move.copy = CopyResult::sourceNotOpened;
+    move.outcome = MoveOutcome::copyFailed;
+    return CopyStep::staysHere;
+  }
+  move.fileFound = presence == platform::FilePresence::there;
+  if (move.fileFound) {
+    if (const CopyStep step = mayCopyOver(move, sourcePath, overwrite, moving.overwrote); step != CopyStep::takesPart)
+      return step;
+    move.copy = copyFile(sourcePath, move.destinationPath);
+    if (copyFailed(move.copy)) {
+      move.outcome = MoveOutcome::copyFailed;
+      return CopyStep::staysHere;
+    }
+  }
+  moving.move = &move;
+  moving.sourcePath = sourcePath;
+  return CopyStep::takesPart;
+}
+
+// The summary before anything is done: the entries asked for, ascending
+// and each once, and the highlight where it is.
+MoveSummary startSummary(const std::vector<std::uint32_t>& requested, std::uint32_t current) {
+  MoveSummary summary;
+  summary.currentEntry = current;
+  std::vector<std::uint32_t> wanted(requested);
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  for (std::uint32_t entry : wanted) {
+    summary.entries.emplace_back();
+    summary.entries.back().entry = entry;
+  }
+  return summary;
+}
+
+// The destination must be another area of the list; when it is not, every
+// entry is told why it stays, and true is returned.
+bool refuseDestination(MoveSummary& summary, std::uint16_t sourceArea, std::uint16_t destinationArea) {
+  const unsigned areas = data::areaCount();
+  const MoveOutcome refusal = destinationArea == sourceArea                 ? MoveOutcome::sameArea
+                              : destinationArea < 1 || destinationArea > areas ? MoveOutcome::noSuchArea
+                                                                              : MoveOutcome::moved;
+  if (refusal == MoveOutcome::moved) return false;
+  for (EntryMove& m : summary.entries)
+    m.outcome = m.entry >= 1 && m.entry <= summary.sourceEntries ? refusal : MoveOutcome::noSuchEntry;
+  return true;
+}
+
+// The source list as it is on disk now (followSourceList), and the entries
+// the header counts, as far as the file holds them.
+void readSourceAfresh(MoveSummary& summary, TagTable& tags) {
+  if (data::listChangedOnDisk()) followSourceList(summary.entries, tags, summary.currentEntry);
+  summary.sourceEntries = reachableEntries();
+}
+
+struct MoveDirectories {
+  Text source;
+  Text destination;
+};
+
+// A directory out of reach would make every file look missing: the
+// records would move and the files stay behind, unlisted.  True when one
+// is, with every entry told so.
+bool refuseUnreachable(MoveSummary& summary, const MoveDirectories& directories) {
+  for (const Text& directory : {directories.source, directories.destination}) {
+    const std::string unmapped = platform::unmappedDriveOf(directory);
+    if (unmapped.empty()) continue;
+    summary.unreachable = utf8ToCp437(unmapped);
+    for (EntryMove& m : summary.entries)
+      m.outcome =
+          m.entry >= 1 && m.entry <= summary.sourceEntries ? MoveOutcome::unreachable : MoveOutcome::noSuchEntry;
+    return true;
+  }
+  return false;
+}
+
+// Nothing moves when the source's or the destination's record size cannot
+// be told; true then, with the words that say why.
+bool refuseReadOnly(MoveSummary& summary, const Text& destinationList, const ListShape& destination) {
+  if (data::currentListLayout.writable && destination.layout.writable) return false;
+  summary.readOnlyWords = !data::currentListLayout.writable
+                              ? data::readOnlyWords(data::currentListPath, data::currentListLayout.why)
+                              : data::readOnlyWords(destinationList, destination.layout.why);
+  for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::listReadOnly;
+  return true;
+}
+
+// Step 1: each file is copied into the destination directory; the source
+// file stays.  Gives the entries that take part in the rest of the move,
+// as many as the destination list has room for.
+std::vector<Moving> copyFiles(MoveSummary& summary, const MoveDirectories& directories, std::uint16_t room,
+                              const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+  const std::uint32_t count = summary.sourceEntries;
+  std::vector<Moving> moving;
+  for (std::size_t i = 0; i < summary.entries.size(); ++i) {
+    EntryMove& m = summary.entries[i];
+    if (m.outcome == MoveOutcome::sourceChanged) continue;
+    if (m.entry < 1 || m.entry > count) {
+      m.outcome = MoveOutcome::noSuchEntry;
+      continue;
+    }
+    FileRecord record;
+    data::shownEntry(m.entry, record, OnError::strict);
+    m.fileName = data::nameKey(record.fileName);
+    if (progress && !progress(i, summary.entries.size(), m.fileName)) {
+      summary.interrupted = true;
+      break;
+    }
+    if (moving.size() >= room) {
+      m.outcome = MoveOutcome::destinationFull;
+      continue;
+    }
+    Moving next;
+    const CopyStep step = copyEntryFile(m, directories.source, directories.destination, next, overwrite);
+    if (step == CopyStep::stop) {
+      summary.interrupted = true;
+      break;
+    }
+    if (step == CopyStep::staysHere) continue;
+    next.record = record;
+    moving.push_back(std::move(next));
+  }
+  return moving;
+}
+
+// Step 2: the records join the destination list, in one rewrite.  False
+// when they could not; the copies are taken back then.
+bool appendToDestination(const std::vector<Moving>& moving, const Text& destinationList, const PendingGuard& pending) {
+  std::vector<FileRecord> records;
+  for (const Moving& m : moving) records.push_back(m.record);
+  IoFailure failure;
+  if (appendListEntries(destinationList, records, failure)) return true;
+  // A copy that went over another file stays: erasing it would leave
+  // neither that file nor the copy there.
+  for (const Moving& m : moving)
+    if (m.copied() && !m.overwrote) platform::eraseFile(m.move->destinationPath, OnError::lenient);
+  pending.settle();
+  if (!keptOthersVersion(failure)) ioFailed(OnError::strict, failure);
+  for (const Moving& m : moving) m.move->outcome = MoveOutcome::destinationChanged;
+  return false;
+}
+
+// Step 3: the descriptions, found through the source list as it stands,
+// in one rewrite of each description file.  An entry whose description
+// stays here stays listed here as well, and leaves `moving`.
+void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std::uint16_t destinationArea) {
+  std::vector<std::uint32_t> entries;
+  for (const Moving& m : moving) entries.push_back(m.move->entry);
+  const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(sourceArea, entries, destinationArea);
+  const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
+  const bool othersVersionKept = anyFailed && ioPending() && keptOthersVersion(pendingIoFailure());
+  std::vector<Moving> described;
+  for (std::size_t i = 0; i < moving.size(); ++i) {
+    const Moving& m = moving[i];
+    switch (descriptions[i]) {
+      case data::ExtDescResult::failed:
+        if (othersVersionKept) {
+          m.move->outcome = MoveOutcome::listedInBoth;
+          continue;
+        }
+        // The entry stays listed in both areas, its description where it was.
+        ioFailed(OnError::strict, ioPending() ? pendingIoFailure()
+                                              : IoFailure{dos::diskWriteError, "move",
+                                                          data::extDescPath(destinationArea), ""});
+        break;
+      case data::ExtDescResult::sourceKept:
+        m.move->descriptionLeftInSource = true;
+        break;
+      default:
+        break;
+    }
+    described.push_back(m);
+  }
+  if (othersVersionKept) clearPendingIo();
+  moving.swap(described);
+}
+
+// Step 4: the entries leave the source list, in one quiet removal.  False
+// when the list could not be rewritten: the entries stay listed in both.
+bool removeFromSource(MoveSummary& summary, const std::vector<Moving>& moving, std::uint16_t sourceArea,
+                      TagTable& tags) {
+  std::vector<std::uint32_t> numbers;
+  for (const Moving& m : moving) numbers.push_back(m.move->entry);
+  const EditResult removal = removeFileEntries(sourceArea - 1u, tags, numbers, summary.currentEntry, RemovalOptions{});
+  if (!numbers.empty() && !removal.rewrite.changedList()) {
+    // The board's software took an entry away meanwhile: told as listed
+    // in both, with the source's file kept.
+    const bool entryLost = removal.rewrite.status == RewriteStatus::entryGone ||
+                           removal.rewrite.status == RewriteStatus::entryAmbiguous ||
+                           removal.rewrite.status == RewriteStatus::allLost;
+    if (!entryLost && !keptOthersVersion(removal.rewrite.failure)) {
+      ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
+                                    ? removal.rewrite.failure
+                                    : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
+    }
+    for (const Moving& m : moving) m.move->outcome = MoveOutcome::listedInBoth;
+    summary.sourceEntries = reachableEntries();
+    return false;
+  }
+  summary.currentEntry = removal.currentEntry;
+  return true;
+}
+
+// Step 5: the source files that now have their copy are erased.
+void eraseSourceFiles(const std::vector<Moving>& moving) {
+  for (const Moving& m : moving) {
+    m.move->outcome = MoveOutcome::moved;
+    if (m.copied()) m.move->sourceErased = platform::eraseFile(m.sourcePath, OnError::lenient);
+  }
+}
+
+// The summary's counts once the entries moved.
+void countMoved(MoveSummary& summary, const std::vector<Moving>& moving) {
+  summary.moved = static_cast<std::uint32_t>(moving.size());
+  summary.sourceEntries = reachableEntries();
+}
+
+}  // namespace
+
+Text EntryMove::errorMessage() const {
+  if (!fileFound || copy == CopyResult::copied || outcome == MoveOutcome::notReached) return {};
+  return "Error Copying to " + destinationPath + "!";
+}
+
+Text moveDirectory(unsigned areaIndex) {
+  data::AreaRecord area;
+  data::readArea(areaIndex, area, OnError::lenient);
+  Text directory = data::fieldText(area.path);
+  if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
+  return directory;
+}
+
+MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
+                        std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
+                        const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
+  MoveSummary summary = startSummary(requested, current);
+  summary.sourceEntries = reachableEntries();
+  if (refuseDestination(summary, sourceArea, destinationArea)) return summary;
+  readSourceAfresh(summary, tags);
+
+  const MoveDirectories directories{moveDirectory(sourceArea - 1u), moveDirectory(destinationArea - 1u)};
+  if (refuseUnreachable(summary, directories)) return summary;
+  const Text destinationList = data::fileListPath(destinationArea - 1u);
+  const ListShape destination = inspectList(destinationList);
+  const PendingGuard pending;
+  if (refuseReadOnly(summary, destinationList, destination)) return summary;
+
+  std::vector<Moving> moving = copyFiles(summary, directories, destination.room(), progress, overwrite);
+  pending.settle();
+  if (moving.empty()) return summary;
+  if (!appendToDestination(moving, destinationList, pending)) return summary;
+  moveDescriptions(moving, sourceArea, destinationArea);
+  pending.settle();
+  if (!removeFromSource(summary, moving, sourceArea, tags)) return summary;
+  eraseSourceFiles(moving);
+  pending.settle();
+  countMoved(summary, moving);
+  return summary;
+}
+
+MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags,
+                      const OverwriteQuestion& overwrite) {
+  return moveEntries(sourceArea, {entry}, destinationArea, tags, entry, {}, overwrite);
+}
+
+MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
+                              std::uint32_t current, const MoveProgress& progress,
+                              const OverwriteQuestion& overwrite) {
+  std::vector<std::uint32_t> tagged;
+  const std::uint32_t count = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
+  for (std::uint32_t entry = 1; entry <= count; ++entry)
+    if (tags.isTagged(entry)) tagged.push_back(entry);
+  return moveEntries(sourceArea, tagged, destinationArea, tags, current, progress, overwrite);
+}
+
+}  // namespace kav::board

@@ -1,0 +1,145 @@
+#include "board/list_append.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "data/file_list.h"
+#include "platform/file_replace.h"
+#include "platform/file_watch.h"
+
+namespace kav::board {
+namespace {
+
+using data::FileRecord;
+using platform::DosFile;
+
+// Records moved per block: more than the file layer's read-ahead holds, so
+// each block comes straight from the disk.
+constexpr std::size_t kBlockRecords = 512;
+
+// A record goes into a list in that list's record size, whatever list it
+// came from.
+bool writeRecord(DosFile& to, const FileRecord& record) { return data::putListRecord(to, record, OnError::lenient); }
+
+FileRecord withCount(FileRecord header, std::uint32_t count) {
+  header.size = static_cast<std::int32_t>(count);
+  return header;
+}
+
+// The shape of a list opened for reading (no header when it is not open).
+ListShape shapeOf(DosFile& list, OnError mode) {
+  ListShape shape;
+  if (!list.isOpen()) return shape;
+  shape.records = list.recordCount(mode);
+  if (shape.records == 0 || !data::readListRecord(list, 0, shape.header, mode)) return shape;
+  shape.hasHeader = true;
+  shape.entries = static_cast<std::uint16_t>(
+      std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
+  return shape;
+}
+
+}  // namespace
+
+ListShape inspectList(const Text& listPath) {
+  DosFile list;
+  data::ListLayout layout;
+  if (platform::fileExists(listPath))
+    data::openListFile(list, listPath, OnError::strict, platform::OpenMode::readOnly, layout);
+  ListShape shape = shapeOf(list, OnError::strict);
+  shape.layout = layout;
+  return shape;
+}
+
+bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, DosFile& to) {
+  // Records are copied as bytes only between lists of one record size.
+  if (from.recordSize() != to.recordSize()) {
+    ioFailed(OnError::lenient, IoFailure{dos::badFormat, "copy", to.path(), "record sizes differ"});
+    return false;
+  }
+  std::vector<char> block(kBlockRecords * from.recordSize());
+  if (!from.seek(first, OnError::lenient)) return false;
+  while (count > 0) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlockRecords));
+    std::size_t got = 0, written = 0;
+    if (!from.readBlock(block.data(), want, got, OnError::lenient)) return false;
+    if (got == 0) break;
+    if (!to.writeBlock(block.data(), got, written, OnError::lenient)) return false;
+    count -= got;
+  }
+  return true;
+}
+
+bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
+  const bool pendingBefore = ioPending();
+  bool replaced = false;
+  // The new list is made from the old one as it is read here (or as the
+  // caller read it): a change by the board's software before that reading is
+  // part of it, one after it stops the replacement (nothing is asked).
+  // A caller that read the list before (the sort) noted it then.
+  const bool notedBefore = platform::isFileStateNoted(listPath);
+  if (!notedBefore) platform::noteFileState(listPath);
+  // Whether the list exists is decided by opening it, not by a directory
+  // search: a list that only looked missing must never be written over by
+  // a new one.
+  DosFile oldList;
+  data::ListLayout layout;
+  const bool opened = data::openListFile(oldList, listPath, OnError::lenient, platform::OpenMode::readOnly, layout);
+  const IoFailure openFailure = oldList.hasFailed() ? oldList.firstFailure() : ioPending() ? pendingIoFailure() : IoFailure{};
+  if (!pendingBefore) clearPendingIo();  // kept in openFailure
+  if (!opened && openFailure.code != dos::fileNotFound) {
+    failure = openFailure;
+  } else if (opened && !layout.writable) {
+    failure = data::unknownLayoutFailure(listPath, layout);
+  } else {
+    // The new list keeps the old one's record size; a list without a header
+    // gets the size of a new list.
+    const std::size_t recordSize = opened && layout.hasHeader ? layout.recordSize : data::newListLayout().recordSize;
+    platform::ReplaceResult result =
+        platform::replaceFile(listPath, kListScratchFile, recordSize, [&](DosFile& newList) {
+          return write(oldList, newList) && !(opened && oldList.hasFailed());
+        },
+        platform::ChangedTarget::refuse);
+    if (oldList.isOpen()) oldList.close(OnError::lenient);
+    replaced = result.replaced;
+    if (replaced) failure = {};
+    else if (opened && oldList.hasFailed()) failure = oldList.firstFailure();
+    else if (result.failure.code != dos::ok) failure = result.failure;
+    else failure = {dos::diskWriteError, "rewrite", listPath, ""};
+  }
+  if (!notedBefore) platform::forgetFileState(listPath);
+  if (!pendingBefore) clearPendingIo();
+  return replaced;
+}
+
+bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entries, IoFailure& failure) {
+  const auto added = static_cast<std::uint32_t>(entries.size());
+  return rewriteList(
+      listPath,
+      [&](DosFile& oldList, DosFile& newList) {
+        const ListShape shape = shapeOf(oldList, OnError::lenient);
+        if (oldList.isOpen() && oldList.hasFailed()) return false;
+        if (shape.room() < added) return false;
+        if (!shape.hasHeader) {
+          if (!writeRecord(newList, withCount(data::movedEntryListHeader(), added))) return false;
+        } else {
+          // A header that promises more entries than the file holds is set
+          // right; otherwise the count grows as the board software expects.
+          const bool countTrue = data::headerEntryCount(shape.header) == shape.entries;
+          const std::uint32_t count =
+              countTrue ? static_cast<std::uint32_t>(shape.header.size) + added : shape.entries + added;
+          if (!writeRecord(newList, withCount(shape.header, count))) return false;
+          if (!copyListRecords(oldList, 1, shape.entries, newList)) return false;
+        }
+        for (const FileRecord& entry : entries)
+          if (!writeRecord(newList, entry)) return false;
+        if (!shape.hasHeader) return true;
+        // What lay beyond the count stays, less the records the new entries
+        // were written over.
+        const std::uint64_t rest = std::uint64_t{1} + shape.entries + added;
+        return rest >= shape.records || copyListRecords(oldList, rest, shape.records - rest, newList);
+      },
+      failure);
+}
+
+}  // namespace kav::board

@@ -1,0 +1,67 @@
+// Rewriting the file list of any area by path, crash-safely: adding
+// entries at the end of another area's list (the destination of a move) and
+// writing a list in a new order (the sort).  The current list's inserts and
+// removals are list_rewrite.h's.
+//
+// The new list is written completely to the scratch file "$0$0$0$0.$0$" in
+// the board's main directory, flushed, and renamed over the list, so a
+// failure or a crash at any point leaves either the old list or the new one,
+// never a mixture.
+//
+//   IoFailure failure;
+//   if (!appendListEntries(path, {record}, failure)) ...      // old list kept
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "board/list_rewrite.h"
+#include "data/file_record.h"
+#include "data/list_layout.h"
+#include "platform/dos_file.h"
+
+namespace kav::board {
+
+// Entry numbers are 16-bit: a list never counts more entries than this.
+inline constexpr std::uint16_t kMostEntries = 65535;
+
+// What a list file holds, as far as adding to it goes.
+struct ListShape {
+  data::ListLayout layout;     // the list's record size, as its file tells it
+  bool hasHeader = false;      // the file exists and holds record 0
+  data::FileRecord header;     // record 0 when hasHeader
+  std::uint64_t records = 0;   // whole records in the file, header included
+  // The entries the list really holds: the header's count (low 16 bits),
+  // or the records there are when the header promises more.
+  std::uint16_t entries = 0;
+  std::uint16_t room() const { return static_cast<std::uint16_t>(kMostEntries - entries); }
+};
+
+// Reads the header of the list at `listPath`; a missing or empty file gives
+// a shape without header.  I/O errors end the program (strict).
+ListShape inspectList(const Text& listPath);
+
+// Copies up to `count` records of `from`, starting at record `first`, to the
+// current position of `to`, in large blocks; stops early at the end of
+// `from`.  False on an I/O failure (recorded in the handle that failed).
+bool copyListRecords(platform::DosFile& from, std::uint64_t first, std::uint64_t count, platform::DosFile& to);
+
+// Replaces the list at `listPath`.  `write` gets the old list open for
+// reading (not open when there is none) and fills the new one, which has
+// the old one's record size (a new list's when there was none); it returns
+// false to give up.  A list whose record size cannot be told is never
+// replaced (dos::badFormat).  False, with the reason in `failure`, when the list was
+// not replaced (it is then as it was, and no error is left pending).
+using ListWriter = std::function<bool(platform::DosFile& oldList, platform::DosFile& newList)>;
+bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure);
+
+// Adds entries after the last one the list holds, the header counting them.
+// A list that does not exist (or has no header) is created with the header
+// of a list made by a move, in the size of a new list.  Each entry is
+// written in the list's own record size.  Records beyond the count that the new entries
+// do not take the place of stay as they were.  The caller makes sure the
+// entries fit (ListShape::room).
+bool appendListEntries(const Text& listPath, const std::vector<data::FileRecord>& entries, IoFailure& failure);
+
+}  // namespace kav::board

@@ -1,0 +1,271 @@
+#include "board/size_update.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "board/entry_files.h"
+#include "board/list_rewrite.h"
+#include "board/tag_table.h"
+#include "data/area_list.h"
+#include "data/ext_entry.h"
+#include "data/file_list.h"
+#include "data/list_in_place.h"
+#include "platform/directory_listings.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/io_errors.h"
+
+namespace kav::board {
+namespace {
+
+using data::FileRecord;
+
+// Measures the entry's file in `directory`: what its size update is (the
+// record itself is not touched).
+SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
+  SizeUpdate update;
+  update.name = diskFileName(record);
+  update.oldSize = update.newSize = record.size;
+  const Text path = platform::joinPlainName(directory, update.name);
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::there: break;
+    case platform::FilePresence::missing: return update;
+    case platform::FilePresence::other:
+      update.outcome = SizeOutcome::cannotMeasure;
+      update.failure = platform::directoryExists(path) ? IoFailure{dos::accessDenied, "open", path, "a directory"} : why;
+      return update;
+    case platform::FilePresence::unknown:  // e.g. a drive with no mapping: never "not there"
+      update.outcome = SizeOutcome::cannotMeasure;
+      update.failure = why;
+      return update;
+  }
+  if (!platform::measureFile(path, update.length, OnError::lenient)) {
+    update.outcome = SizeOutcome::cannotMeasure;
+    update.failure = pendingIoFailure();
+    clearPendingIo();  // told in the result; the record stays as it was
+    return update;
+  }
+  if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    update.outcome = SizeOutcome::tooLarge;
+    return update;
+  }
+  update.outcome = SizeOutcome::updated;
+  update.newSize = static_cast<std::int32_t>(update.length);
+  return update;
+}
+
+// Measures the entry's file and, when that works, writes the entry's record
+// as it is on disk now with the new size.
+SizeUpdate updateSizeIn(data::ListInPlace& list, const Text& directory, const data::EntryRef& ref) {
+  // The entry as kav read it, until the list as it is now is looked at.
+  SizeUpdate update;
+  update.name = diskFileName(ref.asRead);
+  update.oldSize = update.newSize = ref.asRead.size;
+  const data::InPlaceResult written = list.change(ref, [&](FileRecord& now) {
+    update = measureEntry(now, directory);
+    if (update.outcome == SizeOutcome::updated) now.size = update.newSize;
+    return true;
+  });
+  if (written.status == data::InPlaceStatus::written || written.status == data::InPlaceStatus::unchanged) {
+    if (written.status == data::InPlaceStatus::written) update.writtenAs = written.record;
+    return update;
+  }
+  update.outcome = written.status == data::InPlaceStatus::failed ? SizeOutcome::notWritten : SizeOutcome::notInList;
+  update.failure = written.failure;
+  update.words = data::describe(written, data::nameKey(ref.asRead.fileName));
+  if (update.outcome == SizeOutcome::notWritten)
+    update.words = "The size of " + update.name + " was not written: " + failureWords(written.failure) + ".";
+  return update;
+}
+
+void count(SizeSummary& summary, const SizeUpdate& update) {
+  ++summary.entries;
+  switch (update.outcome) {
+    case SizeOutcome::updated:
+      ++summary.updated;
+      if (update.newSize != update.oldSize) ++summary.changed;
+      break;
+    case SizeOutcome::notThere: ++summary.notThere; break;
+    case SizeOutcome::cannotMeasure:
+    case SizeOutcome::tooLarge: ++summary.cannotMeasure; break;
+    case SizeOutcome::notInList: ++summary.notInList; break;
+    case SizeOutcome::notWritten:
+      if (summary.notWritten++ == 0) summary.firstFailure = failureWords(update.failure);
+      break;
+    case SizeOutcome::listReadOnly: break;
+  }
+}
+
+// An area whose directory lies on a drive with no mapping: its entries are
+// counted as not reached, none is looked at, and the summary says why.
+bool outOfReach(const Text& directory, std::uint32_t entries, SizeSummary& summary) {
+  const std::string unmapped = platform::unmappedDriveOf(directory);
+  if (unmapped.empty()) return false;
+  ++summary.areasUnreached;
+  summary.unreached += entries;
+  summary.unreachedWhy = utf8ToCp437(unmapped);
+  return true;
+}
+
+// A list whose record size cannot be told is not written: the area is
+// left out, and the progress says why.
+bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayout& layout, SizeSummary& summary,
+                     const SizeProgressFn& progress) {
+  if (layout.writable) return false;
+  ++summary.areasReadOnly;
+  if (progress) {
+    SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
+    turn.readOnlyWords = data::readOnlyWords(path, layout.why);
+    progress(turn);
+  }
+  return true;
+}
+
+// Every entry of the list at `path`, as the first reading finds them; a
+// dry run reads the list only, and writes nothing.
+void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary, const SizeProgressFn& progress,
+                     SizeWrites writes) {
+  const Text directory = data::areaDirectory(areaIndex);
+  data::ListInPlace list(path);
+  data::ListImage image;
+  IoFailure unread;
+  const bool read = writes == SizeWrites::write ? list.read(unread) : data::readListImage(path, image, unread);
+  const data::ListLayout& layout = writes == SizeWrites::write ? list.layout() : image.layout;
+  if (leftOutReadOnly(areaIndex, path, layout, summary, progress)) return;
+  if (!read) {
+    SizeUpdate update;
+    update.outcome = SizeOutcome::notWritten;
+    update.failure = unread;
+    update.words = "The sizes were not written: " + failureWords(unread) + ".";
+    count(summary, update);
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr});
+    return;
+  }
+  const std::vector<FileRecord> entries = writes == SizeWrites::write ? list.entries() : image.entries;
+  const auto total = static_cast<std::uint32_t>(entries.size());
+  if (outOfReach(directory, total, summary)) {
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, true, &summary.unreachedWhy});
+    return;
+  }
+  if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
+  std::unordered_map<Text, std::uint32_t> uses;
+  for (const FileRecord& e : entries) ++uses[data::nameKey(e.fileName)];
+  for (std::uint32_t entry = 1; entry <= total; ++entry) {
+    const FileRecord& record = entries[entry - 1];
+    SizeUpdate update = writes == SizeWrites::write
+                            ? updateSizeIn(list, directory, {entry, record, uses[data::nameKey(record.fileName)] > 1})
+                            : measureEntry(record, directory);
+    count(summary, update);
+    if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
+  }
+}
+
+// A size written into the current list: the entry is known by its new
+// record from now on.
+void noteWritten(std::uint32_t entry, const SizeUpdate& update) {
+  if (update.writtenAs) data::noteOwnEntryWrite(entry, *update.writtenAs);
+}
+
+}  // namespace
+
+SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
+  if (!data::currentListLayout.writable) {
+    SizeUpdate refused;
+    refused.outcome = SizeOutcome::listReadOnly;
+    refused.failure = data::unknownLayoutFailure(data::currentListPath, data::currentListLayout);
+    return refused;
+  }
+  const std::vector<FileRecord>& shown = data::entriesAsRead();
+  if (entry < 1 || entry > shown.size()) {
+    SizeUpdate update;
+    update.outcome = SizeOutcome::notInList;
+    update.words = "There is no such entry in the list.";
+    return update;
+  }
+  data::ListInPlace list(data::currentListPath);
+  SizeUpdate update = updateSizeIn(list, data::areaDirectory(areaIndex), data::refTo(shown, entry));
+  noteWritten(entry, update);
+  return update;
+}
+
+SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
+  SizeSummary summary;
+  if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, summary, progress)) return summary;
+  const Text directory = data::areaDirectory(areaIndex);
+  const std::vector<FileRecord> shown = data::entriesAsRead();
+  const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
+  std::vector<std::uint32_t> tagged;
+  for (std::uint32_t entry = 1; entry <= last; ++entry) {
+    if (tags.isTagged(entry)) tagged.push_back(entry);
+  }
+  const auto total = static_cast<std::uint32_t>(tagged.size());
+  if (outOfReach(directory, total, summary)) return summary;
+  const std::vector<data::EntryRef> refs = data::refsTo(shown, tagged);
+  data::ListInPlace list(data::currentListPath);
+  std::uint32_t done = 0;
+  for (const data::EntryRef& ref : refs) {
+    SizeUpdate update = updateSizeIn(list, directory, ref);
+    noteWritten(ref.number, update);
+    count(summary, update);
+    if (progress) progress(SizeProgress{areaIndex, ref.number, ++done, total, &update});
+  }
+  return summary;
+}
+
+SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress, SizeWrites writes) {
+  SizeSummary summary;
+  const Text path = data::fileListPath(areaIndex);
+  if (!platform::fileExists(path)) {
+    ++summary.areasWithoutList;
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});
+    return summary;
+  }
+  updateListSizes(areaIndex, path, summary, progress, writes);
+  return summary;
+}
+
+SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
+  // Many lookups of names in one or two directories (platform/directory_listings.h).
+  platform::ListingScope listings;
+  SizeSummary all;
+  const unsigned areas = data::areaCount();
+  for (unsigned area = 0; area < areas; ++area) {
+    SizeSummary one = updateAreaSizes(area, progress);
+    all.entries += one.entries;
+    all.updated += one.updated;
+    all.changed += one.changed;
+    all.notThere += one.notThere;
+    all.cannotMeasure += one.cannotMeasure;
+    all.notInList += one.notInList;
+    if (all.notWritten == 0) all.firstFailure = one.firstFailure;
+    all.notWritten += one.notWritten;
+    all.areasWithoutList += one.areasWithoutList;
+    all.areasReadOnly += one.areasReadOnly;
+    all.unreached += one.unreached;
+    all.areasUnreached += one.areasUnreached;
+    if (!one.unreachedWhy.empty()) all.unreachedWhy = one.unreachedWhy;
+  }
+  return all;
+}
+
+Text describe(const SizeUpdate& update) {
+  const Text quoted = "'" + update.name + "'";
+  switch (update.outcome) {
+    case SizeOutcome::updated: return "Updating size for " + quoted + "...";
+    case SizeOutcome::notThere: return quoted + " not there...";
+    case SizeOutcome::cannotMeasure:
+      return "Cannot measure " + quoted + ": " + failureWords(update.failure) + ".";
+    case SizeOutcome::tooLarge:
+      return quoted + " is too large for the list (" + std::to_string(update.length) + " bytes).";
+    case SizeOutcome::notInList:
+    case SizeOutcome::notWritten: return update.words;
+    case SizeOutcome::listReadOnly: return data::readOnlyWords(update.failure.path, update.failure.detail);
+  }
+  return {};
+}
+
+}  // namespace kav::board

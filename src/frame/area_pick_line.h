@@ -1,0 +1,21 @@
+// One line of a list of areas, and reading an area record without moving
+// the area list file: what every list of areas shows (the area browser, the
+// destination list of a move).
+//
+//   areaPickLine(1) == "  0  Sysop"      // item n is record n - 1
+#pragma once
+
+#include "data/area_record.h"
+#include "platform/text.h"
+
+namespace kav::frame {
+
+// The zero-based area number right-aligned in 3 columns, two blanks, the
+// area's name.  `item` counts from 1.
+Text areaPickLine(int item);
+
+// Reads record `index` of DIRS.DAT (lenient) and puts the file's position
+// back where it was, so whoever reads the list next finds it unmoved.
+bool readAreaKeepingPosition(unsigned index, data::AreaRecord& area);
+
+}  // namespace kav::frame

@@ -1,0 +1,169 @@
+// Inserting and removing areas at the data level: the names a new area's
+// files get, which areas share files, and what is on the disk after a
+// failure or a kill at every step of an insert or a removal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "board/area_board.h"
+#include "board/area_list_change.h"
+#include "platform/io_errors.h"
+#include "support/fault_file_system.h"
+
+namespace kav::board {
+namespace {
+
+class AreaListChangeTest : public AreaBoard {};
+
+TEST_F(AreaListChangeTest, NewAreaFilesGetANameNothingUses) {
+  const struct {
+    const char* what;
+    std::vector<const char*> files;      // in DATA
+    std::vector<const char*> areaNames;  // file names of the areas
+    const char* expected;
+  } cases[] = {
+      {"nothing there", {}, {"SYSOP", "UPLOADS"}, "NEW"},
+      {"NEW.DIR left by an earlier new area", {"NEW.DIR"}, {"SYSOP"}, "NEW1"},
+      {"only NEW.EXT", {"NEW.EXT"}, {"SYSOP"}, "NEW1"},
+      {"an area named new, without files", {}, {"SYSOP", "new"}, "NEW1"},
+      {"a directory NEW.DIR", {"NEW.DIR/"}, {"SYSOP"}, "NEW1"},
+      {"NEW and NEW1 taken, NEW2 by an area", {"NEW.DIR", "NEW1.EXT"}, {"NEW2"}, "NEW3"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(hostPath("DATA"));
+    makeDirectories("DATA");
+    for (const char* f : c.files) {
+      std::string name = f;
+      if (name.back() == '/') makeDirectories("DATA/" + name);
+      else writeBytes("DATA/" + name, "kept");
+    }
+    std::vector<std::string> records;
+    for (const char* n : c.areaNames) records.push_back(areaRecordBytes("Area", n, "C:\\"));
+    startBoard(records);
+    EXPECT_EQ(unusedNewFileName(), c.expected) << c.what;
+  }
+}
+
+TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {
+  startBoard({areaRecordBytes("Sysop", "SYSOP", "C:\\"), areaRecordBytes("Uploads", "UPLOADS", "C:\\"),
+              areaRecordBytes("Games", "uploads", "C:\\"), areaRecordBytes("Misc", "UPLOADS2", "C:\\"),
+              areaRecordBytes("Old uploads", "UPLOADS", "C:\\")});
+  EXPECT_EQ(areasSharingFiles(2), (std::vector<unsigned>{3, 5}));
+  EXPECT_EQ(areasSharingFiles(3), (std::vector<unsigned>{2, 5}));
+  EXPECT_TRUE(areasSharingFiles(1).empty());
+  EXPECT_TRUE(areasSharingFiles(4).empty());
+}
+
+// Every operation of an insert or a removal made to fail once, and the
+// process killed before every operation: DIRS.DAT is the old list or the
+// new one, and the area's files are there whenever a record names them.
+class AreaListChangeFaultTest : public AreaBoard {
+ protected:
+  void SetUp() override {
+    AreaBoard::SetUp();
+    for (int i = 0; i < 3; ++i) {
+      std::string n = std::to_string(i);
+      oldRecords.push_back(areaRecordBytes("Area " + n, "AREA" + n, "C:\\FILES\\A" + n + "\\"));
+    }
+  }
+
+  void startRun() {
+    std::filesystem::remove_all(hostPath("DATA"));
+    std::filesystem::remove(hostPath("$0$0$0$0.$0$"));
+    makeDirectories("DATA");
+    for (int i = 0; i < 3; ++i) {
+      writeBytes("DATA/AREA" + std::to_string(i) + ".DIR", "list " + std::to_string(i));
+      writeBytes("DATA/AREA" + std::to_string(i) + ".EXT", "descriptions " + std::to_string(i));
+    }
+    clearPendingIo();
+    startBoard(oldRecords);
+  }
+
+  std::string oldList() const { return oldRecords[0] + oldRecords[1] + oldRecords[2]; }
+
+  // `check` gets whether the run was killed and what the change reported.
+  void prove(const std::function<AreaChange()>& change, const std::string& newList,
+             const std::function<void(bool killed, const AreaChange&, const std::string& at)>& check) {
+    std::uint64_t count = 0;
+    {
+      startRun();
+      testing::FaultFileSystem faults;
+      AreaChange c = change();
+      count = faults.operations();
+      EXPECT_TRUE(c.done);
+      EXPECT_EQ(c.problem, "");
+      EXPECT_EQ(dirs(), newList);
+      check(false, c, "no fault");
+    }
+    for (bool killed : {false, true}) {
+      for (std::uint64_t k = 1; k <= count; ++k) {
+        startRun();
+        AreaChange c;
+        {
+          testing::FaultFileSystem faults;
+          if (killed) faults.crashAfter(k - 1);
+          else faults.failOperation(k);
+          c = change();
+        }
+        const std::string at = (killed ? "killed before operation " : "operation failing: ") + std::to_string(k);
+        const std::string list = dirs();
+        EXPECT_TRUE(list == oldList() || list == newList) << at;
+        EXPECT_EQ(c.done, list == newList) << at;
+        if (!c.done) {
+          EXPECT_NE(c.problem, "") << at;
+        }
+        if (!killed) {
+          // Told in words, and no longer pending -- unless DIRS.DAT could
+          // not be opened again, which the next strict operation reports.
+          EXPECT_EQ(ioPending(), !data::areaListFile.isOpen()) << at << ": " << c.problem;
+        }
+        check(killed, c, at);
+      }
+    }
+  }
+
+  std::vector<std::string> oldRecords;
+};
+
+TEST_F(AreaListChangeFaultTest, InsertKeepsTheListWholeAndCreatesTheFilesFirst) {
+  const std::string fresh = newAreaRecordBytes(oldRecords[1]);
+  const std::string newList = oldRecords[0] + oldRecords[1] + fresh + oldRecords[2];
+
+  prove([] { return insertNewArea(2); }, newList, [&](bool killed, const AreaChange& c, const std::string& at) {
+    if (c.done) {
+      EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << at;
+      EXPECT_TRUE(fileThere("DATA/NEW.EXT")) << at;
+      EXPECT_EQ(readBytes("DATA/NEW.EXT"), "") << at;
+    } else if (!killed) {
+      EXPECT_FALSE(fileThere("DATA/NEW.DIR")) << at;
+      EXPECT_FALSE(fileThere("DATA/NEW.EXT")) << at;
+    } else if (fileThere("DATA/NEW.DIR")) {
+      EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << at;  // never half a header
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".DIR"), "list " + std::to_string(i)) << at;
+  });
+}
+
+TEST_F(AreaListChangeFaultTest, RemovalErasesTheFilesOnlyOnceNoRecordNamesThem) {
+  const std::string newList = oldRecords[0] + oldRecords[2];
+  prove([] { return removeArea(2, true); }, newList, [&](bool killed, const AreaChange& c, const std::string& at) {
+    if (!c.done) {
+      EXPECT_EQ(readBytes("DATA/AREA1.DIR"), "list 1") << at;
+      EXPECT_EQ(readBytes("DATA/AREA1.EXT"), "descriptions 1") << at;
+    } else if (!killed && c.problem.empty()) {
+      EXPECT_FALSE(fileThere("DATA/AREA1.DIR")) << at;
+      EXPECT_FALSE(fileThere("DATA/AREA1.EXT")) << at;
+    }
+    if (fileThere("DATA/AREA1.DIR") && c.done && !killed) {
+      EXPECT_NE(c.problem, "") << at << ": a file that stays is told";
+    }
+    for (int i : {0, 2}) {
+      EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".DIR"), "list " + std::to_string(i)) << at;
+      EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".EXT"), "descriptions " + std::to_string(i)) << at;
+    }
+  });
+}
+
+}  // namespace
+}  // namespace kav::board

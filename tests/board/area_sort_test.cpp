@@ -1,0 +1,231 @@
+// Sorting an area's list: the order of the entries read back from the
+// file, what stays untouched, and what memory and disk failures leave.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "board/area_sort.h"
+#include "data/file_list.h"
+#include "platform/io_errors.h"
+#include "support/board_lists.h"
+#include "support/exit_trap.h"
+#include "support/fault_file_system.h"
+
+namespace kav::board {
+namespace {
+
+using data::FileRecord;
+
+// Gives out `blocks` allocations, then refuses every one.
+class RationedAllocator final : public SortAllocator {
+ public:
+  explicit RationedAllocator(int blocks) : left_(blocks) {}
+  void* allocate(std::size_t bytes) override { return left_-- > 0 ? std::malloc(bytes) : nullptr; }
+  void release(void* block) override { std::free(block); }
+
+ private:
+  int left_;
+};
+
+class AreaSortTest : public testing::BoardListsFixture {
+ protected:
+  void SetUp() override {
+    BoardListsFixture::SetUp();
+    makeAreas({{"Uploads", "UP", "FILES\\UP\\"}, {"Games", "GAMES", "FILES\\GAMES\\"}, {"None", "NONE", ""}});
+  }
+
+  std::string listWith(const std::vector<FileRecord>& entries, std::int32_t count) const {
+    std::string bytes = recordBytes(header(count));
+    for (const auto& e : entries) bytes += recordBytes(e);
+    return bytes;
+  }
+
+  static FileRecord named(const char* storedName) { return entry(storedName, storedName, 0, 0, false); }
+};
+
+TEST_F(AreaSortTest, ByNameUpperCasedBlanksCountingAPrefixFirst) {
+  const std::vector<FileRecord> given = {named("ZIP     .ZIP"), named("README  .TXT"), named("readme  .doc"),
+                                         named("READ    .ME"),  named("ABC"),          named("AB"),
+                                         named("\x84" "BC     .ZIP")};  // a-umlaut: after Z, as its capital
+  writeList("UP", given);
+  AreaSortResult r = sortArea(1, SortMode::byName);
+  EXPECT_TRUE(r.sorted());
+  EXPECT_TRUE(r.messages().empty());
+  EXPECT_EQ(r.entries, 7u);
+  EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"AB", "ABC", "READ    .ME", "readme  .doc", "README  .TXT",
+                                                        "ZIP     .ZIP", "\x84" "BC     .ZIP"}));
+  EXPECT_EQ(readBytes(listFile("UP")).substr(0, 146), recordBytes(header(7)));
+}
+
+TEST_F(AreaSortTest, ByDateAsAnUnsignedNumberWholeRecordsKept) {
+  const std::vector<FileRecord> given = {entry("a.zip", "a", 0x8000, 0x00010000), entry("b.zip", "b", 1, 0xFFFFFFFF),
+                                         entry("c.zip", "c", 2, 5), entry("d.zip", "d", 3, 0x80000000)};
+  writeList("UP", given);
+  EXPECT_TRUE(sortArea(1, SortMode::byDate).sorted());
+  EXPECT_EQ(readBytes(listFile("UP")), listWith({given[2], given[0], given[3], given[1]}, 4));
+}
+
+// Names of any bytes (lower case, national letters, blanks, a NUL early or
+// none at all in the 13 bytes) and dates of any value, with many of them
+// equal or differing only in the last byte: the list read back holds the
+// same records, whole, in the order the two comparisons define.  Enough
+// entries that the list is written in more than one block.
+TEST_F(AreaSortTest, AnyNamesAndDatesComeOutInTheOrderOfTheComparisons) {
+  // Mostly two letters, each in two cases, now and then something else.
+  const std::string letters("aA\x84\x8E");
+  const std::string others("\0 .b\x94\xFF", 6);
+  const std::uint32_t dates[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+  std::mt19937 gen(4242);
+  const int entries = 10000;
+  std::string list = recordBytes(header(entries));
+  std::vector<std::string> records;
+  for (int i = 0; i < entries; ++i) {
+    std::string record(data::kFileRecordSize, '\0');
+    for (char& b : record) b = static_cast<char>(gen());
+    for (std::size_t k = 0; k < data::file_layout::fileNameSize; ++k)
+      record[k] = gen() % 16 != 0 ? letters[gen() % letters.size()] : others[gen() % others.size()];
+    data::putU32(record.data() + data::file_layout::dateSecondsOffset, dates[gen() % std::size(dates)]);
+    records.push_back(record);
+    list += record;
+  }
+  std::sort(records.begin(), records.end());
+  const struct {
+    SortMode mode;
+    bool (*less)(const void*, const void*);
+  } cases[] = {{SortMode::byName, lessByName}, {SortMode::byDate, lessByDate}};
+  for (const auto& c : cases) {
+    writeBytes(listFile("UP"), list);
+    ASSERT_TRUE(sortArea(1, c.mode).sorted());
+    const std::string sorted = readBytes(listFile("UP"));
+    ASSERT_EQ(sorted.size(), list.size());
+    EXPECT_EQ(sorted.substr(0, data::kFileRecordSize), list.substr(0, data::kFileRecordSize));
+    std::vector<std::string> back;
+    for (int i = 1; i <= entries; ++i) back.push_back(sorted.substr(i * data::kFileRecordSize, data::kFileRecordSize));
+    for (std::size_t i = 1; i < back.size(); ++i)
+      ASSERT_FALSE(c.less(back[i].data(), back[i - 1].data())) << "entries " << i << " and " << i + 1;
+    std::sort(back.begin(), back.end());
+    EXPECT_TRUE(back == records) << "every record kept whole";
+  }
+}
+
+TEST_F(AreaSortTest, WhatTheCountDoesNotCoverStaysAsItIs) {
+  const FileRecord z = named("Z"), y = named("Y"), b = named("B"), a = named("A");
+  const struct {
+    const char* what;
+    std::vector<FileRecord> records;
+    std::int32_t count;
+    std::vector<FileRecord> expected;
+  } cases[] = {
+      {"empty list", {z, y}, 0, {z, y}},
+      {"one entry", {z, y}, 1, {z, y}},
+      {"records beyond the count", {z, b, a, y}, 2, {b, z, a, y}},
+      {"a count beyond the file", {z, b, a}, 9, {a, b, z}},
+      {"a count above 16 bits, kept", {z, b, a}, 70000, {a, b, z}},
+  };
+  for (const auto& c : cases) {
+    writeBytes(listFile("UP"), listWith(c.records, c.count));
+    EXPECT_TRUE(sortArea(1, SortMode::byName).sorted()) << c.what;
+    EXPECT_EQ(readBytes(listFile("UP")), listWith(c.expected, c.count)) << c.what;
+  }
+}
+
+TEST_F(AreaSortTest, AMissingListSortsNothingAndIsNoError) {
+  AreaSortResult r = sortArea(3, SortMode::byName);
+  EXPECT_FALSE(r.listFound);
+  EXPECT_TRUE(r.sorted());
+  EXPECT_TRUE(r.messages().empty());
+  EXPECT_FALSE(fileThere(listFile("NONE")));
+}
+
+TEST_F(AreaSortTest, OutOfMemoryLeavesTheListUnchanged) {
+  // Enough entries that taking them in needs more memory than the first
+  // allocation gives.
+  std::vector<FileRecord> entries;
+  for (int i = 300; i > 0; --i) entries.push_back(entry("f" + std::to_string(i) + ".zip"));
+  writeList("UP", entries);
+  const std::string before = readBytes(listFile("UP"));
+  const struct {
+    int blocks;
+    bool putFailed;
+    std::vector<Text> messages;
+  } cases[] = {
+      {0, false, {"Out of memory!"}},                              // not even the index
+      {1, true, {"Couldn't put an element!", "Out of memory!"}},  // runs out among the entries
+  };
+  for (const auto& c : cases) {
+    RationedAllocator memory(c.blocks);
+    AreaSortResult r = sortArea(1, SortMode::byName, memory);
+    EXPECT_EQ(r.status, SortStatus::outOfMemory) << c.blocks;
+    EXPECT_EQ(r.putFailed, c.putFailed) << c.blocks;
+    EXPECT_EQ(r.messages(), c.messages) << c.blocks;
+    EXPECT_EQ(readBytes(listFile("UP")), before) << c.blocks;
+  }
+  RationedAllocator enough(3);
+  EXPECT_TRUE(sortArea(1, SortMode::byName, enough).sorted());
+  EXPECT_EQ(listNames("UP").front(), "F1      .ZIP");
+}
+
+TEST_F(AreaSortTest, TheCurrentListIsOpenAgainOnTheSortedFile) {
+  writeList("UP", {named("B"), named("A")});
+  ASSERT_TRUE(data::openFileList(0));
+  sortArea(1, SortMode::byName);
+  FileRecord first;
+  ASSERT_TRUE(data::readEntry(1, first));
+  EXPECT_EQ(data::fieldText(first.fileName), "A");
+  EXPECT_EQ(data::entryCount(), 2);
+}
+
+// A failure or a kill at any operation of a sort leaves the complete old
+// list or the complete sorted one.
+TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
+  const std::string oldList = listWith({named("C"), named("A"), named("B"), named("Q")}, 3);
+  const std::string newList = listWith({named("A"), named("B"), named("C"), named("Q")}, 3);
+  std::uint64_t count = 0;
+  {
+    writeBytes(listFile("UP"), oldList);
+    testing::FaultFileSystem faults;
+    sortArea(1, SortMode::byName);
+    count = faults.operations();
+  }
+  ASSERT_EQ(readBytes(listFile("UP")), newList);
+  for (bool crash : {false, true}) {
+    for (std::uint64_t k = 1; k <= count; ++k) {
+      writeBytes(listFile("UP"), oldList);
+      clearPendingIo();
+      {
+        testing::FaultFileSystem faults;
+        if (crash) faults.crashAfter(k - 1);
+        else faults.failOperation(k);
+        testing::runUntilExit([] { sortArea(1, SortMode::byName); });
+      }
+      const std::string list = readBytes(listFile("UP"));
+      EXPECT_TRUE(list == oldList || list == newList) << (crash ? "killed before " : "failing ") << k;
+    }
+  }
+}
+
+TEST_F(AreaSortTest, SortAllAreasGoesThroughEveryAreaWithItsTitle) {
+  writeList("UP", {named("B"), named("A")});
+  writeList("GAMES", {named("D"), named("C")});
+  std::vector<std::string> steps;
+  SortAllResult all = sortAllAreas(SortMode::byName, [&](const SortAllStep& s) {
+    steps.push_back(std::to_string(s.area) + "/" + std::to_string(s.areas) + " " + s.title);
+    return true;
+  });
+  EXPECT_EQ(steps, (std::vector<std::string>{"1/3 Uploads #0", "2/3 Games #1", "3/3 None #2"}));
+  ASSERT_EQ(all.areas.size(), 3u);
+  EXPECT_FALSE(all.areas[2].listFound);
+  EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"C", "D"}));
+
+  writeList("GAMES", {named("D"), named("C")});
+  all = sortAllAreas(SortMode::byName, [](const SortAllStep& s) { return s.area < 2; });
+  EXPECT_TRUE(all.interrupted);
+  EXPECT_EQ(all.areas.size(), 1u);
+  EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"D", "C"}));
+}
+
+}  // namespace
+}  // namespace kav::board
