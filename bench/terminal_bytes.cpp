@@ -27,7 +27,7 @@ int main() {
   int in[2];
   if (out < 0 || pipe(in) != 0) return 2;
   unlink(path);
-  TerminalOpening t = openTerminal({.inFd = in[0], .outFd = out, .rows = 25, .columns = 80, .term = "xterm-256color"});
+  platform::TerminalOpening t = platform::openTerminal({.inFd = in[0], .outFd = out, .rows = 25, .columns = 80, .term = "xterm-256color"});
   if (!t.device) {
     std::fprintf(stderr, "%s\n", t.error.c_str());
     return 2;
@@ -56,10 +56,10 @@ int main() {
     PickList pick(list);
     pick.itemCount = 40;
     pick.lineText = [](int item) { return "  " + std::to_string(item - 1) + "  File area number " + std::to_string(item); };
-    std::vector<KeyCode> script = {key::down, key::pgDn, key::esc};
+    std::vector<platform::KeyCode> script = {platform::key::down, platform::key::pgDn, platform::key::esc};
     std::size_t next = 0;
-    setKeyWaitHook([&] {
-      showNow();
+    platform::setKeyWaitHook([&] {
+      platform::showNow();
       marks.push_back(t.device->bytesWritten());
       return script[next++];
     });
@@ -71,7 +71,7 @@ int main() {
         putCell(r, c, {static_cast<std::uint8_t>('A' + (r * 7 + c) % 26), static_cast<Attr>(0x10 * (c / 10 % 8) + 0x0F)});
       }
     }
-    showNow();
+    platform::showNow();
     marks.push_back(t.device->bytesWritten());
   }
   long full = marks.at(0), oneLine = marks.at(1) - marks.at(0), page = marks.at(2) - marks.at(1);

@@ -26,9 +26,9 @@ struct Exit {
 
 void putStateBack() {
   platform::installFileSystem(nullptr);
-  clearPendingIo();
-  setExitFunction({});
-  runExitHooks();
+  platform::clearPendingIo();
+  platform::setExitFunction({});
+  platform::runExitHooks();
   data::resetDataState();
 }
 
@@ -160,7 +160,7 @@ bool FuzzBoard::unchanged() const { return files() == remembered_; }
 
 ProgramEnd FuzzBoard::run(const std::function<void()>& body) const {
   ProgramEnd end;
-  setExitFunction([](int status) { throw Exit{status}; });
+  platform::setExitFunction([](int status) { throw Exit{status}; });
   CapturedStandardError captured;
   try {
     body();
@@ -169,7 +169,7 @@ ProgramEnd FuzzBoard::run(const std::function<void()>& body) const {
     end.status = exit.status;
   }
   end.standardError = captured.text();
-  setExitFunction({});
+  platform::setExitFunction({});
   if (end.ended && end.status != 1) {
     const std::string line = "Runtime error " + std::to_string(end.status) + ":";
     require(end.standardError.rfind(line, 0) == 0, "a strict end without its runtime error line: " + end.standardError);

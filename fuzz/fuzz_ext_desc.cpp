@@ -35,7 +35,7 @@ struct Parsed {
 std::string keyOf(std::string_view nameField) {
   std::string key;
   for (char c : nameField.substr(0, nameField.find('\0')))
-    if (c != ' ') key += static_cast<char>(upCase(static_cast<std::uint8_t>(c)));
+    if (c != ' ') key += static_cast<char>(platform::upCase(static_cast<std::uint8_t>(c)));
   return key;
 }
 

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool whole = r < records;
       fuzz::require(data::readEntry(static_cast<std::uint32_t>(r), entry) == whole, "read of record " + std::to_string(r));
       if (!whole) {
-        clearPendingIo();
+        platform::clearPendingIo();
         continue;
       }
       std::array<char, data::kFileRecordSize> again;
@@ -88,11 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(data::writeEntry(static_cast<std::uint32_t>(r), entry), "writing a record back");
       } else {
         fuzz::require(!data::writeEntry(static_cast<std::uint32_t>(r), entry), "a list of unclear size was written");
-        clearPendingIo();
+        platform::clearPendingIo();
       }
 
       // The file of the entry, as every command names it.
-      const Text plain = upCase(data::stripChar('A', ' ', data::fieldText(entry.fileName)));
+      const Text plain = platform::upCase(data::stripChar('A', ' ', data::fieldText(entry.fileName)));
       data::paddedFileName(plain);
       const Text path = platform::joinPlainName(directory, plain);
       const platform::HostPath host = platform::resolveDosPath(path);

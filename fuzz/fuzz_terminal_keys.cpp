@@ -15,8 +15,8 @@ using namespace kav;
 
 namespace {
 
-std::vector<TerminalInput> drain(TerminalKeyDecoder& decoder) {
-  std::vector<TerminalInput> inputs;
+std::vector<platform::TerminalInput> drain(platform::TerminalKeyDecoder& decoder) {
+  std::vector<platform::TerminalInput> inputs;
   while (auto input = decoder.next()) inputs.push_back(*input);
   return inputs;
 }
@@ -28,21 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool utf8 = (data[0] & 1) != 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  TerminalKeyDecoder whole(utf8);
+  platform::TerminalKeyDecoder whole(utf8);
   whole.feed(bytes);
-  std::vector<TerminalInput> atOnce = drain(whole);
+  std::vector<platform::TerminalInput> atOnce = drain(whole);
   whole.flush();
-  for (const TerminalInput& input : drain(whole)) atOnce.push_back(input);
+  for (const platform::TerminalInput& input : drain(whole)) atOnce.push_back(input);
   fuzz::require(!whole.hasIncomplete(), "bytes left pending after the wait (fed at once)");
 
-  TerminalKeyDecoder pieces(utf8);
-  std::vector<TerminalInput> oneByOne;
+  platform::TerminalKeyDecoder pieces(utf8);
+  std::vector<platform::TerminalInput> oneByOne;
   for (char byte : bytes) {
     pieces.feed(std::string_view(&byte, 1));
-    for (const TerminalInput& input : drain(pieces)) oneByOne.push_back(input);
+    for (const platform::TerminalInput& input : drain(pieces)) oneByOne.push_back(input);
   }
   pieces.flush();
-  for (const TerminalInput& input : drain(pieces)) oneByOne.push_back(input);
+  for (const platform::TerminalInput& input : drain(pieces)) oneByOne.push_back(input);
   fuzz::require(!pieces.hasIncomplete(), "bytes left pending after the wait (fed one by one)");
 
   fuzz::require(atOnce == oneByOne, "the keys depend on how the bytes were split");

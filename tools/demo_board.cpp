@@ -307,7 +307,7 @@ bool writeDemoBoard(const std::string& dir, std::string& problem) {
       header.size = static_cast<std::int32_t>(area.list == Area::List::entries ? area.entries.size() : 0);
       list += recordBytes(header, data::kFileRecordSize, data::encodeFileRecord);
       for (const Entry& e : area.entries) {
-        writeFile(areaDir / cp437ToUtf8(e.fileName), e.content);
+        writeFile(areaDir / platform::cp437ToUtf8(e.fileName), e.content);
         const FileRecord record = listRecord(e);
         list += recordBytes(record, data::kFileRecordSize, data::encodeFileRecord);
         if (e.longText.empty()) continue;

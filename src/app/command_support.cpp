@@ -26,7 +26,7 @@ Text withoutTrailingBlanks(Text text) {
   return text;
 }
 
-Text comparable(std::string_view cp437) { return withoutTrailingBlanks(upCase(cp437)); }
+Text comparable(std::string_view cp437) { return withoutTrailingBlanks(platform::upCase(cp437)); }
 
 std::optional<unsigned> areaNumber(std::string_view text, unsigned areas) {
   unsigned number = 0;
@@ -53,7 +53,7 @@ int openBoard() {
     return kStatusNoBoard;
   }
   if (!platform::fileExists(data::areaListPath())) {
-    printProblem("kav: the board's area list " + cp437ToUtf8(data::areaListPath()) + " is not there.");
+    printProblem("kav: the board's area list " + platform::cp437ToUtf8(data::areaListPath()) + " is not there.");
     return kStatusNoBoard;
   }
   data::openAreaList();
@@ -91,7 +91,7 @@ std::optional<AreaChoice> chooseAreas(const std::string& area) {
   if (area.empty()) return AreaChoice{};
   const unsigned areas = data::areaCount();
   if (std::optional<unsigned> number = areaNumber(area, areas)) return AreaChoice{false, *number};
-  const Text wanted = comparable(utf8ToCp437(area));
+  const Text wanted = comparable(platform::utf8ToCp437(area));
   std::vector<unsigned> byName, byListName;
   for (unsigned i = 0; i < areas; ++i) {
     data::AreaRecord record;
@@ -129,7 +129,7 @@ bool writeOutput(std::string_view bytes) {
 
 bool writeText(std::string_view cp437) {
   static const bool utf8 = platform::localeUsesUtf8();
-  return writeOutput(utf8 ? cp437ToUtf8(cp437) : std::string(cp437));
+  return writeOutput(utf8 ? platform::cp437ToUtf8(cp437) : std::string(cp437));
 }
 
 bool writeLines(const std::vector<std::string>& cp437Lines) {
@@ -154,7 +154,7 @@ void ProgressLine::show(std::string_view cp437) {
   if (drawn_ && now - last_ < kProgressEvery) return;
   last_ = now;
   static const bool utf8 = platform::localeUsesUtf8();
-  std::string line = "\r" + shownOnTerminal(utf8 ? cp437ToUtf8(cp437) : std::string(cp437)) + "\x1b[K";
+  std::string line = "\r" + shownOnTerminal(utf8 ? platform::cp437ToUtf8(cp437) : std::string(cp437)) + "\x1b[K";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   drawn_ = true;

@@ -24,8 +24,8 @@ constexpr kav::platform::ProgramIdentity kKav = {
 
 int main(int argc, char** argv) {
   if (auto status = kav::app::runCommandLine(argc, argv, kKav)) return *status;
-  kav::exitProgram(kav::app::runKav([] {
-    kav::TerminalOpening terminal = kav::openTerminal();
+  kav::platform::exitProgram(kav::app::runKav([] {
+    kav::platform::TerminalOpening terminal = kav::platform::openTerminal();
     return kav::app::ScreenOpening{std::move(terminal.device), terminal.error};
   }));
 }

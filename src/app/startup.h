@@ -27,7 +27,7 @@ Text noticeLine();
 // screen for tests.  No device: `error` says why (printed to standard
 // error; the run ends with status 1).
 struct ScreenOpening {
-  std::unique_ptr<ScreenDevice> device;
+  std::unique_ptr<platform::ScreenDevice> device;
   std::string error;
 };
 using ScreenOpener = std::function<ScreenOpening()>;

@@ -32,7 +32,7 @@ void addArea(std::uint16_t& currentArea) {
   if (!change.done) return;
   currentArea = firstArea ? 1 : static_cast<std::uint16_t>(std::max<std::uint16_t>(currentArea, 1) + 1);
   // The list reads it as its next key and opens the editor on the new area.
-  stuffKey(key::enter);
+  platform::stuffKey(platform::key::enter);
 }
 
 void deleteArea(std::uint16_t& currentArea) {

@@ -52,15 +52,15 @@ enum Command {
 };
 
 struct CommandKey {
-  KeyCode key;
+  platform::KeyCode key;
   Command command;
 };
 
 const CommandKey kCommandKeys[] = {
-    {keyFor('a'), addCommand},          {keyFor('d'), deleteCommand},    {keyFor('e'), editCommand},
-    {keyFor('f'), filesCommand},        {keyFor('s'), searchSpecCommand}, {keyFor('['), searchDownCommand},
-    {keyFor(']'), searchUpCommand},     {keyFor('o'), sortAllCommand},   {keyFor('z'), sizesCommand},
-    {keyFor('c'), checkCommand},        {altKey('S'), shellCommand},
+    {platform::keyFor('a'), addCommand},          {platform::keyFor('d'), deleteCommand},    {platform::keyFor('e'), editCommand},
+    {platform::keyFor('f'), filesCommand},        {platform::keyFor('s'), searchSpecCommand}, {platform::keyFor('['), searchDownCommand},
+    {platform::keyFor(']'), searchUpCommand},     {platform::keyFor('o'), sortAllCommand},   {platform::keyFor('z'), sizesCommand},
+    {platform::keyFor('c'), checkCommand},        {platform::altKey('S'), shellCommand},
 };
 
 void bindCommandKeys() {
@@ -111,7 +111,7 @@ class AreaBrowser {
     return [this](int item) {
       if (data::areaListChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        stuffKey(kit::pick::listChangedKey);
+        platform::stuffKey(kit::pick::listChangedKey);
         return;
       }
       drawAreaPanel(item);
@@ -126,7 +126,7 @@ class AreaBrowser {
     if (!data::areaListChangedOnDisk()) return;
     const std::vector<data::AreaRecord> before = data::areasAsRead();
     data::reopenAreaList();
-    clearPendingIo();  // a list that cannot be read shows empty; the next command tells why
+    platform::clearPendingIo();  // a list that cannot be read shows empty; the next command tells why
     frame::BrowseState& state = frame::browseState();
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {

@@ -66,7 +66,7 @@ class AreaEditor {
     form_.field(darField).validate = [this](const Text& typed) {
       return board::darFieldAccepts(typed, start_.dar) ? kit::FieldCheck::accept() : kit::FieldCheck::refuse();
     };
-    form_.keys().bind(altKey('B'), kToggleBeepCommand);
+    form_.keys().bind(platform::altKey('B'), kToggleBeepCommand);
     show(start_);
     noteShownTexts();
   }
@@ -157,7 +157,7 @@ class AreaEditor {
   int fieldToMend(int otherwise) const { return fileNameChangeFailed_ ? fileNameField : otherwise; }
 
   void refused() {
-    if (form_.options().beep) beep();
+    if (form_.options().beep) platform::beep();
   }
 
   unsigned index_;

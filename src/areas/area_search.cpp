@@ -19,7 +19,7 @@ std::optional<board::FoundEntry> searchAcrossAreas(board::SearchDirection direct
   hooks.progress = [](const Text& text) {
     // The same window stays up from area to area, each text over the last.
     frame::showMessage("Searching", text);
-    showNow();
+    platform::showNow();
   };
   hooks.finished = [] { frame::messageWindow().erase(); };
   hooks.notFound = [](const Text& text) { frame::showError(text); };

@@ -55,7 +55,7 @@ unsigned recordsInList() {
 
 // A list that could not be opened again after a rewrite: its failure stays
 // pending, so the next strict operation ends the run with its report.
-Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(failureReason(pendingIoFailure())) + "."; }
+Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(platform::failureReason(platform::pendingIoFailure())) + "."; }
 
 // A rewrite that did not go through: the list is the old one.
 Text notChanged() {
@@ -68,7 +68,7 @@ Text notChanged() {
 // file) is told.
 Text afterRewrite(const Text& done) {
   if (!data::areaListFile.isOpen()) return notReopened();
-  if (ioPending()) return done + ", but: " + takeFailureWords() + ".";
+  if (platform::ioPending()) return done + ", but: " + takeFailureWords() + ".";
   return {};
 }
 
@@ -80,9 +80,9 @@ enum class AtArea { rewritten, gone, failed };
 
 // The areas of `areas` whose file name is `fileName` (in any case).
 unsigned areasNaming(const std::vector<data::AreaRecord>& areas, const Text& fileName) {
-  const Text key = upCase(fileName);
+  const Text key = platform::upCase(fileName);
   return static_cast<unsigned>(std::count_if(areas.begin(), areas.end(), [&](const data::AreaRecord& a) {
-    return upCase(data::fieldText(a.fileName)) == key;
+    return platform::upCase(data::fieldText(a.fileName)) == key;
   }));
 }
 
@@ -102,9 +102,9 @@ AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::
       at = *found;
     }
     if (rewrite(at)) return AtArea::rewritten;
-    if (pendingIoFailure().code != dos::sharingViolation || attempt == kAttempts || !data::areaListFile.isOpen())
+    if (platform::pendingIoFailure().code != dos::sharingViolation || attempt == kAttempts || !data::areaListFile.isOpen())
       return AtArea::failed;
-    clearPendingIo();
+    platform::clearPendingIo();
   }
 }
 
@@ -126,8 +126,8 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 
 Text takeFailureWords() {
   // Nothing pending: the failure left no number behind.
-  Text words = ioPending() ? Text(failureReason(pendingIoFailure())) : Text(failureReason(dos::ok));
-  clearPendingIo();
+  Text words = platform::ioPending() ? Text(platform::failureReason(platform::pendingIoFailure())) : Text(platform::failureReason(dos::ok));
+  platform::clearPendingIo();
   return words;
 }
 
@@ -144,7 +144,7 @@ Text unusedNewFileName(IoFailure* cannotTell) {
   const unsigned count = recordsInList();
   for (unsigned index = 0; index < count; ++index) {
     data::AreaRecord area;
-    if (data::readArea(index, area, OnError::lenient)) used.insert(upCase(data::fieldText(area.fileName)));
+    if (data::readArea(index, area, OnError::lenient)) used.insert(platform::upCase(data::fieldText(area.fileName)));
   }
   for (unsigned suffix = 0; suffix <= kLastNewSuffix; ++suffix) {
     const Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
@@ -162,7 +162,7 @@ Text unusedNewFileName(IoFailure* cannotTell) {
 AreaChange insertNewArea(unsigned after) {
   AreaChange change;
   const unsigned count = recordsInList();
-  if (count == 0 && ioPending()) {
+  if (count == 0 && platform::ioPending()) {
     change.problem = "Cannot read the area list: " + takeFailureWords() + ".";
     return change;
   }
@@ -200,14 +200,14 @@ AreaChange insertNewArea(unsigned after) {
     change.problem = "Cannot create " + fileName + ".DIR: " + takeFailureWords() + ".";
     return change;
   }
-  Text late = ioPending() ? takeFailureWords() : Text();
+  Text late = platform::ioPending() ? takeFailureWords() : Text();
   if (!createWhole(descPath, 1, nullptr, 0)) {
     change.problem = "Cannot create " + fileName + ".EXT: " + takeFailureWords() + ".";
     platform::eraseFile(listPath, OnError::lenient);
-    clearPendingIo();
+    platform::clearPendingIo();
     return change;
   }
-  if (late.empty() && ioPending()) late = takeFailureWords();
+  if (late.empty() && platform::ioPending()) late = takeFailureWords();
 
   // The new area goes after the highlighted one wherever the board's
   // software moved it meanwhile (first on a list that had none).
@@ -231,10 +231,10 @@ AreaChange insertNewArea(unsigned after) {
     }
     // The two files are empty and were made a moment ago: nobody else has
     // them.
-    const bool failurePending = ioPending();
+    const bool failurePending = platform::ioPending();
     platform::eraseFile(listPath, OnError::lenient);
     platform::eraseFile(descPath, OnError::lenient);
-    if (!failurePending) clearPendingIo();
+    if (!failurePending) platform::clearPendingIo();
     return change;
   }
   change.done = true;
@@ -247,14 +247,14 @@ std::vector<unsigned> areasSharingFiles(unsigned number) {
   std::vector<unsigned> sharing;
   data::AreaRecord area;
   if (number == 0 || !data::readArea(number - 1, area, OnError::lenient)) return sharing;
-  const Text name = upCase(data::fieldText(area.fileName));
+  const Text name = platform::upCase(data::fieldText(area.fileName));
   const unsigned count = recordsInList();
   for (unsigned other = 1; other <= count; ++other) {
     if (other == number) continue;
     // An area that cannot be read may share the files: it counts, so that
     // the operator is asked before they go.
     data::AreaRecord candidate;
-    if (!data::readArea(other - 1, candidate, OnError::lenient) || upCase(data::fieldText(candidate.fileName)) == name) {
+    if (!data::readArea(other - 1, candidate, OnError::lenient) || platform::upCase(data::fieldText(candidate.fileName)) == name) {
       sharing.push_back(other);
     }
   }
@@ -290,7 +290,7 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
   if (placed == AtArea::gone) {
     change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
     data::reopenAreaList();
-    clearPendingIo();
+    platform::clearPendingIo();
     return change;
   }
   if (placed == AtArea::failed) {
@@ -307,7 +307,7 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
   Text kept, words;
   for (const char* extension : {".DIR", ".EXT"}) {
     if (platform::eraseFile(areaFilePath(fileName, extension), OnError::lenient)) continue;
-    const DosError code = pendingIoFailure().code;
+    const DosError code = platform::pendingIoFailure().code;
     Text why = takeFailureWords();
     if (code == dos::fileNotFound || code == dos::pathNotFound) continue;  // nothing to erase
     kept += kept.empty() ? fileName + extension : "/" + Text(extension);

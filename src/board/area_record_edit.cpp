@@ -39,7 +39,7 @@ bool thereToRename(const Text& path, const Text& shownName, RenamePlan& plan) {
 
 RenamePlan planRenames(const Text& oldName, const Text& newName) {
   RenamePlan plan;
-  if (upCase(oldName) == upCase(newName)) return plan;
+  if (platform::upCase(oldName) == platform::upCase(newName)) return plan;
   const Text oldList = areaFilePath(oldName, ".DIR");
   // Without a list the .EXT keeps its name too.
   if (!thereToRename(oldList, oldName + ".DIR", plan)) return plan;
@@ -68,7 +68,7 @@ Text undoRenames(const std::vector<Rename>& done, const Text& problem) {
   Text told = problem;
   for (auto step = done.rbegin(); step != done.rend(); ++step) {
     if (!platform::renameFile(step->to, step->from, OnError::lenient)) {
-      clearPendingIo();
+      platform::clearPendingIo();
       told += " " + step->to.substr(step->to.find_last_of('\\') + 1) + " keeps its new name.";
     }
   }

@@ -21,7 +21,7 @@ constexpr std::uint32_t kWriteBlockRecords = 7168;
 const std::array<std::uint8_t, 256>& upperTable() {
   static const std::array<std::uint8_t, 256> table = [] {
     std::array<std::uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = upCase(static_cast<std::uint8_t>(c));
+    for (int c = 0; c < 256; ++c) t[c] = platform::upCase(static_cast<std::uint8_t>(c));
     return t;
   }();
   return table;

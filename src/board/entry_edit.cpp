@@ -29,7 +29,7 @@ void takeBackCredit(const data::FileRecord& entry, const RemovalOptions& options
     return;
   }
   ++summary.creditFailures;
-  noteProblem(summary, Text(kCreditProgram) + " did not start: " + Text(failureReason(started)) + ".");
+  noteProblem(summary, Text(kCreditProgram) + " did not start: " + Text(platform::failureReason(started)) + ".");
 }
 
 void eraseEntryFile(const Text& directory, const data::FileRecord& entry, RemovalSummary& summary) {
@@ -48,8 +48,8 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
     return;
   }
   ++summary.deleteFailures;
-  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + failureWords(pendingIoFailure()) + ".");
-  clearPendingIo();  // told in the summary
+  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + platform::failureWords(platform::pendingIoFailure()) + ".");
+  platform::clearPendingIo();  // told in the summary
 }
 
 // What the interactive form does for each removed entry, once the list no
@@ -88,7 +88,7 @@ EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::ui
     const std::string unmapped = platform::unmappedDriveOf(data::areaDirectory(areaIndex));
     if (!unmapped.empty()) {
       result.status = EditStatus::unreachable;
-      result.summary.firstProblem = utf8ToCp437(unmapped);
+      result.summary.firstProblem = platform::utf8ToCp437(unmapped);
       return result;
     }
   }

@@ -65,9 +65,9 @@ struct Moving {
 // pending to end the program later; an older pending error stays.
 class PendingGuard {
  public:
-  PendingGuard() : pendingBefore_(ioPending()) {}
+  PendingGuard() : pendingBefore_(platform::ioPending()) {}
   void settle() const {
-    if (!pendingBefore_) clearPendingIo();
+    if (!pendingBefore_) platform::clearPendingIo();
   }
 
  private:
@@ -84,7 +84,7 @@ CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQue
   switch (platform::filePresence(move.destinationPath)) {
     case platform::FilePresence::missing: return CopyStep::takesPart;
     case platform::FilePresence::there:
-      if (upCase(sourcePath) == upCase(move.destinationPath) ||
+      if (platform::upCase(sourcePath) == platform::upCase(move.destinationPath) ||
           platform::sameExistingFile(sourcePath, move.destinationPath))
         return CopyStep::takesPart;
       break;
@@ -179,7 +179,7 @@ bool refuseUnreachable(MoveSummary& summary, const MoveDirectories& directories)
   for (const Text& directory : {directories.source, directories.destination}) {
     const std::string unmapped = platform::unmappedDriveOf(directory);
     if (unmapped.empty()) continue;
-    summary.unreachable = utf8ToCp437(unmapped);
+    summary.unreachable = platform::utf8ToCp437(unmapped);
     for (EntryMove& m : summary.entries)
       m.outcome =
           m.entry >= 1 && m.entry <= summary.sourceEntries ? MoveOutcome::unreachable : MoveOutcome::noSuchEntry;
@@ -262,7 +262,7 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
   for (const Moving& m : moving) entries.push_back(m.move->entry);
   const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(sourceArea, entries, destinationArea);
   const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
-  const bool othersVersionKept = anyFailed && ioPending() && keptOthersVersion(pendingIoFailure());
+  const bool othersVersionKept = anyFailed && platform::ioPending() && keptOthersVersion(platform::pendingIoFailure());
   std::vector<Moving> described;
   for (std::size_t i = 0; i < moving.size(); ++i) {
     const Moving& m = moving[i];
@@ -273,7 +273,7 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
           continue;
         }
         // The entry stays listed in both areas, its description where it was.
-        ioFailed(OnError::strict, ioPending() ? pendingIoFailure()
+        ioFailed(OnError::strict, platform::ioPending() ? platform::pendingIoFailure()
                                               : IoFailure{dos::diskWriteError, "move",
                                                           data::extDescPath(destinationArea), ""});
         break;
@@ -285,7 +285,7 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
     }
     described.push_back(m);
   }
-  if (othersVersionKept) clearPendingIo();
+  if (othersVersionKept) platform::clearPendingIo();
   moving.swap(described);
 }
 

@@ -23,14 +23,14 @@ bool writeStepFailed(const IoFailure& failure) {
 }  // namespace
 
 CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
-  if (upCase(sourcePath) == upCase(destinationPath) || platform::sameExistingFile(sourcePath, destinationPath))
+  if (platform::upCase(sourcePath) == platform::upCase(destinationPath) || platform::sameExistingFile(sourcePath, destinationPath))
     return CopyResult::sameFile;
 
   // A failed copy is told to the operator, not left pending to end the
   // program at the next strict operation; an older pending error stays.
-  const bool pendingBefore = ioPending();
+  const bool pendingBefore = platform::ioPending();
   auto settle = [&](CopyResult result) {
-    if (!pendingBefore) clearPendingIo();
+    if (!pendingBefore) platform::clearPendingIo();
     return result;
   };
 
@@ -56,7 +56,7 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
 
   if (readFailed) {
     const IoFailure failure = source.firstFailure();
-    if (!pendingBefore) clearPendingIo();
+    if (!pendingBefore) platform::clearPendingIo();
     ioFailed(OnError::strict, failure);
   }
   // Only making the rename durable can fail once the file has its name.

@@ -63,10 +63,10 @@ class Poll {
   explicit Poll(const SearchHooks& hooks) : hooks_(hooks) {}
   // Now, whatever the time (before each area).
   bool stopNow() {
-    last_ = clock().monotonicMs();
+    last_ = platform::clock().monotonicMs();
     return hooks_.interrupted && hooks_.interrupted();
   }
-  bool stopWhenDue() { return clock().monotonicMs() - last_ >= kSearchPollMs && stopNow(); }
+  bool stopWhenDue() { return platform::clock().monotonicMs() - last_ >= kSearchPollMs && stopNow(); }
 
  private:
   const SearchHooks& hooks_;

@@ -19,7 +19,7 @@ ListFollowed followListOnDisk(TagTable& tags, std::uint32_t& current) {
   if (!data::listChangedOnDisk()) return followed;
   const std::vector<data::FileRecord> before = data::entriesAsRead();
   data::reopenFileList(OnError::lenient);
-  clearPendingIo();  // a list that cannot be read shows as empty; the next command tells why
+  platform::clearPendingIo();  // a list that cannot be read shows as empty; the next command tells why
   followed.changed = true;
   followed.tagsLost = followChangedList(tags, before, current);
   return followed;

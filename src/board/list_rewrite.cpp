@@ -161,7 +161,7 @@ bool writeAll(platform::DosFile& scratch, const std::vector<char>& bytes) {
 std::uint32_t entriesInFile() {
   if (!data::currentListFile.isOpen()) return 0;
   std::uint64_t records = data::currentListFile.recordCount(OnError::lenient);
-  if (data::currentListFile.hasFailed()) clearPendingIo();
+  if (data::currentListFile.hasFailed()) platform::clearPendingIo();
   return records == 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
 }
 
@@ -174,7 +174,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     result.failure = std::move(failure);
     // The caller reports the failure in words; left pending it would end
     // the program at the next strict file operation.
-    if (status != RewriteStatus::rewritten) clearPendingIo();
+    if (status != RewriteStatus::rewritten) platform::clearPendingIo();
     return std::move(result);  // the last use
   };
 
@@ -212,7 +212,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     result.removed.clear();
     // The board wrote the list meanwhile: start again from what it holds.
     if (replaced.failure.code == dos::sharingViolation && attempt < kAttempts) {
-      clearPendingIo();
+      platform::clearPendingIo();
       continue;
     }
     data::reopenFileList(OnError::lenient);

@@ -43,8 +43,8 @@ SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
   }
   if (!platform::measureFile(path, update.length, OnError::lenient)) {
     update.outcome = SizeOutcome::cannotMeasure;
-    update.failure = pendingIoFailure();
-    clearPendingIo();  // told in the result; the record stays as it was
+    update.failure = platform::pendingIoFailure();
+    platform::clearPendingIo();  // told in the result; the record stays as it was
     return update;
   }
   if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -105,7 +105,7 @@ bool outOfReach(const Text& directory, std::uint32_t entries, SizeSummary& summa
   if (unmapped.empty()) return false;
   ++summary.areasUnreached;
   summary.unreached += entries;
-  summary.unreachedWhy = utf8ToCp437(unmapped);
+  summary.unreachedWhy = platform::utf8ToCp437(unmapped);
   return true;
 }
 

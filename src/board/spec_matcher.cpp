@@ -33,7 +33,7 @@ SpecMatcher::SpecMatcher(std::string_view wanted, bool narrowLanes) : wanted_(wa
 #else
   (void)narrowLanes;
 #endif
-  for (int c = 0; c < 256; ++c) upper_[c] = upCase(static_cast<std::uint8_t>(c));
+  for (int c = 0; c < 256; ++c) upper_[c] = platform::upCase(static_cast<std::uint8_t>(c));
   if (wanted_.empty()) return;  // matches everything, through the exact rule
   for (std::size_t i = 1; i < wanted_.size(); ++i)
     if (rarity(static_cast<std::uint8_t>(wanted_[i])) > rarity(static_cast<std::uint8_t>(wanted_[anchor_]))) anchor_ = i;

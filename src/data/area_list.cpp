@@ -52,10 +52,10 @@ platform::ViewedState& shownState() {
 void openNoted(const Text& path, OnError mode) {
   // A failure of this reading is not kept: the open below meets it again,
   // and one left pending by the caller stays as it was.
-  const bool earlier = ioPending();
+  const bool earlier = platform::ioPending();
   shownState().take(path);
   std::vector<AreaRecord> areas;
-  if (!readAreasNow(areas) && !earlier) clearPendingIo();
+  if (!readAreasNow(areas) && !earlier) platform::clearPendingIo();
   shownAreas() = std::move(areas);
   platform::noteFileState(path);
   areaListFile.reset(path, kAreaRecordSize, mode);
@@ -76,7 +76,7 @@ void openAreaList() {
   const bool outOfReach = platform::filePresence(path, &why) == platform::FilePresence::unknown && why.driveUnmapped;
   if (!outOfReach && !platform::fileExists(path)) {
     runShutdownRoutine();
-    exitProgram(1);
+    platform::exitProgram(1);
   }
   openNoted(path, OnError::strict);
 }
@@ -187,10 +187,10 @@ bool readAreasNow(std::vector<AreaRecord>& areas) {
 std::optional<unsigned> locateArea(const std::vector<AreaRecord>& areas, unsigned index, const AreaRecord& asRead) {
   if (index < areas.size() && areas[index] == asRead) return index;
   std::vector<unsigned> same, named;
-  const Text name = upCase(fieldText(asRead.fileName));
+  const Text name = platform::upCase(fieldText(asRead.fileName));
   for (unsigned i = 0; i < areas.size(); ++i) {
     if (areas[i] == asRead) same.push_back(i);
-    if (upCase(fieldText(areas[i].fileName)) == name) named.push_back(i);
+    if (platform::upCase(fieldText(areas[i].fileName)) == name) named.push_back(i);
   }
   if (same.size() == 1) return same.front();
   if (same.empty() && named.size() == 1) return named.front();
@@ -206,7 +206,7 @@ bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure) {
     file.close(OnError::lenient);
   }
   failure = file.hasFailed() ? file.firstFailure() : IoFailure{};
-  clearPendingIo();  // told through `failure`
+  platform::clearPendingIo();  // told through `failure`
   reopenAreaList();
   return written;
 }

@@ -21,7 +21,7 @@ Text nameKey(std::string_view field) {
   Text key;
   key.reserve(field.size());
   for (char ch : field) {
-    if (ch != ' ') key += static_cast<char>(upCase(static_cast<std::uint8_t>(ch)));
+    if (ch != ' ') key += static_cast<char>(platform::upCase(static_cast<std::uint8_t>(ch)));
   }
   return key;
 }

@@ -45,7 +45,7 @@ Text fileListPath(unsigned areaIndex) {
 Text areaDirectory(unsigned areaIndex) {
   AreaRecord area;
   readArea(areaIndex, area, OnError::lenient);
-  Text dir = upCase(fieldText(area.path));
+  Text dir = platform::upCase(fieldText(area.path));
   if (!dir.empty() && dir.back() != '\\' && dir.back() != ':') dir += '\\';
   return dir;
 }

@@ -69,10 +69,10 @@ FileRecord movedEntryListHeader() { return listHeader("01/01/70", 0, 1); }
 
 Text paddedFileName(std::string_view name) {
   std::size_t dot = name.find('.');
-  Text base = upCase(name.substr(0, dot));
+  Text base = platform::upCase(name.substr(0, dot));
   if (base.size() < 8) base.append(8 - base.size(), ' ');
   if (dot == std::string_view::npos) return base + "    ";
-  Text extension = upCase(name.substr(dot + 1));
+  Text extension = platform::upCase(name.substr(dot + 1));
   if (extension.size() < 3) extension.append(3 - extension.size(), ' ');
   return base + "." + extension;
 }

@@ -28,7 +28,7 @@ bool readListBytes(const Text& dosPath, ListImage& image, IoFailure& failure) {
   platform::DosFile file;
   auto fail = [&] {
     failure = file.firstFailure();
-    clearPendingIo();  // the caller tells it
+    platform::clearPendingIo();  // the caller tells it
     return false;
   };
   if (!openListFile(file, dosPath, OnError::lenient, platform::OpenMode::readOnly, image.layout)) return fail();

@@ -27,7 +27,7 @@ bool ListInPlace::load(IoFailure& failure) {
   }
   if (!file_.reset(path_, image_.recordSize(), OnError::lenient)) {
     failure = file_.firstFailure();
-    clearPendingIo();
+    platform::clearPendingIo();
     image_ = ListImage{};
     return false;
   }
@@ -72,13 +72,13 @@ InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change
     // (DosFile::writeOnlyAsNoted), checked as late as it can be: right
     // before the write.
     if (!writeListRecord(file_, at.number, record, OnError::lenient)) {
-      clearPendingIo();
+      platform::clearPendingIo();
       loaded_ = false;
       // The board wrote the list right then: read it again.
       if (file_.firstFailure().code == dos::sharingViolation && attempt < kAttempts) continue;
       result.status = InPlaceStatus::failed;
       result.failure = file_.firstFailure();
-      clearPendingIo();  // told in the result
+      platform::clearPendingIo();  // told in the result
       loaded_ = false;
       return result;
     }

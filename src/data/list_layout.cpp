@@ -82,7 +82,7 @@ bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platf
 
 ListLayout newListLayout() {
   unsigned longLists = 0, shortLists = 0;
-  const bool pendingBefore = ioPending();
+  const bool pendingBefore = platform::ioPending();
   const unsigned areas = areaCount();
   for (unsigned area = 0; area < areas; ++area) {
     const Text path = fileListPath(area);
@@ -94,7 +94,7 @@ ListLayout newListLayout() {
     if (!layout.writable || !layout.hasHeader) continue;
     ++(layout.recordSize == kFileRecordSize ? longLists : shortLists);
   }
-  if (!pendingBefore) clearPendingIo();
+  if (!pendingBefore) platform::clearPendingIo();
   return sized(shortLists > longLists ? kShortFileRecordSize : kFileRecordSize);
 }
 

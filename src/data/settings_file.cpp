@@ -13,8 +13,8 @@ constexpr std::size_t kRecordSize = settings_layout::recordSize;
 
 // The failure a lenient step left pending, taken back from the pending slot.
 IoFailure takePendingFailure() {
-  IoFailure failure = pendingIoFailure();
-  clearPendingIo();
+  IoFailure failure = platform::pendingIoFailure();
+  platform::clearPendingIo();
   return failure;
 }
 
@@ -82,7 +82,7 @@ bool writeSettingsFile(const Settings& settings, IoFailure& failure) {
       [&record](platform::DosFile& temp) { return temp.write(record.data(), OnError::lenient); });
   if (!result.replaced) {
     failure = result.failure;
-    clearPendingIo();  // reported to the caller through `failure`
+    platform::clearPendingIo();  // reported to the caller through `failure`
     return false;
   }
   return true;

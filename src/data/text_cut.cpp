@@ -11,7 +11,7 @@ Text rightCut(std::size_t count, std::string_view text) {
 
 Text stripChar(char mode, char ch, std::string_view text) {
   Text out(text);
-  switch (upCase(static_cast<std::uint8_t>(mode))) {
+  switch (platform::upCase(static_cast<std::uint8_t>(mode))) {
     case 'L':
       while (!out.empty() && out.front() == ch) out.erase(0, 1);
       break;

@@ -32,7 +32,7 @@ void drawRows(const kit::Rect& area, const std::vector<Text>& rows, int top, kit
     const Text* row = index < rows.size() ? &rows[index] : nullptr;
     for (int c = 0; c < area.width(); ++c) {
       const auto at = static_cast<std::size_t>(c);
-      Cell cell{' ', textAttr};
+      platform::Cell cell{' ', textAttr};
       if (row && at < row->size()) {
         const auto ch = static_cast<std::uint8_t>((*row)[at]);
         cell = {ch, ch < 0x20 ? controlAttr : textAttr};
@@ -50,17 +50,17 @@ void viewText(const kit::Rect& area, std::string_view text, kit::Attr textAttr, 
   int top = 0;
   for (;;) {
     drawRows(area, rows, top, textAttr, controlAttr);
-    switch (waitKey()) {
-      case key::up: top -= 1; break;
-      case key::down: top += 1; break;
-      case key::pgUp: top -= area.height(); break;
-      case key::pgDn: top += area.height(); break;
-      case key::home:
-      case key::ctrlHome: top = 0; break;
-      case key::end:
-      case key::ctrlEnd: top = lastTop; break;
-      case key::esc:
-      case key::enter:
+    switch (platform::waitKey()) {
+      case platform::key::up: top -= 1; break;
+      case platform::key::down: top += 1; break;
+      case platform::key::pgUp: top -= area.height(); break;
+      case platform::key::pgDn: top += area.height(); break;
+      case platform::key::home:
+      case platform::key::ctrlHome: top = 0; break;
+      case platform::key::end:
+      case platform::key::ctrlEnd: top = lastTop; break;
+      case platform::key::esc:
+      case platform::key::enter:
       case 0:  // F1, after the command reference
         return;
       default: break;  // typed into the view: taken, and nothing else

@@ -149,7 +149,7 @@ void writeNew(unsigned area, std::uint32_t record) {
 }  // namespace
 
 void editExtDesc(unsigned areaIndex, std::uint32_t entry) {
-  kit::memoKeys().unbind(key::pgDn);
+  kit::memoKeys().unbind(platform::key::pgDn);
   // The .EXT operations count areas from 1.
   const unsigned area = areaIndex + 1;
   if (data::findExtDesc(area, entry)) {
@@ -157,7 +157,7 @@ void editExtDesc(unsigned areaIndex, std::uint32_t entry) {
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
     writeNew(area, entry);
   }
-  kit::setCursorShape(CursorShape::hidden);
+  kit::setCursorShape(platform::CursorShape::hidden);
 }
 
 }  // namespace kav::extdesc

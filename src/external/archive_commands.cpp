@@ -30,20 +30,20 @@ bool runArchiver(const Text& plainName, Template which) {
   const SplitCommand command = splitCommand(expandTemplate(line, file.commandLinePath(), match.type));
   // An archiver on a drive with no mapping would leave an empty frame.
   if (const std::string unmapped = platform::unmappedDriveOf(command.programPath); !unmapped.empty()) {
-    frame::showError(utf8ToCp437(unmapped));
+    frame::showError(platform::utf8ToCp437(unmapped));
     return false;
   }
 
   OutputFrame frame("[ Contents of " + file.fullPath + " ]");
   // The comment archiver asks for the new comment first: an empty line
   // removes the old one.
-  const std::size_t queuedBefore = queuedKeys();
-  if (which == Template::comment) stuffKey(key::enter);
+  const std::size_t queuedBefore = platform::queuedKeys();
+  if (which == Template::comment) platform::stuffKey(platform::key::enter);
   const LaunchResult result = frame.run(command);
   // A program that did not start, or ended before it was handed any key,
   // leaves the carriage return queued: it must not answer the frame's own
   // "[ Press a key ]".
-  if (queuedKeys() > queuedBefore) readKey();
+  if (platform::queuedKeys() > queuedBefore) platform::readKey();
   frame.waitForKey();
   return result.status == 0 && result.exitCode == 0;
 }

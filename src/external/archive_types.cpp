@@ -31,7 +31,7 @@ ArchiveMatch findArchiveType(const Text& fileName, const Settings& settings) {
   ArchiveMatch match;
   const std::size_t dot = fileName.find('.');
   if (dot == Text::npos) return match;
-  const Text extension = upCase(std::string_view(fileName).substr(dot + 1));
+  const Text extension = platform::upCase(std::string_view(fileName).substr(dot + 1));
   for (unsigned i = 1; i <= kArchiveTypeCount; ++i) {
     const Text& entry = settings.archiveTypes[i - 1].extension;
     if (!entry.empty() && entry == extension) match = {true, i};

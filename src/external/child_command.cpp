@@ -24,7 +24,7 @@ ChildCommand commandInterpreter() {
   if (path.empty()) path = environmentValue("SHELL");
   if (path.empty()) path = "/bin/sh";
   if (isDosPathArgument(path)) {
-    platform::HostPath host = platform::resolveDosPath(utf8ToCp437(path));
+    platform::HostPath host = platform::resolveDosPath(platform::utf8ToCp437(path));
     command.status = host.error;
     path = host.path;
   }
@@ -53,7 +53,7 @@ std::string hostArgument(const Text& argument) {
       return host.path.front() == '-' ? "./" + host.path : host.path;
     }
   }
-  return cp437ToUtf8(argument);
+  return platform::cp437ToUtf8(argument);
 }
 
 }  // namespace
@@ -95,11 +95,11 @@ Text notStartedText(const Text& programPath, DosError status) {
   while (!name.empty() && isBlank(name.back())) name.pop_back();
   if (programPath.empty()) {
     const ChildCommand interpreter = commandInterpreter();
-    name = "the shell " + utf8ToCp437(interpreter.program);
+    name = "the shell " + platform::utf8ToCp437(interpreter.program);
   } else if (name.empty()) {
     return "Cannot start a program: the command names none.";
   }
-  return "Cannot start " + name + ": " + Text(dosErrorWords(status)) + ".";
+  return "Cannot start " + name + ": " + Text(platform::dosErrorWords(status)) + ".";
 }
 
 ChildCommand prepareChildCommand(const Text& programPath, const Text& commandTail) {

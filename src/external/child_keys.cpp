@@ -20,7 +20,7 @@ constexpr KeySequence kExtendedKeys[] = {
 
 std::string childInputForKey(std::uint16_t key) {
   auto character = static_cast<std::uint8_t>(key & 0xFF);
-  if (character != 0) return cp437ToUtf8(std::string(1, static_cast<char>(character)));
+  if (character != 0) return platform::cp437ToUtf8(std::string(1, static_cast<char>(character)));
   for (const auto& entry : kExtendedKeys)
     if (entry.key == key) return entry.bytes;
   return {};

@@ -25,7 +25,7 @@ EntryAccess EntryFile::access() const {
   return isCommandLineSafe(fullPath) ? EntryAccess::present : EntryAccess::unsafeName;
 }
 
-Text EntryFile::unreachableText() const { return utf8ToCp437(platform::unmappedDriveOf(fullPath)); }
+Text EntryFile::unreachableText() const { return platform::utf8ToCp437(platform::unmappedDriveOf(fullPath)); }
 
 Text EntryFile::commandLinePath() const {
   // A path of an area without a directory is a bare name, which a program

@@ -22,7 +22,7 @@ constexpr const char* kNothingTagged = "No files tagged!";
 // A message that stays until a key is pressed.
 void tell(const Text& title, const Text& text) {
   frame::showMessage(title, text);
-  readKey();
+  platform::readKey();
   kit::eraseTopWindow();
 }
 
@@ -46,8 +46,8 @@ Text notScannedText(const Text& plainName, const ScanReport& report) {
   const LaunchResult& scanner = report.scanner;
   if (scanner.status != 0) {
     const std::string unmapped = platform::unmappedDriveOf(frame::runSettings().scannerPath);
-    if (!unmapped.empty()) return "Scanner not started: " + utf8ToCp437(unmapped);  // fits the row
-    return "The virus scanner did not start: " + Text(failureReason(scanner.status));
+    if (!unmapped.empty()) return "Scanner not started: " + platform::utf8ToCp437(unmapped);  // fits the row
+    return "The virus scanner did not start: " + Text(platform::failureReason(scanner.status));
   }
   const unsigned code = scanner.exitCode & 0xFF;
   if ((scanner.exitCode >> 8) == kEndedBySignal) return "The virus scanner was stopped (signal " + std::to_string(code) + ")";

@@ -20,8 +20,8 @@ void emit(char32_t cp, Text& out) {
     return;
   }
   std::string utf8;
-  appendUtf8(utf8, cp);
-  out += utf8ToCp437(utf8);
+  platform::appendUtf8(utf8, cp);
+  out += platform::utf8ToCp437(utf8);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace kav::external {
 
 void KitLaunchConsole::putCell(int column, int row, std::uint8_t character, std::uint8_t attribute) {
-  kit::putCell(row, column, Cell{character, attribute});
+  kit::putCell(row, column, platform::Cell{character, attribute});
 }
 
 void KitLaunchConsole::scrollUp(int left, int top, int right, int bottom, std::uint8_t attribute) {
@@ -20,31 +20,31 @@ void KitLaunchConsole::cursorPosition(int& column, int& row) {
 
 void KitLaunchConsole::setCursor(int column, int row) { kit::setCursor(row, column); }
 
-void KitLaunchConsole::refresh() { showNow(); }
+void KitLaunchConsole::refresh() { platform::showNow(); }
 
 std::uint16_t KitLaunchConsole::pollKey(int timeoutMs) {
-  ScreenConsole& console = screenConsole();
+  platform::ScreenConsole& console = platform::screenConsole();
   if (!console.keyWaiting() && timeoutMs > 0) {
     console.showNow();
     console.device().waitForInput(timeoutMs);
   }
-  return console.keyWaiting() ? console.readKey() : key::none;
+  return console.keyWaiting() ? console.readKey() : platform::key::none;
 }
 
 void KitLaunchConsole::suspend() {
-  screenConsole().suspend();
+  platform::screenConsole().suspend();
   platform::clearPlainTerminal();
 }
 
 void KitLaunchConsole::writePlain(std::string_view text) { platform::writePlainTerminal(text); }
 
-void KitLaunchConsole::resume() { screenConsole().resume(); }
+void KitLaunchConsole::resume() { platform::screenConsole().resume(); }
 
 SavedScreen KitLaunchConsole::saveScreen() { return kit::saveScreen(); }
 
 void KitLaunchConsole::restoreScreen(const SavedScreen& saved) {
   kit::restoreScreen(saved);
-  showNow();
+  platform::showNow();
 }
 
 }  // namespace kav::external

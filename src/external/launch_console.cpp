@@ -31,7 +31,7 @@ LaunchConsole& launchConsole() {
   static NoConsole none;
   static KitLaunchConsole kit;
   if (gInstalled) return *gInstalled;
-  return hasScreenConsole() ? static_cast<LaunchConsole&>(kit) : none;
+  return platform::hasScreenConsole() ? static_cast<LaunchConsole&>(kit) : none;
 }
 
 void installLaunchConsole(LaunchConsole* console) { gInstalled = console; }

@@ -22,7 +22,7 @@ bool gExitHookLaid = false;
 void endChildrenAtExit() {
   if (gExitHookLaid) return;
   gExitHookLaid = true;
-  addExitHook([] {
+  platform::addExitHook([] {
     gExitHookLaid = false;
     platform::endChildProcesses();
   });
@@ -50,7 +50,7 @@ LaunchResult resultOf(const platform::ProcessStatus& status) {
 
 // The host form of the swap message.
 Text launchMessage(const ChildCommand& command, const Text& programPath) {
-  Text name = command.status == dos::ok ? utf8ToCp437(command.program) : programPath;
+  Text name = command.status == dos::ok ? platform::utf8ToCp437(command.program) : programPath;
   return "Running " + name + "...";
 }
 

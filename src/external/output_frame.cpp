@@ -41,10 +41,10 @@ OutputFrame::OutputFrame(const Text& title) {
   drawLine(window, 1);
   window.writeCentered(1, title, kTitleAttr);
   drawLine(window, lowerLineRow(window));
-  kit::setCursorShape(CursorShape::hidden);
+  kit::setCursorShape(platform::CursorShape::hidden);
   // The output starts at the top left of the rows between the lines.
   kit::setCursor(window.screenRow(2), window.screenCol(1));
-  showNow();
+  platform::showNow();
 }
 
 OutputFrame::~OutputFrame() {
@@ -73,13 +73,13 @@ void OutputFrame::tell(const Text& text) {
   row = std::clamp(row, 2, lowerLineRow(window) - 1);
   window.write(row, 1, frame::fitMessage(text, static_cast<std::size_t>(window.insideWidth())), kOutputAttr);
   kit::setCursor(window.screenRow(row + 1), window.screenCol(1));
-  showNow();
+  platform::showNow();
 }
 
 void OutputFrame::waitForKey() {
   kit::Window& window = frame::outputWindow();
   window.writeCentered(lowerLineRow(window), "[ Press a key ]", kTitleAttr);
-  readKey();
+  platform::readKey();
 }
 
 }  // namespace kav::external

@@ -9,7 +9,7 @@ void BatchProgress::show(const Text& title, const Text& text) {
   title_ = title;
   text_ = text;
   pending_ = true;
-  if (!drawnAny_ || clock().monotonicMs() - lastDrawn_ >= kProgressMs) draw();
+  if (!drawnAny_ || platform::clock().monotonicMs() - lastDrawn_ >= kProgressMs) draw();
 }
 
 void BatchProgress::showNow(const Text& title, const Text& text) {
@@ -26,7 +26,7 @@ void BatchProgress::draw() {
   frame::showMessage(title_, text_);
   drawnAny_ = true;
   pending_ = false;
-  lastDrawn_ = clock().monotonicMs();
+  lastDrawn_ = platform::clock().monotonicMs();
 }
 
 }  // namespace kav::files

@@ -37,7 +37,7 @@ board::EditResult addFileEntry(std::uint16_t& current) {
     current = static_cast<std::uint16_t>(result.currentEntry);
     // The browser reads it as Enter: the record editor opens on the new
     // entry.  Not when the list could not be opened again.
-    if (result.rewrite.status == board::RewriteStatus::rewritten) stuffKey(key::enter);
+    if (result.rewrite.status == board::RewriteStatus::rewritten) platform::stuffKey(platform::key::enter);
   }
   frame::tellError(board::describe(result));
   return result;

@@ -65,30 +65,30 @@ enum Command {
 };
 
 struct CommandKey {
-  KeyCode key;
+  platform::KeyCode key;
   Command command;
 };
 
 const CommandKey kCommandKeys[] = {
-    {keyFor('e'), editCommand},          {keyFor('a'), addCommand},
-    {keyFor('c'), uncommentCommand},     {keyFor('d'), deleteCommand},
-    {keyFor('m'), moveCommand},          {keyFor('o'), sortCommand},
-    {keyFor('p'), peekCommand},          {keyFor('s'), searchSpecCommand},
-    {keyFor('t'), tagCommand},           {keyFor('u'), untagCommand},
-    {keyFor('v'), virusScanCommand},     {keyFor('x'), extDescCommand},
-    {keyFor('z'), sizeCommand},          {keyFor('['), searchDownCommand},
-    {keyFor(']'), searchUpCommand},      {altKey('S'), shellCommand},
-    {altKey('T'), tagAllCommand},        {altKey('U'), untagAllCommand},
-    {altKey('C'), uncommentTaggedCommand}, {altKey('D'), deleteTaggedCommand},
-    {altKey('M'), moveTaggedCommand},    {altKey('V'), virusScanTaggedCommand},
-    {altKey('Z'), sizeTaggedCommand},    {keyFor('i'), importCommand},
+    {platform::keyFor('e'), editCommand},          {platform::keyFor('a'), addCommand},
+    {platform::keyFor('c'), uncommentCommand},     {platform::keyFor('d'), deleteCommand},
+    {platform::keyFor('m'), moveCommand},          {platform::keyFor('o'), sortCommand},
+    {platform::keyFor('p'), peekCommand},          {platform::keyFor('s'), searchSpecCommand},
+    {platform::keyFor('t'), tagCommand},           {platform::keyFor('u'), untagCommand},
+    {platform::keyFor('v'), virusScanCommand},     {platform::keyFor('x'), extDescCommand},
+    {platform::keyFor('z'), sizeCommand},          {platform::keyFor('['), searchDownCommand},
+    {platform::keyFor(']'), searchUpCommand},      {platform::altKey('S'), shellCommand},
+    {platform::altKey('T'), tagAllCommand},        {platform::altKey('U'), untagAllCommand},
+    {platform::altKey('C'), uncommentTaggedCommand}, {platform::altKey('D'), deleteTaggedCommand},
+    {platform::altKey('M'), moveTaggedCommand},    {platform::altKey('V'), virusScanTaggedCommand},
+    {platform::altKey('Z'), sizeTaggedCommand},    {platform::keyFor('i'), importCommand},
 };
 
 // Keys whose bindings are released on entering, whatever they were bound
 // to: the command keys and the area level's f.
 void bindCommandKeys() {
   kit::KeyTable& keys = kit::pickKeys();
-  keys.unbind(keyFor('f'));
+  keys.unbind(platform::keyFor('f'));
   for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
   for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
   keys.bind(kit::pick::listChangedKey, listChangedCommand);
@@ -142,7 +142,7 @@ class FileBrowser {
       // operator picks from it.
       if (data::listChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        stuffKey(kit::pick::listChangedKey);
+        platform::stuffKey(kit::pick::listChangedKey);
         return;
       }
       if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
@@ -213,8 +213,8 @@ class FileBrowser {
     if (frame::refusedWithoutSearchText()) return;
     // The list takes Esc at once and the file level ends; the area level
     // then reads the key and searches from here.
-    stuffKey(key::esc);
-    stuffKey(keyFor(key));
+    platform::stuffKey(platform::key::esc);
+    platform::stuffKey(platform::keyFor(key));
   }
 
   // The commands that write the list (or its descriptions, whose flags it
@@ -309,8 +309,8 @@ class FileBrowser {
 
 }  // namespace
 
-std::vector<KeyCode> fileLevelCommandKeys() {
-  std::vector<KeyCode> keys;
+std::vector<platform::KeyCode> fileLevelCommandKeys() {
+  std::vector<platform::KeyCode> keys;
   for (const CommandKey& k : kCommandKeys) keys.push_back(k.key);
   return keys;
 }

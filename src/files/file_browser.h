@@ -41,6 +41,6 @@ std::uint16_t& fileListTop();
 
 // The keys the file level binds to its commands while it runs, for lists
 // shown on top of it that must not answer them (the destination of a move).
-std::vector<KeyCode> fileLevelCommandKeys();
+std::vector<platform::KeyCode> fileLevelCommandKeys();
 
 }  // namespace kav::files

@@ -93,7 +93,7 @@ FileEditValues valuesIn(const kit::EntryScreen& form) {
 }
 
 void tell(kit::EntryScreen& form, const kit::FieldCheck& refusal) {
-  if (form.options().beep) beep();
+  if (form.options().beep) platform::beep();
   frame::showError(refusal.message);
 }
 
@@ -132,7 +132,7 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
   form.options().beep = true;
   form.options().showErrors = true;
   form.options().showError = [](int, const Text& message) { frame::showError(message); };
-  form.keys().bind(altKey('B'), kToggleBeepCommand);
+  form.keys().bind(platform::altKey('B'), kToggleBeepCommand);
   addFields(form);
   load(form, fileEditValuesOf(record));
   FileEditValues start = valuesIn(form);

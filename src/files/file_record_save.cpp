@@ -98,7 +98,7 @@ RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecor
     // The description has the new name; a step after that which failed
     // (making the rename durable) is told, and must not end the run before
     // the list follows.
-    if (ioPending()) return {"Renamed, but: " + board::takeFailureWords() + ".", true};
+    if (platform::ioPending()) return {"Renamed, but: " + board::takeFailureWords() + ".", true};
     return {};
   }
   const Text words = board::takeFailureWords();

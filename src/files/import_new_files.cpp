@@ -40,13 +40,13 @@ void importNewFiles(unsigned areaIndex) {
   options.settings = &frame::runSettings();
   std::int64_t shownAt = -kProgressEveryMs;
   const importjob::ImportReport report = importjob::runImport(areaIndex, options, [&](const importjob::ImportProgress& p) {
-    const std::int64_t now = clock().monotonicMs();
+    const std::int64_t now = platform::clock().monotonicMs();
     const bool reading = p.stage == importjob::ImportProgress::Stage::reading;
     if (reading && p.done >= p.total) return;
     if (reading && p.done > 0 && now - shownAt < kProgressEveryMs) return;
     shownAt = now;
     frame::showWorking(progressWords(p));
-    showNow();
+    platform::showNow();
   });
   frame::messageWindow().erase();
   if (report.failed()) frame::tellError(report.failure);

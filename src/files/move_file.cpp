@@ -30,7 +30,7 @@ kit::Rect destinationRect(int rows) { return {28, rows / 2 - 1, 75, rows - 2}; }
 // touched and are there again however the pick ends.
 kit::KeyTable destinationKeys() {
   kit::KeyTable keys = kit::pickKeys();
-  for (KeyCode k : fileLevelCommandKeys()) keys.unbind(k);
+  for (platform::KeyCode k : fileLevelCommandKeys()) keys.unbind(k);
   return keys;
 }
 

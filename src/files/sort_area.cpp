@@ -9,7 +9,7 @@ namespace kav::files {
 board::SortMode askSortOrder() {
   frame::showMessage("Question", kSortQuestion);
   for (;;) {
-    switch (upCase(static_cast<std::uint8_t>(readKey() & 0xFF))) {
+    switch (platform::upCase(static_cast<std::uint8_t>(platform::readKey() & 0xFF))) {
       case 'A': return board::SortMode::byName;
       case 'D': return board::SortMode::byDate;
       default: break;
@@ -20,7 +20,7 @@ board::SortMode askSortOrder() {
 void sortAreaCommand(unsigned areaIndex) {
   const board::SortMode mode = askSortOrder();
   frame::showMessage("Working", "Sorting File Area...");
-  showNow();
+  platform::showNow();
   const board::AreaSortResult result = sortArea(static_cast<std::uint16_t>(areaIndex + 1u), mode);
   frame::messageWindow().erase();
   for (const Text& message : result.messages()) frame::showError(message);

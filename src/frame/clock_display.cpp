@@ -21,7 +21,7 @@ namespace {
 class SecondTicker {
  public:
   // How long to sleep after drawing `now` at monotonic time `ms`.
-  int sleepAfter(const LocalTime& now, std::int64_t ms) {
+  int sleepAfter(const platform::LocalTime& now, std::int64_t ms) {
     const bool changed = !shown_ || now != *shown_;
     if (secondStartMs_) {
       const bool wasDue = secondIndex(ms) > secondIndex(lastLookMs_);
@@ -40,10 +40,10 @@ class SecondTicker {
   std::int64_t secondIndex(std::int64_t ms) const { return (ms - *secondStartMs_) / kSecondMs; }
 
   static constexpr int kSecondMs = 1000;
-  static constexpr int kLookMs = ScreenConsole::kIdleTickMs;
+  static constexpr int kLookMs = platform::ScreenConsole::kIdleTickMs;
   static constexpr int kNearMs = 2 * kLookMs;
   static constexpr std::int64_t kRelearnMs = 60 * 1000;
-  std::optional<LocalTime> shown_;
+  std::optional<platform::LocalTime> shown_;
   std::optional<std::int64_t> secondStartMs_;  // monotonic time a second began
   std::int64_t lastLookMs_ = 0;
 };
@@ -53,7 +53,7 @@ SecondTicker& ticker() {
   return t;
 }
 
-void drawClockAt(const LocalTime& now) {
+void drawClockAt(const platform::LocalTime& now) {
   if (!frameIsSetUp()) return;
   if (!datePicture().empty()) kit::writeText(1, 3, kit::formatDate(datePicture(), now), color::clock);
   kit::writeText(1, 71, kit::formatTime(kTimePicture, now), color::clock);
@@ -61,14 +61,14 @@ void drawClockAt(const LocalTime& now) {
 
 }  // namespace
 
-void drawClock() { drawClockAt(localTime()); }
+void drawClock() { drawClockAt(platform::localTime()); }
 
 void waitShowingClock() {
-  ScreenConsole& console = screenConsole();
+  platform::ScreenConsole& console = platform::screenConsole();
   // The clock is written on the way in and after every wake, so it is right
   // when the key that ends the wait arrives.
   for (;;) {
-    LocalTime now = console.clock().now();
+    platform::LocalTime now = console.clock().now();
     drawClockAt(now);
     int sleepMs = ticker().sleepAfter(now, console.clock().monotonicMs());
     if (console.keyWaiting()) return;
@@ -77,12 +77,12 @@ void waitShowingClock() {
   }
 }
 
-KeyCode waitKeyWithClock() {
+platform::KeyCode waitKeyWithClock() {
   waitShowingClock();
-  KeyCode k = readKey();
-  if (k != key::f1) return k;
+  platform::KeyCode k = platform::readKey();
+  if (k != platform::key::f1) return k;
   showCommandReference();
-  return key::none;
+  return platform::key::none;
 }
 
 void resetClockTicker() { ticker().reset(); }

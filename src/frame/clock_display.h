@@ -22,7 +22,7 @@ void waitShowingClock();
 
 // The kit's key-wait hook: waits with the clock running and reads the key.
 // F1 shows the command reference and gives key::none (0) instead.
-KeyCode waitKeyWithClock();
+platform::KeyCode waitKeyWithClock();
 
 // Forgets when the clock's seconds begin (a new run, tests).
 void resetClockTicker();

@@ -88,7 +88,7 @@ void showCommandReference() {
   }
   window.writeCentered(window.insideHeight() + 1, "[ Press a Key ]", kFrame);
   waitShowingClock();
-  readKey();
+  platform::readKey();
   window.erase();
 }
 

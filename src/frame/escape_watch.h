@@ -35,7 +35,7 @@ class EscapeWatch {
   void giveBackKeys();
 
  private:
-  std::vector<KeyCode> kept_;
+  std::vector<platform::KeyCode> kept_;
   bool pressed_ = false;
 };
 

@@ -13,7 +13,7 @@ namespace {
 struct SavedCursor {
   int row = 1;
   int col = 1;
-  CursorShape shape = CursorShape::normal;
+  platform::CursorShape shape = platform::CursorShape::normal;
 };
 
 SavedCursor& savedCursor() {

@@ -40,12 +40,12 @@ void showLine(kit::Window& window, const Text& title, const Text& text) {
   window.writeCentered(1, fitMessage(text, kLineWidth), kInside);
   // A message usually announces work that follows without waiting for a
   // key, so it must reach the terminal now, not at the next key wait.
-  showNow();
+  platform::showNow();
 }
 
 bool askIn(kit::Window& window, const Text& title, const Text& question) {
   showLine(window, title, question);
-  const bool yes = upCase(keyChar(readKey())) == 'Y';
+  const bool yes = platform::upCase(platform::keyChar(platform::readKey())) == 'Y';
   kit::eraseTopWindow();
   return yes;
 }
@@ -56,8 +56,8 @@ void showMessage(const Text& title, const Text& text) { showLine(messageWindow()
 
 void showError(const Text& text) {
   showMessage("Error!", text);
-  tone(300, 100);
-  readKey();
+  platform::tone(300, 100);
+  platform::readKey();
   kit::eraseTopWindow();
 }
 
@@ -71,10 +71,10 @@ bool askOverwriteChangedFile(const Text& dosPath) {
 
 Answer askYesNoOrStop(const Text& title, const Text& question) {
   showLine(promptWindow(), title, question);
-  const KeyCode key = readKey();
+  const platform::KeyCode key = platform::readKey();
   kit::eraseTopWindow();
-  if (key == key::esc) return Answer::escape;
-  return upCase(keyChar(key)) == 'Y' ? Answer::yes : Answer::no;
+  if (key == platform::key::esc) return Answer::escape;
+  return platform::upCase(platform::keyChar(key)) == 'Y' ? Answer::yes : Answer::no;
 }
 
 bool promptLine(const Text& title, const Text& prompt, Text& value) {
@@ -98,7 +98,7 @@ namespace {
 void showRows(const Text& title, const std::vector<Text>& rows, std::size_t from) {
   for (std::size_t i = from; i < rows.size(); ++i) {
     showMessage(title, rows[i]);
-    readKey();
+    platform::readKey();
     messageWindow().erase();
   }
 }

@@ -104,19 +104,19 @@ SharedWindowLayout sharedWindowLayout(int rows) {
   };
 }
 
-Text datePictureFor(std::optional<DateOrder> order) { return order ? kit::datePictureFor(*order) : Text(); }
+Text datePictureFor(std::optional<platform::DateOrder> order) { return order ? kit::datePictureFor(*order) : Text(); }
 
-void setupScreen() { setupScreen(localDateOrder()); }
+void setupScreen() { setupScreen(platform::localDateOrder()); }
 
-void setupScreen(std::optional<DateOrder> dateOrder) {
+void setupScreen(std::optional<platform::DateOrder> dateOrder) {
   FrameState& s = state();
   resetFrame();
   s.datePicture = datePictureFor(dateOrder);
-  setKeyWaitHook(waitKeyWithClock);
+  platform::setKeyWaitHook(waitKeyWithClock);
   readSettings(s.settings);
   // Pick lists have no search by letter: a letter without a binding does
   // nothing.  Bright backgrounds are the terminal's only mode (no blinking).
-  kit::setCursorShape(CursorShape::hidden);
+  kit::setCursorShape(platform::CursorShape::hidden);
   kit::setWindowEffects({.exploding = s.settings.explodingWindows != 0,
                          .stageDelayMs = s.settings.explodeDelay,
                          .squeaky = s.settings.squeakyWindows != 0});

@@ -49,7 +49,7 @@ SharedWindowLayout sharedWindowLayout(int rows);
 // makes the shared windows.  `dateOrder` is the order the date is written
 // in; nothing means the host cannot tell any, and then no date is shown.
 void setupScreen();
-void setupScreen(std::optional<DateOrder> dateOrder);
+void setupScreen(std::optional<platform::DateOrder> dateOrder);
 
 // The hint line on the bottom frame row: level 1 for the area level, 2 for
 // the file level.
@@ -71,7 +71,7 @@ const Settings& runSettings();
 // The date picture: "mm/dd/yy", "dd/mm/yy" or "yy/mm/dd" for the host's
 // date order, empty when there is none.  The time picture is "hh:mm:ss".
 const Text& datePicture();
-Text datePictureFor(std::optional<DateOrder> order);
+Text datePictureFor(std::optional<platform::DateOrder> order);
 inline constexpr const char* kTimePicture = "hh:mm:ss";
 
 // Disposes of the frame and its windows (a new run, tests).

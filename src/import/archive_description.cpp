@@ -45,7 +45,7 @@ const std::set<Text> kLibarchiveKinds = {"ZIP", "LZH", "LHA", "RAR", "7Z",  "CAB
 // Which description a member is, by its name (any folder, any case).
 DescriptionSource sourceOf(std::string_view memberPath) {
   const std::size_t slash = memberPath.find_last_of("/\\");
-  const Text name = upCase(slash == std::string_view::npos ? memberPath : memberPath.substr(slash + 1));
+  const Text name = platform::upCase(slash == std::string_view::npos ? memberPath : memberPath.substr(slash + 1));
   if (name == "FILE_ID.DIZ") return DescriptionSource::fileIdDiz;
   if (name == "DESC.SDI") return DescriptionSource::descSdi;
   return DescriptionSource::none;
@@ -166,7 +166,7 @@ bool namesAllFormats(const Text& extension) {
 
 Text extensionOf(const Text& plainName) {
   const std::size_t dot = plainName.rfind('.');
-  return dot == Text::npos ? Text() : upCase(plainName.substr(dot + 1));
+  return dot == Text::npos ? Text() : platform::upCase(plainName.substr(dot + 1));
 }
 
 Look lookWithLibarchive(const ArchiveFile& archiveFile, const Text& extension, ArchiveDescription& found) {
@@ -238,7 +238,7 @@ bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescrip
   if (!platform::fileExists(path)) return false;
   platform::DosFile file;
   if (!file.reset(path, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    clearPendingIo();
+    platform::clearPendingIo();
     return false;
   }
   const std::uint64_t size = file.recordCount(OnError::lenient);
@@ -248,7 +248,7 @@ bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescrip
   found.raw.resize(got);
   found.rawCut = size > kMemberReadLimit;
   file.close(OnError::lenient);
-  clearPendingIo();
+  platform::clearPendingIo();
   found.source = kind;
   found.unpacked = true;
   return true;

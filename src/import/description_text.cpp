@@ -72,7 +72,7 @@ CleanDescription cleanDescription(std::string_view raw, bool rawCut) {
   if (bom) raw.remove_prefix(3);
   if (bom || looksLikeUtf8(raw)) {
     bool exact = true;
-    converted = utf8ToCp437(raw, &exact);
+    converted = platform::utf8ToCp437(raw, &exact);
     d.fromUtf8 = true;
     d.unmappable = !exact;
     raw = converted;

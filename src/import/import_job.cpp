@@ -53,8 +53,8 @@ DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
 Text areaWords(unsigned areaIndex) { return data::areaTitle(areaIndex); }
 
 Text pendingWords() {
-  const Text words = ioPending() ? failureWords(pendingIoFailure()) : Text("the file could not be written");
-  clearPendingIo();
+  const Text words = platform::ioPending() ? platform::failureWords(platform::pendingIoFailure()) : Text("the file could not be written");
+  platform::clearPendingIo();
   return words;
 }
 
@@ -73,12 +73,12 @@ std::size_t uploaderRoom(const data::ListLayout& layout) {
                                                           : data::file_layout::upBySize) - 1;
 }
 
-FileRecord entryFor(const Candidate& c, const ImportOptions& options, const LocalTime& today, std::size_t uploaderRoom) {
+FileRecord entryFor(const Candidate& c, const ImportOptions& options, const platform::LocalTime& today, std::size_t uploaderRoom) {
   FileRecord e = board::newFileEntry();
   data::setFieldText(e.fileName, c.stored);
   data::setFieldText(e.description, "");
   if (options.uploader) data::setFieldText(e.upBy, options.uploader->substr(0, uploaderRoom));
-  const LocalTime when = options.useFileDate ? localTimeOf(c.info.modifiedNanoseconds / 1000000000) : today;
+  const platform::LocalTime when = options.useFileDate ? platform::localTimeOf(c.info.modifiedNanoseconds / 1000000000) : today;
   const Text date = uploadDateText(when.year, when.month, when.day);
   data::setFieldText(e.date, date);
   e.dateSeconds = board::uploadDateSeconds(date).value_or(0);
@@ -128,7 +128,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   auto fail = [&](ImportStatus status, Text words) {
     report.status = status;
     report.failure = std::move(words);
-    clearPendingIo();
+    platform::clearPendingIo();
     return report;
   };
   data::AreaRecord area;
@@ -142,7 +142,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   std::vector<Text> onDisk, unspelled;
   if (report.directory.empty() ||
       !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
-    const Text words = ioPending() ? failureWords(pendingIoFailure()) : Text("no directory is set");
+    const Text words = platform::ioPending() ? platform::failureWords(platform::pendingIoFailure()) : Text("no directory is set");
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
   }
 
@@ -174,7 +174,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
       skipped.push_back({name, SkipReason::noShortName, "no 8.3 name: the name holds characters code page 437 lacks"});
   std::sort(onDisk.begin(), onDisk.end());
   for (const Text& name : onDisk) {
-    const Text key = upCase(name);
+    const Text key = platform::upCase(name);
     if (!byKey.emplace(key, name).second)
       skipped.push_back({name, SkipReason::sameNameTwice, "the directory holds " + byKey[key] + " too"});
   }
@@ -185,7 +185,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   } else {
     std::map<Text, Text> named;
     for (const Text& given : options.names) {
-      const Text key = upCase(given);
+      const Text key = platform::upCase(given);
       auto at = byKey.find(key);
       if (at == byKey.end()) skipped.push_back({given, SkipReason::notThere, "not in " + report.directory});
       else if (listed.own.count(key)) skipped.push_back({at->second, SkipReason::alreadyListed, "the area lists it already"});
@@ -199,16 +199,16 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   const platform::HostPath hostDirectory = platform::resolveDosPath(report.directory);
   if (hostDirectory.error != dos::ok)
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " +
-                                               failureWords({hostDirectory.error, "open", report.directory,
+                                               platform::failureWords({hostDirectory.error, "open", report.directory,
                                                                     hostDirectory.detail}) + ".");
   std::vector<Candidate> taken;
   const std::uint32_t room = report.mostEntries > report.entriesBefore ? report.mostEntries - report.entriesBefore : 0;
   for (const auto& [key, name] : wanted) {
     const Text path = platform::joinPlainName(report.directory, name);
-    Candidate c{name, key, {}, {}, hostDirectory.path + "/" + cp437ToUtf8(name)};
+    Candidate c{name, key, {}, {}, hostDirectory.path + "/" + platform::cp437ToUtf8(name)};
     if (const DosError error = infoOf(c.hostPath, c.info); error != dos::ok)
       return fail(ImportStatus::fileUnreadable, "The file " + path + " cannot be looked at: " +
-                                                    failureWords({error, "info", path, ""}) +
+                                                    platform::failureWords({error, "info", path, ""}) +
                                                     "; nothing was imported.");
     if (c.info.kind != platform::FileKind::regular) {
       // A folder among the files is not a file to list; only a named one is told.
@@ -245,10 +245,10 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   // Every new file looked at: the skipped ones are told in name order too.
   if (options.names.empty())
     std::stable_sort(skipped.begin(), skipped.end(),
-                     [](const SkippedFile& a, const SkippedFile& b) { return upCase(a.name) < upCase(b.name); });
+                     [](const SkippedFile& a, const SkippedFile& b) { return platform::upCase(a.name) < platform::upCase(b.name); });
   report.skipped = std::move(skipped);
 
-  const LocalTime today = clock().now();
+  const platform::LocalTime today = platform::clock().now();
   const auto total = static_cast<std::uint32_t>(taken.size());
   for (std::uint32_t i = 0; i < total; ++i) {
     const Candidate& c = taken[i];
@@ -303,7 +303,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   if (!written)
     return fail(ImportStatus::listNotWritten,
                 "The list " + listPath + " was not changed: " + failureWords(failure) + ".");
-  clearPendingIo();
+  platform::clearPendingIo();
   report.status = ImportStatus::done;
   return report;
 }

@@ -7,7 +7,7 @@ namespace {
 
 template <std::size_t N>
 std::string fieldUtf8(const data::TextField<N>& field) {
-  return cp437ToUtf8(data::fieldText(field));
+  return platform::cp437ToUtf8(data::fieldText(field));
 }
 
 }  // namespace
@@ -47,11 +47,11 @@ std::string importReportJson(const ImportReport& report, int indent) {
   for (const ImportedFile& f : report.imported) {
     const data::FileRecord& e = f.record;
     json notes = json::array();
-    for (const Text& n : f.notes) notes.push_back(cp437ToUtf8(n));
-    imported.push_back({{"file", cp437ToUtf8(f.diskName)},
+    for (const Text& n : f.notes) notes.push_back(platform::cp437ToUtf8(n));
+    imported.push_back({{"file", platform::cp437ToUtf8(f.diskName)},
                         {"name", fieldUtf8(e.fileName)},
                         {"description", fieldUtf8(e.description)},
-                        {"extended", cp437ToUtf8(f.extended)},
+                        {"extended", platform::cp437ToUtf8(f.extended)},
                         {"source", sourceName(f.source)},
                         {"date", fieldUtf8(e.date)},
                         {"dateSeconds", e.dateSeconds},
@@ -66,12 +66,12 @@ std::string importReportJson(const ImportReport& report, int indent) {
   }
   json skipped = json::array();
   for (const SkippedFile& s : report.skipped)
-    skipped.push_back({{"file", cp437ToUtf8(s.name)}, {"reason", reasonName(s.reason)}, {"why", cp437ToUtf8(s.words)}});
+    skipped.push_back({{"file", platform::cp437ToUtf8(s.name)}, {"reason", reasonName(s.reason)}, {"why", platform::cp437ToUtf8(s.words)}});
   json warnings = json::array();
-  for (const Text& w : report.warnings) warnings.push_back(cp437ToUtf8(w));
+  for (const Text& w : report.warnings) warnings.push_back(platform::cp437ToUtf8(w));
   json out = {{"area", report.areaIndex},
-              {"title", cp437ToUtf8(report.areaTitle)},
-              {"directory", cp437ToUtf8(report.directory)},
+              {"title", platform::cp437ToUtf8(report.areaTitle)},
+              {"directory", platform::cp437ToUtf8(report.directory)},
               {"status", statusName(report.status)},
               {"dryRun", report.status == ImportStatus::dryRun},
               {"entriesBefore", report.entriesBefore},
@@ -79,8 +79,8 @@ std::string importReportJson(const ImportReport& report, int indent) {
               {"imported", imported},
               {"skipped", skipped},
               {"warnings", warnings},
-              {"summary", cp437ToUtf8(summaryText(report))},
-              {"failure", cp437ToUtf8(report.failure)}};
+              {"summary", platform::cp437ToUtf8(summaryText(report))},
+              {"failure", platform::cp437ToUtf8(report.failure)}};
   // Texts are UTF-8 by now; a byte that is not still never breaks the output.
   return out.dump(indent, ' ', false, json::error_handler_t::replace);
 }

@@ -50,7 +50,7 @@ bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
   }
   ok = ok && !list.hasFailed();
   list.close(OnError::lenient);
-  clearPendingIo();
+  platform::clearPendingIo();
   return ok;
 }
 

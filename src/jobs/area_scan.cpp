@@ -109,7 +109,7 @@ void AreaScanReader::readDirectory(AreaScan& scan) {
       scan.onDisk_[first] = 1;
     } else {
       platform::FileInfo info;
-      const std::string path = host.path + "/" + cp437ToUtf8(name);
+      const std::string path = host.path + "/" + platform::cp437ToUtf8(name);
       if (platform::fileSystem().info(path, info) == dos::ok && info.kind == platform::FileKind::regular)
         scan.strays.push_back(name);
     }
@@ -137,18 +137,18 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   const platform::HostPath host = platform::resolveDosPath(dosDirectory);
   if (host.error != dos::ok)
     return Reach{ReachKind::driveUnmapped, dosDirectory + " cannot be reached" +
-                                               (host.detail.empty() ? Text() : ": " + utf8ToCp437(host.detail))};
+                                               (host.detail.empty() ? Text() : ": " + platform::utf8ToCp437(host.detail))};
   platform::FileInfo info;
   const DosError code = platform::fileSystem().info(host.path, info);
   if (code != dos::ok)
-    return Reach{ReachKind::unreadable, dosDirectory + " cannot be looked at: " + Text(dosErrorWords(code))};
+    return Reach{ReachKind::unreadable, dosDirectory + " cannot be looked at: " + Text(platform::dosErrorWords(code))};
   if (info.kind == platform::FileKind::missing) return Reach{ReachKind::directoryMissing, dosDirectory + " is not there"};
   if (info.kind != platform::FileKind::directory)
     return Reach{ReachKind::notADirectory, dosDirectory + " is not a directory"};
   std::vector<Text> listed;
   if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient)) {
-    const IoFailure failure = pendingIoFailure();
-    clearPendingIo();
+    const IoFailure failure = platform::pendingIoFailure();
+    platform::clearPendingIo();
     return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(failure)};
   }
   return Reach{};
@@ -188,7 +188,7 @@ void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
   AreaScanReader::readList(scan);
   AreaScanReader::readDescriptions(scan);
   if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);
-  clearPendingIo();  // told in readProblems and reach
+  platform::clearPendingIo();  // told in readProblems and reach
 }
 
 }  // namespace kav::jobs

@@ -26,7 +26,7 @@ std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan) {
   if (scan.descriptions.empty()) return texts;
   platform::DosFile ext;
   if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    clearPendingIo();
+    platform::clearPendingIo();
     return texts;
   }
   for (const ScannedEntry& entry : scan.entries) {
@@ -42,7 +42,7 @@ std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan) {
       text.clear();
     texts.emplace(entry.key, std::move(text));
   }
-  clearPendingIo();
+  platform::clearPendingIo();
   return texts;
 }
 
@@ -124,7 +124,7 @@ class ListingWriter {
 
   // A line of the text listing or a CSV row, in the charset asked for.
   void line(const Text& cp437, const char* lineEnd) {
-    out_ << (options_.charset == ListingCharset::utf8 ? cp437ToUtf8(cp437) : cp437) << lineEnd;
+    out_ << (options_.charset == ListingCharset::utf8 ? platform::cp437ToUtf8(cp437) : cp437) << lineEnd;
   }
   const char* textLineEnd() const { return options_.charset == ListingCharset::cp437 ? "\r\n" : "\n"; }
 
@@ -150,9 +150,9 @@ class ListingWriter {
   void jsonArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
     const data::AreaRecord& a = scan.area;
     Json area = {{"number", scan.index},
-                 {"name", cp437ToUtf8(data::fieldText(a.name))},
-                 {"listName", cp437ToUtf8(data::fieldText(a.fileName))},
-                 {"path", cp437ToUtf8(data::fieldText(a.path))},
+                 {"name", platform::cp437ToUtf8(data::fieldText(a.name))},
+                 {"listName", platform::cp437ToUtf8(data::fieldText(a.fileName))},
+                 {"path", platform::cp437ToUtf8(data::fieldText(a.path))},
                  {"dsl", a.dsl},
                  {"age", a.age},
                  {"dar", a.dar},
@@ -167,13 +167,13 @@ class ListingWriter {
       const data::FileRecord& r = e.record;
       const Text* text = textOf(texts, e);
       entries.push_back({{"number", e.number},
-                         {"fileName", cp437ToUtf8(data::fieldText(r.fileName))},
-                         {"diskName", cp437ToUtf8(board::diskFileName(r))},
-                         {"description", cp437ToUtf8(data::fieldText(r.description))},
-                         {"date", cp437ToUtf8(data::fieldText(r.date))},
+                         {"fileName", platform::cp437ToUtf8(data::fieldText(r.fileName))},
+                         {"diskName", platform::cp437ToUtf8(board::diskFileName(r))},
+                         {"description", platform::cp437ToUtf8(data::fieldText(r.description))},
+                         {"date", platform::cp437ToUtf8(data::fieldText(r.date))},
                          {"dateSeconds", r.dateSeconds},
-                         {"uploadedBy", cp437ToUtf8(uploaderOf(scan, r))},
-                         {"actualDate", hasActualDate(scan) ? Json(cp437ToUtf8(actualDateOf(r))) : Json(nullptr)},
+                         {"uploadedBy", platform::cp437ToUtf8(uploaderOf(scan, r))},
+                         {"actualDate", hasActualDate(scan) ? Json(platform::cp437ToUtf8(actualDateOf(r))) : Json(nullptr)},
                          {"fileType", r.fileType},
                          {"downloads", r.downloads},
                          {"ownerSystem", r.ownerSystem},
@@ -181,7 +181,7 @@ class ListingWriter {
                          {"mask", r.mask},
                          {"size", r.size},
                          {"reserved", hasActualDate(scan) ? Json(nullptr) : Json(data::getU16(r.reserved.data()))},
-                         {"extendedDescription", text ? Json(cp437ToUtf8(*text)) : Json(nullptr)}});
+                         {"extendedDescription", text ? Json(platform::cp437ToUtf8(*text)) : Json(nullptr)}});
     }
     area["entries"] = std::move(entries);
     out_ << (firstArea_ ? "\n" : ",\n") << area.dump();

@@ -34,9 +34,9 @@ void purgeDescriptions(const AreaScan& scan, const std::unordered_set<Text>& dro
     purge.descriptions = going;
   } else {
     purge.descriptionsKept = true;
-    purge.why = "the descriptions stay in the .EXT file: " + failureWords(pendingIoFailure());
+    purge.why = "the descriptions stay in the .EXT file: " + platform::failureWords(platform::pendingIoFailure());
   }
-  clearPendingIo();  // told in the report
+  platform::clearPendingIo();  // told in the report
 }
 
 // Readings of the list a write by the board's software may make the purge
@@ -102,7 +102,7 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   for (const Text& key : kept) dropped.erase(key);
   if (!dryRun) {
     const board::RewriteResult result = board::rewriteCurrentList(edit);
-    clearPendingIo();  // told in the report
+    platform::clearPendingIo();  // told in the report
     if (!result.changedList()) {
       purge.entries.clear();
       return done(PurgeOutcome::failed, "the list stays as it was: " + board::describe(result));

@@ -9,13 +9,13 @@ using Json = nlohmann::ordered_json;
 
 Json entriesJson(const std::vector<NamedEntry>& entries) {
   Json list = Json::array();
-  for (const NamedEntry& e : entries) list.push_back({{"entry", e.number}, {"fileName", cp437ToUtf8(e.name)}});
+  for (const NamedEntry& e : entries) list.push_back({{"entry", e.number}, {"fileName", platform::cp437ToUtf8(e.name)}});
   return list;
 }
 
 Json namesJson(const std::vector<Text>& names) {
   Json list = Json::array();
-  for (const Text& name : names) list.push_back(cp437ToUtf8(name));
+  for (const Text& name : names) list.push_back(platform::cp437ToUtf8(name));
   return list;
 }
 
@@ -49,10 +49,10 @@ std::string checkReportJson(const CheckReport& report) {
   Json areas = Json::array();
   for (const AreaFindings& a : report.areas) {
     areas.push_back({{"number", a.index},
-                     {"title", cp437ToUtf8(a.title)},
-                     {"directory", cp437ToUtf8(a.directory)},
+                     {"title", platform::cp437ToUtf8(a.title)},
+                     {"directory", platform::cp437ToUtf8(a.directory)},
                      {"reach", reachWord(a.reach.kind)},
-                     {"reachProblem", a.reach.reachable() ? Json(nullptr) : Json(cp437ToUtf8(a.reach.why))},
+                     {"reachProblem", a.reach.reachable() ? Json(nullptr) : Json(platform::cp437ToUtf8(a.reach.why))},
                      {"listFound", a.listFound},
                      {"entries", a.entries},
                      {"headerCount", a.headerCount},
@@ -69,7 +69,7 @@ std::string checkReportJson(const CheckReport& report) {
   for (const Duplicate& d : report.duplicates) {
     Json places = Json::array();
     for (const DuplicatePlace& p : d.places) places.push_back({{"area", p.index}, {"entry", p.number}, {"size", p.size}});
-    duplicates.push_back({{"name", cp437ToUtf8(d.key)}, {"sameSizes", d.sameSizes()}, {"places", std::move(places)}});
+    duplicates.push_back({{"name", platform::cp437ToUtf8(d.key)}, {"sameSizes", d.sameSizes()}, {"places", std::move(places)}});
   }
   Json all = {{"foundSomething", report.foundSomething()}, {"areas", std::move(areas)}, {"duplicates", std::move(duplicates)}};
   return all.dump(2) + "\n";
@@ -79,9 +79,9 @@ std::string purgeReportJson(const PurgeReport& report, bool dryRun) {
   Json areas = Json::array();
   for (const AreaPurge& a : report.areas) {
     areas.push_back({{"number", a.index},
-                     {"title", cp437ToUtf8(a.title)},
+                     {"title", platform::cp437ToUtf8(a.title)},
                      {"outcome", outcomeWord(a.outcome)},
-                     {"why", a.why.empty() ? Json(nullptr) : Json(cp437ToUtf8(a.why))},
+                     {"why", a.why.empty() ? Json(nullptr) : Json(platform::cp437ToUtf8(a.why))},
                      {"entries", entriesJson(a.entries)},
                      {"descriptions", a.descriptions},
                      {"descriptionsKept", a.descriptionsKept}});

@@ -76,12 +76,12 @@ std::string sizesReportJson(const SizesReport& report, bool dryRun) {
   auto changes = [](const std::vector<SizeChange>& list, bool withSizes) {
     Json out = Json::array();
     for (const SizeChange& c : list) {
-      Json one = {{"entry", c.entry}, {"name", cp437ToUtf8(c.update.name)}};
+      Json one = {{"entry", c.entry}, {"name", platform::cp437ToUtf8(c.update.name)}};
       if (withSizes) {
         one["recordedSize"] = c.update.oldSize;
         one["diskSize"] = c.update.length;
       } else if (c.update.outcome != board::SizeOutcome::notThere) {
-        one["problem"] = cp437ToUtf8(board::describe(c.update));
+        one["problem"] = platform::cp437ToUtf8(board::describe(c.update));
       }
       out.push_back(std::move(one));
     }
@@ -90,7 +90,7 @@ std::string sizesReportJson(const SizesReport& report, bool dryRun) {
   Json areas = Json::array();
   for (const AreaSizes& a : report.areas) {
     areas.push_back({{"number", a.index},
-                     {"title", cp437ToUtf8(a.title)},
+                     {"title", platform::cp437ToUtf8(a.title)},
                      {"entries", a.summary.entries},
                      {"listFound", a.summary.areasWithoutList == 0},
                      {"changed", changes(a.changed, true)},

@@ -83,9 +83,9 @@ std::string sortReportJson(const SortReport& report, bool dryRun) {
   nlohmann::ordered_json areas = nlohmann::ordered_json::array();
   for (const AreaSortOutcome& a : report.areas) {
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
-    for (const Text& p : a.problems) problems.push_back(cp437ToUtf8(p));
+    for (const Text& p : a.problems) problems.push_back(platform::cp437ToUtf8(p));
     areas.push_back({{"number", a.index},
-                     {"title", cp437ToUtf8(a.title)},
+                     {"title", platform::cp437ToUtf8(a.title)},
                      {"listFound", a.listFound},
                      {"entries", a.entries},
                      {"outOfOrder", a.outOfOrder},

@@ -27,7 +27,7 @@ Answered fromInput(ConsoleInput input) {
 ConsoleInput askLine(Console& console, std::string_view prompt, std::size_t maxLength, Text& answer) {
   console.write(prompt);
   ConsoleInput input = console.readLine(answer, maxLength);
-  answer = upCase(answer);
+  answer = platform::upCase(answer);
   return input;
 }
 
@@ -52,7 +52,7 @@ Answered askYesNo(Console& console, std::string_view prompt) {
     std::uint8_t key = 0;
     ConsoleInput input = console.readKey(key);
     if (input != ConsoleInput::ok) return fromInput(input);
-    std::uint8_t letter = upCase(key);
+    std::uint8_t letter = platform::upCase(key);
     if (letter == 'Y' || letter == 'N') {
       console.writeLine(Text(1, static_cast<char>(letter)));
       return letter == 'Y' ? Answered::yes : Answered::no;

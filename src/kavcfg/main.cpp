@@ -35,7 +35,7 @@ constexpr int kStopped = 1;  // exit status when nothing was saved on purpose
 // "disk write error (DOS error 101)", with what the operator can do about
 // it when the file layer knows.
 std::string describe(const IoFailure& failure) {
-  std::string text(kav::failureReason(failure.code));
+  std::string text(kav::platform::failureReason(failure.code));
   if (!failure.detail.empty()) text += "; " + failure.detail;
   return text + " (DOS error " + std::to_string(failure.code) + ")";
 }

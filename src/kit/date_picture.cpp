@@ -31,7 +31,7 @@ Text formatByPicture(std::string_view picture, ValueOf valueOf) {
 
 }  // namespace
 
-Text formatDate(std::string_view picture, const LocalTime& t) {
+Text formatDate(std::string_view picture, const platform::LocalTime& t) {
   return formatByPicture(picture, [&](char p) -> std::optional<int> {
     if (p == 'm') return t.month;
     if (p == 'd') return t.day;
@@ -40,7 +40,7 @@ Text formatDate(std::string_view picture, const LocalTime& t) {
   });
 }
 
-Text formatTime(std::string_view picture, const LocalTime& t) {
+Text formatTime(std::string_view picture, const platform::LocalTime& t) {
   return formatByPicture(picture, [&](char p) -> std::optional<int> {
     if (p == 'h') return t.hour;
     if (p == 'm') return t.minute;
@@ -80,11 +80,11 @@ std::optional<Date> parseDate(std::string_view picture, std::string_view text) {
   return Date{year, month, day};
 }
 
-Text datePictureFor(DateOrder order) {
+Text datePictureFor(platform::DateOrder order) {
   switch (order) {
-    case DateOrder::dayMonthYear: return "dd/mm/yy";
-    case DateOrder::yearMonthDay: return "yy/mm/dd";
-    case DateOrder::monthDayYear: break;
+    case platform::DateOrder::dayMonthYear: return "dd/mm/yy";
+    case platform::DateOrder::yearMonthDay: return "yy/mm/dd";
+    case platform::DateOrder::monthDayYear: break;
   }
   return "mm/dd/yy";
 }

@@ -28,13 +28,13 @@ struct Date {
   bool operator==(const Date&) const = default;
 };
 
-Text formatDate(std::string_view picture, const LocalTime& t);
-Text formatTime(std::string_view picture, const LocalTime& t);
+Text formatDate(std::string_view picture, const platform::LocalTime& t);
+Text formatTime(std::string_view picture, const platform::LocalTime& t);
 std::optional<Date> parseDate(std::string_view picture, std::string_view text);
 int daysInMonth(int year, int month);
 
 // The date picture for the host's date order: "mm/dd/yy", "dd/mm/yy" or
 // "yy/mm/dd".
-Text datePictureFor(DateOrder order);
+Text datePictureFor(platform::DateOrder order);
 
 }  // namespace kav::kit

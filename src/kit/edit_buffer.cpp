@@ -49,18 +49,18 @@ bool EditBuffer::typeChar(std::uint8_t ch, const Filter& filter) {
   return true;
 }
 
-EditBuffer::Outcome EditBuffer::handle(KeyCode key, const Filter& filter) {
+EditBuffer::Outcome EditBuffer::handle(platform::KeyCode key, const Filter& filter) {
   bool armed = firstKeyArmed_;
   firstKeyArmed_ = false;
   int len = static_cast<int>(text_.size());
-  if (isPrintableKey(key)) {
+  if (platform::isPrintableKey(key)) {
     Text before = text_;
     int cursorBefore = cursor_;
     if (armed) {
       text_.clear();
       cursor_ = 0;
     }
-    if (typeChar(keyChar(key), filter)) return Outcome::changed;
+    if (typeChar(platform::keyChar(key), filter)) return Outcome::changed;
     text_ = before;
     cursor_ = cursorBefore;
     firstKeyArmed_ = armed;  // a refused key was not a first key
@@ -68,40 +68,40 @@ EditBuffer::Outcome EditBuffer::handle(KeyCode key, const Filter& filter) {
   }
   auto isWordChar = [&](int i) { return text_[static_cast<std::size_t>(i)] != ' '; };
   switch (key) {
-    case key::left:
+    case platform::key::left:
       if (cursor_ > 0) --cursor_;
       return Outcome::moved;
-    case key::right:
+    case platform::key::right:
       setCursor(cursor_ + 1);
       return Outcome::moved;
-    case key::home:
+    case platform::key::home:
       cursor_ = 0;
       return Outcome::moved;
-    case key::end:
+    case platform::key::end:
       cursor_ = lastCursorPosition();
       return Outcome::moved;
-    case key::ctrlLeft: {
+    case platform::key::ctrlLeft: {
       int i = cursor_;
       while (i > 0 && !isWordChar(i - 1)) --i;
       while (i > 0 && isWordChar(i - 1)) --i;
       cursor_ = i;
       return Outcome::moved;
     }
-    case key::ctrlRight: {
+    case platform::key::ctrlRight: {
       int i = cursor_;
       while (i < len && isWordChar(i)) ++i;
       while (i < len && !isWordChar(i)) ++i;
       setCursor(i);
       return Outcome::moved;
     }
-    case key::ins:
+    case platform::key::ins:
       insert_ = !insert_;
       return Outcome::moved;
-    case key::del:
+    case platform::key::del:
       if (cursor_ >= len) return Outcome::moved;
       text_.erase(static_cast<std::size_t>(cursor_), 1);
       return Outcome::changed;
-    case key::backspace:
+    case platform::key::backspace:
       if (cursor_ == 0) return Outcome::moved;
       // On the last position of a full field, Backspace takes the character
       // under the cursor, which is the one before a cursor past the end.
@@ -115,7 +115,7 @@ EditBuffer::Outcome EditBuffer::handle(KeyCode key, const Filter& filter) {
     default:
       break;
   }
-  if (key == ctrlKey('Y')) {
+  if (key == platform::ctrlKey('Y')) {
     text_.clear();
     cursor_ = 0;
     return Outcome::changed;

@@ -32,7 +32,7 @@ class EditBuffer {
   // otherwise it stops on the last position (a fixed-width field).
   EditBuffer(Text text = {}, int maxLength = 255, bool insertMode = true, bool cursorPastEnd = true);
 
-  Outcome handle(KeyCode key, const Filter& filter = {});
+  Outcome handle(platform::KeyCode key, const Filter& filter = {});
 
   const Text& text() const { return text_; }
   int cursor() const { return cursor_; }

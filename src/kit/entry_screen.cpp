@@ -33,25 +33,25 @@ void showErrorWindow(const Text& message) {
   Window box({left, top, left + width - 1, top + 2}, {.inside = 0x4F, .frame = 0x4F});
   box.display();
   box.writeCentered(1, message, 0x4F);
-  readKey();
+  platform::readKey();
   box.erase();
 }
 
 }  // namespace
 
 EntryScreen::EntryScreen(const Rect& area) : area_(area) {
-  keys_.bind(key::tab, entry::nextField);
-  keys_.bind(key::enter, entry::nextField);
-  keys_.bind(key::down, entry::nextField);
-  keys_.bind(key::shiftTab, entry::previousField);
-  keys_.bind(key::up, entry::previousField);
-  keys_.bind(ctrlKey('K'), ctrlKey('D'), entry::done);
-  keys_.bind(ctrlKey('K'), ctrlKey('Q'), entry::done);
-  keys_.bind(key::ctrlEnter, entry::done);
-  keys_.bind(key::pgUp, entry::previousRecord);
-  keys_.bind(key::pgDn, entry::nextRecord);
-  keys_.bind(key::esc, entry::escape);
-  keys_.bind(key::none, entry::escape);
+  keys_.bind(platform::key::tab, entry::nextField);
+  keys_.bind(platform::key::enter, entry::nextField);
+  keys_.bind(platform::key::down, entry::nextField);
+  keys_.bind(platform::key::shiftTab, entry::previousField);
+  keys_.bind(platform::key::up, entry::previousField);
+  keys_.bind(platform::ctrlKey('K'), platform::ctrlKey('D'), entry::done);
+  keys_.bind(platform::ctrlKey('K'), platform::ctrlKey('Q'), entry::done);
+  keys_.bind(platform::key::ctrlEnter, entry::done);
+  keys_.bind(platform::key::pgUp, entry::previousRecord);
+  keys_.bind(platform::key::pgDn, entry::nextRecord);
+  keys_.bind(platform::key::esc, entry::escape);
+  keys_.bind(platform::key::none, entry::escape);
 }
 
 int EntryScreen::addField(EntryField field) {
@@ -86,7 +86,7 @@ bool EntryScreen::isFixedEditable(const FieldState& f, int position) const {
 
 std::optional<std::uint8_t> EntryScreen::accepts(const FieldState& f, int position, std::uint8_t ch) const {
   char p = pictureAt(f.layout, position);
-  if (p == '!') ch = upCase(ch);
+  if (p == '!') ch = platform::upCase(ch);
   if ((p == '9' || (f.layout.kind == FieldKind::date && isDateSlot(p))) && !isDigit(ch)) return std::nullopt;
   if (f.layout.kind == FieldKind::number && !isDigit(ch)) return std::nullopt;
   if (f.layout.kind == FieldKind::character && (ch < f.layout.min || ch > f.layout.max)) return std::nullopt;
@@ -217,7 +217,7 @@ void EntryScreen::endEditing(int number) {
 }
 
 void EntryScreen::refuse(const FieldCheck& result) {
-  if (options_.beep) beep();
+  if (options_.beep) platform::beep();
   if (!options_.showErrors || result.message.empty()) return;
   if (options_.showError) {
     options_.showError(result.errorCode, result.message);
@@ -235,16 +235,16 @@ bool EntryScreen::leaveAllowed(int number) {
   return false;
 }
 
-void EntryScreen::handleFixedKey(FieldState& f, KeyCode key) {
+void EntryScreen::handleFixedKey(FieldState& f, platform::KeyCode key) {
   bool armed = fixedArmed_;
   fixedArmed_ = false;
   auto at = [&](int i) -> char& { return f.value[static_cast<std::size_t>(i)]; };
   auto refused = [&] {
-    if (options_.beep) beep();
+    if (options_.beep) platform::beep();
   };
-  if (isPrintableKey(key)) {
+  if (platform::isPrintableKey(key)) {
     if (!isFixedEditable(f, fixedCursor_)) return refused();
-    auto ch = accepts(f, fixedCursor_, keyChar(key));
+    auto ch = accepts(f, fixedCursor_, platform::keyChar(key));
     if (!ch) return refused();
     if (armed) {
       for (int i = 0; i < f.layout.width; ++i) {
@@ -258,14 +258,14 @@ void EntryScreen::handleFixedKey(FieldState& f, KeyCode key) {
   }
   int moved = -1;
   switch (key) {
-    case key::left: moved = nextFixedSlot(f, fixedCursor_ - 1, -1); break;
-    case key::right: moved = nextFixedSlot(f, fixedCursor_ + 1, 1); break;
-    case key::home: moved = nextFixedSlot(f, 0, 1); break;
-    case key::end: moved = nextFixedSlot(f, f.layout.width - 1, -1); break;
-    case key::del:
+    case platform::key::left: moved = nextFixedSlot(f, fixedCursor_ - 1, -1); break;
+    case platform::key::right: moved = nextFixedSlot(f, fixedCursor_ + 1, 1); break;
+    case platform::key::home: moved = nextFixedSlot(f, 0, 1); break;
+    case platform::key::end: moved = nextFixedSlot(f, f.layout.width - 1, -1); break;
+    case platform::key::del:
       if (isFixedEditable(f, fixedCursor_)) at(fixedCursor_) = ' ';
       return;
-    case key::backspace: {
+    case platform::key::backspace: {
       int prev = nextFixedSlot(f, fixedCursor_ - 1, -1);
       if (prev >= 0) {
         fixedCursor_ = prev;
@@ -278,13 +278,13 @@ void EntryScreen::handleFixedKey(FieldState& f, KeyCode key) {
   if (moved >= 0) fixedCursor_ = moved;
 }
 
-void EntryScreen::handleFieldKey(int number, KeyCode key) {
+void EntryScreen::handleFieldKey(int number, platform::KeyCode key) {
   FieldState& f = fields_[static_cast<std::size_t>(number - 1)];
   if (fixedPositions(f)) {
     handleFixedKey(f, key);
   } else {
     auto filter = [&](int position, std::uint8_t ch) { return accepts(f, position, ch); };
-    if (buffer_.handle(key, filter) == EditBuffer::Outcome::refused && options_.beep) beep();
+    if (buffer_.handle(key, filter) == EditBuffer::Outcome::refused && options_.beep) platform::beep();
   }
   drawField(number, true);
 }
@@ -304,11 +304,11 @@ EntryResult EntryScreen::run(int startField) {
     const FieldState& f = fields_[static_cast<std::size_t>(current - 1)];
     int cursorOffset = fixedPositions(f) ? fixedCursor_ : buffer_.cursor();
     setCursor(area_.top + f.layout.row - 1, area_.left + f.layout.col - 1 + cursorOffset);
-    setCursorShape(fixedPositions(f) || buffer_.insertMode() ? CursorShape::normal : CursorShape::block);
+    setCursorShape(fixedPositions(f) || buffer_.insertMode() ? platform::CursorShape::normal : platform::CursorShape::block);
 
-    KeyStroke stroke = readKeyStroke(keys_, [] { return waitKey(); });
+    KeyStroke stroke = readKeyStroke(keys_, [] { return platform::waitKey(); });
     if (stroke.brokenSequence) {
-      if (options_.beep) beep();
+      if (options_.beep) platform::beep();
       continue;
     }
     if (!stroke.command) {

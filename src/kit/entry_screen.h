@@ -155,8 +155,8 @@ class EntryScreen {
   void endEditing(int number);
   bool leaveAllowed(int number);
   void refuse(const FieldCheck& check);
-  void handleFieldKey(int number, KeyCode key);
-  void handleFixedKey(FieldState& f, KeyCode key);
+  void handleFieldKey(int number, platform::KeyCode key);
+  void handleFixedKey(FieldState& f, platform::KeyCode key);
   bool isFixedEditable(const FieldState& f, int position) const;
   int nextFixedSlot(const FieldState& f, int from, int step) const;
 

@@ -30,27 +30,27 @@ namespace kav::kit {
 
 class KeyTable {
  public:
-  void bind(KeyCode key, int command);
-  void bind(KeyCode first, KeyCode second, int command);
-  void unbind(KeyCode key);
-  void unbind(KeyCode first, KeyCode second);
+  void bind(platform::KeyCode key, int command);
+  void bind(platform::KeyCode first, platform::KeyCode second, int command);
+  void unbind(platform::KeyCode key);
+  void unbind(platform::KeyCode first, platform::KeyCode second);
   void clear();
-  std::optional<int> commandFor(KeyCode key) const;
-  std::optional<int> commandFor(KeyCode first, KeyCode second) const;
+  std::optional<int> commandFor(platform::KeyCode key) const;
+  std::optional<int> commandFor(platform::KeyCode first, platform::KeyCode second) const;
   // True when `key` begins a two-key sequence (it then has no single binding
   // of its own that could be reached).
-  bool startsSequence(KeyCode key) const;
+  bool startsSequence(platform::KeyCode key) const;
 
  private:
-  static std::uint16_t matchId(KeyCode key);
-  static std::uint16_t secondId(KeyCode key);
+  static std::uint16_t matchId(platform::KeyCode key);
+  static std::uint16_t secondId(platform::KeyCode key);
   std::map<std::uint16_t, int> singles_;
   std::map<std::pair<std::uint16_t, std::uint16_t>, int> sequences_;
 };
 
 // One key, or a sequence, read and looked up.
 struct KeyStroke {
-  KeyCode key = 0;             // the (last) key read
+  platform::KeyCode key = 0;             // the (last) key read
   std::optional<int> command;  // its binding, if any
   bool brokenSequence = false; // a sequence's first key followed by a key that
                                // completes no sequence: both are dropped
@@ -58,6 +58,6 @@ struct KeyStroke {
 
 // Reads one key with `read`, and a second one when the first starts a
 // sequence.
-KeyStroke readKeyStroke(const KeyTable& table, const std::function<KeyCode()>& read);
+KeyStroke readKeyStroke(const KeyTable& table, const std::function<platform::KeyCode()>& read);
 
 }  // namespace kav::kit

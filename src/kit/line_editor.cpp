@@ -13,7 +13,7 @@ LineEditEnd editLine(int row, int col, std::string_view prompt, Text& value, con
   EditBuffer buffer(value, options.maxLength, options.insertMode, true);
   if (options.firstKeyReplaces) buffer.armFirstKey();
   EditBuffer::Filter filter;
-  if (options.upperCase) filter = [](int, std::uint8_t ch) -> std::optional<std::uint8_t> { return upCase(ch); };
+  if (options.upperCase) filter = [](int, std::uint8_t ch) -> std::optional<std::uint8_t> { return platform::upCase(ch); };
 
   writeText(row, col, prompt, options.promptAttr);
   int textCol = col + static_cast<int>(prompt.size());
@@ -29,18 +29,18 @@ LineEditEnd editLine(int row, int col, std::string_view prompt, Text& value, con
     shown.resize(static_cast<std::size_t>(cells), ' ');
     writeText(row, textCol, shown, options.textAttr);
     setCursor(row, textCol + buffer.cursor() - offset);
-    setCursorShape(buffer.insertMode() ? CursorShape::normal : CursorShape::block);
+    setCursorShape(buffer.insertMode() ? platform::CursorShape::normal : platform::CursorShape::block);
 
-    KeyCode k = readKey();
-    if (k == key::enter) {
+    platform::KeyCode k = platform::readKey();
+    if (k == platform::key::enter) {
       value = buffer.text();
       return LineEditEnd::accepted;
     }
-    if (k == key::esc) {
+    if (k == platform::key::esc) {
       value = original;
       return LineEditEnd::escaped;
     }
-    if (buffer.handle(k, filter) == EditBuffer::Outcome::refused) beep();
+    if (buffer.handle(k, filter) == EditBuffer::Outcome::refused) platform::beep();
   }
 }
 

@@ -11,30 +11,30 @@ namespace {
 
 KeyTable standardMemoKeys() {
   KeyTable t;
-  t.bind(key::left, memo::left);
-  t.bind(key::right, memo::right);
-  t.bind(key::up, memo::up);
-  t.bind(key::down, memo::down);
-  t.bind(key::home, memo::home);
-  t.bind(key::end, memo::end);
-  t.bind(key::pgUp, memo::pageUp);
-  t.bind(key::pgDn, memo::pageDown);
-  t.bind(key::ctrlHome, memo::textStart);
-  t.bind(key::ctrlPgUp, memo::textStart);
-  t.bind(key::ctrlEnd, memo::textEnd);
-  t.bind(key::ctrlPgDn, memo::textEnd);
-  t.bind(key::ctrlLeft, memo::wordLeft);
-  t.bind(key::ctrlRight, memo::wordRight);
-  t.bind(key::enter, memo::newLine);
-  t.bind(key::backspace, memo::backspace);
-  t.bind(key::del, memo::del);
-  t.bind(key::ins, memo::toggleInsert);
-  t.bind(key::tab, memo::tab);
-  t.bind(ctrlKey('Y'), memo::deleteLine);
-  t.bind(ctrlKey('P'), memo::literal);
-  t.bind(key::esc, memo::exit);
-  t.bind(key::none, memo::exit);
-  t.bind(ctrlKey('K'), ctrlKey('D'), memo::exit);
+  t.bind(platform::key::left, memo::left);
+  t.bind(platform::key::right, memo::right);
+  t.bind(platform::key::up, memo::up);
+  t.bind(platform::key::down, memo::down);
+  t.bind(platform::key::home, memo::home);
+  t.bind(platform::key::end, memo::end);
+  t.bind(platform::key::pgUp, memo::pageUp);
+  t.bind(platform::key::pgDn, memo::pageDown);
+  t.bind(platform::key::ctrlHome, memo::textStart);
+  t.bind(platform::key::ctrlPgUp, memo::textStart);
+  t.bind(platform::key::ctrlEnd, memo::textEnd);
+  t.bind(platform::key::ctrlPgDn, memo::textEnd);
+  t.bind(platform::key::ctrlLeft, memo::wordLeft);
+  t.bind(platform::key::ctrlRight, memo::wordRight);
+  t.bind(platform::key::enter, memo::newLine);
+  t.bind(platform::key::backspace, memo::backspace);
+  t.bind(platform::key::del, memo::del);
+  t.bind(platform::key::ins, memo::toggleInsert);
+  t.bind(platform::key::tab, memo::tab);
+  t.bind(platform::ctrlKey('Y'), memo::deleteLine);
+  t.bind(platform::ctrlKey('P'), memo::literal);
+  t.bind(platform::key::esc, memo::exit);
+  t.bind(platform::key::none, memo::exit);
+  t.bind(platform::ctrlKey('K'), platform::ctrlKey('D'), memo::exit);
   return t;
 }
 
@@ -273,7 +273,7 @@ void Memo::placeCursor() {
   if (col_ < leftCol_) leftCol_ = col_;
   if (col_ >= leftCol_ + width) leftCol_ = col_ - width + 1;
   setCursor(o_.area.top + row_ - top_, o_.area.left + col_ - leftCol_);
-  setCursorShape(insert_ ? CursorShape::normal : CursorShape::block);
+  setCursorShape(insert_ ? platform::CursorShape::normal : platform::CursorShape::block);
 }
 
 void Memo::draw() {
@@ -283,7 +283,7 @@ void Memo::draw() {
     const Text* l = index < lineCount() ? &lines_[static_cast<std::size_t>(index)] : nullptr;
     for (int c = 0; c < o_.area.width(); ++c) {
       std::size_t at = static_cast<std::size_t>(leftCol_ + c);
-      Cell cell{' ', o_.textAttr};
+      platform::Cell cell{' ', o_.textAttr};
       if (l && at < l->size()) {
         auto ch = static_cast<std::uint8_t>((*l)[at]);
         cell = {ch, ch < 0x20 ? o_.controlAttr : o_.textAttr};
@@ -311,20 +311,20 @@ MemoResult editMemo(std::string& buffer, const MemoOptions& options) {
   const KeyTable& keys = memoKeys();
   for (;;) {
     memo.draw();
-    KeyStroke stroke = readKeyStroke(keys, [] { return waitKey(); });
+    KeyStroke stroke = readKeyStroke(keys, [] { return platform::waitKey(); });
     bool ok = true;
     if (stroke.brokenSequence) {
       ok = false;
     } else if (stroke.command == memo::exit) {
       break;
     } else if (stroke.command == memo::literal) {
-      ok = memo.type(keyChar(waitKey()));
+      ok = memo.type(platform::keyChar(platform::waitKey()));
     } else if (stroke.command) {
       ok = memo.apply(*stroke.command);
-    } else if (isPrintableKey(stroke.key)) {
-      ok = memo.type(keyChar(stroke.key));
+    } else if (platform::isPrintableKey(stroke.key)) {
+      ok = memo.type(platform::keyChar(stroke.key));
     }
-    if (!ok) beep();
+    if (!ok) platform::beep();
   }
   Text text = memo.text();
   MemoResult result{text != original};

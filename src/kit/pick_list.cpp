@@ -9,16 +9,16 @@ namespace kav::kit {
 namespace {
 KeyTable standardPickKeys() {
   KeyTable t;
-  t.bind(key::up, pick::up);
-  t.bind(key::down, pick::down);
-  t.bind(key::pgUp, pick::pageUp);
-  t.bind(key::pgDn, pick::pageDown);
-  t.bind(key::home, pick::first);
-  t.bind(key::end, pick::last);
-  t.bind(ctrlKey('Q'), ctrlKey('R'), pick::first);
-  t.bind(ctrlKey('Q'), ctrlKey('C'), pick::last);
-  t.bind(key::enter, pick::select);
-  t.bind(key::esc, pick::escape);
+  t.bind(platform::key::up, pick::up);
+  t.bind(platform::key::down, pick::down);
+  t.bind(platform::key::pgUp, pick::pageUp);
+  t.bind(platform::key::pgDn, pick::pageDown);
+  t.bind(platform::key::home, pick::first);
+  t.bind(platform::key::end, pick::last);
+  t.bind(platform::ctrlKey('Q'), platform::ctrlKey('R'), pick::first);
+  t.bind(platform::ctrlKey('Q'), platform::ctrlKey('C'), pick::last);
+  t.bind(platform::key::enter, pick::select);
+  t.bind(platform::key::esc, pick::escape);
   return t;
 }
 }  // namespace
@@ -104,12 +104,12 @@ std::optional<int> PickList::itemAt(int row, int col, int top) const {
 
 // What the mouse did to the list; a command when a double click stands for
 // Enter.
-std::optional<int> PickList::followMouse(const MouseEvent& mouse, const KeyTable& table, int& current,
+std::optional<int> PickList::followMouse(const platform::MouseEvent& mouse, const KeyTable& table, int& current,
                                          int& top) const {
   if (itemCount <= 0) return std::nullopt;
-  if (mouse.action == MouseAction::wheelUp || mouse.action == MouseAction::wheelDown) {
+  if (mouse.action == platform::MouseAction::wheelUp || mouse.action == platform::MouseAction::wheelDown) {
     constexpr int kWheelLines = 3;
-    const int lines = mouse.action == MouseAction::wheelUp ? -kWheelLines : kWheelLines;
+    const int lines = mouse.action == platform::MouseAction::wheelUp ? -kWheelLines : kWheelLines;
     const int visible = std::max(rows(), 1);
     top = std::clamp(top + lines, 1, std::max(1, itemCount - visible + 1));
     current = std::clamp(current + lines, 1, itemCount);
@@ -119,7 +119,7 @@ std::optional<int> PickList::followMouse(const MouseEvent& mouse, const KeyTable
   const std::optional<int> item = itemAt(mouse.row, mouse.col, top);
   if (!item) return std::nullopt;
   current = *item;
-  if (mouse.action == MouseAction::doubleClick) return table.commandFor(key::enter);
+  if (mouse.action == platform::MouseAction::doubleClick) return table.commandFor(platform::key::enter);
   return std::nullopt;
 }
 
@@ -144,12 +144,12 @@ int PickList::run(int& current, int& top) {
   drawAll(current, top);
   for (;;) {
     if (onMove) onMove(current);
-    screenConsole().wantMouse();
-    KeyStroke stroke = readKeyStroke(table, [] { return waitKey(); });
-    if (stroke.brokenSequence || stroke.key == key::none) continue;
+    platform::screenConsole().wantMouse();
+    KeyStroke stroke = readKeyStroke(table, [] { return platform::waitKey(); });
+    if (stroke.brokenSequence || stroke.key == platform::key::none) continue;
     const int oldCurrent = current, oldTop = top;
     std::optional<int> command = stroke.command;
-    if (stroke.key == key::mouse) command = followMouse(screenConsole().lastMouse(), table, current, top);
+    if (stroke.key == platform::key::mouse) command = followMouse(platform::screenConsole().lastMouse(), table, current, top);
     if (command && !move(*command, current, top)) {
       // A double click may have moved the highlight before it chose.
       redraw(oldCurrent, oldTop, current, top);

@@ -60,7 +60,7 @@ inline constexpr int last = 1015;
 // The key a browser puts in the type-ahead when the file its list shows
 // changed on disk while the highlight moved, so that the list ends and is
 // read again; no terminal key gives it.
-inline constexpr KeyCode listChangedKey = 0xFE00;
+inline constexpr platform::KeyCode listChangedKey = 0xFE00;
 }  // namespace pick
 
 // The key table every pick list reads by default.
@@ -97,7 +97,7 @@ class PickList {
   void drawLine(int item, int current, int top);
   void drawAll(int current, int top);
   bool move(int command, int& current, int& top) const;
-  std::optional<int> followMouse(const MouseEvent& mouse, const KeyTable& table, int& current, int& top) const;
+  std::optional<int> followMouse(const platform::MouseEvent& mouse, const KeyTable& table, int& current, int& top) const;
   std::optional<int> itemAt(int row, int col, int top) const;
   void redraw(int oldCurrent, int oldTop, int current, int top);
 

@@ -4,7 +4,7 @@
 
 namespace kav::kit {
 namespace {
-VideoBuffer& video() { return screenConsole().video(); }
+platform::VideoBuffer& video() { return platform::screenConsole().video(); }
 }  // namespace
 
 int screenRows() { return video().rows(); }
@@ -13,7 +13,7 @@ int screenColumns() { return video().columns(); }
 int centredOffset(int width, int length) { return length >= width ? 0 : (width - length) / 2; }
 
 void writeText(int row, int col, std::string_view text, Attr attr) {
-  VideoBuffer& v = video();
+  platform::VideoBuffer& v = video();
   if (row < 1 || row > v.rows()) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     int c = col + static_cast<int>(i);
@@ -23,7 +23,7 @@ void writeText(int row, int col, std::string_view text, Attr attr) {
 }
 
 void writeChars(int row, int col, std::string_view text) {
-  VideoBuffer& v = video();
+  platform::VideoBuffer& v = video();
   if (row < 1 || row > v.rows()) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     int c = col + static_cast<int>(i);
@@ -39,7 +39,7 @@ void writeCentered(int row, std::string_view text, Attr attr) {
 namespace {
 template <typename Fn>
 void forEachCell(const Rect& area, Fn fn) {
-  VideoBuffer& v = video();
+  platform::VideoBuffer& v = video();
   int top = std::max(area.top, 1), bottom = std::min(area.bottom, v.rows());
   int left = std::max(area.left, 1), right = std::min(area.right, v.columns());
   for (int r = top; r <= bottom; ++r) {
@@ -49,18 +49,18 @@ void forEachCell(const Rect& area, Fn fn) {
 }  // namespace
 
 void fillArea(const Rect& area, std::uint8_t ch, Attr attr) {
-  forEachCell(area, [&](Cell& cell) { cell = {ch, attr}; });
+  forEachCell(area, [&](platform::Cell& cell) { cell = {ch, attr}; });
 }
 
 void fillAttr(const Rect& area, Attr attr) {
-  forEachCell(area, [&](Cell& cell) { cell.attr = attr; });
+  forEachCell(area, [&](platform::Cell& cell) { cell.attr = attr; });
 }
 
-void putCell(int row, int col, Cell cell) {
+void putCell(int row, int col, platform::Cell cell) {
   if (video().contains(row, col)) video().at(row, col) = cell;
 }
 
-Cell cellAt(int row, int col) {
+platform::Cell cellAt(int row, int col) {
   if (!video().contains(row, col)) return {};
   return video().at(row, col);
 }
@@ -72,14 +72,14 @@ Text textAt(int row, int col, int count) {
 }
 
 void scrollUp(const Rect& area, int lines, Attr fill) {
-  VideoBuffer& v = video();
+  platform::VideoBuffer& v = video();
   int top = std::max(area.top, 1), bottom = std::min(area.bottom, v.rows());
   int left = std::max(area.left, 1), right = std::min(area.right, v.columns());
   if (top > bottom || left > right || lines <= 0) return;
   for (int r = top; r <= bottom; ++r) {
     int from = r + lines;
     for (int c = left; c <= right; ++c) {
-      v.at(r, c) = from <= bottom ? v.at(from, c) : Cell{' ', fill};
+      v.at(r, c) = from <= bottom ? v.at(from, c) : platform::Cell{' ', fill};
     }
   }
 }
@@ -90,16 +90,16 @@ void setCursor(int row, int col) {
 }
 int cursorRow() { return video().cursorRow; }
 int cursorCol() { return video().cursorCol; }
-void setCursorShape(CursorShape shape) { video().cursorShape = shape; }
-CursorShape cursorShape() { return video().cursorShape; }
+void setCursorShape(platform::CursorShape shape) { video().cursorShape = shape; }
+platform::CursorShape cursorShape() { return video().cursorShape; }
 
 ScreenImage saveScreen() {
-  const VideoBuffer& v = video();
+  const platform::VideoBuffer& v = video();
   return {v.cells(), v.cursorRow, v.cursorCol, v.cursorShape};
 }
 
 void restoreScreen(const ScreenImage& image) {
-  VideoBuffer& v = video();
+  platform::VideoBuffer& v = video();
   if (image.cells.size() == v.cells().size()) {
     for (int r = 1; r <= v.rows(); ++r) {
       for (int c = 1; c <= v.columns(); ++c) {

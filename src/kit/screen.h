@@ -10,8 +10,8 @@
 //   writeCentered(row, "[ Title ]", 0x70);  // centred on the screen's width
 //   fillArea({.left = 1, .top = 2, .right = 80, .bottom = 24}, 0xB1, 0x17);
 //   fillAttr(rect, 0x08);                   // attributes only
-//   Cell c = cellAt(row, col);              // read back (ch, attr)
-//   setCursor(row, col); setCursorShape(CursorShape::normal);
+//   platform::Cell c = cellAt(row, col);              // read back (ch, attr)
+//   setCursor(row, col); setCursorShape(platform::CursorShape::normal);
 //   scrollUp(rect, 1, 0x0F);                // for console output in a frame
 //   ScreenImage shot = saveScreen(); ... restoreScreen(shot);
 //   { CursorKeeper keep; ... }              // cursor put back at scope end
@@ -58,9 +58,9 @@ void writeChars(int row, int col, std::string_view text);
 void writeCentered(int row, std::string_view text, Attr attr);
 void fillArea(const Rect& area, std::uint8_t ch, Attr attr);
 void fillAttr(const Rect& area, Attr attr);
-void putCell(int row, int col, Cell cell);
+void putCell(int row, int col, platform::Cell cell);
 // A cell outside the screen reads as a blank in attribute 07h.
-Cell cellAt(int row, int col);
+platform::Cell cellAt(int row, int col);
 // The characters of `count` cells from (row, col), e.g. for tests.
 Text textAt(int row, int col, int count);
 
@@ -71,8 +71,8 @@ void scrollUp(const Rect& area, int lines, Attr fill);
 void setCursor(int row, int col);
 int cursorRow();
 int cursorCol();
-void setCursorShape(CursorShape shape);
-CursorShape cursorShape();
+void setCursorShape(platform::CursorShape shape);
+platform::CursorShape cursorShape();
 
 // Puts the cursor's position and shape back as they were when it was made,
 // when it goes out of scope by any road.
@@ -88,15 +88,15 @@ class CursorKeeper {
 
  private:
   int row_, col_;
-  CursorShape shape_;
+  platform::CursorShape shape_;
 };
 
 // The whole screen and the cursor, to put back later exactly.
 struct ScreenImage {
-  std::vector<Cell> cells;
+  std::vector<platform::Cell> cells;
   int cursorRow = 1;
   int cursorCol = 1;
-  CursorShape cursorShape = CursorShape::hidden;
+  platform::CursorShape cursorShape = platform::CursorShape::hidden;
 };
 ScreenImage saveScreen();
 void restoreScreen(const ScreenImage& image);

@@ -11,32 +11,32 @@ void resetSharedState() {
   detachAllWindows();
   resetPickKeys();
   resetMemoKeys();
-  setCursorShape(CursorShape::hidden);
+  setCursorShape(platform::CursorShape::hidden);
 }
 }  // namespace
 
-Session::Session(ScreenDevice& device, Clock* clock)
-    : console_(device, clock ? *clock : static_cast<Clock&>(systemClock_)) {
+Session::Session(platform::ScreenDevice& device, platform::Clock* clock)
+    : console_(device, clock ? *clock : static_cast<platform::Clock&>(systemClock_)) {
   resetSharedState();
 }
 
 Session::~Session() { detachAllWindows(); }
 
-HeadlessSession::HeadlessSession(int rows, int columns, LocalTime start)
+HeadlessSession::HeadlessSession(int rows, int columns, platform::LocalTime start)
     : device_(rows, columns), clock_(start), session_(device_, &clock_) {}
 
 namespace {
-std::string dumpOf(const VideoBuffer& v) {
+std::string dumpOf(const platform::VideoBuffer& v) {
   std::string out;
   for (int r = 1; r <= v.rows(); ++r) {
-    for (int c = 1; c <= v.columns(); ++c) appendUtf8(out, cp437ToUnicode(v.at(r, c).ch));
+    for (int c = 1; c <= v.columns(); ++c) platform::appendUtf8(out, platform::cp437ToUnicode(v.at(r, c).ch));
     out += '\n';
   }
   return out;
 }
 }  // namespace
 
-std::string HeadlessSession::dump() const { return dumpOf(screenConsole().video()); }
+std::string HeadlessSession::dump() const { return dumpOf(platform::screenConsole().video()); }
 
 std::string HeadlessSession::dumpLastShown() const { return dumpOf(device_.lastShown()); }
 

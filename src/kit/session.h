@@ -34,43 +34,43 @@ namespace kav::kit {
 class Session {
  public:
   // `clock` nullptr: the system clock.
-  explicit Session(ScreenDevice& device, Clock* clock = nullptr);
+  explicit Session(platform::ScreenDevice& device, platform::Clock* clock = nullptr);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
-  ScreenConsole& screenConsole() { return console_; }
+  platform::ScreenConsole& screenConsole() { return console_; }
 
  private:
-  SystemClock systemClock_;
-  ScreenConsole console_;
+  platform::SystemClock systemClock_;
+  platform::ScreenConsole console_;
 };
 
 class HeadlessSession {
  public:
-  explicit HeadlessSession(int rows = 25, int columns = 80, LocalTime start = {1993, 1, 15, 12, 0, 0});
+  explicit HeadlessSession(int rows = 25, int columns = 80, platform::LocalTime start = {1993, 1, 15, 12, 0, 0});
 
-  HeadlessScreen& device() { return device_; }
-  FakeClock& clock() { return clock_; }
+  platform::HeadlessScreen& device() { return device_; }
+  platform::FakeClock& clock() { return clock_; }
 
-  void feed(std::initializer_list<KeyCode> keys) { device_.feed(keys); }
-  void feed(KeyCode k) { device_.feed(k); }
+  void feed(std::initializer_list<platform::KeyCode> keys) { device_.feed(keys); }
+  void feed(platform::KeyCode k) { device_.feed(k); }
   void feedText(std::string_view cp437) { device_.feedText(cp437); }
   void feedIdle(int milliseconds) { device_.feedIdle(milliseconds); }
-  void feedMouse(const MouseEvent& event) { device_.feedMouse(event); }
+  void feedMouse(const platform::MouseEvent& event) { device_.feedMouse(event); }
   int bells() const { return device_.bells(); }
 
-  Cell cell(int row, int col) const { return cellAt(row, col); }
+  platform::Cell cell(int row, int col) const { return cellAt(row, col); }
   Text text(int row, int col, int count) const { return textAt(row, col, count); }
   Text rowText(int row) const { return textAt(row, 1, screenColumns()); }
   // The whole screen as UTF-8 lines, for test failure messages.
   std::string dump() const;
   // The screen as it was when the program last waited for a key.
-  const VideoBuffer& lastShown() const { return device_.lastShown(); }
+  const platform::VideoBuffer& lastShown() const { return device_.lastShown(); }
   std::string dumpLastShown() const;
 
  private:
-  HeadlessScreen device_;
-  FakeClock clock_;
+  platform::HeadlessScreen device_;
+  platform::FakeClock clock_;
   Session session_;
 };
 

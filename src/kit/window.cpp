@@ -22,7 +22,7 @@ struct WindowStack {
   // the save-under buffer of the lowest window above that covers the cell,
   // or on the screen when none does.  A shadow above shows the character in
   // its own attribute, which is passed on upwards the same way.
-  static void writeThrough(int index, int row, int col, Cell cell) {
+  static void writeThrough(int index, int row, int col, platform::Cell cell) {
     auto& s = shown();
     for (int j = index + 1; j < static_cast<int>(s.size()); ++j) {
       Window* w = s[static_cast<std::size_t>(j)];
@@ -34,7 +34,7 @@ struct WindowStack {
     putCell(row, col, cell);
   }
   // The content of (row, col) as the window at `index` would show it.
-  static Cell readThrough(int index, int row, int col) {
+  static platform::Cell readThrough(int index, int row, int col) {
     auto& s = shown();
     for (int j = index + 1; j < static_cast<int>(s.size()); ++j) {
       Window* w = s[static_cast<std::size_t>(j)];
@@ -89,8 +89,8 @@ Window::Window(const Rect& outer, const WindowStyle& style)
     footprint_.bottom += 1;
   }
   effects_.stageDelayMs = std::clamp(effects_.stageDelayMs, 0, kMaxStageDelayMs);
-  content_.assign(static_cast<std::size_t>(outer_.width() * outer_.height()), Cell{' ', style.inside});
-  under_.assign(static_cast<std::size_t>(footprint_.width() * footprint_.height()), Cell{});
+  content_.assign(static_cast<std::size_t>(outer_.width() * outer_.height()), platform::Cell{' ', style.inside});
+  under_.assign(static_cast<std::size_t>(footprint_.width() * footprint_.height()), platform::Cell{});
   drawFrameInto(outer_, true);
   insideFromScreen_ = !style.clearWhenShown;
 }
@@ -106,11 +106,11 @@ bool Window::isShadowCell(int row, int col) const {
   return rightSide || bottomSide;
 }
 
-Cell& Window::contentAt(int row, int col) {
+platform::Cell& Window::contentAt(int row, int col) {
   return content_[static_cast<std::size_t>((row - outer_.top) * outer_.width() + (col - outer_.left))];
 }
 
-Cell& Window::underAt(int row, int col) {
+platform::Cell& Window::underAt(int row, int col) {
   return under_[static_cast<std::size_t>((row - footprint_.top) * footprint_.width() + (col - footprint_.left))];
 }
 
@@ -245,14 +245,14 @@ void Window::runStages(bool growing) {
     restoreUnderToScreen();
     drawStage(box);
     if (effects_.squeaky) {
-      tone(200 + 1800 * k / stages, effects_.stageDelayMs);
+      platform::tone(200 + 1800 * k / stages, effects_.stageDelayMs);
     } else {
-      delayMs(effects_.stageDelayMs);
+      platform::delayMs(effects_.stageDelayMs);
     }
   }
 }
 
-void Window::putScreenCell(int row, int col, Cell cell) {
+void Window::putScreenCell(int row, int col, platform::Cell cell) {
   if (shown_) {
     WindowStack::writeThrough(WindowStack::indexOf(this), row, col, cell);
   } else {
@@ -261,7 +261,7 @@ void Window::putScreenCell(int row, int col, Cell cell) {
   }
 }
 
-Cell Window::screenCellOf(int row, int col) const {
+platform::Cell Window::screenCellOf(int row, int col) const {
   if (!outer_.contains(row, col)) return {};
   if (shown_) return WindowStack::readThrough(WindowStack::indexOf(this), row, col);
   if (insideFromScreen_ && inner_.contains(row, col)) return cellAt(row, col);
@@ -294,7 +294,7 @@ void Window::fill(int row, int col, int rows, int cols, std::uint8_t ch, Attr at
 
 void Window::clear() { fill(1, 1, insideHeight(), insideWidth(), ' ', style_.inside); }
 
-Cell Window::cell(int row, int col) const { return screenCellOf(screenRow(row), screenCol(col)); }
+platform::Cell Window::cell(int row, int col) const { return screenCellOf(screenRow(row), screenCol(col)); }
 
 bool eraseTopWindow() {
   auto& s = WindowStack::shown();

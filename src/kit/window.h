@@ -107,7 +107,7 @@ class Window {
   void fill(int row, int col, int rows, int cols, std::uint8_t ch, Attr attr);
   // Blanks the inside in the inside attribute.
   void clear();
-  Cell cell(int row, int col) const;
+  platform::Cell cell(int row, int col) const;
   // Screen position of a window-relative position.
   int screenRow(int row) const { return inner_.top - 1 + row; }
   int screenCol(int col) const { return inner_.left - 1 + col; }
@@ -116,12 +116,12 @@ class Window {
   friend struct WindowStack;
   bool inFootprint(int row, int col) const { return outer_.contains(row, col) || isShadowCell(row, col); }
   bool isShadowCell(int row, int col) const;
-  Cell& contentAt(int row, int col);
-  Cell& underAt(int row, int col);
+  platform::Cell& contentAt(int row, int col);
+  platform::Cell& underAt(int row, int col);
   void takeInsideFromScreenIfDue();
   void drawFrameInto(const Rect& box, bool withHeader);
-  void putScreenCell(int row, int col, Cell cell);  // a cell of this window's body
-  Cell screenCellOf(int row, int col) const;
+  void putScreenCell(int row, int col, platform::Cell cell);  // a cell of this window's body
+  platform::Cell screenCellOf(int row, int col) const;
   void pushOnTop(bool withEffects);
   void liftOut(bool withEffects);
   void runStages(bool growing);
@@ -137,8 +137,8 @@ class Window {
   WindowEffects effects_;
   bool shown_ = false;
   bool insideFromScreen_ = false;  // the inside is still to be taken from the screen
-  std::vector<Cell> content_;      // outer rectangle
-  std::vector<Cell> under_;        // footprint
+  std::vector<platform::Cell> content_;      // outer rectangle
+  std::vector<platform::Cell> under_;        // footprint
 };
 
 // Erases the top window of the stack; false when no window is shown.

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace kav {
+namespace kav::platform {
 
 LocalTime SystemClock::now() { return localTimeOf(static_cast<std::int64_t>(std::time(nullptr))); }
 
@@ -115,4 +115,4 @@ DateOrder dateOrderOfFormat(std::string_view format) {
   return DateOrder::monthDayYear;
 }
 
-}  // namespace kav
+}  // namespace kav::platform

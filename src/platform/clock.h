@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kav {
+namespace kav::platform {
 
 struct LocalTime {
   int year = 1970;   // four digits
@@ -76,4 +76,4 @@ DateOrder localDateOrder();
 // has none.
 DateOrder dateOrderOfFormat(std::string_view format);
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -4,7 +4,7 @@
 
 #include "platform/file_system.h"
 
-namespace kav {
+namespace kav::platform {
 
 // The one translation from host errors to the numbers a DOS program sees.
 DosError dosErrorFromErrno(int err) {
@@ -69,4 +69,4 @@ std::string_view dosErrorWords(DosError code) {
   }
 }
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kav {
+namespace kav::platform {
 
 using DosError = std::uint16_t;
 
@@ -39,4 +39,11 @@ DosError dosErrorFromErrno(int err);
 // A few words for the operator ("disk full", "access denied", ...).
 std::string_view dosErrorWords(DosError code);
 
+}  // namespace kav::platform
+
+// DOS error numbers are how every layer tells a failure, as the board's
+// own software does: named in the whole program unqualified.
+namespace kav {
+using platform::DosError;
+namespace dos = platform::dos;
 }  // namespace kav

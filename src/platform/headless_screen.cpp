@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kav {
+namespace kav::platform {
 
 void HeadlessScreen::feed(std::initializer_list<KeyCode> keys) {
   for (KeyCode k : keys) feed(k);
@@ -45,4 +45,4 @@ void HeadlessScreen::waitForInput(int maxMs) {
   if (next.idleMs == 0) feed_.pop_front();
 }
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -22,7 +22,7 @@
 
 #include "platform/screen_console.h"
 
-namespace kav {
+namespace kav::platform {
 
 class HeadlessScreen final : public ScreenDevice {
  public:
@@ -78,4 +78,4 @@ class HeadlessScreen final : public ScreenDevice {
   int suspensions_ = 0;
 };
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace kav {
+namespace kav::platform {
 namespace {
 
 struct ErrorState {
@@ -145,4 +145,4 @@ Text failureWords(const IoFailure& failure) {
 }
 
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -14,7 +14,7 @@
 #include "platform/dos_error.h"
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::platform {
 
 enum class OnError { strict, lenient };
 
@@ -73,4 +73,11 @@ void runExitHooks();
 using ExitFunction = std::function<void(int code)>;
 void setExitFunction(ExitFunction fn);  // empty function restores std::exit
 
+}  // namespace kav::platform
+
+// The failure record and the strict/lenient choice travel through every
+// layer's file work: named in the whole program unqualified.
+namespace kav {
+using platform::IoFailure;
+using platform::OnError;
 }  // namespace kav

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-namespace kav {
+namespace kav::platform {
 namespace {
 
 // Scan codes of the US keyboard for the characters 20h to 7Eh; a shifted
@@ -125,4 +125,4 @@ std::string keyName(KeyCode k) {
   return buf;
 }
 
-}  // namespace kav
+}  // namespace kav::platform

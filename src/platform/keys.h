@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kav {
+namespace kav::platform {
 
 using KeyCode = std::uint16_t;
 
@@ -110,4 +110,4 @@ inline bool isPrintableKey(KeyCode k) { return keyChar(k) >= 0x20 && keyChar(k) 
 // "'a'", "Ctrl-Q", "F1", "key 5A00h".
 std::string keyName(KeyCode k);
 
-}  // namespace kav
+}  // namespace kav::platform

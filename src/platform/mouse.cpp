@@ -1,6 +1,6 @@
 #include "platform/mouse.h"
 
-namespace kav {
+namespace kav::platform {
 
 MouseAction DoubleClickDetector::press(int row, int col, std::int64_t ms) {
   const bool paired = last_ && last_->row == row && last_->col == col && ms - last_->ms >= 0 &&
@@ -14,4 +14,4 @@ MouseAction DoubleClickDetector::press(int row, int col, std::int64_t ms) {
   return MouseAction::click;
 }
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace kav {
+namespace kav::platform {
 
 enum class MouseAction { click, doubleClick, wheelUp, wheelDown };
 
@@ -45,4 +45,4 @@ class DoubleClickDetector {
   std::optional<Press> last_;  // the press a next one would pair with
 };
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <utility>
 
-namespace kav {
+namespace kav::platform {
 namespace {
 ScreenConsole*& installed() {
   static ScreenConsole* c = nullptr;
@@ -18,7 +18,7 @@ ScreenConsole::ScreenConsole(ScreenDevice& device, Clock& clock)
     : device_(device), clock_(clock), video_(device.columns(), device.rows()) {
   assert(installed() == nullptr && "one console at a time");
   installed() = this;
-  previousClock_ = &kav::clock();
+  previousClock_ = &kav::platform::clock();
   setClock(&clock_);
 }
 
@@ -91,4 +91,4 @@ ScreenConsole& screenConsole() {
 
 bool hasScreenConsole() { return installed() != nullptr; }
 
-}  // namespace kav
+}  // namespace kav::platform

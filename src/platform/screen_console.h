@@ -54,7 +54,7 @@
 #include "platform/keys.h"
 #include "platform/mouse.h"
 
-namespace kav {
+namespace kav::platform {
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -193,4 +193,4 @@ inline LocalTime localTime() { return screenConsole().clock().now(); }
 inline void suspendScreen() { screenConsole().suspend(); }
 inline void resumeScreen() { screenConsole().resume(); }
 
-}  // namespace kav
+}  // namespace kav::platform

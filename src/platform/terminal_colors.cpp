@@ -1,6 +1,6 @@
 #include "platform/terminal_colors.h"
 
-namespace kav {
+namespace kav::platform {
 
 int ansiFromPc(int pcColor) {
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -23,4 +23,4 @@ TerminalColor terminalColorFor(std::uint8_t attr, int colors) {
   return {7, 0, (fg & 8) != 0, lightBackground};
 }
 
-}  // namespace kav
+}  // namespace kav::platform

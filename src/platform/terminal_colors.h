@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-namespace kav {
+namespace kav::platform {
 
 struct TerminalColor {
   int fg = 7;  // ANSI colour index; unused without colours
@@ -30,4 +30,4 @@ int ansiFromPc(int pcColor);
 // `colors`: how many colours the terminal has (0 or 1: none).
 TerminalColor terminalColorFor(std::uint8_t attr, int colors);
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -4,7 +4,7 @@
 
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::platform {
 
 namespace {
 
@@ -279,4 +279,4 @@ void TerminalKeyDecoder::decode(bool final) {
   }
 }
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -29,7 +29,7 @@
 
 #include "platform/keys.h"
 
-namespace kav {
+namespace kav::platform {
 
 // What a terminal says its mouse did.
 struct MouseReport {
@@ -69,4 +69,4 @@ class TerminalKeyDecoder {
   std::deque<TerminalInput> inputs_;
 };
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -31,7 +31,7 @@
 #undef lines
 #undef bell
 
-namespace kav {
+namespace kav::platform {
 
 namespace {
 
@@ -571,4 +571,4 @@ long TerminalScreen::bytesWritten() const {
   return static_cast<long>(st.st_size);
 }
 
-}  // namespace kav
+}  // namespace kav::platform

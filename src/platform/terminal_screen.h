@@ -37,7 +37,7 @@
 
 #include "platform/screen_console.h"
 
-namespace kav {
+namespace kav::platform {
 
 struct TerminalOptions {
   int inFd = 0;
@@ -85,4 +85,4 @@ class TerminalScreen final : public ScreenDevice {
   std::unique_ptr<State> s_;
 };
 
-}  // namespace kav
+}  // namespace kav::platform

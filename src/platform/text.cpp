@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace kav {
+namespace kav::platform {
 namespace {
 
 // The PC's glyphs for every byte.  00h shows as a blank.
@@ -145,4 +145,4 @@ Text utf8ToCp437(std::string_view utf8, bool* exact) {
   return out;
 }
 
-}  // namespace kav
+}  // namespace kav::platform

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kav {
+namespace kav::platform {
 
 // A CP437 byte string.  Kept as std::string so the standard algorithms work.
 using Text = std::string;
@@ -39,4 +39,10 @@ Text utf8ToCp437(std::string_view utf8, bool* exact = nullptr);
 // Appends the UTF-8 form of one code point.
 void appendUtf8(std::string& out, char32_t cp);
 
+}  // namespace kav::platform
+
+// Text is the board's own words, in code page 437, and every layer speaks
+// it: the one name the whole program takes from the host layer unqualified.
+namespace kav {
+using platform::Text;
 }  // namespace kav

@@ -15,21 +15,21 @@ namespace {
 
 // Hands the run a screen the test keeps, so what was shown can be read after
 // the run has ended.
-class LentScreen final : public ScreenDevice {
+class LentScreen final : public platform::ScreenDevice {
  public:
-  explicit LentScreen(ScreenDevice& screen) : screen_(screen) {}
+  explicit LentScreen(platform::ScreenDevice& screen) : screen_(screen) {}
   int rows() const override { return screen_.rows(); }
   int columns() const override { return screen_.columns(); }
-  void present(const VideoBuffer& v) override { screen_.present(v); }
+  void present(const platform::VideoBuffer& v) override { screen_.present(v); }
   bool keyReady() override { return screen_.keyReady(); }
-  KeyCode takeKey() override { return screen_.takeKey(); }
+  platform::KeyCode takeKey() override { return screen_.takeKey(); }
   void waitForInput(int maxMs) override { screen_.waitForInput(maxMs); }
   void bell(int hz, int ms) override { screen_.bell(hz, ms); }
   void suspend() override { screen_.suspend(); }
   void resume() override { screen_.resume(); }
 
  private:
-  ScreenDevice& screen_;
+  platform::ScreenDevice& screen_;
 };
 
 class KavRunTest : public testing::BoardFixture {
@@ -60,7 +60,7 @@ class KavRunTest : public testing::BoardFixture {
 
 TEST_F(KavRunTest, TheOperatorBrowsesAndLeavesWithStatusZero) {
   writeBoard();
-  screen.inner().feed({key::down, key::esc, keyFor('n'), key::esc, keyFor('y')});
+  screen.inner().feed({platform::key::down, platform::key::esc, platform::keyFor('n'), platform::key::esc, platform::keyFor('y')});
   EXPECT_EQ(app::runKav(opener()), 0);
   ASSERT_EQ(screen.shots().size(), 5u);
   const testing::ScreenShot& first = screen.shots()[0];
@@ -79,7 +79,7 @@ TEST_F(KavRunTest, EachRunStartsOnTheFirstArea) {
   writeBoard();
   frame::browseState().currentArea = 2;
   frame::browseState().filePos(1) = 7;
-  screen.inner().feed({key::esc, keyFor('y')});
+  screen.inner().feed({platform::key::esc, platform::keyFor('y')});
   EXPECT_EQ(app::runKav(opener()), 0);
   EXPECT_EQ(screen.shots()[0].cell(4, 18).attr, 0x3F);
   EXPECT_EQ(frame::browseState().filePos(1), 0);
@@ -101,14 +101,14 @@ TEST_F(KavRunTest, WithoutAScreenTheRunEndsWithOneAndSaysWhy) {
 TEST_F(KavRunTest, WithoutDirsDatTheRunGoesThroughShutdownAndEndsWithOne) {
   writeBytes("CONFIG.DAT", config("DATA"));
   makeDirectories("DATA");
-  std::vector<Cell> atExit;
-  addExitHook([&] { atExit = screenConsole().video().cells(); });
+  std::vector<platform::Cell> atExit;
+  platform::addExitHook([&] { atExit = platform::screenConsole().video().cells(); });
   testing::ExitOutcome out = testing::runUntilExit([this] { app::runKav(opener()); });
   EXPECT_TRUE(out.exited);
   EXPECT_EQ(out.code, 1);
   EXPECT_EQ(out.standardError, "");
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(atExit, std::vector<Cell>(80 * 25, Cell{})) << "the frame was taken off again";
+  EXPECT_EQ(atExit, std::vector<platform::Cell>(80 * 25, platform::Cell{})) << "the frame was taken off again";
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ class KavStartupTest : public testing::BoardFixture {
   }
 
   // The run in this process, on a headless screen that gets `keys`.
-  testing::ExitOutcome runInProcess(std::initializer_list<KeyCode> keys = {}) {
+  testing::ExitOutcome runInProcess(std::initializer_list<platform::KeyCode> keys = {}) {
     return testing::runUntilExit([keys] {
-      exitProgram(app::runKav([keys] {
-        auto screen = std::make_unique<HeadlessScreen>(25);
+      platform::exitProgram(app::runKav([keys] {
+        auto screen = std::make_unique<platform::HeadlessScreen>(25);
         screen->feed(keys);
         return app::ScreenOpening{std::move(screen), {}};
       }));
@@ -80,7 +80,7 @@ TEST_F(KavStartupTest, WithBoardFilesEndsCleanly) {
     writeBytes("CONFIG.DAT", config(dataDir));
     writeBytes(std::string(*dataDir ? "DATA/" : "") + "DIRS.DAT", std::string(141 * 2, '\0'));
     ::testing::internal::CaptureStdout();
-    testing::ExitOutcome run = runInProcess({key::esc, keyFor('y')});
+    testing::ExitOutcome run = runInProcess({platform::key::esc, platform::keyFor('y')});
     EXPECT_EQ(run.code, 0) << dataDir << run.standardError;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << dataDir;
     data::closeAreaList();

@@ -17,7 +17,7 @@ class AreaAddDeleteTest : public AreaScreenBoard {
   void SetUp() override {
     AreaScreenBoard::SetUp();
     for (const char* name : {"Sysop", "Uploads", "Games"}) {
-      const std::string fileName = upCase(name);
+      const std::string fileName = platform::upCase(name);
       records.push_back(board::areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
     }
   }
@@ -27,16 +27,16 @@ class AreaAddDeleteTest : public AreaScreenBoard {
 TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt) {
   const struct {
     const char* what;
-    std::vector<KeyCode> moves;
+    std::vector<platform::KeyCode> moves;
     std::size_t highlighted;  // record index
   } cases[] = {
       {"first area highlighted", {}, 0},
-      {"last area highlighted", {key::end}, 2},
+      {"last area highlighted", {platform::key::end}, 2},
   };
   for (const auto& c : cases) {
     startDataBoard(records);
-    for (KeyCode k : c.moves) feed(k);
-    feed({keyFor('a'), keyFor('y'), key::esc});
+    for (platform::KeyCode k : c.moves) feed(k);
+    feed({platform::keyFor('a'), platform::keyFor('y'), platform::key::esc});
     browse();
 
     std::vector<std::string> expected = records;
@@ -90,7 +90,7 @@ TEST_F(AreaAddDeleteTest, ANewListTakesTheRecordSizeOfMostOfTheBoardsLists) {
       const std::string fileName = records[i].substr(41, records[i].find('\0', 41) - 41);
       writeBytes("DATA/" + fileName + ".DIR", c.sizes[i] == 0 ? std::string("short") : listOf(c.sizes[i]));
     }
-    feed({keyFor('a'), keyFor('y'), key::esc});
+    feed({platform::keyFor('a'), platform::keyFor('y'), platform::key::esc});
     browse();
     EXPECT_EQ(readBytes("DATA/NEW.DIR"), board::newListHeaderBytes().substr(0, c.expected)) << c.what;
     std::filesystem::remove_all(hostPath("DATA"));
@@ -107,7 +107,7 @@ TEST_F(AreaAddDeleteTest, TheFirstAreaIsAddedToAnEmptyOrPartialList) {
     writeBytes("DATA/DIRS.DAT", before);
     data::closeAreaList();
     data::openAreaList();
-    feed({keyFor('a'), keyFor('y'), key::esc});
+    feed({platform::keyFor('a'), platform::keyFor('y'), platform::key::esc});
     browse();
     EXPECT_EQ(dirs(), board::newAreaRecordBytes(blank) + before);
     EXPECT_EQ(readBytes("DATA/NEW.DIR"), board::newListHeaderBytes());
@@ -129,7 +129,7 @@ TEST_F(AreaAddDeleteTest, ALongerListIsShownWholeAndNotAddedTo) {
     for (int i = 0; i < count; ++i) many.push_back(board::areaRecordBytes("Area " + std::to_string(i), "A" + std::to_string(i), "C:\\"));
     startDataBoard(many, false);
     const std::string made = dirs();
-    feed({key::end, keyFor('a'), key::space, key::esc});
+    feed({platform::key::end, platform::keyFor('a'), platform::key::space, platform::key::esc});
     browse();
     EXPECT_EQ(frame::browseState().currentArea, count);
     // The last area is in the list, highlighted.
@@ -147,7 +147,7 @@ TEST_F(AreaAddDeleteTest, ANewAreaNeverTakesFilesThatAreThere) {
   writeBytes("DATA/NEW.EXT", "its descriptions");
   records[2] = board::areaRecordBytes("Games", "NEW1", "C:\\GAMES\\");
   startDataBoard(records, false);
-  feed({keyFor('a'), keyFor('y'), key::esc});
+  feed({platform::keyFor('a'), platform::keyFor('y'), platform::key::esc});
   browse();
   EXPECT_EQ(readBytes("DATA/NEW.DIR"), "an earlier new area's list");
   EXPECT_EQ(readBytes("DATA/NEW.EXT"), "its descriptions");
@@ -161,27 +161,27 @@ TEST_F(AreaAddDeleteTest, ANewAreaNeverTakesFilesThatAreThere) {
 TEST_F(AreaAddDeleteTest, DeleteRemovesTheAreaAndItsFilesAndMovesTheHighlight) {
   const struct {
     const char* what;
-    std::vector<KeyCode> moves;
+    std::vector<platform::KeyCode> moves;
     std::size_t deleted;       // record index
     bool filesThere;
     std::uint16_t highlighted;  // currentArea afterwards
     const char* message;
   } cases[] = {
       {"the first area", {}, 0, true, 1, "Deleting Sysop #0..."},
-      {"a middle area: the next one takes its place", {key::down}, 1, true, 2, "Deleting Uploads #1..."},
-      {"the last area: the new last one", {key::end}, 2, true, 2, "Deleting Games #2..."},
-      {"an area without .DIR and .EXT", {key::down}, 1, false, 2, "Deleting Uploads #1..."},
+      {"a middle area: the next one takes its place", {platform::key::down}, 1, true, 2, "Deleting Uploads #1..."},
+      {"the last area: the new last one", {platform::key::end}, 2, true, 2, "Deleting Games #2..."},
+      {"an area without .DIR and .EXT", {platform::key::down}, 1, false, 2, "Deleting Uploads #1..."},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(hostPath("DATA"));
     startDataBoard(records);
-    const std::string gone = upCase(std::string(c.message).substr(9, std::string(c.message).find(' ', 9) - 9));
+    const std::string gone = platform::upCase(std::string(c.message).substr(9, std::string(c.message).find(' ', 9) - 9));
     if (!c.filesThere) {
       std::filesystem::remove(hostPath("DATA/" + gone + ".DIR"));
       std::filesystem::remove(hostPath("DATA/" + gone + ".EXT"));
     }
-    for (KeyCode k : c.moves) feed(k);
-    feed({keyFor('d'), keyFor('y'), key::esc, keyFor('n')});
+    for (platform::KeyCode k : c.moves) feed(k);
+    feed({platform::keyFor('d'), platform::keyFor('y'), platform::key::esc, platform::keyFor('n')});
     browse();
 
     std::vector<std::string> expected = records;
@@ -211,7 +211,7 @@ TEST_F(AreaAddDeleteTest, AnAreaListThatIsALinkStaysALink) {
   std::filesystem::rename(hostPath("DATA/DIRS.DAT"), hostPath("SHARED/DIRS.DAT"));
   std::filesystem::create_symlink("../SHARED/DIRS.DAT", hostPath("DATA/DIRS.DAT"));
   data::openAreaList();
-  feed({key::down, keyFor('d'), keyFor('y'), key::esc, keyFor('n')});
+  feed({platform::key::down, platform::keyFor('d'), platform::keyFor('y'), platform::key::esc, platform::keyFor('n')});
   browse();
   EXPECT_TRUE(std::filesystem::is_symlink(hostPath("DATA/DIRS.DAT")));
   EXPECT_EQ(readBytes("SHARED/DIRS.DAT"), records[0] + records[2]);
@@ -226,7 +226,7 @@ TEST_F(AreaAddDeleteTest, FilesAnotherAreaUsesGoOnlyWhenTheOperatorSaysSo) {
   for (const char answer : {'n', 'y'}) {
     std::filesystem::remove_all(hostPath("DATA"));
     startDataBoard(records);
-    feed({key::down, keyFor('d'), keyFor('y'), keyFor(answer), key::esc});
+    feed({platform::key::down, platform::keyFor('d'), platform::keyFor('y'), platform::keyFor(answer), platform::key::esc});
     browse();
     EXPECT_EQ(messageTextBeforeKey(3), "Also used by #2: erase UPLOADS.DIR/.EXT too (Y/N)?");
     EXPECT_EQ(beforeKey(3).text(11, 35, 10), "[ Verify ]");
@@ -239,11 +239,11 @@ TEST_F(AreaAddDeleteTest, FilesAnotherAreaUsesGoOnlyWhenTheOperatorSaysSo) {
 TEST_F(AreaAddDeleteTest, AFailedRewriteIsToldAndChangesNothing) {
   const struct {
     const char* what;
-    KeyCode command;
+    platform::KeyCode command;
     std::uint64_t diskRoom;  // bytes the disk takes before it is full
   } cases[] = {
-      {"add: the new list does not fit", keyFor('a'), 146 + 200},
-      {"delete: the new list does not fit", keyFor('d'), 100},
+      {"add: the new list does not fit", platform::keyFor('a'), 146 + 200},
+      {"delete: the new list does not fit", platform::keyFor('d'), 100},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(hostPath("DATA"));
@@ -252,7 +252,7 @@ TEST_F(AreaAddDeleteTest, AFailedRewriteIsToldAndChangesNothing) {
     {
       testing::FaultFileSystem faults;
       faults.diskFullAfter(c.diskRoom);
-      feed({key::down, c.command, keyFor('y'), keyFor('x'), key::esc, keyFor('n')});
+      feed({platform::key::down, c.command, platform::keyFor('y'), platform::keyFor('x'), platform::key::esc, platform::keyFor('n')});
       browse();
     }
     EXPECT_EQ(messageTextBeforeKey(3), "Area list not changed: disk write error.") << c.what;

@@ -12,15 +12,15 @@
 namespace kav::areas {
 namespace {
 
-constexpr KeyCode kY = 0x1579;  // 'y'
-constexpr KeyCode kN = 0x316E;  // 'n'
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
+constexpr platform::KeyCode kN = 0x316E;  // 'n'
 
 class AreaBoardChangeTest : public AreaScreenBoard {
  protected:
   void SetUp() override {
     AreaScreenBoard::SetUp();
     for (const char* name : {"Sysop", "Uploads", "Games"}) {
-      const std::string fileName = upCase(name);
+      const std::string fileName = platform::upCase(name);
       records.push_back(board::areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
     }
   }
@@ -48,7 +48,7 @@ TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTol
   watchKeys([&](std::size_t key) {
     if (key == commandKey) writeBytes("DATA/DIRS.DAT", records[0] + records[2]);  // Uploads gone
   });
-  feed({key::down, keyFor('d'), kY, key::esc, key::esc, kY});
+  feed({platform::key::down, platform::keyFor('d'), kY, platform::key::esc, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   watchKeys({});
   EXPECT_EQ(dirs(), records[0] + records[2]);
@@ -69,7 +69,7 @@ TEST_F(AreaBoardChangeTest, FilesAnAreaTheBoardAddedUsesStay) {
     written = true;
     writeBytes("DATA/DIRS.DAT", dirs() + sharing);
   });
-  feed({key::down, keyFor('d'), kY, key::esc, kY});
+  feed({platform::key::down, platform::keyFor('d'), kY, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   watchPresents({});
   EXPECT_TRUE(written);
@@ -86,7 +86,7 @@ TEST_F(AreaBoardChangeTest, TheListIsReadAgainAsTheHighlightMovesAndKeepsToItsAr
   watchKeys([&](std::size_t key) {
     if (key == moveKey) writeBytes("DATA/DIRS.DAT", boardArea + records[0] + records[1] + records[2]);
   });
-  feed({key::down, key::down, key::esc, kN});
+  feed({platform::key::down, platform::key::down, platform::key::esc, kN});
   browse();
   watchKeys({});
   const testing::ScreenShot& s = beforeKey(moveKey + 1);
@@ -116,7 +116,7 @@ TEST_F(AreaBoardChangeTest, AnEditedAreaIsSavedWhereItIsNowAndOnlyAClashIsAsked)
        records[0] + boardsUploads + records[2], records[0] + named(boardsUploads) + records[2]},
   };
   for (const Case& c : cases) {
-    for (KeyCode answer : c.asked ? std::vector<KeyCode>{kN, kY} : std::vector<KeyCode>{kY}) {
+    for (platform::KeyCode answer : c.asked ? std::vector<platform::KeyCode>{kN, kY} : std::vector<platform::KeyCode>{kY}) {
       SCOPED_TRACE(std::string(c.what) + (answer == kN ? ", N" : ", Y"));
       startDataBoard(records);
       frame::beginRun();
@@ -124,10 +124,10 @@ TEST_F(AreaBoardChangeTest, AnEditedAreaIsSavedWhereItIsNowAndOnlyAClashIsAsked)
       watchKeys([&](std::size_t key) {
         if (key == saveKey) writeBytes("DATA/DIRS.DAT", c.board());
       });
-      feed({key::down, key::enter, keyFor('Z'), key::pgDn});
+      feed({platform::key::down, platform::key::enter, platform::keyFor('Z'), platform::key::pgDn});
       if (c.asked) feed(answer);
-      if (answer == kN) feed({keyFor('x'), key::esc});
-      feed({key::esc, kY});
+      if (answer == kN) feed({platform::keyFor('x'), platform::key::esc});
+      feed({platform::key::esc, kY});
       EXPECT_TRUE(browse());
       watchKeys({});
       if (c.asked) {

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BoardAreaChange;
 
-constexpr KeyCode kY = 0x1579;  // 'y'
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
 const std::string kTarget = "UPLOADS";
 const char* const kAreas[] = {"Sysop", "Uploads", "Games", "Misc"};
 
@@ -33,17 +33,17 @@ enum class Effect { added, deleted, renamed, none };
 
 struct Command {
   const char* name;
-  std::vector<KeyCode> keys;  // from the highlight on Uploads
+  std::vector<platform::KeyCode> keys;  // from the highlight on Uploads
   Effect effect;
 };
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
-      {"a", {keyFor('a'), kY}, Effect::added},
-      {"d", {keyFor('d'), kY}, Effect::deleted},
-      {"e", {key::enter, keyFor('Z'), key::pgDn}, Effect::renamed},
-      {"o", {keyFor('o'), kY, keyFor('a')}, Effect::none},
-      {"z", {keyFor('z'), kY}, Effect::none},
+      {"a", {platform::keyFor('a'), kY}, Effect::added},
+      {"d", {platform::keyFor('d'), kY}, Effect::deleted},
+      {"e", {platform::key::enter, platform::keyFor('Z'), platform::key::pgDn}, Effect::renamed},
+      {"o", {platform::keyFor('o'), kY, platform::keyFor('a')}, Effect::none},
+      {"z", {platform::keyFor('z'), kY}, Effect::none},
   };
   return all;
 }
@@ -57,7 +57,7 @@ class AreaBoardWritesTest : public AreaScreenBoard {
     if (fs::is_directory("/dev/shm")) setEnv("TMPDIR", "/dev/shm");
     AreaScreenBoard::SetUp();
     for (const char* name : kAreas) {
-      const std::string fileName = upCase(name);
+      const std::string fileName = platform::upCase(name);
       records_.push_back(board::areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
       original_[fileName] = records_.back();
     }
@@ -88,8 +88,8 @@ class AreaBoardWritesTest : public AreaScreenBoard {
         r.boardRemoved = testing::boardWritesAreas(hostPath("DATA/DIRS.DAT"), change, kTarget);
       });
     });
-    feed(key::down);
-    for (KeyCode key : command.keys) feed(key);
+    feed(platform::key::down);
+    for (platform::KeyCode key : command.keys) feed(key);
     browse();
     watchKeys({});
     testing::BoardWriteSteps steps =
@@ -164,7 +164,7 @@ class AreaBoardWritesTest : public AreaScreenBoard {
       EXPECT_EQ(area, original_[list]) << list << " was changed";
     }
     for (const char* name : kAreas) {
-      const std::string fileName = upCase(name);
+      const std::string fileName = platform::upCase(name);
       if (fileName == kTarget) continue;
       EXPECT_TRUE(fileThere("DATA/" + fileName + ".DIR")) << fileName << ".DIR was erased";
       EXPECT_TRUE(fileThere("DATA/" + fileName + ".EXT")) << fileName << ".EXT was erased";

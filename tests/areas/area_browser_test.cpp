@@ -21,12 +21,12 @@ class AreaBrowserTest : public testing::AreaFixture {};
 
 TEST_F(AreaBrowserTest, TheListShowsEveryAreaNumberedFromZeroWithTheFirstHighlighted) {
   startBoard(numberedAreas(12));
-  feed(key::esc);
+  feed(platform::key::esc);
   browse();
   const testing::ScreenShot& s = beforeKey(0);
   // The list window: 17, 3, 64, 9 on 25 rows.
-  EXPECT_EQ(s.cell(3, 17), (Cell{0xC9, 0x1B}));
-  EXPECT_EQ(s.cell(9, 64), (Cell{0xBC, 0x1B}));
+  EXPECT_EQ(s.cell(3, 17), (platform::Cell{0xC9, 0x1B}));
+  EXPECT_EQ(s.cell(9, 64), (platform::Cell{0xBC, 0x1B}));
   EXPECT_EQ(s.text(3, 30, 21), "[ Directory Listing ]");
   EXPECT_EQ(s.cell(3, 30).attr, 0x70);
   EXPECT_EQ(s.cell(10, 20).attr, 0x08);  // its shadow
@@ -45,7 +45,7 @@ TEST_F(AreaBrowserTest, TheListShowsEveryAreaNumberedFromZeroWithTheFirstHighlig
 
 TEST_F(AreaBrowserTest, OnATallerScreenTheListGrowsDownToRowHMinus16) {
   startBoard(numberedAreas(30), 40);
-  feed(key::esc);
+  feed(platform::key::esc);
   browse();
   const testing::ScreenShot& s = beforeKey(0);
   EXPECT_EQ(s.cell(24, 17).ch, 0xC8);
@@ -57,7 +57,7 @@ TEST_F(AreaBrowserTest, MovingTheHighlightRewritesThePanel) {
   std::vector<testing::AreaSpec> areas = numberedAreas(3);
   areas[1] = {"Uploads", "UPLOADS", "D:\\UP\\", 50, 18, 0x0002, 1000, 7, 2};
   startBoard(areas);
-  feed({key::down, key::esc});
+  feed({platform::key::down, platform::key::esc});
   browse();
   const testing::ScreenShot& s = beforeKey(1);
   EXPECT_EQ(s.text(14, 14, 40), "Uploads" + Text(33, ' '));
@@ -75,38 +75,38 @@ TEST_F(AreaBrowserTest, MovingTheHighlightRewritesThePanel) {
 
 TEST_F(AreaBrowserTest, TheListKeysMoveTheHighlight) {
   struct Case {
-    std::vector<KeyCode> keys;
+    std::vector<platform::KeyCode> keys;
     int area;
   } cases[] = {
-      {{key::down, key::down}, 3},
-      {{key::end}, 30},
-      {{key::end, key::home}, 1},
-      {{key::pgDn}, 6},
-      {{ctrlKey('Q'), ctrlKey('C')}, 30},
-      {{key::end, ctrlKey('Q'), ctrlKey('R')}, 1},
+      {{platform::key::down, platform::key::down}, 3},
+      {{platform::key::end}, 30},
+      {{platform::key::end, platform::key::home}, 1},
+      {{platform::key::pgDn}, 6},
+      {{platform::ctrlKey('Q'), platform::ctrlKey('C')}, 30},
+      {{platform::key::end, platform::ctrlKey('Q'), platform::ctrlKey('R')}, 1},
   };
   for (const Case& c : cases) {
     startBoard(numberedAreas(30));
     frame::resetBrowseState();
     areas::areaListTop() = 1;
-    for (KeyCode k : c.keys) feed(k);
-    feed(key::esc);  // ends the list, which then hands back where it stood
+    for (platform::KeyCode k : c.keys) feed(k);
+    feed(platform::key::esc);  // ends the list, which then hands back where it stood
     browse();
-    EXPECT_EQ(browseState().currentArea, c.area) << keyName(c.keys[0]);
+    EXPECT_EQ(browseState().currentArea, c.area) << platform::keyName(c.keys[0]);
   }
 }
 
 TEST_F(AreaBrowserTest, EscAsksAndOnlyYLeaves) {
   startBoard(numberedAreas(3));
-  feed({key::down, key::esc, keyFor('n'), key::esc, key::enter, key::esc, key::esc, key::esc});
+  feed({platform::key::down, platform::key::esc, platform::keyFor('n'), platform::key::esc, platform::key::enter, platform::key::esc, platform::key::esc, platform::key::esc});
   EXPECT_FALSE(browse());
   EXPECT_EQ(messageTextBeforeKey(2), "Leave KAV Now (Y/N)?");
   EXPECT_EQ(beforeKey(2).text(11, 35, 10), "[ Verify ]");
   EXPECT_EQ(browseState().currentArea, 2) << "the list goes on where it was";
 
-  feed({key::esc, keyFor('y')});
+  feed({platform::key::esc, platform::keyFor('y')});
   EXPECT_TRUE(browse());
-  feed({key::esc, keyFor('Y')});
+  feed({platform::key::esc, platform::keyFor('Y')});
   EXPECT_TRUE(browse());
   // The frame, the panel and the list stay for shutdown to take off.
   EXPECT_EQ(kit::shownWindowCount(), 3);
@@ -116,8 +116,8 @@ TEST_F(AreaBrowserTest, UpperCaseLettersDoNothing) {
   // Had any of them started its command, a question, an error or the prompt
   // would have taken the Down that follows it.
   startBoard(numberedAreas(10));
-  for (char c : Text("ADEFSOZ")) feed({keyFor(c), key::down});
-  feed({keyFor('['), keyFor('x')});
+  for (char c : Text("ADEFSOZ")) feed({platform::keyFor(c), platform::key::down});
+  feed({platform::keyFor('['), platform::keyFor('x')});
   browse();
   EXPECT_EQ(browseState().currentArea, 8);
   EXPECT_EQ(device().bells(), 1) << "only [ refused, with its tone";
@@ -125,12 +125,12 @@ TEST_F(AreaBrowserTest, UpperCaseLettersDoNothing) {
 
 TEST_F(AreaBrowserTest, AddAsksAndRefusesAtSixtyFourAreas) {
   startBoard(numberedAreas(63));
-  feed({keyFor('a'), keyFor('n')});
+  feed({platform::keyFor('a'), platform::keyFor('n')});
   browse();
   EXPECT_EQ(messageTextBeforeKey(1), "Insert New File Area (Y/N)?");
 
   startBoard(numberedAreas(64));
-  feed({keyFor('a'), keyFor('x'), key::down, key::esc});
+  feed({platform::keyFor('a'), platform::keyFor('x'), platform::key::down, platform::key::esc});
   browse();
   EXPECT_EQ(messageTextBeforeKey(1), "64 file areas max!");
   EXPECT_EQ(beforeKey(1).text(11, 35, 10), "[ Error! ]");
@@ -139,12 +139,12 @@ TEST_F(AreaBrowserTest, AddAsksAndRefusesAtSixtyFourAreas) {
 
 TEST_F(AreaBrowserTest, DeleteAsksAndNeverTakesTheLastArea) {
   startBoard(numberedAreas(2));
-  feed({keyFor('d'), keyFor('n')});
+  feed({platform::keyFor('d'), platform::keyFor('n')});
   browse();
   EXPECT_EQ(messageTextBeforeKey(1), "Delete This File Area (Y/N)?");
 
   startBoard(numberedAreas(1));
-  feed({keyFor('d'), keyFor('x'), key::esc, keyFor('n')});
+  feed({platform::keyFor('d'), platform::keyFor('x'), platform::key::esc, platform::keyFor('n')});
   browse();
   EXPECT_EQ(messageTextBeforeKey(1), "Can't delete last file area!");
   EXPECT_EQ(messageTextBeforeKey(3), "Leave KAV Now (Y/N)?") << "nothing was asked in between";
@@ -155,7 +155,7 @@ TEST_F(AreaBrowserTest, FilesOfAnAreaWithoutEntriesAreRefused) {
   writeBytes("AREA1.DIR", testing::fileListBytes(0));  // header only; AREA0.DIR is missing
   writeBytes("AREA2.DIR", "");                          // no record at all
   startBoard(areas);
-  feed({keyFor('f'), keyFor('x'), key::down, keyFor('f'), keyFor('x'), key::down, keyFor('f'), keyFor('x')});
+  feed({platform::keyFor('f'), platform::keyFor('x'), platform::key::down, platform::keyFor('f'), platform::keyFor('x'), platform::key::down, platform::keyFor('f'), platform::keyFor('x')});
   browse();
   for (std::size_t k : {1u, 4u, 7u}) EXPECT_EQ(messageTextBeforeKey(k), "No files in that area!") << k;
   EXPECT_EQ(browseState().currentArea, 3);
@@ -168,7 +168,7 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaScreenComesBack) {
   startBoard(numberedAreas(3));
   frame::drawHintLine(2);  // as the file level leaves it
   // Esc leaves the file level; the area level then waits for the next key.
-  feed({key::down, keyFor('f'), key::esc, keyFor('x')});
+  feed({platform::key::down, platform::keyFor('f'), platform::key::esc, platform::keyFor('x')});
   browse();
   const testing::ScreenShot& s = beforeKey(3);
   EXPECT_EQ(s.text(4, 18, 11), "  0  Area 0");
@@ -182,7 +182,7 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaScreenComesBack) {
 TEST_F(AreaBrowserTest, SearchesNeedASearchSpec) {
   startBoard(numberedAreas(3));
   // [ refuses; s then Esc leaves the search text empty, so ] refuses too.
-  feed({keyFor('['), keyFor('x'), keyFor('s'), keyFor('z'), keyFor('i'), key::esc, keyFor(']'), keyFor('x')});
+  feed({platform::keyFor('['), platform::keyFor('x'), platform::keyFor('s'), platform::keyFor('z'), platform::keyFor('i'), platform::key::esc, platform::keyFor(']'), platform::keyFor('x')});
   browse();
   EXPECT_EQ(messageTextBeforeKey(1), "Need to define a Search Spec first!");
   EXPECT_EQ(beforeKey(5).text(12, 10, 11), "Choice : ZI");
@@ -194,9 +194,9 @@ TEST_F(AreaBrowserTest, SearchesNeedASearchSpec) {
 TEST_F(AreaBrowserTest, TheSearchSpecIsTypedInUpperCaseAndKept) {
   startBoard(numberedAreas(3));
   browseState().searchSpec = "OLD";
-  feed({keyFor('s')});
+  feed({platform::keyFor('s')});
   feedText("boot disk");
-  feed({key::enter, keyFor('s'), key::esc, key::esc});
+  feed({platform::key::enter, platform::keyFor('s'), platform::key::esc, platform::key::esc});
   browse();
   EXPECT_EQ(beforeKey(0 + 1).text(11, 29, 21), "[ Enter Search Spec ]");
   EXPECT_EQ(beforeKey(1).text(12, 10, 12), "Choice : OLD");
@@ -208,7 +208,7 @@ TEST_F(AreaBrowserTest, F1ShowsTheReferenceAndTheListStaysWhereItWas) {
   // d closes the reference; passed on, it would ask a question and take the
   // next Down as its answer.
   startBoard(numberedAreas(5));
-  feed({key::down, key::f1, keyFor('d'), key::down, key::esc, keyFor('y')});
+  feed({platform::key::down, platform::key::f1, platform::keyFor('d'), platform::key::down, platform::key::esc, platform::keyFor('y')});
   EXPECT_TRUE(browse());
   EXPECT_EQ(beforeKey(2).text(3, 29, 22), "[ Available Commands ]");
   EXPECT_EQ(beforeKey(3).text(3, 30, 21), "[ Directory Listing ]");
@@ -218,14 +218,14 @@ TEST_F(AreaBrowserTest, F1ShowsTheReferenceAndTheListStaysWhereItWas) {
 TEST_F(AreaBrowserTest, TheClockRunsWhileTheListWaits) {
   startBoard(numberedAreas(2));
   feedIdle(2000);
-  feed(key::esc);
+  feed(platform::key::esc);
   browse();
   EXPECT_EQ(beforeKey(0).text(1, 71, 8), "12:00:02");
 }
 
 TEST_F(AreaBrowserTest, MoreThanSixtyFourAreasCanBeBrowsed) {
   startBoard(numberedAreas(70));
-  feed({key::end, keyFor('a'), keyFor('x'), key::esc});  // the list is left at 70
+  feed({platform::key::end, platform::keyFor('a'), platform::keyFor('x'), platform::key::esc});  // the list is left at 70
   browse();
   EXPECT_EQ(browseState().currentArea, 70);
   EXPECT_EQ(beforeKey(1).text(14, 14, 7), "Area 69");
@@ -236,7 +236,7 @@ TEST_F(AreaBrowserTest, MoreThanSixtyFourAreasCanBeBrowsed) {
 TEST_F(AreaBrowserTest, TheShellBringsTheListBack) {
   setEnv("COMSPEC", "C:\\NO\\SUCH.EXE");  // nothing runs
   startBoard(numberedAreas(3));
-  feed({key::down, altKey('S'), key::esc});
+  feed({platform::key::down, platform::altKey('S'), platform::key::esc});
   browse();
   EXPECT_EQ(beforeKey(2).text(3, 30, 21), "[ Directory Listing ]");
   EXPECT_EQ(beforeKey(2).cell(5, 18).attr, 0x3F);

@@ -15,17 +15,17 @@ namespace {
 
 // Keys to feed, in order: codes, typed text, Tabs.
 struct Keys {
-  std::vector<KeyCode> codes;
-  Keys& operator()(KeyCode k) {
+  std::vector<platform::KeyCode> codes;
+  Keys& operator()(platform::KeyCode k) {
     codes.push_back(k);
     return *this;
   }
   Keys& type(std::string_view text) {
-    for (char c : text) codes.push_back(keyFor(c));
+    for (char c : text) codes.push_back(platform::keyFor(c));
     return *this;
   }
   Keys& tabs(int n) {
-    for (int i = 0; i < n; ++i) codes.push_back(key::tab);
+    for (int i = 0; i < n; ++i) codes.push_back(platform::key::tab);
     return *this;
   }
 };
@@ -52,8 +52,8 @@ class AreaEditorTest : public AreaScreenBoard {
     startDataBoard(records);
     if (prepare) prepare();
     before = dirs();
-    feed({key::down, key::enter});
-    for (KeyCode k : keys.codes) feed(k);
+    feed({platform::key::down, platform::key::enter});
+    for (platform::KeyCode k : keys.codes) feed(k);
     browse();
   }
 
@@ -61,7 +61,7 @@ class AreaEditorTest : public AreaScreenBoard {
     const std::string r = record(index);
     return data::decodeAreaRecord(data::ConstAreaBytes(r.data(), 141));
   }
-  Cell at(std::size_t key, At field) const { return beforeKey(key).cell(field.row, field.col); }
+  platform::Cell at(std::size_t key, At field) const { return beforeKey(key).cell(field.row, field.col); }
 
   std::vector<std::string> records;
   std::string before;
@@ -70,13 +70,13 @@ class AreaEditorTest : public AreaScreenBoard {
 TEST_F(AreaEditorTest, EscAndF1LeaveWithoutSaving) {
   const struct {
     const char* what;
-    std::vector<KeyCode> leave;
-  } cases[] = {{"Esc", {key::esc}}, {"F1, then a key for the reference", {key::f1, keyFor('x')}}};
+    std::vector<platform::KeyCode> leave;
+  } cases[] = {{"Esc", {platform::key::esc}}, {"F1, then a key for the reference", {platform::key::f1, platform::keyFor('x')}}};
   for (const auto& c : cases) {
     Keys keys;
     keys.type("Changed").tabs(1).type("OTHER").tabs(2).type("99");
-    for (KeyCode k : c.leave) keys(k);
-    keys(key::esc)(keyFor('n'));
+    for (platform::KeyCode k : c.leave) keys(k);
+    keys(platform::key::esc)(platform::keyFor('n'));
     edit(keys);
     EXPECT_EQ(dirs(), before) << c.what;
     EXPECT_TRUE(fileThere("DATA/NEW.DIR")) << c.what;
@@ -95,14 +95,14 @@ TEST_F(AreaEditorTest, EveryEndingKeySavesAndLeaves) {
   std::string expected = records[1];
   expected[131] = 30;
   expected.replace(50, 14, std::string("C:\\FILES\\NEW\\\0", 14));  // the path gains its backslash
-  const std::vector<KeyCode> endings[] = {
-      {key::pgDn}, {key::pgUp}, {key::ctrlEnter}, {ctrlKey('K'), ctrlKey('D')}, {ctrlKey('K'), ctrlKey('Q')},
+  const std::vector<platform::KeyCode> endings[] = {
+      {platform::key::pgDn}, {platform::key::pgUp}, {platform::key::ctrlEnter}, {platform::ctrlKey('K'), platform::ctrlKey('D')}, {platform::ctrlKey('K'), platform::ctrlKey('Q')},
   };
   for (const auto& ending : endings) {
     Keys keys;
     keys.tabs(3).type("30");
-    for (KeyCode k : ending) keys(k);
-    keys(key::esc)(keyFor('n'));
+    for (platform::KeyCode k : ending) keys(k);
+    keys(platform::key::esc)(platform::keyFor('n'));
     edit(keys);
     EXPECT_EQ(dirs(), records[0] + expected + records[2]) << "ending key " << std::hex << ending[0];
     EXPECT_EQ(messageTextBeforeKey(2 + keys.codes.size() - 1), "Leave KAV Now (Y/N)?") << std::hex << ending[0];
@@ -120,7 +120,7 @@ TEST_F(AreaEditorTest, ANewFileNameRenamesTheListAndThenTheDescriptions) {
       {"no NEW.DIR: neither is renamed", false, {"NEW.EXT"}, {"NEW.EXT"}},
   };
   for (const auto& c : cases) {
-    edit(Keys().tabs(1).type("UPLOADS")(key::pgDn), [&] {
+    edit(Keys().tabs(1).type("UPLOADS")(platform::key::pgDn), [&] {
       if (!c.listThere) std::filesystem::remove(hostPath("DATA/NEW.DIR"));
     });
     EXPECT_EQ(data::fieldText(stored(1).fileName), "UPLOADS") << c.what;
@@ -143,10 +143,10 @@ TEST_F(AreaEditorTest, FileNamesAreCheckedWhenTheFieldIsLeft) {
     Keys keys;
     keys.tabs(1);
     if (c.typed) keys.type(c.typed);
-    else keys(ctrlKey('Y'));
-    keys(key::tab);
+    else keys(platform::ctrlKey('Y'));
+    keys(platform::key::tab);
     const std::size_t afterTab = 2 + keys.codes.size();
-    keys(c.stored ? key::pgDn : key::esc);
+    keys(c.stored ? platform::key::pgDn : platform::key::esc);
     edit(keys);
     const std::string what = c.typed ? c.typed : "(empty)";
     if (c.stored) {
@@ -179,7 +179,7 @@ TEST_F(AreaEditorTest, TheDarLetterIsStoredAsItsBitAndASetOfSeveralBitsSurvives)
   for (const auto& c : cases) {
     records[1][133] = static_cast<char>(c.storedBefore & 0xFF);
     records[1][134] = static_cast<char>(c.storedBefore >> 8);
-    edit(Keys().tabs(5).type(c.typed)(key::pgDn));
+    edit(Keys().tabs(5).type(c.typed)(platform::key::pgDn));
     EXPECT_EQ(stored(1).dar, c.storedAfter) << c.what;
     if (c.storedBefore == 0x0003) {
       EXPECT_EQ(at(2 + 5, kDar).ch, '*') << c.what;
@@ -187,7 +187,7 @@ TEST_F(AreaEditorTest, TheDarLetterIsStoredAsItsBitAndASetOfSeveralBitsSurvives)
   }
   // A character in the field's range that is no letter A to P is refused.
   records[1][133] = 0x04, records[1][134] = 0;
-  edit(Keys().tabs(5).type("1")(key::pgDn)(key::esc));
+  edit(Keys().tabs(5).type("1")(platform::key::pgDn)(platform::key::esc));
   EXPECT_EQ(dirs(), before);
   EXPECT_EQ(device().bells(), 1);
 }
@@ -215,8 +215,8 @@ TEST_F(AreaEditorTest, NumberFieldsTakeOnlyTheirRange) {
   };
   for (const auto& c : cases) {
     Keys keys;
-    keys.tabs(c.tabs).type(c.typed)(key::pgDn);
-    if (!c.accepted) keys(key::esc);
+    keys.tabs(c.tabs).type(c.typed)(platform::key::pgDn);
+    if (!c.accepted) keys(platform::key::esc);
     edit(keys);
     EXPECT_EQ(device().bells(), c.bells) << c.what;
     if (!c.accepted) {
@@ -232,7 +232,7 @@ TEST_F(AreaEditorTest, NumberFieldsTakeOnlyTheirRange) {
 
 TEST_F(AreaEditorTest, AStoredNumberWiderThanItsFieldSurvivesWhenLeftAlone) {
   records[1][135] = 0x10, records[1][136] = 0x27;  // max 10000, as the board may hold
-  edit(Keys().tabs(3).type("40")(key::pgDn));
+  edit(Keys().tabs(3).type("40")(platform::key::pgDn));
   EXPECT_EQ(stored(1).maxFiles, 10000);
   EXPECT_EQ(stored(1).dsl, 40);
 }
@@ -240,7 +240,7 @@ TEST_F(AreaEditorTest, AStoredNumberWiderThanItsFieldSurvivesWhenLeftAlone) {
 TEST_F(AreaEditorTest, ALongPathIsCutToItsSixtyCharactersWithTheBackslash) {
   const std::string path = "C:\\" + std::string(67, 'P');
   records[1] = board::areaRecordBytes("New", "NEW", path);
-  edit(Keys()(key::pgDn));
+  edit(Keys()(platform::key::pgDn));
   EXPECT_EQ(data::fieldText(stored(1).path), path.substr(0, 60) + "\\");
   EXPECT_EQ(beforeKey(2).text(kPath.row, kPath.col, 61), path.substr(0, 60) + " ")
       << "the panel's last path column is not part of the field";
@@ -248,10 +248,10 @@ TEST_F(AreaEditorTest, ALongPathIsCutToItsSixtyCharactersWithTheBackslash) {
 
 TEST_F(AreaEditorTest, AltBSavesSwitchesTheBeepAndStartsAgainWhereThisOpeningStarted) {
   Keys keys;
-  keys.tabs(3).type("77")(altKey('B'));
+  keys.tabs(3).type("77")(platform::altKey('B'));
   const std::size_t secondPass = 2 + keys.codes.size();
   keys.tabs(3).type("x");                        // refused, silently now
-  keys(altKey('B')).tabs(3).type("x")(key::esc);  // the beep is back
+  keys(platform::altKey('B')).tabs(3).type("x")(platform::key::esc);  // the beep is back
   edit(keys);
   EXPECT_EQ(stored(1).dsl, 77);
   EXPECT_EQ(data::fieldText(stored(1).path), "C:\\FILES\\NEW\\");
@@ -262,9 +262,9 @@ TEST_F(AreaEditorTest, AltBSavesSwitchesTheBeepAndStartsAgainWhereThisOpeningSta
 
 TEST_F(AreaEditorTest, AltBNeverSavesAValueTheFieldRefuses) {
   Keys keys;
-  keys.tabs(3).type("999")(altKey('B'));
+  keys.tabs(3).type("999")(platform::altKey('B'));
   const std::size_t after = 2 + keys.codes.size();
-  keys(key::esc);
+  keys(platform::key::esc);
   edit(keys);
   EXPECT_EQ(dirs(), before);
   EXPECT_EQ(device().bells(), 1);
@@ -273,20 +273,20 @@ TEST_F(AreaEditorTest, AltBNeverSavesAValueTheFieldRefuses) {
 
 TEST_F(AreaEditorTest, MovingPastTheLastFieldGoesRoundToTheFirst) {
   // Back from the name field to the type field, on from it to the name.
-  edit(Keys()(key::up).type("7")(key::tab).type("Renamed")(key::pgDn));
+  edit(Keys()(platform::key::up).type("7")(platform::key::tab).type("Renamed")(platform::key::pgDn));
   EXPECT_EQ(stored(1).type, 7);
   EXPECT_EQ(data::fieldText(stored(1).name), "Renamed");
 }
 
 TEST_F(AreaEditorTest, TheEditorOpensInTheFieldItWasLastLeftIn) {
-  edit(Keys().tabs(3)(key::esc)(key::down)(key::enter)(key::esc));
+  edit(Keys().tabs(3)(platform::key::esc)(platform::key::down)(platform::key::enter)(platform::key::esc));
   EXPECT_EQ(at(2 + 6, kDsl).attr, 0x9E) << "the next opening, on another area, starts in the DSL field";
   EXPECT_EQ(beforeKey(2 + 6).text(kName.row, kName.col, 5), "Games");
   EXPECT_EQ(frame::browseState().lastEditField, 4);
 }
 
 TEST_F(AreaEditorTest, ARenameOverAnExistingFileIsToldAndChangesNothing) {
-  edit(Keys().tabs(1).type("UPLOADS").tabs(1)(key::pgDn)(keyFor('x'))(key::esc),
+  edit(Keys().tabs(1).type("UPLOADS").tabs(1)(platform::key::pgDn)(platform::keyFor('x'))(platform::key::esc),
        [&] { writeBytes("DATA/UPLOADS.DIR", "another list"); });
   EXPECT_EQ(messageTextBeforeKey(12), "UPLOADS.DIR already exists; nothing was saved.");
   EXPECT_EQ(beforeKey(12).text(11, 35, 10), "[ Error! ]");

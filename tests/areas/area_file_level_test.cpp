@@ -16,7 +16,7 @@ using board::headerBytes;
 using board::kRecord;
 using board::u32At;
 
-constexpr KeyCode kY = 0x1579;  // 'y'
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
 class AreaFileLevelTest : public testing::AreaFixture {
  protected:
@@ -41,10 +41,10 @@ TEST_F(AreaFileLevelTest, EachAreaReopensOnTheEntryItWasLeftOn) {
   startAreas();
   writeBytes("AREA0.DIR", testing::fileListBytes(10));
   writeBytes("AREA1.DIR", testing::fileListBytes(3));
-  feed({keyFor('f'), key::down, key::down, key::down, key::down, key::down, key::down, key::esc,  // 0-7
-        key::down, keyFor('f'), key::down, key::esc,                                              // 8-11
-        key::up, keyFor('f'),                                                                     // 12-13
-        key::esc, key::esc, kY});                                                                 // 14-16
+  feed({platform::keyFor('f'), platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::esc,  // 0-7
+        platform::key::down, platform::keyFor('f'), platform::key::down, platform::key::esc,                                              // 8-11
+        platform::key::up, platform::keyFor('f'),                                                                     // 12-13
+        platform::key::esc, platform::key::esc, kY});                                                                 // 14-16
   EXPECT_TRUE(browse());
   // Area 0 again, on entry 7; area 1 was left on entry 2.
   EXPECT_EQ(beforeKey(14).text(14, 14, 12), "FILE7.ZIP   ");
@@ -72,7 +72,7 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
     row.erase(row.find_last_not_of(' ') + 1);
     if (working.empty() || working.back() != row) working.push_back(row);
   });
-  feed({keyFor('z'), kY, key::space, key::space, key::esc, kY});
+  feed({platform::keyFor('z'), kY, platform::key::space, platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   // A message for every area as its turn comes, also the one without a list.
   EXPECT_EQ(working, (std::vector<Text>{"Updating file sizes...", "Area 0 #0: 0 of 2 entries...",
@@ -103,7 +103,7 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaTellsAnAreaOnAnUnmappedDrive) {
                           board::entryBytes({.name = "SIX     .ZIP", .size = 6}, "six");
   writeBytes("AREA1.DIR", onD);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70, 'x'));
-  feed({keyFor('z'), kY, key::space, key::space, key::esc, kY});
+  feed({platform::keyFor('z'), kY, platform::key::space, platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(sizeOf(0, 1), 70u);
   EXPECT_EQ(list(1), onD);
@@ -123,8 +123,8 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaKeepsEachListsRecordSize) {
   const std::string unclear = board::headerBytes(0) + std::string(144 * 146 - board::kRecord, '\0');
   writeBytes("AREA1.DIR", unclear);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
-  feed({keyFor('z'), kY, key::space, key::space, key::space,  // the read-only words, three rows
-        key::space, key::space, key::esc, kY});              // the summary, two rows
+  feed({platform::keyFor('z'), kY, platform::key::space, platform::key::space, platform::key::space,  // the read-only words, three rows
+        platform::key::space, platform::key::space, platform::key::esc, kY});              // the summary, two rows
   EXPECT_TRUE(browse());
   std::string expected = shortList;
   board::putU32At(expected, 144 + 140, 70000);
@@ -140,7 +140,7 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaCanBeDeclined) {
   const std::string made = board::headerBytes(1) + board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one");
   writeBytes("AREA0.DIR", made);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(10, 'x'));
-  feed({keyFor('z'), key::esc, key::esc, kY});
+  feed({platform::keyFor('z'), platform::key::esc, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(list(0), made);
 }

@@ -73,7 +73,7 @@ bool AreaFixture::browse() {
   try {
     areas::areaBrowser();
     return true;
-  } catch (const NoMoreKeys&) {
+  } catch (const platform::NoMoreKeys&) {
     return false;
   }
 }

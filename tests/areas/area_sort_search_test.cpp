@@ -16,7 +16,7 @@ using board::headerBytes;
 using board::kRecord;
 using board::putU32At;
 
-constexpr KeyCode kY = 0x1579;  // 'y'
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
 class AreaSortSearchTest : public testing::AreaFixture {
  protected:
@@ -71,9 +71,9 @@ TEST_F(AreaSortSearchTest, SortAllAreasAsksOnceAndSortsEveryList) {
   writeList(0, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}, {"MID     .ZIP", 2}});
   writeList(2, {{"TWO     .ZIP", 20}, {"ONE     .ZIP", 10}});
   watchMessages("Working");
-  feed({keyFor('o'), kY, keyFor('x'), keyFor('d')});
+  feed({platform::keyFor('o'), kY, platform::keyFor('x'), platform::keyFor('d')});
   feedIdle(1);  // nothing typed while it sorts
-  feed({key::space, key::esc, kY});
+  feed({platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(names(0), (std::vector<std::string>{"ZED     .ZIP", "MID     .ZIP", "ALPHA   .ZIP"}));
   EXPECT_EQ(names(2), (std::vector<std::string>{"ONE     .ZIP", "TWO     .ZIP"}));
@@ -91,9 +91,9 @@ TEST_F(AreaSortSearchTest, SortAllAreasCanBeDeclinedOrStopped) {
   writeList(0, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
   writeList(1, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
   const std::string made = list(0);
-  feed({keyFor('o'), key::esc,                    // 0-1: declined
-        keyFor('o'), kY, keyFor('a'), key::esc,   // 2-5: Esc stops it before the first area
-        key::space, key::esc, kY});               // 6-8
+  feed({platform::keyFor('o'), platform::key::esc,                    // 0-1: declined
+        platform::keyFor('o'), kY, platform::keyFor('a'), platform::key::esc,   // 2-5: Esc stops it before the first area
+        platform::key::space, platform::key::esc, kY});               // 6-8
   EXPECT_TRUE(browse());
   EXPECT_EQ(list(0), made);
   EXPECT_EQ(list(1), made);
@@ -117,9 +117,9 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
   std::string unclear = board::headerBytes(0) + std::string(144 * 146 - board::kRecord, '\0');  // whole records at both sizes
   writeBytes("AREA1.DIR", unclear);
   writeList(2, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
-  feed({keyFor('o'), kY, keyFor('a')});
+  feed({platform::keyFor('o'), kY, platform::keyFor('a')});
   feedIdle(1);  // nothing typed while it sorts
-  feed({key::space, key::space, key::space, key::space, key::esc, kY});
+  feed({platform::key::space, platform::key::space, platform::key::space, platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(list(0), shortened(sorted));
   EXPECT_EQ(list(1), unclear);
@@ -139,9 +139,9 @@ TEST_F(AreaSortSearchTest, SearchFindsAnEntryInAListOf144ByteRecords) {
     shortList += board::entryBytes({.name = name}, text).substr(0, 144);
   writeBytes("AREA1.DIR", shortList);
   frame::browseState().searchSpec = "TO BE FOUND";
-  feed(keyFor(']'));
+  feed(platform::keyFor(']'));
   feedIdle(1);  // nothing typed while it searches
-  feed({key::esc, key::esc, kY});
+  feed({platform::key::esc, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(frame::browseState().currentArea, 2);
   EXPECT_EQ(frame::browseState().filePos(2), 2);
@@ -151,12 +151,12 @@ TEST_F(AreaSortSearchTest, SearchFindsAnEntryInAListOf144ByteRecords) {
 
 TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
   const struct {
-    KeyCode key;
+    platform::KeyCode key;
     int match;
     std::vector<Text> visited;
   } cases[] = {
-      {keyFor('['), 4, {"Area 2 #2", "Area 1 #1", "Area 0 #0", "Area 4 #4", "Area 3 #3"}},
-      {keyFor(']'), 2, {"Area 2 #2", "Area 3 #3", "Area 4 #4", "Area 0 #0", "Area 1 #1"}},
+      {platform::keyFor('['), 4, {"Area 2 #2", "Area 1 #1", "Area 0 #0", "Area 4 #4", "Area 3 #3"}},
+      {platform::keyFor(']'), 2, {"Area 2 #2", "Area 3 #3", "Area 4 #4", "Area 0 #0", "Area 1 #1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.match);
@@ -166,9 +166,9 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
     frame::browseState().searchSpec = "TO BE FOUND";
     shown.clear();
     watchMessages("Searching");
-    feed({key::down, key::down, c.key});
+    feed({platform::key::down, platform::key::down, c.key});
     feedIdle(1);  // nothing typed while it searches
-    feed({key::esc, key::esc, kY});
+    feed({platform::key::esc, platform::key::esc, kY});
     EXPECT_TRUE(browse());
     std::vector<Text> expected;
     for (const Text& title : c.visited) expected.push_back("Scanning " + title + "...");
@@ -190,9 +190,9 @@ TEST_F(AreaSortSearchTest, NothingFoundIsToldAndChangesNothing) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 2);
   frame::browseState().searchSpec = "NOWHERE";
-  feed({keyFor('[')});
+  feed({platform::keyFor('[')});
   feedIdle(1);
-  feed({key::space, key::esc, kY});
+  feed({platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(messageTextBeforeKey(1), "NOWHERE not found!");
   EXPECT_NE(beforeKey(1).text(11, 9, 62).find("[ Error! ]"), Text::npos);
@@ -206,7 +206,7 @@ TEST_F(AreaSortSearchTest, EscStopsTheSearch) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 2);
   frame::browseState().searchSpec = "TO BE FOUND";
-  feed({keyFor('['), key::esc, key::space, key::esc, kY});
+  feed({platform::keyFor('['), platform::key::esc, platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(messageTextBeforeKey(2), "Search stopped by Esc.");
   EXPECT_EQ(frame::browseState().currentArea, 1);
@@ -219,9 +219,9 @@ TEST_F(AreaSortSearchTest, SearchFromTheFileLevelRunsFromTheAreaLevel) {
   writeSearchLists(3, 3);
   frame::browseState().searchSpec = "TO BE FOUND";
   // The Down typed while the search runs reaches the found list.
-  feed({keyFor('f'), keyFor('['), key::down});
+  feed({platform::keyFor('f'), platform::keyFor('['), platform::key::down});
   feedIdle(1);
-  feed({key::esc, key::esc, kY});
+  feed({platform::key::esc, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_NE(beforeKey(3).text(3, 4, 72).find("[ File Listing: Area 2 #2, 3 Records ]"), Text::npos);
   EXPECT_EQ(beforeKey(3).cell(6, 4).attr, 0x3F);  // entry 3, one below the found one

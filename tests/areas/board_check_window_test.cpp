@@ -7,7 +7,7 @@
 namespace kav::areas {
 namespace {
 
-constexpr KeyCode kY = 0x1579;  // 'y'
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
 class BoardCheckWindowTest : public testing::AreaFixture {};
 
@@ -20,7 +20,7 @@ TEST_F(BoardCheckWindowTest, CShowsTheReportAndScrollsItAndAnyOtherKeyGoesBack) 
     writeBytes("../files/area" + std::to_string(i) + "/file1.zip", "here");  // file2.zip is gone
   }
   const std::string before = readBytes("AREA0.DIR");
-  feed({keyFor('c'), key::pgDn, key::end, key::esc, key::esc, kY});
+  feed({platform::keyFor('c'), platform::key::pgDn, platform::key::end, platform::key::esc, platform::key::esc, kY});
   EXPECT_TRUE(browse());
 
   const testing::ScreenShot& shown = beforeKey(1);
@@ -28,7 +28,7 @@ TEST_F(BoardCheckWindowTest, CShowsTheReportAndScrollsItAndAnyOtherKeyGoesBack) 
   EXPECT_EQ(shown.text(4, 4, 28), "Area 0 #0 -- C:\\FILES\\AREA0\\");
   EXPECT_EQ(shown.text(5, 4, 41), "  entry 2 'FILE2   .ZIP': no file on disk");
   EXPECT_EQ(shown.cell(4, 4).attr, 0x1F);
-  EXPECT_EQ(shown.cell(3, 3), (Cell{0xC9, 0x70})) << "the window's box and title in 70h";
+  EXPECT_EQ(shown.cell(3, 3), (platform::Cell{0xC9, 0x70})) << "the window's box and title in 70h";
   EXPECT_EQ(shown.cell(23, 40).attr, 0x70) << "the key line on its bottom edge";
 
   // 12 areas of two lines each, both names listed in every area and the

@@ -76,7 +76,7 @@ class AreaListChangeFaultTest : public AreaBoard {
       writeBytes("DATA/AREA" + std::to_string(i) + ".DIR", "list " + std::to_string(i));
       writeBytes("DATA/AREA" + std::to_string(i) + ".EXT", "descriptions " + std::to_string(i));
     }
-    clearPendingIo();
+    platform::clearPendingIo();
     startBoard(oldRecords);
   }
 
@@ -116,7 +116,7 @@ class AreaListChangeFaultTest : public AreaBoard {
         if (!killed) {
           // Told in words, and no longer pending -- unless DIRS.DAT could
           // not be opened again, which the next strict operation reports.
-          EXPECT_EQ(ioPending(), !data::areaListFile.isOpen()) << at << ": " << c.problem;
+          EXPECT_EQ(platform::ioPending(), !data::areaListFile.isOpen()) << at << ": " << c.problem;
         }
         check(killed, c, at);
       }

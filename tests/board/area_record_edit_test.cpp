@@ -125,7 +125,7 @@ TEST_F(AreaRecordEditTest, ASaveThatFailsAtAnyStepLeavesRecordAndFilesAsTheyWere
     writeBytes("DATA/NEW.DIR", "the list");
     writeBytes("DATA/NEW.EXT", "the descriptions");
     writeBytes("DATA/DIRS.DAT", oldList);
-    clearPendingIo();
+    platform::clearPendingIo();
     data::closeAreaList();
     data::openAreaList();
   };
@@ -153,7 +153,7 @@ TEST_F(AreaRecordEditTest, ASaveThatFailsAtAnyStepLeavesRecordAndFilesAsTheyWere
       c = rename();
     }
     const std::string at = "operation failing: " + std::to_string(k);
-    EXPECT_FALSE(ioPending()) << at;
+    EXPECT_FALSE(platform::ioPending()) << at;
     if (!c.done) {
       EXPECT_NE(c.problem, "") << at;
       EXPECT_EQ(dirs(), oldList) << at;

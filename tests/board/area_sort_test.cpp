@@ -193,7 +193,7 @@ TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
   for (bool crash : {false, true}) {
     for (std::uint64_t k = 1; k <= count; ++k) {
       writeBytes(listFile("UP"), oldList);
-      clearPendingIo();
+      platform::clearPendingIo();
       {
         testing::FaultFileSystem faults;
         if (crash) faults.crashAfter(k - 1);

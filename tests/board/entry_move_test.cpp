@@ -145,7 +145,7 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
     EXPECT_FALSE(fileThere("FILES/GAMES/KAVCOPY.$$$")) << c.what;
     EXPECT_EQ(s.sourceEntries, 2u) << c.what;
     EXPECT_EQ(s.currentEntry, 1u) << c.what;
-    EXPECT_FALSE(ioPending()) << c.what;
+    EXPECT_FALSE(platform::ioPending()) << c.what;
   }
 }
 
@@ -260,7 +260,7 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
     std::filesystem::remove(hostPath("FILES/GAMES/A.ZIP"));
     writeBytes(extFile("UP"), extEntry("A       .ZIP", "long text of a") + extEntry("B       .ZIP", "of b"));
     std::filesystem::remove(hostPath(extFile("GAMES")));
-    clearPendingIo();
+    platform::clearPendingIo();
     openUploads();
   };
   {

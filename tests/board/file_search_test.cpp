@@ -91,7 +91,7 @@ TEST(SpecMatcher, AgreesWithThePlainRule) {
         return out;
       };
       for (int round = 0; round < 400; ++round) {
-        std::string wanted = upCase(draw(1 + random() % 4));
+        std::string wanted = platform::upCase(draw(1 + random() % 4));
         wanted.erase(std::remove(wanted.begin(), wanted.end(), '\0'), wanted.end());
         if (wanted.empty()) continue;
         const SpecMatcher matcher(wanted, narrowLanes);
@@ -107,7 +107,7 @@ TEST(SpecMatcher, AgreesWithThePlainRule) {
             if (c != ' ') plainName += c;
           const bool expected =
               plainName.find(wanted) != std::string::npos ||
-              upCase(data::fieldText(record.description).substr(0, 58)).find(wanted) != std::string::npos;
+              platform::upCase(data::fieldText(record.description).substr(0, 58)).find(wanted) != std::string::npos;
           const std::string bytes = testing::BoardListsFixture::recordBytes(record).substr(0, recordSize);
           ASSERT_EQ(matcher.firstMatch(bytes.data(), 1, recordSize) != nullptr, expected)
               << "wanted '" << wanted << "' name '" << name << "'";
@@ -252,10 +252,10 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
   many[899] = stored("ARC.ZIP");
   writeList("A1", many);
   frame::browseState().currentArea = 1;
-  FakeClock time;
-  setClock(&time);
+  platform::FakeClock time;
+  platform::setClock(&time);
   const struct Restore {
-    ~Restore() { setClock(nullptr); }
+    ~Restore() { platform::setClock(nullptr); }
   } restore;
   // The keyboard is looked at before the area, then each time 50 ms have
   // passed: here each look takes them.

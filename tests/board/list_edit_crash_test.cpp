@@ -21,7 +21,7 @@ class ListEditCrashTest : public ListBoard {
   void startRun() {
     std::filesystem::remove(hostPath("$0$0$0$0.$0$"));
     data::closeFileList();
-    clearPendingIo();
+    platform::clearPendingIo();
     makeNumberedList(6);
     for (unsigned i = 1; i <= 6; ++i) areaFile("FILE" + std::to_string(i) + ".ZIP", 10 * i);
     tags.clearAll();
@@ -74,7 +74,7 @@ class ListEditCrashTest : public ListBoard {
           EXPECT_EQ(r.rewrite.changedList(), isNew) << at;
           if (isOld) {
             EXPECT_FALSE(describe(r).empty()) << at;
-            EXPECT_FALSE(ioPending()) << at;
+            EXPECT_FALSE(platform::ioPending()) << at;
             EXPECT_EQ(data::entryCount(), 6u) << at;
             EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << at;
             for (unsigned i = 1; i <= 6; ++i)
@@ -82,7 +82,7 @@ class ListEditCrashTest : public ListBoard {
           }
         }
         // Whatever happened, the next start finds a whole list.
-        clearPendingIo();
+        platform::clearPendingIo();
         data::closeFileList();
         EXPECT_TRUE(data::openFileList(0)) << at;
         EXPECT_EQ(data::entryCount(), now.size() / kRecord - 1) << at;

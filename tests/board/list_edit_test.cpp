@@ -329,7 +329,7 @@ TEST_F(ListEditTest, AFailedRewriteKeepsTheOldListOpenAndDeletesNothing) {
       EXPECT_EQ(creditLog(), "") << at;
       EXPECT_TRUE(tags.isTagged(4)) << at;
       // Nothing is left pending, and the current list still works.
-      EXPECT_FALSE(ioPending()) << at;
+      EXPECT_FALSE(platform::ioPending()) << at;
       EXPECT_EQ(data::entryCount(), 5u) << at;
       data::FileRecord entry;
       ASSERT_TRUE(data::readEntry(5, entry, OnError::strict)) << at;

@@ -36,7 +36,7 @@ class AreaListCrashTest : public testing::BoardFixture {
   void startRun() {
     std::filesystem::remove(hostPath("$0$0$0$0.$0$"));
     writeBytes("DATA/DIRS.DAT", oldList);
-    clearPendingIo();
+    platform::clearPendingIo();
     openAreaList();
   }
 
@@ -79,13 +79,13 @@ class AreaListCrashTest : public testing::BoardFixture {
         EXPECT_TRUE(isOld || isNew) << at << " (" << list.size() << " bytes)";
         EXPECT_EQ(replaced, isNew) << at;
         if (isOld || crash) {
-          EXPECT_TRUE(ioPending()) << at;
+          EXPECT_TRUE(platform::ioPending()) << at;
         }
         if (!crash && isOld) {
           EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << at;
         }
         // Whatever happened, the next start finds a whole list.
-        clearPendingIo();
+        platform::clearPendingIo();
         closeAreaList();
         openAreaList();
         EXPECT_EQ(areaCount(), list.size() / 141) << at;

@@ -81,8 +81,8 @@ TEST_F(AreaListTest, ReadingPastTheEndIsLenient) {
   openAreaList();
   AreaRecord a;
   EXPECT_FALSE(readArea(5, a));
-  EXPECT_TRUE(ioPending());
-  EXPECT_EQ(pendingIoFailure().code, dos::diskReadError);
+  EXPECT_TRUE(platform::ioPending());
+  EXPECT_EQ(platform::pendingIoFailure().code, dos::diskReadError);
 }
 
 TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
@@ -118,7 +118,7 @@ TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
     writeBytes("DATA/DIRS.DAT", old + "partial");
     openAreaList();
     EXPECT_TRUE(replaceAreaList(k.rule)) << k.what;
-    EXPECT_FALSE(ioPending()) << k.what;
+    EXPECT_FALSE(platform::ioPending()) << k.what;
     // The partial record the board never counts stays, after the records.
     EXPECT_EQ(readBytes("DATA/DIRS.DAT"), k.expected + "partial") << k.what;
     EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << k.what;
@@ -130,7 +130,7 @@ TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
 
 TEST_F(AreaListTest, ReplacementWithoutAListCreatesNone) {
   EXPECT_FALSE(replaceAreaList([](unsigned, const AreaRecord& a, AreaListWriter& out) { out.write(a); }));
-  EXPECT_TRUE(ioPending());
+  EXPECT_TRUE(platform::ioPending());
   EXPECT_FALSE(fileThere("DATA/DIRS.DAT"));
   EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));
 }

@@ -56,7 +56,7 @@ TEST_F(BbsConfigTest, ReadOnlyConfigurationIsRead) {
   std::filesystem::permissions(hostPath("CONFIG.DAT"), std::filesystem::perms::owner_read);
   EXPECT_TRUE(readBbsConfig());
   EXPECT_EQ(bbsConfig.dataDir, "DATA\\");
-  EXPECT_FALSE(ioPending());
+  EXPECT_FALSE(platform::ioPending());
 }
 
 }  // namespace

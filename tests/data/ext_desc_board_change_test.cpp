@@ -31,7 +31,7 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
       SCOPED_TRACE(std::string(c.what) + (answer == Answer::none ? ", no question" : answer == Answer::no ? ", N" : ", Y"));
       list({"A       .ZIP", "B       .ZIP"});
       writeBytes("DATA/SRC.EXT", entry("A       .ZIP", "about a"));
-      clearPendingIo();
+      platform::clearPendingIo();
       std::vector<Text> asked;
       if (answer == Answer::none) {
         platform::setOverwriteQuestion({});
@@ -53,8 +53,8 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
       } else {
         EXPECT_EQ(result, ExtDescResult::failed);
         EXPECT_EQ(src(), boardVersion);
-        ASSERT_TRUE(ioPending());
-        EXPECT_EQ(pendingIoFailure().code, dos::sharingViolation);
+        ASSERT_TRUE(platform::ioPending());
+        EXPECT_EQ(platform::pendingIoFailure().code, dos::sharingViolation);
       }
     }
   }

@@ -44,7 +44,7 @@ class ExtDescCrashTest : public ExtBoard {
     lay("DATA/LIAHDMFO.JKS", std::nullopt);
     lay("DATA/SRC.EXT", p.oldSrc);
     lay("DATA/DST.EXT", p.oldDst);
-    clearPendingIo();
+    platform::clearPendingIo();
     if (p.prepare) p.prepare();
   }
 
@@ -90,12 +90,12 @@ class ExtDescCrashTest : public ExtBoard {
           EXPECT_TRUE(srcNew && dstNew) << at;
         } else if (result == ExtDescResult::sourceKept) {
           EXPECT_TRUE(srcOld && dstNew) << at;
-          EXPECT_TRUE(ioPending()) << at;
+          EXPECT_TRUE(platform::ioPending()) << at;
         } else {
           EXPECT_TRUE(result == ExtDescResult::failed || result == ExtDescResult::notFound) << at;
           EXPECT_TRUE(srcOld && dstOld) << at;
           if (result == ExtDescResult::failed) {
-            EXPECT_TRUE(ioPending()) << at;
+            EXPECT_TRUE(platform::ioPending()) << at;
           }
           if (!crash) {
             EXPECT_FALSE(fileThere("DATA/LIAHDMFO.JKS")) << at;

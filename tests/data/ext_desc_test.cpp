@@ -297,7 +297,7 @@ TEST_F(ExtDescTest, SetExtFlagTouchesOnlyBit15) {
   const std::string listBytes = readBytes("DATA/SRC.DIR");
   EXPECT_FALSE(setExtFlag(5, true));  // no such record: nothing is written
   EXPECT_EQ(readBytes("DATA/SRC.DIR"), listBytes);
-  EXPECT_TRUE(ioPending());  // lenient
+  EXPECT_TRUE(platform::ioPending());  // lenient
 }
 
 TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
@@ -315,7 +315,7 @@ TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
   for (const auto& c : faults) {
     writeBytes("DATA/SRC.EXT", source);
     writeBytes("DATA/DST.EXT", destination);
-    clearPendingIo();
+    platform::clearPendingIo();
     ExtDescResult result;
     {
       testing::FaultFileSystem fs;
@@ -325,7 +325,7 @@ TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
     EXPECT_EQ(result, ExtDescResult::failed) << c.what;
     EXPECT_EQ(src(), source) << c.what;
     EXPECT_EQ(dst(), destination) << c.what;
-    EXPECT_TRUE(ioPending()) << c.what;
+    EXPECT_TRUE(platform::ioPending()) << c.what;
     EXPECT_FALSE(fileThere("DATA/LIAHDMFO.JKS")) << c.what;
   }
 }

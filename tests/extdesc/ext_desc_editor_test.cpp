@@ -30,11 +30,11 @@ TEST_F(ExtDescEditorTest, TheWindowLiesInTheMiddleOfTheScreen) {
     SCOPED_TRACE(c.rows);
     startWith(0, c.rows);
     writeExt(extEntry(kName, "First line\r\nSecond"));
-    feed(key::esc);
+    feed(platform::key::esc);
     ASSERT_TRUE(editDescription());
     const testing::ScreenShot& s = beforeKey(0);
-    EXPECT_EQ(s.cell(c.top, 16), (Cell{0xC9, 0x70}));
-    EXPECT_EQ(s.cell(c.bottom, 65), (Cell{0xBC, 0x70}));
+    EXPECT_EQ(s.cell(c.top, 16), (platform::Cell{0xC9, 0x70}));
+    EXPECT_EQ(s.cell(c.bottom, 65), (platform::Cell{0xBC, 0x70}));
     EXPECT_EQ(s.text(c.top, 31, 20), "Extended Description");
     EXPECT_EQ(s.cell(c.top, 31).attr, 0x70);
     // The text area: columns 17 to 64, the rows inside the frame.
@@ -49,18 +49,18 @@ TEST_F(ExtDescEditorTest, TheWindowLiesInTheMiddleOfTheScreen) {
 TEST_F(ExtDescEditorTest, AControlCharacterInTheTextShowsInYellowOnBlue) {
   startWith(0);
   writeExt(extEntry(kName, "A\x07" "B"));
-  feed(key::esc);
+  feed(platform::key::esc);
   ASSERT_TRUE(editDescription());
-  EXPECT_EQ(beforeKey(0).cell(8, 17), (Cell{'A', 0x1F}));
-  EXPECT_EQ(beforeKey(0).cell(8, 18), (Cell{0x07, 0x1E}));
-  EXPECT_EQ(beforeKey(0).cell(8, 19), (Cell{'B', 0x1F}));
+  EXPECT_EQ(beforeKey(0).cell(8, 17), (platform::Cell{'A', 0x1F}));
+  EXPECT_EQ(beforeKey(0).cell(8, 18), (platform::Cell{0x07, 0x1E}));
+  EXPECT_EQ(beforeKey(0).cell(8, 19), (platform::Cell{'B', 0x1F}));
 }
 
 TEST_F(ExtDescEditorTest, LeavingAnUnchangedDescriptionWritesNothingButSetsTheFlag) {
   startWith(0x0004);
   const std::string ext = extEntry("OTHER   .ZIP", "a") + extEntry(kName, "Text");
   writeExt(ext);
-  feed({key::right, key::esc});
+  feed({platform::key::right, platform::key::esc});
   ASSERT_TRUE(editDescription());
   EXPECT_EQ(extOnDisk(), ext);
   EXPECT_EQ(maskOnDisk(1), 0x8004);
@@ -72,7 +72,7 @@ TEST_F(ExtDescEditorTest, AChangedDescriptionMovesToTheFrontOfTheFile) {
   startWith(0x8000);
   writeExt(extEntry("A.ZIP", "a") + extEntry("file.zip", "Old") + extEntry("B.ZIP", "b"));
   feedText("New ");
-  feed(key::esc);
+  feed(platform::key::esc);
   ASSERT_TRUE(editDescription());
   // The entry keeps the name field it was stored under.
   EXPECT_EQ(extOnDisk(), extEntry("file.zip", "New Old") + extEntry("A.ZIP", "a") + extEntry("B.ZIP", "b"));
@@ -83,7 +83,7 @@ TEST_F(ExtDescEditorTest, AChangedDescriptionMovesToTheFrontOfTheFile) {
 TEST_F(ExtDescEditorTest, DeletingAllTheTextRemovesTheDescriptionAndClearsTheFlag) {
   startWith(0x8001);
   writeExt(extEntry(kName, "Line one\r\nLine two") + extEntry("B.ZIP", "b"));
-  feed({ctrlKey('Y'), ctrlKey('Y'), key::esc});
+  feed({platform::ctrlKey('Y'), platform::ctrlKey('Y'), platform::key::esc});
   ASSERT_TRUE(editDescription());
   EXPECT_EQ(extOnDisk(), extEntry("B.ZIP", "b"));
   EXPECT_EQ(maskOnDisk(1), 0x0001);
@@ -93,9 +93,9 @@ TEST_F(ExtDescEditorTest, DeletingAllTheTextRemovesTheDescriptionAndClearsTheFla
 TEST_F(ExtDescEditorTest, F1EndsTheEditorAndAChangedTextIsStored) {
   startWith(0);
   writeExt(extEntry(kName, "Old"));
-  feed(key::end);
+  feed(platform::key::end);
   feedText(" and more");
-  feed({key::f1, key::space});  // the command reference, then the key that closes it
+  feed({platform::key::f1, platform::key::space});  // the command reference, then the key that closes it
   ASSERT_TRUE(editDescription());
   EXPECT_EQ(extOnDisk(), extEntry(kName, "Old and more"));
   EXPECT_EQ(maskOnDisk(1), 0x8000);
@@ -104,18 +104,18 @@ TEST_F(ExtDescEditorTest, F1EndsTheEditorAndAChangedTextIsStored) {
 TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
   const struct {
     bool extFile;       // the area has a .EXT file (holding another entry)
-    KeyCode answer;
+    platform::KeyCode answer;
     const char* typed;  // in the editor, before Esc
     bool stored;
   } cases[] = {
-      {true, keyFor('n'), nullptr, false},
-      {true, key::enter, nullptr, false},
-      {true, keyFor('y'), "Hello", true},
-      {false, keyFor('Y'), "Hello", true},  // the .EXT file is made
-      {true, keyFor('y'), "", false},       // nothing typed
+      {true, platform::keyFor('n'), nullptr, false},
+      {true, platform::key::enter, nullptr, false},
+      {true, platform::keyFor('y'), "Hello", true},
+      {false, platform::keyFor('Y'), "Hello", true},  // the .EXT file is made
+      {true, platform::keyFor('y'), "", false},       // nothing typed
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.extFile ? "with .EXT, " : "without .EXT, ") + static_cast<char>(keyChar(c.answer)));
+    SCOPED_TRACE(std::string(c.extFile ? "with .EXT, " : "without .EXT, ") + static_cast<char>(platform::keyChar(c.answer)));
     startWith(0x0002);
     const std::string other = extEntry("OTHER   .ZIP", "other");
     if (c.extFile) writeExt(other);
@@ -123,8 +123,8 @@ TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
     if (c.typed) {
       feedText(c.typed);
       // Typed and deleted again: no text either.
-      if (!*c.typed) feed({keyFor('x'), key::backspace});
-      feed(key::esc);
+      if (!*c.typed) feed({platform::keyFor('x'), platform::key::backspace});
+      feed(platform::key::esc);
     }
     ASSERT_TRUE(editDescription());
     EXPECT_EQ(messageBeforeKey(0), "Create an extended description (Y/N)?");
@@ -149,13 +149,13 @@ TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
 }
 
 // The keys that type `text`: a line break is Enter, a tab is Tab.
-std::vector<KeyCode> typing(const std::string& text) {
-  std::vector<KeyCode> keys;
-  for (char ch : text) keys.push_back(ch == '\n' ? key::enter : ch == '\t' ? key::tab : keyFor(ch));
+std::vector<platform::KeyCode> typing(const std::string& text) {
+  std::vector<platform::KeyCode> keys;
+  for (char ch : text) keys.push_back(ch == '\n' ? platform::key::enter : ch == '\t' ? platform::key::tab : platform::keyFor(ch));
   return keys;
 }
 
-std::vector<KeyCode> operator+(std::vector<KeyCode> a, const std::vector<KeyCode>& b) {
+std::vector<platform::KeyCode> operator+(std::vector<platform::KeyCode> a, const std::vector<platform::KeyCode>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -169,7 +169,7 @@ TEST_F(ExtDescEditorTest, TheTextKeepsToTheEditorsLimits) {
   }
   const struct {
     const char* what;
-    std::vector<KeyCode> keys;
+    std::vector<platform::KeyCode> keys;
     std::string stored;
   } cases[] = {
       {"a 48th character has no room", typing(line47 + "b"), line47},
@@ -180,15 +180,15 @@ TEST_F(ExtDescEditorTest, TheTextKeepsToTheEditorsLimits) {
       {"479 bytes at most", typing(tenLines), tenFullLines.substr(0, 479)},
       {"tabs every 5 columns", typing("\tx"), "     x"},
       {"a new line keeps the indent", typing("  one\ntwo"), "  one\r\n  two"},
-      {"PgDn does nothing", typing("one\ntwo") + std::vector<KeyCode>{key::up, key::pgDn} + typing("!"),
+      {"PgDn does nothing", typing("one\ntwo") + std::vector<platform::KeyCode>{platform::key::up, platform::key::pgDn} + typing("!"),
        "one!\r\ntwo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     startWith(0);
-    feed(keyFor('y'));
-    for (KeyCode k : c.keys) feed(k);
-    feed(key::esc);
+    feed(platform::keyFor('y'));
+    for (platform::KeyCode k : c.keys) feed(k);
+    feed(platform::key::esc);
     ASSERT_TRUE(editDescription());
     EXPECT_EQ(extOnDisk(), extEntry(kName, c.stored));
   }
@@ -214,10 +214,10 @@ TEST_F(ExtDescEditorTest, ADescriptionTheEditorCannotHoldIsShownReadOnlyAndKept)
     writeExt(ext);
     // Keys typed into the view are taken by it and change nothing; only
     // its closing key ends it.
-    feed({key::pgDn, keyFor('x'), keyFor('o'), keyFor('d'), key::esc});
+    feed({platform::key::pgDn, platform::keyFor('x'), platform::keyFor('o'), platform::keyFor('d'), platform::key::esc});
     ASSERT_TRUE(editDescription());
     EXPECT_EQ(keysTaken(), 5u);
-    const Text bottom = c.bottomLine;
+    const platform::Text bottom = c.bottomLine;
     const int width = static_cast<int>(bottom.size());
     EXPECT_EQ(beforeKey(0).text(18, 17 + (48 - width) / 2, width), bottom);
     EXPECT_EQ(beforeKey(0).text(8, 17, 6), c.text.substr(0, 6));
@@ -236,9 +236,9 @@ TEST_F(ExtDescEditorTest, AChangeThatCannotBeStoredIsToldAndTheFileStaysAsItWas)
     startWith(0);
     const std::string ext = extEntry("OTHER   .ZIP", "other") + (existing ? extEntry(kName, "Old") : "");
     writeExt(ext);
-    if (!existing) feed(keyFor('y'));
+    if (!existing) feed(platform::keyFor('y'));
     feedText("New");
-    feed({key::esc, key::space});  // leave the editor, close the message
+    feed({platform::key::esc, platform::key::space});  // leave the editor, close the message
     testing::FaultFileSystem faults;
     faults.diskFullAfter(0);
     ASSERT_TRUE(editDescription());
@@ -246,7 +246,7 @@ TEST_F(ExtDescEditorTest, AChangeThatCannotBeStoredIsToldAndTheFileStaysAsItWas)
     EXPECT_EQ(extOnDisk(), ext);
     EXPECT_EQ(extEditStatus, ExtEditStatus::nothing);
     EXPECT_EQ(maskOnDisk(1), existing ? 0x8000 : 0);
-    EXPECT_FALSE(ioPending());  // told, so the run goes on
+    EXPECT_FALSE(platform::ioPending());  // told, so the run goes on
   }
 }
 

@@ -7,7 +7,7 @@
 //   TEST_F(MyTest, X) {
 //     makeZip("DEMO.ZIP", "a comment");
 //     start();                        // KAV.CFG (defaults), screen, frame
-//     pressAfterRun(key::enter);      // the key after the program's run
+//     pressAfterRun(platform::key::enter);      // the key after the program's run
 //     peekIntoArchive("DEMO.ZIP");
 //     EXPECT_EQ(beforeKey(0).text(3, 24, 33), "[ Contents of C:\\FILES\\DEMO.ZIP ]");
 //   }
@@ -78,7 +78,7 @@ class ArchiveBoard : public testing::ScreenFixture {
 
   // A key the operator presses once the program in the frame has ended:
   // until then time passes with no key (the program gets none).
-  void pressAfterRun(KeyCode k) {
+  void pressAfterRun(platform::KeyCode k) {
     feedIdle(kRunBudgetMs);
     feed(k);
   }

@@ -34,11 +34,11 @@ void expectFrameLine(const ScreenShot& shot, int row, const Text& label) {
   EXPECT_EQ(shot.text(row, from, static_cast<int>(label.size())), label) << "row " << row;
   for (int col = 1; col <= 80; ++col) {
     const bool inLabel = col >= from && col < from + static_cast<int>(label.size());
-    const Cell cell = shot.cell(row, col);
+    const platform::Cell cell = shot.cell(row, col);
     if (inLabel) {
       EXPECT_EQ(cell.attr, 0x70) << "row " << row << " col " << col;
     } else {
-      EXPECT_EQ(cell, (Cell{0xCD, 0x1F})) << "row " << row << " col " << col;
+      EXPECT_EQ(cell, (platform::Cell{0xCD, 0x1F})) << "row " << row << " col " << col;
     }
   }
 }
@@ -74,7 +74,7 @@ TEST_F(ArchiveCommandsTest, PeekListsEachArchiveTypeInTheFrame) {
   std::size_t key = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    pressAfterRun(key::enter);
+    pressAfterRun(platform::key::enter);
     peekIntoArchive(c.name);
     const ScreenShot& shot = beforeKey(key++);
     // The area's directory upper-cased, the name as passed.
@@ -96,7 +96,7 @@ TEST_F(ArchiveCommandsTest, ALongListingScrollsBetweenTheLines) {
   }
   makeZip("MANY.ZIP", "", members);
   start();
-  pressAfterRun(key::enter);
+  pressAfterRun(platform::key::enter);
   peekIntoArchive("MANY.ZIP");
   const ScreenShot& shot = beforeKey(0);
   expectFrame(shot, "[ Contents of C:\\FILES\\MANY.ZIP ]");
@@ -111,7 +111,7 @@ TEST_F(ArchiveCommandsTest, UncommentRemovesARealZipComment) {
   const std::size_t size = archiveBytes("DEMO.ZIP").size();
   ASSERT_EQ(test::zipComment(archiveBytes("DEMO.ZIP")), "old comment");
   start();
-  pressAfterRun(keyFor('x'));
+  pressAfterRun(platform::keyFor('x'));
   uncommentArchive("DEMO.ZIP");
   EXPECT_EQ(test::zipComment(archiveBytes("DEMO.ZIP")), "");
   EXPECT_EQ(archiveBytes("DEMO.ZIP").size(), size - 11);
@@ -127,10 +127,10 @@ TEST_F(ArchiveCommandsTest, AnEmptyCommentTemplateStartsTheInterpreterInTheFrame
   setEnv("COMSPEC", "/bin/sh");
   start();
   feedText("echo SHELL-$((6*7))");
-  feed(key::enter);
+  feed(platform::key::enter);
   feedText("exit");
-  feed(key::enter);
-  pressAfterRun(key::esc);
+  feed(platform::key::enter);
+  pressAfterRun(platform::key::esc);
   uncommentArchive("DEMO.LZH");
   const ScreenShot& shot = beforeKey(keysTaken() - 1);
   expectFrame(shot, "[ Contents of C:\\FILES\\DEMO.LZH ]");
@@ -144,7 +144,7 @@ TEST_F(ArchiveCommandsTest, AMissingFileIsToldAndAFileOfNoArchiveTypeGetsNothing
   start();
   for (auto command : {peekIntoArchive, uncommentArchive}) {
     const std::size_t key = keysTaken();
-    feed(key::esc);
+    feed(platform::key::esc);
     command("GONE.ZIP");
     expectMessage(beforeKey(key), "Error!", "GONE.ZIP not physically present!");
     EXPECT_EQ(kit::topWindow(), &frame::mainWindow());
@@ -174,7 +174,7 @@ TEST_F(ArchiveCommandsTest, AProgramThatCannotStartIsToldInTheFrame) {
     start(settings);
     for (auto command : {peekIntoArchive, uncommentArchive}) {
       const std::size_t key = keysTaken();
-      feed(keyFor('x'));
+      feed(platform::keyFor('x'));
       EXPECT_FALSE(command("DEMO.ZIP"));
       // The frame waits for the operator's key: the carriage return queued
       // for the archiver does not answer it.
@@ -207,7 +207,7 @@ TEST_F(ArchiveCommandsTest, HostileNamesReachNoFileAndStartNothing) {
     SCOPED_TRACE(name);
     for (auto command : {peekIntoArchive, uncommentArchive}) {
       const std::size_t key = keysTaken();
-      feed(key::esc);
+      feed(platform::key::esc);
       command(name);
       expectMessage(beforeKey(key), "Error!", Text(name) + " not physically present!");
     }
@@ -220,7 +220,7 @@ TEST_F(ArchiveCommandsTest, ShellCharactersInARealFileNameAreOnlyCharacters) {
   const std::string name = "$(TOUCH${IFS}PWNED);`TOUCH${IFS}PWNED2`|X.ZIP";
   makeZip(name);
   start();
-  pressAfterRun(key::enter);
+  pressAfterRun(platform::key::enter);
   peekIntoArchive(name);
   EXPECT_NE(frameOutput(beforeKey(0)).find("2 files"), Text::npos) << frameOutput(beforeKey(0));
   for (const char* pwned : {"PWNED", "PWNED2"}) {
@@ -262,14 +262,14 @@ TEST_F(ArchiveCommandsTest, PeekAndUncommentReachExactlyTheNamedArchive) {
     SCOPED_TRACE(c.name);
     const std::string lookAlike = archiveBytes(c.lookAlike);
     const std::size_t key = keysTaken();
-    pressAfterRun(key::enter);
+    pressAfterRun(platform::key::enter);
     peekIntoArchive(c.name);
     const Text output = frameOutput(beforeKey(key));
     expectFrame(beforeKey(key), "[ Contents of C:\\FILES\\" + c.name + " ]");
-    EXPECT_NE(upCase(output).find("ONLY.TXT"), Text::npos) << output;
-    EXPECT_EQ(upCase(output).find("A.TXT"), Text::npos) << output;
+    EXPECT_NE(platform::upCase(output).find("ONLY.TXT"), Text::npos) << output;
+    EXPECT_EQ(platform::upCase(output).find("A.TXT"), Text::npos) << output;
     if (c.zip) {
-      pressAfterRun(key::enter);
+      pressAfterRun(platform::key::enter);
       uncommentArchive(c.name);
       EXPECT_EQ(test::zipComment(archiveBytes(c.name)), "");
     }
@@ -282,11 +282,11 @@ TEST_F(ArchiveCommandsTest, AFileOfAnAreaWithoutADirectoryMayBeginWithADash) {
   fs::rename(files + "/-DEMO.ZIP", board + "/-DEMO.ZIP");
   useAreaPath("");
   start();
-  pressAfterRun(key::enter);
+  pressAfterRun(platform::key::enter);
   peekIntoArchive("-DEMO.ZIP");
   expectFrame(beforeKey(0), "[ Contents of -DEMO.ZIP ]");
   EXPECT_NE(frameOutput(beforeKey(0)).find("2 files"), Text::npos) << frameOutput(beforeKey(0));
-  pressAfterRun(key::enter);
+  pressAfterRun(platform::key::enter);
   uncommentArchive("-DEMO.ZIP");
   EXPECT_EQ(test::zipComment(readBytes("-DEMO.ZIP")), "");
 }
@@ -302,7 +302,7 @@ TEST_F(ArchiveCommandsTest, ANameTheCommandLineCannotCarryIsRefused) {
     writeBytes("../FILES/" + std::string(name), "PK");
     for (auto command : {peekIntoArchive, uncommentArchive}) {
       const std::size_t key = keysTaken();
-      feed(key::esc);
+      feed(platform::key::esc);
       command(name);
       expectMessage(beforeKey(key), "Error!", Text(name) + " can't be passed to an outside program!");
     }

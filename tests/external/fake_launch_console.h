@@ -15,17 +15,17 @@ namespace kav::test {
 class FakeLaunchConsole : public external::LaunchConsole {
  public:
   explicit FakeLaunchConsole(int width = 80, int height = 25, std::uint8_t fill = '.')
-      : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height), Cell{fill, 0x07}) {}
+      : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height), platform::Cell{fill, 0x07}) {}
 
   void putCell(int column, int row, std::uint8_t character, std::uint8_t attribute) override {
     ++cellsWritten;
-    at(column, row) = Cell{character, attribute};
+    at(column, row) = platform::Cell{character, attribute};
   }
   void scrollUp(int left, int top, int right, int bottom, std::uint8_t attribute) override {
     ++scrolls;
     for (int row = top; row < bottom; ++row)
       for (int column = left; column <= right; ++column) at(column, row) = at(column, row + 1);
-    for (int column = left; column <= right; ++column) at(column, bottom) = Cell{' ', attribute};
+    for (int column = left; column <= right; ++column) at(column, bottom) = platform::Cell{' ', attribute};
   }
   void cursorPosition(int& column, int& row) override {
     column = cursorColumn;
@@ -64,7 +64,7 @@ class FakeLaunchConsole : public external::LaunchConsole {
     cursorShape = saved.cursorShape;
   }
 
-  Cell& at(int column, int row) {
+  platform::Cell& at(int column, int row) {
     return cells_.at(static_cast<std::size_t>((row - 1) * width_ + (column - 1)));
   }
   // The characters of a row, columns `from` to `to`.
@@ -74,11 +74,11 @@ class FakeLaunchConsole : public external::LaunchConsole {
     for (int column = from; column <= to; ++column) line += static_cast<char>(at(column, row).ch);
     return line;
   }
-  const std::vector<Cell>& cells() const { return cells_; }
+  const std::vector<platform::Cell>& cells() const { return cells_; }
 
   int cursorColumn = 1;
   int cursorRow = 1;
-  CursorShape cursorShape = CursorShape::normal;
+  platform::CursorShape cursorShape = platform::CursorShape::normal;
   int cellsWritten = 0;
   int scrolls = 0;
   int refreshes = 0;
@@ -90,7 +90,7 @@ class FakeLaunchConsole : public external::LaunchConsole {
  private:
   int width_;
   int height_;
-  std::vector<Cell> cells_;
+  std::vector<platform::Cell> cells_;
 };
 
 }  // namespace kav::test

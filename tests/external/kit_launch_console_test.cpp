@@ -37,9 +37,9 @@ class KitLaunchTest : public testing::BoardFixture {
 TEST_F(KitLaunchTest, WindowedOutputAndKeysGoThroughTheKit) {
   kit::fillArea({1, 1, 80, 25}, 0xB1, 0x17);
   kit::setCursor(4, 1);
-  stuffKey(key::enter);  // queued before the launch, as comment removal does
+  platform::stuffKey(platform::key::enter);  // queued before the launch, as comment removal does
   session.feedText("hi");
-  session.feed(key::enter);
+  session.feed(platform::key::enter);
   session.feedIdle(1'000'000'000);  // then nobody types while it runs
 
   LaunchResult result = runSwappedInWindow(false, test::kProbeProgram,
@@ -59,7 +59,7 @@ TEST_F(KitLaunchTest, ShellToDosHandsTheTerminalOverAndRestoresTheScreen) {
   for (int row = 1; row <= 25; ++row)
     kit::writeText(row, 1, std::string(80, char('A' + row % 26)), std::uint8_t(row));
   kit::setCursor(9, 17);
-  kit::setCursorShape(CursorShape::block);
+  kit::setCursorShape(platform::CursorShape::block);
   kit::ScreenImage before = kit::saveScreen();
   setEnv("COMSPEC", driveC + "/UTIL/PROBE.EXE");
 
@@ -70,7 +70,7 @@ TEST_F(KitLaunchTest, ShellToDosHandsTheTerminalOverAndRestoresTheScreen) {
   EXPECT_TRUE(after.cells == before.cells);
   EXPECT_EQ(after.cursorRow, 9);
   EXPECT_EQ(after.cursorCol, 17);
-  EXPECT_EQ(after.cursorShape, CursorShape::block);
+  EXPECT_EQ(after.cursorShape, platform::CursorShape::block);
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(LauncherTest, QueuedAndTypedKeysReachTheWindowedChild) {
 
 TEST_F(LauncherTest, AChildStillRunningWhenKavEndsIsKilled) {
   // The exit hooks run while the child sleeps, as on a fatal signal.
-  screen.onPoll = [] { runExitHooks(); };
+  screen.onPoll = [] { platform::runExitHooks(); };
   LaunchResult result = runSwappedInWindow(screen, false, kProbe, "sleep 30000", kFrame);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.exitCode, 0x0109);  // ended by SIGKILL
@@ -221,10 +221,10 @@ TEST_F(LauncherTest, AChildStillRunningWhenKavEndsIsKilled) {
 TEST_F(LauncherTest, ShellToDosRestoresTheScreenExactly) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
-      screen.at(column, row) = Cell{std::uint8_t('A' + (row + column) % 26), std::uint8_t(row * 5 + column)};
+      screen.at(column, row) = platform::Cell{std::uint8_t('A' + (row + column) % 26), std::uint8_t(row * 5 + column)};
   screen.setCursor(17, 9);
-  screen.cursorShape = CursorShape::block;
-  const std::vector<Cell> before = screen.cells();
+  screen.cursorShape = platform::CursorShape::block;
+  const std::vector<platform::Cell> before = screen.cells();
 
   struct Case {
     std::string comspec;
@@ -242,7 +242,7 @@ TEST_F(LauncherTest, ShellToDosRestoresTheScreenExactly) {
     EXPECT_EQ(screen.log, "[save][suspend]\r\nRunning " + c.shownProgram + "...\r\n[resume][restore]");
     EXPECT_EQ(screen.cursorColumn, 17);
     EXPECT_EQ(screen.cursorRow, 9);
-    EXPECT_EQ(screen.cursorShape, CursorShape::block);
+    EXPECT_EQ(screen.cursorShape, platform::CursorShape::block);
     ASSERT_EQ(screen.cells().size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
       EXPECT_EQ(screen.cells()[i].ch, before[i].ch) << i;

@@ -87,7 +87,7 @@ TEST_F(VirusScanTest, TheVerdictOfTheRealScanner) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t key = keysTaken();
-    pressAfterRun(key::esc);
+    pressAfterRun(platform::key::esc);
     virusScanFile(c.name);
     ASSERT_EQ(keysTaken(), key + 1);
     EXPECT_EQ(messageOn(beforeKey(key)), c.expected);
@@ -123,14 +123,14 @@ TEST_F(VirusScanTest, AScanReachesExactlyTheNamedFile) {
   for (const char* name : infected) {
     SCOPED_TRACE(name);
     const std::size_t key = keysTaken();
-    pressAfterRun(key::esc);
+    pressAfterRun(platform::key::esc);
     virusScanFile(name);
     EXPECT_EQ(messageOn(beforeKey(key)), (Message{"Virus Alert!", name}));
     EXPECT_FALSE(workDirectoryThere());
   }
   // Tagged: every one is an alert, and no "Safe!" follows.
   const std::size_t key = keysTaken();
-  pressAfterRun(key::esc);
+  pressAfterRun(platform::key::esc);
   virusScanTagged(std::vector<Text>(std::begin(infected), std::end(infected)));
   EXPECT_EQ(messagesFrom(key),
             (std::vector<Message>{{"Virus Alert!", "DL[1].ZIP, DL[1].ARJ, DL[1].LZH, DL*.ZIP, DL?.ARJ, DL[1].COM"}}));
@@ -141,7 +141,7 @@ TEST_F(VirusScanTest, AScanReachesExactlyTheNamedFile) {
 TEST_F(VirusScanTest, AFileTheScannerCannotLookIntoIsNotCalledSafe) {
   test::makeWithTool(source, "/usr/bin/zip", {"-q", "-P", "secret", files + "/SECRET.DAT", "A.TXT"});
   start();
-  pressAfterRun(key::esc);
+  pressAfterRun(platform::key::esc);
   virusScanFile("SECRET.DAT");
   EXPECT_EQ(messageOn(beforeKey(0)), (Message{"Not Scanned!", "The virus scanner ended with code 2"}));
 }
@@ -155,7 +155,7 @@ TEST_F(VirusScanTest, AFileOfAnAreaWithoutADirectoryMayBeginWithADash) {
   for (const char* name : {"-BAD.ZIP", "-BAD.COM"}) {
     SCOPED_TRACE(name);
     const std::size_t key = keysTaken();
-    pressAfterRun(key::esc);
+    pressAfterRun(platform::key::esc);
     virusScanFile(name);
     EXPECT_EQ(messageOn(beforeKey(key)), (Message{"Virus Alert!", name}));
   }
@@ -172,7 +172,7 @@ TEST_F(VirusScanTest, TheVerdictIsTheScannersTerminationWord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exit);
     setEnv("KAV_SPY_EXIT", c.exit);
-    pressAfterRun(key::esc);  // not taken: a quiet scan asks nothing
+    pressAfterRun(platform::key::esc);  // not taken: a quiet scan asks nothing
     EXPECT_EQ(virusScan("CLEAN.TXT", true), c.verdict);
   }
   EXPECT_EQ(virusScan("GONE.TXT", true), 0);
@@ -203,7 +203,7 @@ TEST_F(VirusScanTest, WhatTheOperatorIsToldForEachOutcome) {
     if (c.scanner) settings.scannerPath = c.scanner;
     start(settings);
     setEnv("KAV_SPY_EXIT", c.exit);
-    pressAfterRun(key::esc);
+    pressAfterRun(platform::key::esc);
     virusScanFile("CLEAN.TXT");
     ASSERT_EQ(keysTaken(), 1u);
     EXPECT_EQ(messageOn(beforeKey(0)), c.expected);
@@ -233,15 +233,15 @@ TEST_F(VirusScanTest, TheScannerIsCalledOnTheFileOrOnTheUnpackedArchiveInTheFram
     fs::remove(spyLog);
     const std::size_t key = keysTaken();
     feedIdle(c.idleMs);
-    feed(key::enter);  // read by the scanner
-    pressAfterRun(key::esc);
+    feed(platform::key::enter);  // read by the scanner
+    pressAfterRun(platform::key::esc);
     virusScanFile(c.name);
     EXPECT_EQ(spyCalls(), c.calls);
     const ScreenShot& during = beforeKey(key);
     EXPECT_NE(during.text(3, 1, 80).find("[ V-Scanning C:\\FILES\\" + Text(c.name) + " ]"), Text::npos)
         << during.text(3, 1, 80);
-    EXPECT_EQ(during.cell(3, 1), (Cell{0xCD, 0x1F}));
-    EXPECT_EQ(during.cell(23, 40), (Cell{0xCD, 0x1F}));  // no "[ Press a key ]" here
+    EXPECT_EQ(during.cell(3, 1), (platform::Cell{0xCD, 0x1F}));
+    EXPECT_EQ(during.cell(23, 40), (platform::Cell{0xCD, 0x1F}));  // no "[ Press a key ]" here
     EXPECT_NE(frameOutput(during).find("SPY SCAN.EXE"), Text::npos) << frameOutput(during);
     EXPECT_EQ(messageOn(beforeKey(key + 1)), (Message{"Safe!", "No Virus Found."}));
   }
@@ -261,7 +261,7 @@ TEST_F(VirusScanTest, AnArchiveThatCouldNotBeUnpackedIsNotCalledClean) {
     settings.archiveTypes[0].unpackerPath = c.unpacker;
     start(settings);
     setEnv("KAV_SPY_EXIT", c.exit);
-    pressAfterRun(key::esc);
+    pressAfterRun(platform::key::esc);
     virusScanFile("DEMO.ZIP");
     EXPECT_EQ(messageOn(beforeKey(0)), (Message{"Not Scanned!", "DEMO.ZIP could not be unpacked for the scan"}));
     EXPECT_FALSE(workDirectoryThere());
@@ -289,7 +289,7 @@ TEST_F(VirusScanTest, TheWorkDirectoryGoesWithEverythingInItAndNothingOutsideIt)
   for (const char* name : {"CLEAN.ZIP", "TREE.ZIP"}) {
     SCOPED_TRACE(name);
     const std::size_t key = keysTaken();
-    pressAfterRun(key::esc);
+    pressAfterRun(platform::key::esc);
     virusScanFile(name);
     EXPECT_EQ(messageOn(beforeKey(key)), (Message{"Safe!", "No Virus Found."}));
     EXPECT_FALSE(workDirectoryThere());
@@ -319,7 +319,7 @@ TEST_F(VirusScanTest, AWorkDirectoryNameThatIsNoDirectoryOfItsOwnIsLeftAlone) {
     // scanned as it is.
     for (const Message& expected : {Message{"Safe!", "No Virus Found."}, Message{"Virus Alert!", "INFECTED.ZIP"}}) {
       const std::size_t key = keysTaken();
-      pressAfterRun(key::esc);
+      pressAfterRun(platform::key::esc);
       virusScanFile(expected.title == "Safe!" ? "CLEAN.ZIP" : "INFECTED.ZIP");
       EXPECT_EQ(messageOn(beforeKey(key)), expected);
     }
@@ -356,8 +356,8 @@ TEST_F(VirusScanTest, BatchScanSumsUpAtTheEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::size_t key = keysTaken();
-    pressAfterRun(key::esc);
-    for (std::size_t more = 1; more < c.told.size(); ++more) feed(key::esc);
+    pressAfterRun(platform::key::esc);
+    for (std::size_t more = 1; more < c.told.size(); ++more) feed(platform::key::esc);
     virusScanTagged(c.tagged);
     EXPECT_EQ(messagesFrom(key), c.told);
     EXPECT_EQ(kit::topWindow(), &frame::mainWindow());
@@ -369,9 +369,9 @@ TEST_F(VirusScanTest, BatchUncommentShowsOneFramePerArchive) {
   makeZip("ONE.ZIP", "first");
   makeZip("TWO.ZIP", "second");
   start();
-  pressAfterRun(key::enter);  // ONE.ZIP's frame
-  feed(key::esc);             // GONE.ZIP's error
-  pressAfterRun(key::enter);  // TWO.ZIP's frame
+  pressAfterRun(platform::key::enter);  // ONE.ZIP's frame
+  feed(platform::key::esc);             // GONE.ZIP's error
+  pressAfterRun(platform::key::enter);  // TWO.ZIP's frame
   uncommentTagged({"ONE.ZIP", "CLEAN.TXT", "GONE.ZIP", "TWO.ZIP"});
   ASSERT_EQ(keysTaken(), 3u);
   EXPECT_NE(beforeKey(0).text(3, 1, 80).find("[ Contents of C:\\FILES\\ONE.ZIP ]"), Text::npos);
@@ -380,7 +380,7 @@ TEST_F(VirusScanTest, BatchUncommentShowsOneFramePerArchive) {
   EXPECT_EQ(test::zipComment(archiveBytes("ONE.ZIP")), "");
   EXPECT_EQ(test::zipComment(archiveBytes("TWO.ZIP")), "");
 
-  feed(key::esc);
+  feed(platform::key::esc);
   uncommentTagged({});
   EXPECT_EQ(messageOn(beforeKey(3)), (Message{"Error!", "No files tagged!"}));
 }

@@ -62,7 +62,7 @@ TEST(WindowOutput, CharacterRules) {
     SCOPED_TRACE(c.what);
     FakeLaunchConsole screen(30, 8);
     for (int r = 0; r < 3; ++r)
-      for (int col = 0; col < 10; ++col) screen.at(11 + col, 3 + r) = Cell{std::uint8_t(kStartRows[r][col]), 0x1F};
+      for (int col = 0; col < 10; ++col) screen.at(11 + col, 3 + r) = platform::Cell{std::uint8_t(kStartRows[r][col]), 0x1F};
     screen.setCursor(c.column, c.row);
 
     WindowOutput window(screen, kWindow);
@@ -76,7 +76,7 @@ TEST(WindowOutput, CharacterRules) {
     for (int row = 1; row <= 8; ++row) {
       for (int column = 1; column <= 30; ++column) {
         bool inside = column >= 11 && column <= 20 && row >= 3 && row <= 5;
-        Cell cell = screen.at(column, row);
+        platform::Cell cell = screen.at(column, row);
         if (inside) {
           EXPECT_EQ(cell.attr, 0x1F) << column << "," << row;
         } else {

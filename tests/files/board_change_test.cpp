@@ -15,9 +15,9 @@ namespace kav::files {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr KeyCode kY = 0x1579;  // 'y'
-constexpr KeyCode kN = 0x316E;  // 'n'
-KeyCode k(char c) { return keyFor(c); }
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
+constexpr platform::KeyCode kN = 0x316E;  // 'n'
+platform::KeyCode k(char c) { return platform::keyFor(c); }
 
 const Text kQuestion = "UP.DIR changed since kav read it. Overwrite (Y/N)?";
 
@@ -57,15 +57,15 @@ TEST_F(BoardChangeTest, EachListCommandKeepsTheBoardsUploadAndLandsOnTheChosenEn
   // The highlight is on FILE1 (entry 2); the board appends ANEW meanwhile.
   const struct Case {
     const char* command;
-    std::vector<KeyCode> keys;
+    std::vector<platform::KeyCode> keys;
     std::vector<std::string> after;
   } cases[] = {
-      {"d", {k('d'), kY, kN, key::esc}, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
-      {"a", {k('a'), key::esc, key::esc}, {"FILE3   .ZIP", "FILE1   .ZIP", "NEW     .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
-      {"o", {k('o'), k('a'), key::esc}, {"ANEW    .ZIP", "FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP"}},
-      {"m to Games", {k('m'), key::down, key::enter, key::esc}, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"d", {k('d'), kY, kN, platform::key::esc}, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"a", {k('a'), platform::key::esc, platform::key::esc}, {"FILE3   .ZIP", "FILE1   .ZIP", "NEW     .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"o", {k('o'), k('a'), platform::key::esc}, {"ANEW    .ZIP", "FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP"}},
+      {"m to Games", {k('m'), platform::key::down, platform::key::enter, platform::key::esc}, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
       // The record editor's save, the name typed anew.
-      {"e", {k('e'), k('X'), key::pgDn, key::esc}, {"FILE3   .ZIP", "X           ", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"e", {k('e'), k('X'), platform::key::pgDn, platform::key::esc}, {"FILE3   .ZIP", "X           ", "FILE2   .ZIP", "ANEW    .ZIP"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -75,7 +75,7 @@ TEST_F(BoardChangeTest, EachListCommandKeepsTheBoardsUploadAndLandsOnTheChosenEn
     frame::browseState().filePos(1) = 2;
     boardUploadsWhileKavShowsTheList();
     const std::size_t first = keysTaken();
-    for (KeyCode key : c.keys) feed(key);
+    for (platform::KeyCode key : c.keys) feed(key);
     enterArea(1);
     watchPresents({});
 
@@ -93,7 +93,7 @@ TEST_F(BoardChangeTest, WithoutTheScreensQuestionAChangeOnAnotherEntryStillLands
   platform::setOverwriteQuestion({});  // as in a run without a screen
   writeUploads();
   boardUploadsWhileKavShowsTheList();
-  feed({k('d'), kY, kN, key::esc});
+  feed({k('d'), kY, kN, platform::key::esc});
   enterArea(1);
   ASSERT_TRUE(boardVersion);
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}));
@@ -104,7 +104,7 @@ TEST_F(BoardChangeTest, KavsOwnChangesAreNeverAskedAbout) {
   // Size update and add write the list in place and over, one after the
   // other; the sort then writes it over again.
   areaFile("UP", "FILE3.ZIP", 77);
-  feed({k('z'), k('a'), key::esc, k('o'), k('a'), key::esc});  // Esc: the editor on the new entry
+  feed({k('z'), k('a'), platform::key::esc, k('o'), k('a'), platform::key::esc});  // Esc: the editor on the new entry
   enterArea(1);
   for (std::size_t key = 0; key < keysTaken(); ++key) EXPECT_NE(messageText(key), kQuestion) << key;
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP", "NEW     .ZIP"}));

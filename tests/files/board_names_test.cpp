@@ -17,7 +17,7 @@ namespace kav::files {
 namespace {
 
 namespace fs = std::filesystem;
-KeyCode k(char c) { return keyFor(c); }
+platform::KeyCode k(char c) { return platform::keyFor(c); }
 
 class BoardNamesTest : public FileLevelBoard {
  protected:
@@ -76,7 +76,7 @@ TEST_F(BoardNamesTest, WhatTheBoardChangesBetweenTwoCommandsIsSeenByTheSecond) {
     writeBoard();
     // Alt-Z, its summary read; the board acts; Alt-Z again.
     boardActsWhenShown("Sizes of 3 entries", [&] { c.act(*this); });
-    feed({altKey('T'), altKey('Z'), key::space, altKey('Z'), key::space, key::esc});
+    feed({platform::altKey('T'), platform::altKey('Z'), platform::key::space, platform::altKey('Z'), platform::key::space, platform::key::esc});
     enterArea(1);
     for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(sizeOf(i + 1), c.between[i]) << c.what << ", FILE" << i + 1;
   }
@@ -95,7 +95,7 @@ TEST_F(BoardNamesTest, WhatTheBoardChangesDuringABatchIsSeenByItsLaterEntries) {
     areaFile("UP", "file4.zip", 40);
     // The directory was listed for FILE4 when its message shows.
     boardActsWhenShown("FILE4.ZIP", [&] { c.act(*this); });
-    feed({altKey('T'), altKey('Z'), key::space, key::esc});
+    feed({platform::altKey('T'), platform::altKey('Z'), platform::key::space, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(sizeOf(1), 40u) << c.what;
     for (unsigned i = 0; i < 3; ++i)
@@ -123,7 +123,7 @@ TEST_F(BoardNamesTest, ABatchListsEachDirectoryOnceAndSeesItsOwnChangesAtOnce) {
 
   // Alt-Z: every size found through one listing.
   once(listingsDuring([&] {
-    feed({altKey('T'), altKey('Z'), key::space, key::esc});
+    feed({platform::altKey('T'), platform::altKey('Z'), platform::key::space, platform::key::esc});
     enterArea(1);
   }));
   for (unsigned i = 1; i <= kEntries; ++i) ASSERT_EQ(board::u32At(recordOf("UP", i), 140), i);
@@ -132,12 +132,12 @@ TEST_F(BoardNamesTest, ABatchListsEachDirectoryOnceAndSeesItsOwnChangesAtOnce) {
   // temporary name and renamed, erased here; each later lookup sees those
   // changes without a new listing (the temporary name is gone, the moved
   // names are there).
-  const std::vector<KeyCode> allButTheLast = {altKey('T'), key::end, k('u')};
+  const std::vector<platform::KeyCode> allButTheLast = {platform::altKey('T'), platform::key::end, k('u')};
   once(listingsDuring([&] {
-    for (KeyCode key : allButTheLast) feed(key);
-    feed({altKey('M'), key::down, key::enter});
+    for (platform::KeyCode key : allButTheLast) feed(key);
+    feed({platform::altKey('M'), platform::key::down, platform::key::enter});
     feedIdle(1);  // nothing typed while the batch runs
-    feed({key::space, key::esc});
+    feed({platform::key::space, platform::key::esc});
     enterArea(1);
   }));
   EXPECT_EQ(headerCount("UP"), 1u);
@@ -152,10 +152,10 @@ TEST_F(BoardNamesTest, ABatchListsEachDirectoryOnceAndSeesItsOwnChangesAtOnce) {
   // Alt-D "in DOS too" in Games: the names the move created are found and
   // erased, every one but the last entry's.
   once(listingsDuring([&] {
-    for (KeyCode key : allButTheLast) feed(key);
-    feed({altKey('D'), k('y'), k('y'), k('n')});
+    for (platform::KeyCode key : allButTheLast) feed(key);
+    feed({platform::altKey('D'), k('y'), k('y'), k('n')});
     feedIdle(1);
-    feed({key::space, key::esc});
+    feed({platform::key::space, platform::key::esc});
     enterArea(2);
   }));
   EXPECT_EQ(headerCount("GAMES"), 1u);

@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BoardChange;
 
-constexpr KeyCode kY = 0x1579;  // 'y'
-KeyCode k(char c) { return keyFor(c); }
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
+platform::KeyCode k(char c) { return platform::keyFor(c); }
 
 const std::string kTarget = "FILE5   .ZIP";
 const std::string kSecond = "FILE7   .ZIP";  // the batches' other tagged entry
@@ -50,14 +50,14 @@ enum class Effect { removed, inserted, renamed, described, sized, moved, sorted 
 
 struct Command {
   const char* name;
-  std::vector<KeyCode> keys;  // from the highlight on FILE5
+  std::vector<platform::KeyCode> keys;  // from the highlight on FILE5
   Effect effect;
   bool batch = false;  // on FILE5 and FILE7, tagged
 };
 
 // Tags FILE5 and FILE7 and comes back to FILE5.
-std::vector<KeyCode> tagged(std::vector<KeyCode> command) {
-  std::vector<KeyCode> keys = {k('t'), key::down, key::down, k('t'), key::up, key::up};
+std::vector<platform::KeyCode> tagged(std::vector<platform::KeyCode> command) {
+  std::vector<platform::KeyCode> keys = {k('t'), platform::key::down, platform::key::down, k('t'), platform::key::up, platform::key::up};
   keys.insert(keys.end(), command.begin(), command.end());
   return keys;
 }
@@ -65,14 +65,14 @@ std::vector<KeyCode> tagged(std::vector<KeyCode> command) {
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
       {"d", {k('d'), kY, kY}, Effect::removed},
-      {"Alt-D", tagged({altKey('D'), kY, kY}), Effect::removed, true},
+      {"Alt-D", tagged({platform::altKey('D'), kY, kY}), Effect::removed, true},
       {"a", {k('a')}, Effect::inserted},
-      {"e", {k('e'), k('X'), key::pgDn}, Effect::renamed},
-      {"x", {k('x'), kY, k('n'), k('e'), k('w'), key::esc}, Effect::described},
+      {"e", {k('e'), k('X'), platform::key::pgDn}, Effect::renamed},
+      {"x", {k('x'), kY, k('n'), k('e'), k('w'), platform::key::esc}, Effect::described},
       {"z", {k('z')}, Effect::sized},
-      {"Alt-Z", tagged({altKey('Z')}), Effect::sized, true},
-      {"m", {k('m'), key::down, key::enter}, Effect::moved},
-      {"Alt-M", tagged({altKey('M'), key::down, key::enter}), Effect::moved, true},
+      {"Alt-Z", tagged({platform::altKey('Z')}), Effect::sized, true},
+      {"m", {k('m'), platform::key::down, platform::key::enter}, Effect::moved},
+      {"Alt-M", tagged({platform::altKey('M'), platform::key::down, platform::key::enter}), Effect::moved, true},
       {"o", {k('o'), k('a')}, Effect::sorted},
   };
   return all;
@@ -139,7 +139,7 @@ class BoardWritesTest : public FileLevelBoard {
           r.boardRemoved.insert(name);
       });
     });
-    for (KeyCode key : command.keys) feed(key);
+    for (platform::KeyCode key : command.keys) feed(key);
     runUntilKeysRunOut([&] { enterArea(1); });
     watchKeys({});
     testing::BoardWriteSteps steps =

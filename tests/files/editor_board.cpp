@@ -53,7 +53,7 @@ bool EditorBoard::runs(const std::function<void()>& body) {
   try {
     body();
     return true;
-  } catch (const NoMoreKeys&) {
+  } catch (const platform::NoMoreKeys&) {
     return false;
   }
 }

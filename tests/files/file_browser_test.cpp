@@ -21,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr KeyCode kY = 0x1579;  // 'y'
-constexpr KeyCode kN = 0x316E;  // 'n'
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
+constexpr platform::KeyCode kN = 0x316E;  // 'n'
 
-KeyCode k(char c) { return keyFor(c); }
+platform::KeyCode k(char c) { return platform::keyFor(c); }
 
 class FileBrowserTest : public FileLevelBoard {
  protected:
@@ -46,7 +46,7 @@ TEST_F(FileBrowserTest, EnteringShowsTitleListPanelAndHintLine) {
   model.ownerUser = 345;
   model.size = 123456;
   writeList("UP", 2, {board::entryBytes(model, "Read me first"), board::entryBytes({}, "Second")});
-  feed(key::esc);
+  feed(platform::key::esc);
   enterArea(1);
 
   // The title centred over 72 double lines.
@@ -70,11 +70,11 @@ TEST_F(FileBrowserTest, EnteringShowsTitleListPanelAndHintLine) {
     SCOPED_TRACE(f.label);
     EXPECT_EQ(panelText(0, f.row, f.labelCol, len), f.label);
     EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.labelCol).attr, 0x70);
-    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.labelCol + len), (Cell{0xDF, 0x01}));
-    EXPECT_EQ(beforeKey(0).cell(13 + f.row, 4 + f.labelCol), (Cell{0xDC, 0x01}));
+    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.labelCol + len), (platform::Cell{0xDF, 0x01}));
+    EXPECT_EQ(beforeKey(0).cell(13 + f.row, 4 + f.labelCol), (platform::Cell{0xDC, 0x01}));
     EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.fieldCol).attr, 0x70);
-    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.fieldCol + f.fieldWidth), (Cell{0xDF, 0x01}));
-    EXPECT_EQ(beforeKey(0).cell(13 + f.row, 4 + f.fieldCol + f.fieldWidth - 1), (Cell{0xDC, 0x01}));
+    EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.fieldCol + f.fieldWidth), (platform::Cell{0xDF, 0x01}));
+    EXPECT_EQ(beforeKey(0).cell(13 + f.row, 4 + f.fieldCol + f.fieldWidth - 1), (platform::Cell{0xDC, 0x01}));
   }
   // The values of entry 1, each in its place and width.
   const struct {
@@ -122,7 +122,7 @@ TEST_F(FileBrowserTest, TheTitleCountsTheEntriesThereAndTellsADisagreeingHeader)
     for (unsigned i = 0; i < c.inFile; ++i) entries.push_back(board::entryBytes({}, "Entry"));
     writeList("UP", c.header, entries);
     const std::size_t base = keysTaken();
-    feed(key::esc);
+    feed(platform::key::esc);
     enterArea(1);
     EXPECT_NE(titleLine(base).find(c.title), Text::npos) << titleLine(base);
   }
@@ -130,7 +130,7 @@ TEST_F(FileBrowserTest, TheTitleCountsTheEntriesThereAndTellsADisagreeingHeader)
 
 TEST_F(FileBrowserTest, PanelFollowsTheHighlight) {
   writeNumberedList("UP", 3, {.size = 70000});
-  feed({key::down, key::down, key::esc});
+  feed({platform::key::down, platform::key::down, platform::key::esc});
   enterArea(1);
   const FileInfoField& name = fileInfoField(FileInfoItem::name);
   EXPECT_EQ(panelText(1, name.row, name.valueCol, 12), "FILE2.ZIP   ");
@@ -145,7 +145,7 @@ TEST_F(FileBrowserTest, PanelValuesOfUnusualRecords) {
   e[12] = 'Q';          // 13 characters, no NUL: the name shows 12
   board::putU16At(e, 134, 1);  // no extended description
   writeList("UP", 1, {e});
-  feed(key::esc);
+  feed(platform::key::esc);
   enterArea(1);
   EXPECT_EQ(panelText(0, 2, 11, 12), "ABCDEFGH.ZIP");
   EXPECT_EQ(panelText(0, 8, 42, 9), "-12345678");
@@ -156,25 +156,25 @@ TEST_F(FileBrowserTest, PanelValuesOfUnusualRecords) {
 TEST_F(FileBrowserTest, LeavingTakesBothWindowsAwayAndReleasesTheKeys) {
   writeNumberedList("UP", 3);
   const kit::ScreenImage before = kit::saveScreen();
-  feed(key::esc);
+  feed(platform::key::esc);
   enterArea(1);
   const kit::ScreenImage after = kit::saveScreen();
   // Rows 2 to 24 as before; the hint line is the area level's to draw again.
   ASSERT_EQ(before.cells.size(), after.cells.size());
   for (std::size_t i = 80; i < 24 * 80; ++i) ASSERT_EQ(before.cells[i], after.cells[i]) << i;
-  for (char c : Text("acdemopstuvxz[]")) EXPECT_FALSE(kit::pickKeys().commandFor(keyFor(c))) << c;
-  for (char c : Text("CDMSTUVZ")) EXPECT_FALSE(kit::pickKeys().commandFor(altKey(c))) << c;
-  EXPECT_TRUE(kit::pickKeys().commandFor(key::down));
+  for (char c : Text("acdemopstuvxz[]")) EXPECT_FALSE(kit::pickKeys().commandFor(platform::keyFor(c))) << c;
+  for (char c : Text("CDMSTUVZ")) EXPECT_FALSE(kit::pickKeys().commandFor(platform::altKey(c))) << c;
+  EXPECT_TRUE(kit::pickKeys().commandFor(platform::key::down));
 }
 
 TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
   writeNumberedList("UP", 10);
   writeNumberedList("GAMES", 3);
-  feed({key::down, key::down, key::down, key::down, key::down, key::down, key::esc});  // keys 0-6
+  feed({platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::esc});  // keys 0-6
   enterArea(1);
-  feed(key::esc);  // key 7
+  feed(platform::key::esc);  // key 7
   enterArea(2);
-  feed(key::esc);  // key 8
+  feed(platform::key::esc);  // key 8
   enterArea(1);
   EXPECT_EQ(highlightedRow(0), 1);  // a first visit opens on entry 1
   EXPECT_EQ(highlightedRow(7), 1);
@@ -189,13 +189,13 @@ TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
 TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
   writeNumberedList("UP", 20);
   writeNumberedList("GAMES", 20);
-  for (int i = 0; i < 9; ++i) feed(key::down);  // 0-8: entry 10 on the last row
-  feed(key::esc);                               // 9
+  for (int i = 0; i < 9; ++i) feed(platform::key::down);  // 0-8: entry 10 on the last row
+  feed(platform::key::esc);                               // 9
   enterArea(1);
-  feed(key::esc);  // 10
+  feed(platform::key::esc);  // 10
   enterArea(1);
   frame::browseState().filePos(2) = 8;  // as a search that found entry 8 leaves it
-  feed(key::esc);                       // 11
+  feed(platform::key::esc);                       // 11
   enterArea(2);
   EXPECT_EQ(listRow(9, 1), "    6 FILE6   .ZIP   Entry 6");
   EXPECT_EQ(highlightedRow(9), 5);
@@ -208,7 +208,7 @@ TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
 TEST_F(FileBrowserTest, UpperCaseLettersAndTheAreaLevelsLettersDoNothing) {
   writeNumberedList("UP", 5);
   const std::string made = listOf("UP");
-  feed({k('A'), k('D'), k('T'), k('f'), key::esc});
+  feed({k('A'), k('D'), k('T'), k('f'), platform::key::esc});
   enterArea(1);
   EXPECT_EQ(listOf("UP"), made);
   EXPECT_EQ(keysTaken(), 5u);
@@ -217,19 +217,19 @@ TEST_F(FileBrowserTest, UpperCaseLettersAndTheAreaLevelsLettersDoNothing) {
 
 TEST_F(FileBrowserTest, TagsMoveWithAddAndDeleteAndAreGoneOnReentry) {
   writeNumberedList("UP", 5);
-  feed({key::down, key::down, k('t'),     // 0-2: tag entry 3
-        key::home, k('a'),                // 3-4: add after entry 1
-        key::esc,                         // 5: leave the editor it opens
-        key::home,                        // 6
+  feed({platform::key::down, platform::key::down, k('t'),     // 0-2: tag entry 3
+        platform::key::home, k('a'),                // 3-4: add after entry 1
+        platform::key::esc,                         // 5: leave the editor it opens
+        platform::key::home,                        // 6
         k('d'), kY, kN,                   // 7-9: delete entry 1, keep its file
-        key::esc});                       // 10
+        platform::key::esc});                       // 10
   enterArea(1);
   EXPECT_EQ(listRow(3, 3), "\x04   3 FILE3   .ZIP   Entry 3");
   EXPECT_EQ(listRow(6, 4), "\x04   4 FILE3   .ZIP   Entry 3");
   EXPECT_EQ(listRow(6, 2), "    2 NEW     .ZIP   New Record");
   EXPECT_EQ(listRow(10, 3), "\x04   3 FILE3   .ZIP   Entry 3");
   EXPECT_EQ(listRow(10, 2), "    2 FILE2   .ZIP   Entry 2");
-  feed(key::esc);  // 11
+  feed(platform::key::esc);  // 11
   enterArea(1);
   for (int row = 1; row <= 5; ++row) EXPECT_NE(listRow(11, row).substr(0, 1), "\x04") << row;
 }
@@ -237,7 +237,7 @@ TEST_F(FileBrowserTest, TagsMoveWithAddAndDeleteAndAreGoneOnReentry) {
 TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
   writeNumberedList("UP", 5);
   const std::string made = listOf("UP");
-  feed({key::down, key::down, k('a'), key::esc, key::esc});  // the editor opens on it and is left
+  feed({platform::key::down, platform::key::down, k('a'), platform::key::esc, platform::key::esc});  // the editor opens on it and is left
   enterArea(1);
   EXPECT_EQ(headerCount("UP"), 6u);
   EXPECT_EQ(recordOf("UP", 4), board::defaultEntryBytes());
@@ -256,16 +256,16 @@ TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
   std::uint16_t current = 3;
   addFileEntry(current);
   EXPECT_EQ(current, 4);
-  ASSERT_TRUE(keyWaiting());
-  EXPECT_EQ(readKey(), key::enter);
-  EXPECT_FALSE(keyWaiting());
+  ASSERT_TRUE(platform::keyWaiting());
+  EXPECT_EQ(platform::readKey(), platform::key::enter);
+  EXPECT_FALSE(platform::keyWaiting());
 }
 
 TEST_F(FileBrowserTest, AddToAFullListIsRefusedInWords) {
   std::vector<std::string> entries(10000, board::entryBytes({}, "x"));
   writeList("UP", 10000, entries);
   const std::string made = listOf("UP");
-  feed({k('a'), key::space, key::esc});
+  feed({k('a'), platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(listOf("UP"), made);
   EXPECT_EQ(messageTitle(1), "Error!");
@@ -281,7 +281,7 @@ TEST_F(FileBrowserTest, KeysTypedIntoAReadOnlyDescriptionActOnNothing) {
   const std::string ext = testing::extEntryBytes("FILE    .ZIP", std::string(600, 'D'));
   writeBytes("DATA/UP.EXT", ext);
   const std::string list = listOf("UP");
-  feed({k('x'), k('o'), k('n'), k('d'), k('y'), k('a'), k('t'), key::esc, key::esc});
+  feed({k('x'), k('o'), k('n'), k('d'), k('y'), k('a'), k('t'), platform::key::esc, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(keysTaken(), 9u);
   EXPECT_EQ(readBytes("DATA/UP.EXT"), ext);
@@ -306,7 +306,7 @@ TEST_F(FileBrowserTest, DeleteKeepsTheHighlightInTheList) {
     writeNumberedList("UP", c.count);
     frame::browseState().filePos(1) = static_cast<std::uint16_t>(c.at);
     const std::size_t first = keysTaken();
-    feed({k('d'), kY, kN, key::esc});
+    feed({k('d'), kY, kN, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(namesOf("UP"), c.left);
     EXPECT_EQ(headerCount("UP"), c.count - 1);
@@ -329,15 +329,15 @@ TEST_F(FileBrowserTest, DeletingTheOnlyEntryEndsTheFileLevel) {
 
 TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
   const struct {
-    KeyCode answer;
+    platform::KeyCode answer;
     bool kept;
-  } cases[] = {{kN, true}, {key::esc, true}, {kY, false}, {k('Y'), false}};
+  } cases[] = {{kN, true}, {platform::key::esc, true}, {kY, false}, {k('Y'), false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(keyName(c.answer));
+    SCOPED_TRACE(platform::keyName(c.answer));
     writeNumberedList("UP", 2);
     areaFile("UP", "FILE1.ZIP", 10);
     frame::browseState().filePos(1) = 1;
-    feed({k('d'), kY, c.answer, key::esc});
+    feed({k('d'), kY, c.answer, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(namesOf("UP"), std::vector<std::string>{"FILE2   .ZIP"});
     EXPECT_EQ(areaFileThere("UP", "FILE1.ZIP"), c.kept);
@@ -358,7 +358,7 @@ TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
   frame::browseState().filePos(1) = 2;
   feed(k('x'));  // a new start for entry 2's description
   feedText("New ");
-  feed({key::esc, k('d'), kY, kN, key::esc});
+  feed({platform::key::esc, k('d'), kY, kN, platform::key::esc});
   enterArea(1);
   for (const char* name : {"DATA/UP.DIR", "DATA/UP.EXT"}) EXPECT_TRUE(fs::is_symlink(hostPath(name))) << name;
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP"}));
@@ -371,7 +371,7 @@ TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
 TEST_F(FileBrowserTest, AnythingButYLeavesTheEntry) {
   writeNumberedList("UP", 2);
   const std::string made = listOf("UP");
-  feed({k('d'), kN, k('d'), key::enter, key::esc});
+  feed({k('d'), kN, k('d'), platform::key::enter, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(listOf("UP"), made);
 }
@@ -379,7 +379,7 @@ TEST_F(FileBrowserTest, AnythingButYLeavesTheEntry) {
 TEST_F(FileBrowserTest, CreditProgramSeesTheUploaderAndTheKilobytes) {
   installCreditProgram();
   const struct {
-    KeyCode answer;
+    platform::KeyCode answer;
     std::uint16_t ownerSystem;
     const char* log;
   } cases[] = {
@@ -395,9 +395,9 @@ TEST_F(FileBrowserTest, CreditProgramSeesTheUploaderAndTheKilobytes) {
     frame::browseState().filePos(1) = 1;
     const std::size_t first = keysTaken();
     if (c.ownerSystem == 0)
-      feed({k('d'), kY, kN, c.answer, key::esc});
+      feed({k('d'), kY, kN, c.answer, platform::key::esc});
     else
-      feed({k('d'), kY, kN, key::esc});
+      feed({k('d'), kY, kN, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(creditLog(), c.log);
     if (c.ownerSystem == 0) {
@@ -413,13 +413,13 @@ TEST_F(FileBrowserTest, AFailedRewriteIsToldAndTheListStays) {
   testing::FaultFileSystem faults;
   faults.failRenames(dos::accessDenied);
   const struct {
-    std::vector<KeyCode> keys;
+    std::vector<platform::KeyCode> keys;
     std::size_t errorKey;  // the key taken while the error is up
   } cases[] = {{{k('d'), kY, kN}, 3}, {{k('a')}, 1}};
   for (const auto& c : cases) {
     const std::size_t first = keysTaken();
-    for (KeyCode key : c.keys) feed(key);
-    feed({key::space, key::space, key::esc});
+    for (platform::KeyCode key : c.keys) feed(key);
+    feed({platform::key::space, platform::key::space, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(listOf("UP"), made);
     EXPECT_EQ(messageTitle(first + c.errorKey), "Error!");
@@ -431,7 +431,7 @@ TEST_F(FileBrowserTest, AFailedRewriteIsToldAndTheListStays) {
 TEST_F(FileBrowserTest, LongLinesAreCutTo71Characters) {
   const std::string description(58, 'd');
   writeList("UP", 1, {board::entryBytes({.name = "LONGNAME.ZIP"}, description)});
-  feed(key::esc);
+  feed(platform::key::esc);
   enterArea(1);
   const Text line = "    1 LONGNAME.ZIP   " + description;
   EXPECT_EQ(beforeKey(0).text(4, 4, 72), line.substr(0, 71) + " ");
@@ -439,20 +439,20 @@ TEST_F(FileBrowserTest, LongLinesAreCutTo71Characters) {
 
 TEST_F(FileBrowserTest, TagAllTagsExactlyTheEntriesOfTheList) {
   writeNumberedList("UP", 12);
-  feed({altKey('T'), key::esc});
+  feed({platform::altKey('T'), platform::key::esc});
   enterArea(1);
   for (std::uint32_t i = 1; i <= 12; ++i) EXPECT_TRUE(board::tagTable.isTagged(i)) << i;
   EXPECT_FALSE(board::tagTable.isTagged(13));
   EXPECT_EQ(board::tagTable.taggedCount(9999), 12u);
   for (int row = 1; row <= 5; ++row) EXPECT_EQ(listRow(1, row).substr(0, 1), "\x04") << row;
-  feed({altKey('U'), key::esc});
+  feed({platform::altKey('U'), platform::key::esc});
   enterArea(1);
   EXPECT_EQ(board::tagTable.taggedCount(9999), 0u);
 }
 
 TEST_F(FileBrowserTest, TagAndUntagOneEntry) {
   writeNumberedList("UP", 3);
-  feed({key::down, k('t'), key::down, k('t'), k('u'), key::esc});
+  feed({platform::key::down, k('t'), platform::key::down, k('t'), k('u'), platform::key::esc});
   enterArea(1);
   EXPECT_FALSE(board::tagTable.isTagged(1));
   EXPECT_TRUE(board::tagTable.isTagged(2));
@@ -469,9 +469,9 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
     entries.push_back(board::entryBytes({.name = name + ".ZIP"}, "e"));
   }
   writeList("UP", 10002, entries);
-  feed({key::end, k('t'), key::space,  // 0-2
-        altKey('T'), key::space,       // 3-4
-        key::esc});                    // 5
+  feed({platform::key::end, k('t'), platform::key::space,  // 0-2
+        platform::altKey('T'), platform::key::space,       // 3-4
+        platform::key::esc});                    // 5
   enterArea(1);
   EXPECT_EQ(messageTitle(2), "Error!");
   EXPECT_EQ(messageText(2), "Entry 10002 cannot be tagged: only entries 1 to 9999 can.");
@@ -499,11 +499,11 @@ TEST_F(FileBrowserTest, CommentRemovalWritesTheNewSizeIntoTheRecord) {
   constexpr int kRunMs = 60000;  // time for the program, with no key
   feed(k('c'));
   feedIdle(kRunMs);
-  feed({k('x'), key::down, k('t'), key::down, k('t'), altKey('C')});
+  feed({k('x'), platform::key::down, k('t'), platform::key::down, k('t'), platform::altKey('C')});
   feedIdle(kRunMs);
   feed(k('x'));
   feedIdle(kRunMs);
-  feed({k('x'), key::esc});
+  feed({k('x'), platform::key::esc});
   enterArea(1);
   EXPECT_EQ(keysTaken(), 10u);
   for (unsigned entry : {1u, 2u}) {
@@ -535,9 +535,9 @@ TEST_F(FileBrowserTest, ASizeCommentRemovalCannotRecordIsTold) {
   feed(k('c'));
   feedIdle(kRunMs);
   // Each message has two rows, a key each.
-  feed({k('x'), key::space, key::space, key::down, k('t'), altKey('C')});
+  feed({k('x'), platform::key::space, platform::key::space, platform::key::down, k('t'), platform::altKey('C')});
   feedIdle(kRunMs);
-  feed({k('x'), key::space, key::space, key::esc});
+  feed({k('x'), platform::key::space, platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(keysTaken(), 11u);
   EXPECT_EQ(listOf("UP"), made);
@@ -553,7 +553,7 @@ TEST_F(FileBrowserTest, ASizeCommentRemovalCannotRecordIsTold) {
 TEST_F(FileBrowserTest, AShellThatCannotStartIsTold) {
   writeNumberedList("UP", 1);
   setEnv("COMSPEC", "/nonexistent/COMMAND.COM");
-  feed({altKey('S'), key::space, key::esc});
+  feed({platform::altKey('S'), platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(messageTitle(1), "Error!");
   EXPECT_EQ(messageText(1), "Cannot start the shell /nonexi.../COMMAND.COM: file not found.");
@@ -570,7 +570,7 @@ TEST_F(FileBrowserTest, SizeUpdateTakesTheFilesLengthWithoutWaiting) {
     areaFile("UP", "NEW.ZIP", c.bytes);
     const std::string made = listOf("UP");
     const std::size_t first = keysTaken();
-    feed({k('z'), key::esc});  // Esc ends the file level: z waits for no key
+    feed({k('z'), platform::key::esc});  // Esc ends the file level: z waits for no key
     enterArea(1);
     std::string expected = made;
     board::putU32At(expected, board::kRecord + 140, static_cast<std::uint32_t>(c.bytes));
@@ -584,8 +584,8 @@ TEST_F(FileBrowserTest, SizeUpdateOfAMissingOrUnmeasurableFileLeavesTheRecord) {
   makeDirectories("../FILES/UP/DIR.ZIP");
   const std::string made = listOf("UP");
   feed({k('z'),                      // 0: not there, no key awaited
-        key::down, k('z'), key::space,  // 1-3: cannot be measured: told
-        key::space, key::esc});         // the rest of the words, if any
+        platform::key::down, k('z'), platform::key::space,  // 1-3: cannot be measured: told
+        platform::key::space, platform::key::esc});         // the rest of the words, if any
   enterArea(1);
   EXPECT_EQ(listOf("UP"), made);
   EXPECT_EQ(messageTitle(3), "Error!");
@@ -594,17 +594,17 @@ TEST_F(FileBrowserTest, SizeUpdateOfAMissingOrUnmeasurableFileLeavesTheRecord) {
 
 TEST_F(FileBrowserTest, SearchKeysNeedASpecAndThenLeaveForTheAreaLevel) {
   writeNumberedList("UP", 3);
-  feed({k('['), key::space, key::esc});
+  feed({k('['), platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(messageText(1), "Need to define a Search Spec first!");
-  EXPECT_FALSE(keyWaiting());
+  EXPECT_FALSE(platform::keyWaiting());
 
   frame::browseState().searchSpec = "*.ZIP";
   for (char c : {'[', ']'}) {
     feed(k(c));  // no Esc: the queued one ends the file level
     enterArea(1);
-    ASSERT_TRUE(keyWaiting());
-    EXPECT_EQ(readKey(), keyFor(c));
+    ASSERT_TRUE(platform::keyWaiting());
+    EXPECT_EQ(platform::readKey(), platform::keyFor(c));
   }
 }
 
@@ -612,7 +612,7 @@ TEST_F(FileBrowserTest, SearchSpecIsEditedAtTheFileLevel) {
   writeNumberedList("UP", 3);
   feed({k('s')});
   feedText("*.zip");
-  feed({key::enter, key::esc});
+  feed({platform::key::enter, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(frame::browseState().searchSpec, "*.ZIP");
 }
@@ -633,9 +633,9 @@ TEST_F(FileBrowserTest, DeleteTaggedRemovesThemInOneRewrite) {
   writeNumberedList("UP", 5);
   for (const char* f : {"FILE2.ZIP", "FILE5.ZIP"}) areaFile("UP", f, 5);  // FILE4 is not there
   testing::FaultFileSystem counting;
-  feed({key::down, k('t'), key::down, key::down, k('t'),  // 0-4: tag 2 and 4
-        altKey('D'), kY, kY,                              // 5-7
-        key::space, key::esc});                           // 8-9
+  feed({platform::key::down, k('t'), platform::key::down, platform::key::down, k('t'),  // 0-4: tag 2 and 4
+        platform::altKey('D'), kY, kY,                              // 5-7
+        platform::key::space, platform::key::esc});                           // 8-9
   enterArea(1);
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP", "FILE5   .ZIP"}));
   EXPECT_EQ(headerCount("UP"), 3u);
@@ -664,7 +664,7 @@ TEST_F(FileBrowserTest, DeleteTaggedAsksForTheCreditOnce) {
   for (std::uint16_t user : {7, 8, 9})
     entries.push_back(board::entryBytes({.name = "U" + std::to_string(user) + "      .ZIP", .ownerSystem = 0, .ownerUser = user, .size = 4096}, "u"));
   writeList("UP", 3, entries);
-  feed({altKey('T'), altKey('D'), kY, kN, kY, key::space, key::esc});
+  feed({platform::altKey('T'), platform::altKey('D'), kY, kN, kY, platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(creditLog(), "UTS.EXE 7 -1 -4\nUTS.EXE 8 -1 -4\nUTS.EXE 9 -1 -4\n");
   EXPECT_EQ(messageText(4), "Remove credit too (Y/N)?");
@@ -675,7 +675,7 @@ TEST_F(FileBrowserTest, DeleteTaggedAsksForTheCreditOnce) {
 TEST_F(FileBrowserTest, BatchesWithNothingTaggedSaySo) {
   writeNumberedList("UP", 3);
   const std::string made = listOf("UP");
-  feed({altKey('D'), key::space, altKey('Z'), key::space, key::esc});
+  feed({platform::altKey('D'), platform::key::space, platform::altKey('Z'), platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(listOf("UP"), made);
   EXPECT_EQ(messageText(1), "No entries are tagged.");
@@ -686,7 +686,7 @@ TEST_F(FileBrowserTest, SizeUpdateOfTaggedEntries) {
   writeNumberedList("UP", 4, {.size = 500});
   areaFile("UP", "FILE1.ZIP", 500);
   areaFile("UP", "FILE2.ZIP", 0);
-  feed({k('t'), key::down, k('t'), key::down, k('t'), altKey('Z'), key::space, key::esc});
+  feed({k('t'), platform::key::down, k('t'), platform::key::down, k('t'), platform::altKey('Z'), platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(board::u32At(recordOf("UP", 1), 140), 500u);
   EXPECT_EQ(board::u32At(recordOf("UP", 2), 140), 0u);

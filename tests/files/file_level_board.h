@@ -46,7 +46,7 @@ class FileLevelBoard : public testing::ScreenFixture {
   //
   // List row `row` (1 to 5) without the padding blanks.
   Text listRow(std::size_t k, int row) const;
-  Cell listCell(std::size_t k, int row, int col = 1) const { return beforeKey(k).cell(3 + row, 3 + col); }
+  platform::Cell listCell(std::size_t k, int row, int col = 1) const { return beforeKey(k).cell(3 + row, 3 + col); }
   // A panel value at window row, column, width.
   Text panelText(std::size_t k, int row, int col, int width) const {
     return beforeKey(k).text(12 + row, 3 + col, width);

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-KeyCode k(char c) { return keyFor(c); }
+platform::KeyCode k(char c) { return platform::keyFor(c); }
 
 // A .EXT entry: the name field as the list stores it, the length, the text.
 std::string extEntryBytes(const std::string& nameField, const std::string& text) {
@@ -31,7 +31,7 @@ class FileMoveSortTest : public FileLevelBoard {
   // On 25 rows the destination list spans rows 11 to 23, columns 28 to 75:
   // item i of the first page on row 11 + i, inside from column 29.
   Text destinationRow(std::size_t key, int item) const { return beforeKey(key).text(11 + item, 29, 46); }
-  Cell destinationCell(std::size_t key, int item) const { return beforeKey(key).cell(11 + item, 29); }
+  platform::Cell destinationCell(std::size_t key, int item) const { return beforeKey(key).cell(11 + item, 29); }
   // The messages shown while the program worked without waiting.
   void watchMessages() {
     watchPresents([this](const testing::ScreenShot& s) {
@@ -50,17 +50,17 @@ TEST_F(FileMoveSortTest, DestinationListShowsTheAreasAndEscChangesNothing) {
   areaFile("UP", "FILE1.ZIP", 10);
   const std::string made = listOf("UP");
   feed({k('m'),                      // 0
-        k('d'), k('t'), altKey('M'),  // 1-3: the file level's keys do nothing here
-        key::down, key::esc,          // 4-5
-        k('t'), key::esc});           // 6-7: and work again afterwards
+        k('d'), k('t'), platform::altKey('M'),  // 1-3: the file level's keys do nothing here
+        platform::key::down, platform::key::esc,          // 4-5
+        k('t'), platform::key::esc});           // 6-7: and work again afterwards
   enterArea(1);
 
   const testing::ScreenShot& shot = beforeKey(1);
   const std::size_t title = shot.text(11, 28, 48).find("[ Destination ]");
   ASSERT_NE(title, Text::npos);
   EXPECT_EQ(shot.cell(11, 28 + static_cast<int>(title)).attr, 0x70);
-  EXPECT_EQ(shot.cell(11, 28), (Cell{0xC9, 0x1B}));
-  EXPECT_EQ(shot.cell(23, 75), (Cell{0xBC, 0x1B}));
+  EXPECT_EQ(shot.cell(11, 28), (platform::Cell{0xC9, 0x1B}));
+  EXPECT_EQ(shot.cell(23, 75), (platform::Cell{0xBC, 0x1B}));
   EXPECT_EQ(destinationRow(1, 1), Text("  0  Uploads").append(34, ' '));
   EXPECT_EQ(destinationCell(1, 1).attr, 0x3F);
   EXPECT_EQ(destinationRow(1, 2).substr(0, 10), "  1  Games");
@@ -81,7 +81,7 @@ TEST_F(FileMoveSortTest, DestinationListShowsTheAreasAndEscChangesNothing) {
 TEST_F(FileMoveSortTest, TheSameAreaIsRefused) {
   writeNumberedList("UP", 2);
   const std::string made = listOf("UP");
-  feed({k('m'), key::enter, key::space, key::esc});
+  feed({k('m'), platform::key::enter, platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(messageTitle(2), "Error!");
   EXPECT_EQ(messageText(2), "Can't move to the same file area!");
@@ -95,7 +95,7 @@ TEST_F(FileMoveSortTest, AnEntryMovesWithItsFileAndDescriptionIntoAnAreaWithoutL
   const std::string moved = recordOf("UP", 2);
   ASSERT_EQ(static_cast<std::uint8_t>(moved[135]) & 0x80, 0x80);  // bit 15 of the mask
   writeBytes("DATA/UP.EXT", extEntryBytes("FILE1   .ZIP", "one") + extEntryBytes("FILE2   .ZIP", "Second\r\nfile"));
-  feed({key::down, k('m'), key::down, key::enter, k('t'), key::esc});
+  feed({platform::key::down, k('m'), platform::key::down, platform::key::enter, k('t'), platform::key::esc});
   enterArea(1);
 
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP"}));
@@ -121,7 +121,7 @@ TEST_F(FileMoveSortTest, MovingTheOnlyFileEndsTheFileLevel) {
   writeNumberedList("UTIL", 2);
   const std::string made = listOf("UP");
   areaFile("UP", "FILE1.ZIP", 5);
-  feed({k('m'), key::down, key::down, key::enter});  // no Esc: the file level ends by itself
+  feed({k('m'), platform::key::down, platform::key::down, platform::key::enter});  // no Esc: the file level ends by itself
   enterArea(1);
   EXPECT_EQ(keysTaken(), 4u);
   std::string emptied = made.substr(0, board::kRecord);
@@ -138,7 +138,7 @@ TEST_F(FileMoveSortTest, AFailedCopyIsToldAndLosesNothing) {
   writeBytes("DATA/UP.EXT", extEntryBytes("FILE1   .ZIP", "kept"));
   const std::string made = listOf("UP");
   fs::remove_all(hostPath("../FILES/GAMES"));  // nowhere to copy to
-  feed({k('m'), key::down, key::enter, key::space, key::esc});
+  feed({k('m'), platform::key::down, platform::key::enter, platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(messageTitle(3), "Error!");
   // Games stores its path without the closing backslash.
@@ -155,10 +155,10 @@ TEST_F(FileMoveSortTest, MoveTaggedTakesTheTaggedEntriesToOneDestination) {
   writeNumberedList("UTIL", 1);
   for (const char* f : {"FILE2.ZIP", "FILE4.ZIP", "FILE5.ZIP"}) areaFile("UP", f, 7);
   watchMessages();
-  feed({key::down, k('t'), key::down, key::down, k('t'), key::down, k('t'),  // 0-6: tags 2, 4, 5
-        altKey('M'), key::down, key::down, key::enter});                      // 7-10
+  feed({platform::key::down, k('t'), platform::key::down, platform::key::down, k('t'), platform::key::down, k('t'),  // 0-6: tags 2, 4, 5
+        platform::altKey('M'), platform::key::down, platform::key::down, platform::key::enter});                      // 7-10
   feedIdle(1);  // nothing typed while the batch runs
-  feed({key::space, key::esc});  // 11-12
+  feed({platform::key::space, platform::key::esc});  // 11-12
   enterArea(1);
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP", "FILE6   .ZIP"}));
   EXPECT_EQ(namesOf("UTIL"),
@@ -183,10 +183,10 @@ TEST_F(FileMoveSortTest, MoveTaggedTakesTheTaggedEntriesToOneDestination) {
 TEST_F(FileMoveSortTest, MoveTaggedNeedsTagsAndStopsAtEsc) {
   writeNumberedList("UP", 3);
   const std::string made = listOf("UP");
-  feed({altKey('M'), key::space,                      // 0-1: nothing tagged
-        altKey('T'), altKey('M'), key::down, key::enter,  // 2-5
-        key::esc,                                     // 6: typed while it works
-        key::space, key::esc});                       // 7-8
+  feed({platform::altKey('M'), platform::key::space,                      // 0-1: nothing tagged
+        platform::altKey('T'), platform::altKey('M'), platform::key::down, platform::key::enter,  // 2-5
+        platform::key::esc,                                     // 6: typed while it works
+        platform::key::space, platform::key::esc});                       // 7-8
   enterArea(1);
   EXPECT_EQ(messageText(1), "No entries are tagged.");
   EXPECT_EQ(messageText(7), "0 files moved to Games #1. Stopped by Esc, 3 not moved.");
@@ -199,9 +199,9 @@ TEST_F(FileMoveSortTest, MoveTaggedKeepsTheEntriesWhoseCopyFails) {
   for (const char* f : {"FILE1.ZIP", "FILE3.ZIP"}) areaFile("UP", f, 5);
   const std::string made = listOf("UP");
   fs::remove_all(hostPath("../FILES/GAMES"));
-  feed({k('t'), key::down, key::down, k('t'), altKey('M'), key::down, key::enter});  // 0-6
+  feed({k('t'), platform::key::down, platform::key::down, k('t'), platform::altKey('M'), platform::key::down, platform::key::enter});  // 0-6
   feedIdle(1);
-  feed({key::space, key::space, key::esc});  // 7-9: the summary takes two rows
+  feed({platform::key::space, platform::key::space, platform::key::esc});  // 7-9: the summary takes two rows
   enterArea(1);
   EXPECT_EQ(messageText(7) + " " + messageText(8),
             "0 files moved to Games #1. 2 files could not be copied and stay here: FILE1.ZIP, FILE3.ZIP.");
@@ -217,10 +217,10 @@ TEST_F(FileMoveSortTest, MoveTaggedKeepsTheEntriesWhoseCopyFails) {
 TEST_F(FileMoveSortTest, AMoveAsksBeforeWritingOverAnotherFileOfTheSameName) {
   struct Case {
     const char* name;
-    KeyCode answer;
+    platform::KeyCode answer;
     bool overwritten;
   };
-  const Case cases[] = {{"N", k('n'), false}, {"Esc", key::esc, false}, {"Enter", key::enter, false},
+  const Case cases[] = {{"N", k('n'), false}, {"Esc", platform::key::esc, false}, {"Enter", platform::key::enter, false},
                         {"Y", k('y'), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,7 +232,7 @@ TEST_F(FileMoveSortTest, AMoveAsksBeforeWritingOverAnotherFileOfTheSameName) {
     writeBytes("DATA/UP.EXT", extEntryBytes("FILE1   .ZIP", "kept"));
     const std::string made = listOf("UP");
     const std::size_t base = keysTaken();
-    feed({k('m'), key::down, key::enter, c.answer, key::esc});
+    feed({k('m'), platform::key::down, platform::key::enter, c.answer, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(messageTitle(base + 3), "Verify");
     EXPECT_EQ(messageText(base + 3), "FILE1.ZIP is in Games already. Overwrite (Y/N)?");
@@ -263,15 +263,15 @@ TEST_F(FileMoveSortTest, MoveTaggedAsksForEachClashAndEscStopsTheBatch) {
   for (const char* f : {"FILE1.ZIP", "FILE2.ZIP", "FILE4.ZIP"}) writeBytes(std::string("../FILES/GAMES/") + f, "games");
   // Each answer typed once its question is up (a key typed ahead is read
   // between two entries, where Esc stops the batch at once).
-  feed({altKey('T'), altKey('M'), key::down, key::enter});  // 0-3
+  feed({platform::altKey('T'), platform::altKey('M'), platform::key::down, platform::key::enter});  // 0-3
   feedIdle(1);
   feed(k('n'));  // 4: FILE1 stays
   feedIdle(1);
   feed(k('y'));  // 5: FILE2 goes over Games' own
   feedIdle(1);
-  feed(key::esc);  // 6: at FILE4 the batch stops (FILE3 has no clash and moves)
+  feed(platform::key::esc);  // 6: at FILE4 the batch stops (FILE3 has no clash and moves)
   feedIdle(1);
-  feed({key::space, key::space, key::esc});  // 7-9
+  feed({platform::key::space, platform::key::space, platform::key::esc});  // 7-9
   enterArea(1);
   EXPECT_EQ(messageText(4), "FILE1.ZIP is in Games already. Overwrite (Y/N)?");
   EXPECT_EQ(messageText(5), "FILE2.ZIP is in Games already. Overwrite (Y/N)?");
@@ -312,9 +312,9 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
     writeList("UP", 3, entries);
     frame::browseState().filePos(1) = 0;
     const std::size_t first = keysTaken();
-    feed({key::down, k('o')});
-    for (const char* key = c.keys; *key != 0; ++key) feed(*key == '\x1b' ? key::esc : k(*key));
-    feed(key::esc);
+    feed({platform::key::down, k('o')});
+    for (const char* key = c.keys; *key != 0; ++key) feed(*key == '\x1b' ? platform::key::esc : k(*key));
+    feed(platform::key::esc);
     enterArea(1);
     EXPECT_EQ(namesOf("UP"), c.order);
     const std::size_t answered = first + 2 + std::strlen(c.keys) - 1;  // the last key of the question
@@ -337,11 +337,11 @@ TEST_F(FileMoveSortTest, TagsFollowTheirEntriesThroughASortAndAltDRemovesOnlyTho
     entries.push_back(board::entryBytes({.name = name}, name));
   writeList("UP", 4, entries);
   for (const char* f : {"CHARLIE.ZIP", "ALPHA.ZIP", "DELTA.ZIP", "BRAVO.ZIP"}) areaFile("UP", f, 5);
-  feed({k('t'), key::down, key::down, k('t'),  // 0-3: tag CHARLIE (1) and DELTA (3)
+  feed({k('t'), platform::key::down, platform::key::down, k('t'),  // 0-3: tag CHARLIE (1) and DELTA (3)
         k('o'), k('a'),                        // 4-5: sort by name
-        key::home,                             // 6
-        altKey('D'), k('y'), k('y'),           // 7-9
-        key::space, key::esc});                // 10-11
+        platform::key::home,                             // 6
+        platform::altKey('D'), k('y'), k('y'),           // 7-9
+        platform::key::space, platform::key::esc});                // 10-11
   enterArea(1);
   // After the sort the tags are on CHARLIE (3) and DELTA (4).
   EXPECT_EQ(listRow(6, 3).substr(0, 18), "\x04   3 CHARLIE .ZIP");
@@ -359,7 +359,7 @@ TEST_F(FileMoveSortTest, TagsFollowTheirEntriesThroughASortAndAltDRemovesOnlyTho
 TEST_F(FileMoveSortTest, SortShowsItsWorkingMessage) {
   writeNumberedList("UP", 2);
   watchMessages();
-  feed({k('o'), k('a'), key::esc});
+  feed({k('o'), k('a'), platform::key::esc});
   enterArea(1);
   EXPECT_EQ(shown, (std::vector<Text>{"Sorting File Area..."}));
 }

@@ -28,7 +28,7 @@ class FileRecordEditorTest : public EditorBoard {
  protected:
   // Down from the Name field to field `n`.
   void toField(int n) {
-    for (int i = 1; i < n; ++i) feed(key::down);
+    for (int i = 1; i < n; ++i) feed(platform::key::down);
   }
 };
 
@@ -38,7 +38,7 @@ TEST_F(FileRecordEditorTest, ATypedNameIsShownInCapitalsStoredPaddedAndRenamesTh
   areaFile("OLD.ZIP", "old content");
   writeExt(extEntry("OTHER   .ZIP", "x") + extEntry("OLD     .ZIP", "Old text"));
   feedText("readme.txt");
-  feed(key::pgDn);
+  feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
 
   EXPECT_EQ(beforeKey(10).text(kNameRow, kNameCol, 12), "README.TXT  ");
@@ -61,7 +61,7 @@ TEST_F(FileRecordEditorTest, EveryFieldLiesOnItsPanelValue) {
                 {"Typ", 8, 29, 3},   {"Sz", 8, 42, 9}};
   startBoard({entryNamed("FILE    .ZIP")});
   toField(10);
-  feed(key::esc);
+  feed(platform::key::esc);
   ASSERT_TRUE(edit(1));
   for (std::size_t n = 0; n < std::size(fields); ++n) {
     const auto& f = fields[n];
@@ -103,9 +103,9 @@ TEST_F(FileRecordEditorTest, NumberAndDateFieldsTakeOnlyTheirRange) {
     const std::string before = listOnDisk();
     toField(c.field);
     feedText(c.typed);
-    feed(key::pgDn);
+    feed(platform::key::pgDn);
     const std::size_t message = static_cast<std::size_t>(c.field - 1) + std::string_view(c.typed).size() + 1;
-    if (c.refusal) feed({key::space, key::esc});  // the key that closes the message, then leave
+    if (c.refusal) feed({platform::key::space, platform::key::esc});  // the key that closes the message, then leave
     ASSERT_TRUE(edit(1));
     if (c.refusal) {
       EXPECT_EQ(messageBeforeKey(message), c.refusal);
@@ -136,13 +136,13 @@ TEST_F(FileRecordEditorTest, TheNameFieldRefusesWhatIsNoFileName) {
     startBoard({entryNamed("OLD     .ZIP")});
     const std::string before = listOnDisk();
     const std::size_t typedKeys = *c.typed ? std::string_view(c.typed).size() : 1;
-    if (*c.typed) feedText(c.typed); else feed(ctrlKey('Y'));
-    feed(key::pgDn);
+    if (*c.typed) feedText(c.typed); else feed(platform::ctrlKey('Y'));
+    feed(platform::key::pgDn);
     if (c.accepted) {
       ASSERT_TRUE(edit(1));
       EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul(c.stored));
     } else {
-      feed({key::space, key::esc});  // the key that closes the message, then leave
+      feed({platform::key::space, platform::key::esc});  // the key that closes the message, then leave
       ASSERT_TRUE(edit(1));
       EXPECT_EQ(messageBeforeKey(typedKeys + 1), "Not a valid filename.");
       EXPECT_EQ(listOnDisk(), before);
@@ -154,7 +154,7 @@ TEST_F(FileRecordEditorTest, TheDateIsStoredWithItsSecondsFromNoonOfThatDay) {
   startBoard({entryNamed("FILE    .ZIP")});
   toField(8);
   feedText("011592");
-  feed(key::pgDn);
+  feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(recordOnDisk(1).substr(72, 9), nul("01/15/92"));
   EXPECT_EQ(board::u32At(recordOnDisk(1), 136), 695476800u);
@@ -165,7 +165,7 @@ TEST_F(FileRecordEditorTest, PgDnWithoutAChangeRewritesTheRecordWithItsSecondsCo
   board::putBytes(record, 72, nul("01/15/92"));
   board::putU32At(record, 136, 1);
   startBoard({record});
-  feed(key::pgDn);
+  feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
   // Every other byte as it was, the junk after each NUL and the reserved
   // bytes too.
@@ -180,7 +180,7 @@ TEST_F(FileRecordEditorTest, AFieldLeftUntouchedKeepsWhatItCannotShow) {
   board::putBytes(record, 72, nul("13/45/99"));                    // no date, left by another program
   board::putU32At(record, 136, 777);
   startBoard({record});
-  feed(key::pgDn);
+  feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(recordOnDisk(1), record);
 
@@ -188,7 +188,7 @@ TEST_F(FileRecordEditorTest, AFieldLeftUntouchedKeepsWhatItCannotShow) {
   startBoard({record});
   toField(2);
   feedText("Sysop");
-  feed(key::pgDn);
+  feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(recordOnDisk(1).substr(81, 6), nul("Sysop"));
   EXPECT_EQ(recordOnDisk(1).substr(87), record.substr(87));
@@ -211,7 +211,7 @@ TEST_F(FileRecordEditorTest, ANameThatNamesTheSameFileRenamesNothing) {
     const std::string ext = extEntry(c.stored, "Text");
     writeExt(ext);
     if (c.typed) feedText(c.typed);
-    feed(key::pgDn);
+    feed(platform::key::pgDn);
     ASSERT_TRUE(edit(1));
     EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("NEW     .ZIP"));
     EXPECT_EQ(areaFileContent(c.onDisk), "content");
@@ -223,7 +223,7 @@ TEST_F(FileRecordEditorTest, TheFileIsFoundUnderAnAreaPathWithoutItsBackslash) {
   startBoard({entryNamed("OLD     .ZIP")}, 25, "c:\\files\\up");
   areaFile("OLD.ZIP");
   feedText("NEW.ZIP");
-  feed(key::pgDn);
+  feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
   EXPECT_FALSE(areaFileThere("OLD.ZIP"));
   EXPECT_TRUE(areaFileThere("NEW.ZIP"));
@@ -249,12 +249,12 @@ TEST_F(FileRecordEditorTest, ANewNameThatIsTakenIsRefusedAndNothingIsSaved) {
     writeExt(ext);
     const std::string list = listOnDisk();
     feedText("readme.txt");
-    feed({key::pgDn, key::space});
+    feed({platform::key::pgDn, platform::key::space});
     // Editing goes on at the Name field; the description typed is kept
     // until the operator leaves.
-    feed({key::down, key::down});
+    feed({platform::key::down, platform::key::down});
     feedText("Changed");
-    feed(key::esc);
+    feed(platform::key::esc);
     ASSERT_TRUE(edit(1));
     EXPECT_EQ(messageBeforeKey(11), c.message);
     EXPECT_EQ(listOnDisk(), list);
@@ -271,7 +271,7 @@ TEST_F(FileRecordEditorTest, ASecondSaveOfTheSameEditRenamesNothingMore) {
   areaFile("OLD.ZIP");
   writeExt(extEntry("OLD     .ZIP", "Old text"));
   feedText("readme.txt");
-  feed({altKey('B'), key::pgDn});
+  feed({platform::altKey('B'), platform::key::pgDn});
   ASSERT_TRUE(edit(1));
   EXPECT_TRUE(areaFileThere("README.TXT"));
   EXPECT_EQ(extOnDisk(), extEntry("README  .TXT", "Old text"));
@@ -281,10 +281,10 @@ TEST_F(FileRecordEditorTest, ASecondSaveOfTheSameEditRenamesNothingMore) {
 TEST_F(FileRecordEditorTest, LeavingOnTheSizeFieldMakesTheNextEditStartThere) {
   startBoard({entryNamed("ONE     .ZIP"), entryNamed("TWO     .ZIP")});
   toField(10);
-  feed(key::pgDn);
+  feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
   feedText("777");
-  feed(key::pgDn);
+  feed(platform::key::pgDn);
   ASSERT_TRUE(edit(2));
   EXPECT_EQ(board::u32At(recordOnDisk(2), 140), 777u);
   EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("TWO     .ZIP"));
@@ -293,10 +293,10 @@ TEST_F(FileRecordEditorTest, LeavingOnTheSizeFieldMakesTheNextEditStartThere) {
 TEST_F(FileRecordEditorTest, EscAndF1LeaveWithoutSaving) {
   const struct {
     const char* name;
-    std::vector<KeyCode> keys;
+    std::vector<platform::KeyCode> keys;
   } cases[] = {
-      {"Esc", {key::esc}},
-      {"F1", {key::f1, key::space}},  // the command reference, then the key that closes it
+      {"Esc", {platform::key::esc}},
+      {"F1", {platform::key::f1, platform::key::space}},  // the command reference, then the key that closes it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,9 +304,9 @@ TEST_F(FileRecordEditorTest, EscAndF1LeaveWithoutSaving) {
     areaFile("OLD.ZIP");
     const std::string list = listOnDisk();
     feedText("NEW.ZIP");
-    feed({key::down, key::down});
+    feed({platform::key::down, platform::key::down});
     feedText("Changed");
-    for (KeyCode k : c.keys) feed(k);
+    for (platform::KeyCode k : c.keys) feed(k);
     ASSERT_TRUE(edit(1));
     EXPECT_EQ(listOnDisk(), list);
     EXPECT_TRUE(areaFileThere("OLD.ZIP"));
@@ -317,9 +317,9 @@ TEST_F(FileRecordEditorTest, AltBSavesSwitchesTheBeepAndGoesOn) {
   startBoard({entryNamed("FILE    .ZIP")});
   toField(3);
   feedText("Saved by Alt-B");
-  feed(altKey('B'));
+  feed(platform::altKey('B'));
   // A letter in a number field is refused: with the beep off, silently.
-  feed({key::down, keyFor('x'), key::esc});
+  feed({platform::key::down, platform::keyFor('x'), platform::key::esc});
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(recordOnDisk(1).substr(13, 15), nul("Saved by Alt-B"));
   EXPECT_EQ(device().bells(), 0);
@@ -328,7 +328,7 @@ TEST_F(FileRecordEditorTest, AltBSavesSwitchesTheBeepAndGoesOn) {
   startBoard({entryNamed("FILE    .ZIP")});
   const std::string list = listOnDisk();
   feedText("A.B.C");
-  feed({altKey('B'), key::space, key::esc});
+  feed({platform::altKey('B'), platform::key::space, platform::key::esc});
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(messageBeforeKey(6), "Not a valid filename.");
   EXPECT_EQ(listOnDisk(), list);
@@ -337,9 +337,9 @@ TEST_F(FileRecordEditorTest, AltBSavesSwitchesTheBeepAndGoesOn) {
 TEST_F(FileRecordEditorTest, ANewDescriptionFromTheExtDescFieldShowsInTheMaskAtOnce) {
   startBoard({entryNamed("FILE    .ZIP", 1)});
   // Up from the Name field goes round to Ext Desc, which opens the editor.
-  feed({key::up, keyFor('y')});
+  feed({platform::key::up, platform::keyFor('y')});
   feedText("Hello");
-  feed({key::esc, key::pgDn});
+  feed({platform::key::esc, platform::key::pgDn});
   ASSERT_TRUE(edit(1));
   const testing::ScreenShot& back = beforeKey(8);  // the record editor again
   EXPECT_EQ(back.text(kMaskRow, kMaskCol, 5), "32769");
@@ -352,8 +352,8 @@ TEST_F(FileRecordEditorTest, ANewDescriptionFromTheExtDescFieldShowsInTheMaskAtO
 TEST_F(FileRecordEditorTest, ARemovedDescriptionClearsTheMaskBitEvenWhenTheEditIsLeftWithEsc) {
   startBoard({entryNamed("FILE    .ZIP", 0x8002)});
   writeExt(extEntry("FILE    .ZIP", "Old text"));
-  feed({key::up, ctrlKey('Y'), key::esc});
-  feed(key::esc);
+  feed({platform::key::up, platform::ctrlKey('Y'), platform::key::esc});
+  feed(platform::key::esc);
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(beforeKey(3).text(kMaskRow, kMaskCol, 5), "    2");
   EXPECT_EQ(maskOnDisk(1), 2);
@@ -363,18 +363,18 @@ TEST_F(FileRecordEditorTest, ARemovedDescriptionClearsTheMaskBitEvenWhenTheEditI
 TEST_F(FileRecordEditorTest, OpeningAnExistingDescriptionKeepsTheRepairedFlag) {
   startBoard({entryNamed("FILE    .ZIP", 0)});
   writeExt(extEntry("FILE    .ZIP", "Old text"));
-  feed({key::up, key::esc, key::pgDn});
+  feed({platform::key::up, platform::key::esc, platform::key::pgDn});
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(maskOnDisk(1), 0x8000);
 }
 
 TEST_F(FileRecordEditorTest, EnterAndEInTheFileBrowserEditTheHighlightedEntry) {
-  for (KeyCode k : {key::enter, keyFor('e')}) {
+  for (platform::KeyCode k : {platform::key::enter, platform::keyFor('e')}) {
     SCOPED_TRACE(k);
     startBoard({entryNamed("ONE     .ZIP"), entryNamed("TWO     .ZIP")});
-    feed({key::down, k});
+    feed({platform::key::down, k});
     feedText("three.zip");
-    feed({key::pgDn, key::esc});
+    feed({platform::key::pgDn, platform::key::esc});
     ASSERT_TRUE(browse());
     EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("THREE   .ZIP"));
     EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("ONE     .ZIP"));
@@ -383,18 +383,18 @@ TEST_F(FileRecordEditorTest, EnterAndEInTheFileBrowserEditTheHighlightedEntry) {
 
 TEST_F(FileRecordEditorTest, AnAddedEntryOpensInTheEditor) {
   startBoard({entryNamed("ONE     .ZIP")});
-  feed(keyFor('a'));
+  feed(platform::keyFor('a'));
   feedText("added.zip");
-  feed({key::pgDn, key::esc});
+  feed({platform::key::pgDn, platform::key::esc});
   ASSERT_TRUE(browse());
   EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("ADDED   .ZIP"));
 }
 
 TEST_F(FileRecordEditorTest, XInTheFileBrowserWritesTheHighlightedEntrysDescription) {
   startBoard({entryNamed("ONE     .ZIP"), entryNamed("TWO     .ZIP")});
-  feed({key::down, keyFor('x'), keyFor('y')});
+  feed({platform::key::down, platform::keyFor('x'), platform::keyFor('y')});
   feedText("Two");
-  feed({key::esc, key::esc});
+  feed({platform::key::esc, platform::key::esc});
   ASSERT_TRUE(browse());
   EXPECT_EQ(extOnDisk(), extEntry("TWO     .ZIP", "Two"));
   EXPECT_EQ(maskOnDisk(2), 0x8000);
@@ -415,7 +415,7 @@ TEST_F(FileRecordEditorTest, ADescriptionThatCannotBeRenamedTakesTheFileBackToIt
     writeExt(ext);
     const std::string list = listOnDisk();
     feedText("readme.txt");
-    feed({key::pgDn, key::space, key::esc});
+    feed({platform::key::pgDn, platform::key::space, platform::key::esc});
     testing::FaultFileSystem faults;
     faults.failOpens("LIAHDMFO.JKS");
     if (backFails) faults.failOperation(renameBack, dos::accessDenied);

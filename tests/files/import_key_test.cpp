@@ -14,7 +14,7 @@ TEST_F(ImportKeyTest, ImportsTheNewFilesAndTellsWhatItDid) {
   writeNumberedList("UP", 1);
   writeBytes("../FILES/UP/tool.zip", tools::makeZip({{"FILE_ID.DIZ", "Tool of the day\r\nby the sysop"}}));
   writeBytes("../FILES/UP/readme.1st", "not an archive");
-  feed({keyFor('i'), key::enter, key::esc});
+  feed({platform::keyFor('i'), platform::key::enter, platform::key::esc});
   enterArea(1);
 
   EXPECT_EQ(messageTitle(1), "Import");

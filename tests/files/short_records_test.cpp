@@ -15,13 +15,13 @@ namespace kav::files {
 namespace {
 
 constexpr std::size_t kShort = 144;
-constexpr KeyCode kY = 0x1579;  // 'y'
-constexpr KeyCode kN = 0x316E;  // 'n'
+constexpr platform::KeyCode kY = 0x1579;  // 'y'
+constexpr platform::KeyCode kN = 0x316E;  // 'n'
 
-KeyCode k(char c) { return keyFor(c); }
+platform::KeyCode k(char c) { return platform::keyFor(c); }
 
 // In a list of keys: nothing typed while the batch before it runs.
-constexpr KeyCode kIdle = 0;
+constexpr platform::KeyCode kIdle = 0;
 
 std::string nul(const std::string& text) { return text + std::string(1, '\0'); }
 
@@ -74,9 +74,9 @@ class ShortRecordsTest : public FileLevelBoard {
     for (std::size_t at = 0; at < bytes.size(); at += size) records.push_back(bytes.substr(at, size));
     return records;
   }
-  void feedKeys(const std::vector<KeyCode>& keys) {
-    for (KeyCode key : keys) key == kIdle ? feedIdle(1) : feed(key);
-    feed(key::esc);
+  void feedKeys(const std::vector<platform::KeyCode>& keys) {
+    for (platform::KeyCode key : keys) key == kIdle ? feedIdle(1) : feed(key);
+    feed(platform::key::esc);
   }
 };
 
@@ -87,13 +87,13 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
   const std::string games = shortEntry("GAME    .ZIP", "A game");
   const struct {
     const char* what;
-    std::vector<KeyCode> keys;  // from entry 1; Esc then leaves the file level
+    std::vector<platform::KeyCode> keys;  // from entry 1; Esc then leaves the file level
     std::vector<std::pair<std::string, std::size_t>> files;  // in the area's directory: name, bytes
     std::function<Records()> up;                             // the list afterwards, header first
     std::function<Records()> gamesList = {};
   } cases[] = {
       {"a adds a new entry after the current one",
-       {k('a'), key::esc},
+       {k('a'), platform::key::esc},
        {},
        [&] {
          return Records{withCount(made[0], 5), made[1], board::defaultEntryBytes().substr(0, kShort), made[2], made[3],
@@ -104,7 +104,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
        {},
        [&] { return Records{withCount(made[0], 3), made[2], made[3], made[4]}; }},
       {"Alt-D removes the tagged entries",
-       {k('t'), key::down, key::down, k('t'), altKey('D'), kY, kN, key::space},
+       {k('t'), platform::key::down, platform::key::down, k('t'), platform::altKey('D'), kY, kN, platform::key::space},
        {},
        [&] { return Records{withCount(made[0], 2), made[2], made[4]}; }},
       {"z updates the size",
@@ -116,7 +116,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
          return r;
        }},
       {"Alt-Z updates the tagged sizes",
-       {k('t'), key::down, k('t'), altKey('Z'), key::space},
+       {k('t'), platform::key::down, k('t'), platform::altKey('Z'), platform::key::space},
        {{"FILE3.ZIP", 555}, {"FILE1.ZIP", 0}},
        [&] {
          Records r = made;
@@ -125,7 +125,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
          return r;
        }},
       {"the record editor stores the uploader; the actual date stays",
-       {key::enter, key::down, k('N'), k('E'), k('D'), key::pgDn},
+       {platform::key::enter, platform::key::down, k('N'), k('E'), k('D'), platform::key::pgDn},
        {},
        [&] {
          Records r = made;
@@ -133,7 +133,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
          return r;
        }},
       {"x writes a description and sets the flag in the record",
-       {k('x'), kY, k('H'), k('i'), key::esc},
+       {k('x'), kY, k('H'), k('i'), platform::key::esc},
        {},
        [&] {
          Records r = made;
@@ -145,12 +145,12 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
        {},
        [&] { return Records{made[0], made[2], made[4], made[1], made[3]}; }},
       {"m moves into another 144-byte list",
-       {k('m'), key::down, key::enter},
+       {k('m'), platform::key::down, platform::key::enter},
        {},
        [&] { return Records{withCount(made[0], 3), made[2], made[3], made[4]}; },
        [&] { return Records{shortHeader(2), games, made[1]}; }},
       {"Alt-M moves the tagged entries into another 144-byte list",
-       {k('t'), key::down, key::down, k('t'), altKey('M'), key::down, key::enter, kIdle, key::space},
+       {k('t'), platform::key::down, platform::key::down, k('t'), platform::altKey('M'), platform::key::down, platform::key::enter, kIdle, platform::key::space},
        {},
        [&] { return Records{withCount(made[0], 2), made[2], made[4]}; },
        [&] { return Records{shortHeader(3), games, made[1], made[3]}; }},
@@ -174,7 +174,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
 
 TEST_F(ShortRecordsTest, ThePanelShowsTheFieldsOfTheShortLayout) {
   writeShortList("UP", {shortEntry(fileName(1), "First"), shortEntry(fileName(2), "Second", 4321)});
-  feed({key::down, key::esc});
+  feed({platform::key::down, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(listRow(1, 2), "    2 FILE2   .ZIP   Second");
   EXPECT_EQ(panelText(1, 2, 35, 8), "Sysop #1");    // UpBy
@@ -195,13 +195,13 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
   const std::string lost = longOne.substr(0, kShort);
   const struct {
     const char* what;
-    std::vector<KeyCode> keys;
+    std::vector<platform::KeyCode> keys;
     bool shortSource;
   } cases[] = {
-      {"m from 144 into 146", {k('m'), key::down, key::enter}, true},
-      {"Alt-M from 144 into 146", {k('t'), altKey('M'), key::down, key::enter, kIdle, key::space}, true},
-      {"m from 146 into 144", {k('m'), key::down, key::enter}, false},
-      {"Alt-M from 146 into 144", {k('t'), altKey('M'), key::down, key::enter, kIdle, key::space}, false},
+      {"m from 144 into 146", {k('m'), platform::key::down, platform::key::enter}, true},
+      {"Alt-M from 144 into 146", {k('t'), platform::altKey('M'), platform::key::down, platform::key::enter, kIdle, platform::key::space}, true},
+      {"m from 146 into 144", {k('m'), platform::key::down, platform::key::enter}, false},
+      {"Alt-M from 146 into 144", {k('t'), platform::altKey('M'), platform::key::down, platform::key::enter, kIdle, platform::key::space}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,10 +235,10 @@ TEST_F(ShortRecordsTest, ANewListOnABoardOfShortListsIsShort) {
   const std::string moved = shortEntry(fileName(1), "Moved");
   const struct {
     const char* what;
-    std::vector<KeyCode> keys;
+    std::vector<platform::KeyCode> keys;
   } cases[] = {
-      {"m", {k('m'), key::down, key::down, key::enter}},
-      {"Alt-M", {k('t'), altKey('M'), key::down, key::down, key::enter, kIdle, key::space}},
+      {"m", {k('m'), platform::key::down, platform::key::down, platform::key::enter}},
+      {"Alt-M", {k('t'), platform::altKey('M'), platform::key::down, platform::key::down, platform::key::enter, kIdle, platform::key::space}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -279,11 +279,11 @@ TEST_F(ShortRecordsTest, AListWhoseRecordSizeCannotBeToldIsReadOnly) {
     const std::string games = listOf("GAMES");
     areaFile("UP", "README", 10);
     const std::size_t first = keysTaken();
-    feed({key::space, key::space,          // the read-only words on entering, two rows
-          k('d'), key::space, key::space,  // d refused in words
-          k('z'), key::space, key::space,  // z too
-          k('m'), key::space, key::space,  // and m, before the destinations
-          key::esc});
+    feed({platform::key::space, platform::key::space,          // the read-only words on entering, two rows
+          k('d'), platform::key::space, platform::key::space,  // d refused in words
+          k('z'), platform::key::space, platform::key::space,  // z too
+          k('m'), platform::key::space, platform::key::space,  // and m, before the destinations
+          platform::key::esc});
     enterArea(1);
     EXPECT_EQ(listOf("UP"), c.list);
     EXPECT_EQ(listOf("GAMES"), games);
@@ -304,7 +304,7 @@ TEST_F(ShortRecordsTest, AMoveIntoAListOfUnclearSizeIsRefused) {
   writeShortList("UP", {shortEntry(fileName(1), "First")});
   const std::string up = listOf("UP");
   areaFile("UP", "FILE1.ZIP", 10);
-  feed({k('m'), key::down, key::enter, key::space, key::space, key::esc});
+  feed({k('m'), platform::key::down, platform::key::enter, platform::key::space, platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(listOf("GAMES"), countsNone);
   EXPECT_EQ(listOf("UP"), up);

@@ -10,7 +10,7 @@
 namespace kav::files {
 namespace {
 
-KeyCode k(char c) { return keyFor(c); }
+platform::KeyCode k(char c) { return platform::keyFor(c); }
 
 constexpr const char* kUnmappedD = "Drive D: is not mapped: set KAV_DRIVE_D";
 
@@ -30,17 +30,17 @@ class UnmappedDriveTest : public FileLevelBoard {
 TEST_F(UnmappedDriveTest, CommandsOnTheAreasFilesNameTheVariableToSet) {
   struct Case {
     const char* name;
-    std::vector<KeyCode> keys;  // the last `rows` close the message's rows
+    std::vector<platform::KeyCode> keys;  // the last `rows` close the message's rows
     const char* shown;
     std::size_t rows = 1;
   };
   const Case cases[] = {
-      {"p", {k('p'), key::space}, kUnmappedD},
-      {"c", {k('c'), key::space}, kUnmappedD},
-      {"v", {k('v'), key::space}, kUnmappedD},
-      {"z", {k('z'), key::space, key::space}, "Cannot measure 'FILE1.ZIP': Drive D: is not mapped: set KAV_DRIVE_D.", 2},
-      {"Alt-Z", {k('t'), altKey('Z'), key::space}, "Drive D: is not mapped: set KAV_DRIVE_D: no size was updated."},
-      {"Alt-V", {k('t'), altKey('V'), key::space, key::space}, kUnmappedD},
+      {"p", {k('p'), platform::key::space}, kUnmappedD},
+      {"c", {k('c'), platform::key::space}, kUnmappedD},
+      {"v", {k('v'), platform::key::space}, kUnmappedD},
+      {"z", {k('z'), platform::key::space, platform::key::space}, "Cannot measure 'FILE1.ZIP': Drive D: is not mapped: set KAV_DRIVE_D.", 2},
+      {"Alt-Z", {k('t'), platform::altKey('Z'), platform::key::space}, "Drive D: is not mapped: set KAV_DRIVE_D: no size was updated."},
+      {"Alt-V", {k('t'), platform::altKey('V'), platform::key::space, platform::key::space}, kUnmappedD},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,8 +48,8 @@ TEST_F(UnmappedDriveTest, CommandsOnTheAreasFilesNameTheVariableToSet) {
     moveAreaTo(0, "D:\\FILES\\UP\\");
     const std::string made = listOf("UP");
     const std::size_t base = keysTaken();
-    for (KeyCode key : c.keys) feed(key);
-    feed(key::esc);
+    for (platform::KeyCode key : c.keys) feed(key);
+    feed(platform::key::esc);
     enterArea(1);
     const std::size_t shownAt = base + c.keys.size() - (std::string(c.name) == "Alt-V" ? 2 : c.rows);
     Text shown = messageText(shownAt);
@@ -73,7 +73,7 @@ TEST_F(UnmappedDriveTest, AnArchiverOrScannerOnAnUnmappedDriveIsNamed) {
   startScreen(25);
   writeNumberedList("UP", 1);
   areaFile("UP", "FILE1.ZIP", 5);
-  feed({k('p'), key::space, k('c'), key::space, k('v'), key::space, key::esc});
+  feed({k('p'), platform::key::space, k('c'), platform::key::space, k('v'), platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(messageText(1), "Drive E: is not mapped: set KAV_DRIVE_E");
   EXPECT_EQ(messageText(3), "Drive E: is not mapped: set KAV_DRIVE_E");
@@ -82,17 +82,17 @@ TEST_F(UnmappedDriveTest, AnArchiverOrScannerOnAnUnmappedDriveIsNamed) {
 }
 
 TEST_F(UnmappedDriveTest, DeletingInDosTooFromAnUnreachableDirectoryRemovesNothing) {
-  const std::vector<KeyCode> cases[] = {
-      {k('d'), k('y'), k('y'), key::space},                   // d: remove, in DOS too
-      {k('t'), altKey('D'), k('y'), k('y'), key::space},      // Alt-D: the tagged, in DOS too
+  const std::vector<platform::KeyCode> cases[] = {
+      {k('d'), k('y'), k('y'), platform::key::space},                   // d: remove, in DOS too
+      {k('t'), platform::altKey('D'), k('y'), k('y'), platform::key::space},      // Alt-D: the tagged, in DOS too
   };
-  for (const std::vector<KeyCode>& keys : cases) {
+  for (const std::vector<platform::KeyCode>& keys : cases) {
     writeNumberedList("UP", 2);
     moveAreaTo(0, "D:\\FILES\\UP\\");
     const std::string made = listOf("UP");
     const std::size_t base = keysTaken();
-    for (KeyCode key : keys) feed(key);
-    feed(key::esc);
+    for (platform::KeyCode key : keys) feed(key);
+    feed(platform::key::esc);
     enterArea(1);
     EXPECT_EQ(messageText(base + keys.size() - 1), "Drive D: is not mapped: set KAV_DRIVE_D: nothing was deleted.");
     EXPECT_EQ(listOf("UP"), made);
@@ -106,15 +106,15 @@ TEST_F(UnmappedDriveTest, AMoveFromOrToAnUnreachableDirectoryMovesNothing) {
     const char* name;
     unsigned area;
     const char* path;
-    std::vector<KeyCode> keys;
+    std::vector<platform::KeyCode> keys;
     const char* shown;
   };
   const Case cases[] = {
-      {"m from D:", 0, "D:\\FILES\\UP\\", {k('m'), key::down, key::enter, key::space},
+      {"m from D:", 0, "D:\\FILES\\UP\\", {k('m'), platform::key::down, platform::key::enter, platform::key::space},
        "Drive D: is not mapped: set KAV_DRIVE_D: nothing was moved."},
-      {"m to E:", 1, "E:\\GAMES", {k('m'), key::down, key::enter, key::space},
+      {"m to E:", 1, "E:\\GAMES", {k('m'), platform::key::down, platform::key::enter, platform::key::space},
        "Drive E: is not mapped: set KAV_DRIVE_E: nothing was moved."},
-      {"Alt-M to E:", 1, "E:\\GAMES", {altKey('T'), altKey('M'), key::down, key::enter, key::space},
+      {"Alt-M to E:", 1, "E:\\GAMES", {platform::altKey('T'), platform::altKey('M'), platform::key::down, platform::key::enter, platform::key::space},
        "Drive E: is not mapped: set KAV_DRIVE_E: nothing was moved."},
   };
   for (const Case& c : cases) {
@@ -125,8 +125,8 @@ TEST_F(UnmappedDriveTest, AMoveFromOrToAnUnreachableDirectoryMovesNothing) {
     moveAreaTo(c.area, c.path);
     const std::string made = listOf("UP");
     const std::size_t base = keysTaken();
-    for (KeyCode key : c.keys) feed(key);
-    feed(key::esc);
+    for (platform::KeyCode key : c.keys) feed(key);
+    feed(platform::key::esc);
     enterArea(1);
     EXPECT_EQ(messageText(base + c.keys.size() - 1), c.shown);
     EXPECT_EQ(listOf("UP"), made);

@@ -26,14 +26,14 @@ class ClockTest : public testing::ScreenFixture {
 
 TEST_F(ClockTest, TheClockMovesWhileTheProgramWaits) {
   feedIdle(1000);
-  feed(keyFor('a'));
-  EXPECT_EQ(frame::waitKeyWithClock(), keyFor('a'));
+  feed(platform::keyFor('a'));
+  EXPECT_EQ(frame::waitKeyWithClock(), platform::keyFor('a'));
   EXPECT_EQ(beforeKey(0).text(1, 71, 8), "12:00:01");
   EXPECT_EQ(text(1, 71, 8), "12:00:01");
 
   feedIdle(61 * 1000);
-  feed(keyFor('b'));
-  EXPECT_EQ(frame::waitKeyWithClock(), keyFor('b'));
+  feed(platform::keyFor('b'));
+  EXPECT_EQ(frame::waitKeyWithClock(), platform::keyFor('b'));
   EXPECT_EQ(text(1, 71, 8), "12:01:02");
   EXPECT_EQ(cell(1, 71).attr, 0x1E);
 }
@@ -41,7 +41,7 @@ TEST_F(ClockTest, TheClockMovesWhileTheProgramWaits) {
 TEST_F(ClockTest, TheDateTurnsAtMidnight) {
   fakeClock().set({1993, 12, 31, 23, 59, 59});
   feedIdle(1500);
-  feed(key::enter);
+  feed(platform::key::enter);
   frame::waitKeyWithClock();
   EXPECT_EQ(text(1, 3, 8), "01/01/94");
   EXPECT_EQ(text(1, 71, 8), "00:00:00");
@@ -52,7 +52,7 @@ TEST_F(ClockTest, WaitingSleepsBetweenSecondsInsteadOfSpinning) {
   // begins, then wakes about once a second.
   const int before = device().presents();
   feedIdle(10 * 1000);
-  feed(key::enter);
+  feed(platform::key::enter);
   frame::waitKeyWithClock();
   EXPECT_LE(device().presents() - before, 40);
   EXPECT_EQ(text(1, 71, 8), "12:00:10");
@@ -60,7 +60,7 @@ TEST_F(ClockTest, WaitingSleepsBetweenSecondsInsteadOfSpinning) {
   // Three minutes: it looks again once a minute, and stays on time.
   const int later = device().presents();
   feedIdle(180 * 1000);
-  feed(key::enter);
+  feed(platform::key::enter);
   frame::waitKeyWithClock();
   EXPECT_LE(device().presents() - later, 180 + 4 * 25);
   EXPECT_EQ(text(1, 71, 8), "12:03:10");
@@ -101,7 +101,7 @@ TEST_F(ClockTest, TheClockRunsWhileAListAnEntryScreenOrTheMemoEditorWaits) {
     fakeClock().set({1993, 1, 15, 12, 0, 0});
     const std::size_t key = keysTaken();
     feedIdle(3000);
-    feed(key::esc);
+    feed(platform::key::esc);
     c.run();
     ASSERT_EQ(keysTaken(), key + 1);
     EXPECT_EQ(beforeKey(key).text(1, 71, 8), "12:00:03");
@@ -109,24 +109,24 @@ TEST_F(ClockTest, TheClockRunsWhileAListAnEntryScreenOrTheMemoEditorWaits) {
 }
 
 TEST_F(ClockTest, AKeyAlreadyWaitingIsTakenAtOnce) {
-  stuffKey(keyFor('q'));
-  EXPECT_EQ(frame::waitKeyWithClock(), keyFor('q'));
+  platform::stuffKey(platform::keyFor('q'));
+  EXPECT_EQ(frame::waitKeyWithClock(), platform::keyFor('q'));
   EXPECT_EQ(fakeClock().sleptMs(), 0);
 }
 
 TEST_F(ClockTest, TheHookIsWhatTheKitsComponentsReadKeysThrough) {
   feedIdle(2000);
-  feed(key::down);
-  EXPECT_EQ(waitKey(), key::down);
+  feed(platform::key::down);
+  EXPECT_EQ(platform::waitKey(), platform::key::down);
   EXPECT_EQ(text(1, 71, 8), "12:00:02");
 }
 
 TEST_F(ClockTest, F1ShowsTheReferenceAndGivesNoKey) {
-  feed({key::f1, keyFor('x'), keyFor('y')});
-  EXPECT_EQ(frame::waitKeyWithClock(), key::none);
+  feed({platform::key::f1, platform::keyFor('x'), platform::keyFor('y')});
+  EXPECT_EQ(frame::waitKeyWithClock(), platform::key::none);
   EXPECT_EQ(beforeKey(1).text(3, 29, 22), "[ Available Commands ]");
   // The closing key was taken; the next one is the next key read.
-  EXPECT_EQ(frame::waitKeyWithClock(), keyFor('y'));
+  EXPECT_EQ(frame::waitKeyWithClock(), platform::keyFor('y'));
   EXPECT_EQ(kit::shownWindowCount(), 1);
 }
 

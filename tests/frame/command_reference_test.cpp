@@ -18,7 +18,7 @@ class CommandReferenceTest : public testing::ScreenFixture {
   // was on screen meanwhile.
   testing::ScreenShot showAndClose(int idleMs = 0) {
     feedIdle(idleMs);
-    feed(keyFor('q'));
+    feed(platform::keyFor('q'));
     frame::showCommandReference();
     return beforeKey(keysTaken() - 1);
   }
@@ -27,16 +27,16 @@ class CommandReferenceTest : public testing::ScreenFixture {
 TEST_F(CommandReferenceTest, At25RowsTheWindowSpansRows3To23) {
   startScreen(25);
   testing::ScreenShot s = showAndClose();
-  EXPECT_EQ(s.cell(3, 5), (Cell{0xC9, 0x70}));
-  EXPECT_EQ(s.cell(23, 74), (Cell{0xBC, 0x70}));
+  EXPECT_EQ(s.cell(3, 5), (platform::Cell{0xC9, 0x70}));
+  EXPECT_EQ(s.cell(23, 74), (platform::Cell{0xBC, 0x70}));
   EXPECT_EQ(s.cell(2, 5).attr, 0x9F);
   EXPECT_EQ(s.cell(24, 7).attr, 0x08);  // its shadow
   EXPECT_EQ(s.text(3, 29, 22), "[ Available Commands ]");
   EXPECT_EQ(s.cell(3, 29).attr, 0x70);
   EXPECT_EQ(s.text(23, 32, 15), "[ Press a Key ]");
   EXPECT_EQ(s.cell(23, 32).attr, 0x70);
-  EXPECT_EQ(s.cell(23, 31), (Cell{0xCD, 0x70}));
-  EXPECT_EQ(s.cell(23, 47), (Cell{0xCD, 0x70}));
+  EXPECT_EQ(s.cell(23, 31), (platform::Cell{0xCD, 0x70}));
+  EXPECT_EQ(s.cell(23, 47), (platform::Cell{0xCD, 0x70}));
 
   // Window row r is screen row 3 + r; the inside runs from column 6 to 73.
   EXPECT_EQ(s.text(5, 28, 24), "Directory Level Commands");
@@ -147,9 +147,9 @@ TEST_F(CommandReferenceTest, TheClockRunsWhileItWaits) {
 TEST_F(CommandReferenceTest, ClosingPutsBackWhatItCovered) {
   startScreen(25);
   frame::showMessage("Working", "Searching...");
-  const std::vector<Cell> before = screenConsole().video().cells();
+  const std::vector<platform::Cell> before = platform::screenConsole().video().cells();
   showAndClose();
-  EXPECT_EQ(screenConsole().video().cells(), before);
+  EXPECT_EQ(platform::screenConsole().video().cells(), before);
   EXPECT_EQ(kit::topWindow(), &frame::messageWindow());
 }
 

@@ -24,32 +24,32 @@ class LifecycleTest : public testing::ScreenFixture {
     startSession(25);
     kit::writeText(5, 5, "before", 0x07);
     kit::setCursor(7, 9);
-    kit::setCursorShape(CursorShape::normal);
-    before = screenConsole().video().cells();
+    kit::setCursorShape(platform::CursorShape::normal);
+    before = platform::screenConsole().video().cells();
   }
-  std::vector<Cell> before;
+  std::vector<platform::Cell> before;
 };
 
 TEST_F(LifecycleTest, ShutdownTakesEveryWindowOffAndPutsTheCursorBack) {
   startWithScreenContent();
   frame::beginRun();
-  frame::setupScreen(DateOrder::monthDayYear);
+  frame::setupScreen(platform::DateOrder::monthDayYear);
   frame::areaInfoWindow().display();
   frame::fileListWindow().display();
   ASSERT_EQ(kit::shownWindowCount(), 3);
   frame::shutdown();
   EXPECT_EQ(kit::shownWindowCount(), 0);
-  EXPECT_EQ(screenConsole().video().cells(), before);
+  EXPECT_EQ(platform::screenConsole().video().cells(), before);
   EXPECT_EQ(kit::cursorRow(), 7);
   EXPECT_EQ(kit::cursorCol(), 9);
-  EXPECT_EQ(kit::cursorShape(), CursorShape::normal);
+  EXPECT_EQ(kit::cursorShape(), platform::CursorShape::normal);
 }
 
 TEST_F(LifecycleTest, ShutdownClosesTheAreaList) {
   writeBytes("DIRS.DAT", std::string(141, '\0'));
   startWithScreenContent();
   frame::beginRun();
-  frame::setupScreen(DateOrder::monthDayYear);
+  frame::setupScreen(platform::DateOrder::monthDayYear);
   data::openAreaList();
   ASSERT_TRUE(data::areaListFile.isOpen());
   frame::shutdown();
@@ -59,13 +59,13 @@ TEST_F(LifecycleTest, ShutdownClosesTheAreaList) {
 TEST_F(LifecycleTest, WithoutDirsDatTheRunEndsWithStatusOneAndTheScreenAsBefore) {
   startWithScreenContent();
   frame::beginRun();
-  frame::setupScreen(DateOrder::monthDayYear);
+  frame::setupScreen(platform::DateOrder::monthDayYear);
   testing::ExitOutcome out = testing::runUntilExit([] { data::openAreaList(); });
   EXPECT_TRUE(out.exited);
   EXPECT_EQ(out.code, 1);
   EXPECT_EQ(out.standardError, "");
-  EXPECT_EQ(screenConsole().video().cells(), before);
-  EXPECT_EQ(kit::cursorShape(), CursorShape::normal);
+  EXPECT_EQ(platform::screenConsole().video().cells(), before);
+  EXPECT_EQ(kit::cursorShape(), platform::CursorShape::normal);
 }
 
 TEST_F(LifecycleTest, AFirstStartWritesKavCfgWithTheDefaults) {

@@ -40,7 +40,7 @@ TEST_F(MessagesTest, AMessageShowsItsTitleAndCentredTextAndStaysUp) {
   showMessage("", "Done");
   EXPECT_EQ(text(12, 9, 62), Text(29, ' ') + "Done" + Text(29, ' '));
   EXPECT_TRUE(kit::eraseTopWindow());
-  EXPECT_EQ(cell(12, 30), (Cell{' ', 0x9F}));
+  EXPECT_EQ(cell(12, 30), (platform::Cell{' ', 0x9F}));
 }
 
 // A message longer than the window's line: its paths give way in their
@@ -71,7 +71,7 @@ TEST_F(MessagesTest, ALongMessageFitsTheLineWithTheFileNameAndTheReason) {
     kit::eraseTopWindow();
   }
   // A question is made to fit the same way.
-  feed(keyFor('y'));
+  feed(platform::keyFor('y'));
   EXPECT_TRUE(askYesNo("Verify", "Erase " + longDir + "OLD\\UPLOADS.DIR from the disk too (Y/N)?"));
   EXPECT_EQ(beforeKey(0).text(12, 9, 62), "Erase C:\\BBS\\FILES\\A-V...\\UPLOADS.DIR from the disk too (Y/N)?");
 }
@@ -88,7 +88,7 @@ TEST_F(MessagesTest, TheOverwriteQuestionHasOneWording) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const std::size_t key = keysTaken();
-    feed(keyFor('n'));
+    feed(platform::keyFor('n'));
     EXPECT_FALSE(frame::askOverwriteChangedFile(c.path));
     const Text line = beforeKey(key).text(12, 9, 62);
     EXPECT_NE(line.find(c.shown), Text::npos) << line;
@@ -100,28 +100,28 @@ TEST_F(MessagesTest, AnEmptyTitleKeepsWhatTheFrameRowShowed) {
   EXPECT_EQ(text(11, 34, 11), "[ Message ]");
   kit::eraseTopWindow();
 
-  feed(keyFor('x'));
+  feed(platform::keyFor('x'));
   showError("Need to define a Search Spec first!");
   showMessage("", "after the error");
   EXPECT_EQ(frameRow(), Text(26, '\xCD') + "[ Error! ]" + Text(26, '\xCD'));
 }
 
 TEST_F(MessagesTest, AnErrorSoundsWaitsForAnyKeyAndGoes) {
-  const Cell before = cell(12, 30);
-  feed(key::f1);  // any key, F1 too: the command reference does not open here
+  const platform::Cell before = cell(12, 30);
+  feed(platform::key::f1);  // any key, F1 too: the command reference does not open here
   showError("No files in that area!");
   ASSERT_EQ(keysTaken(), 1u);
   EXPECT_EQ(beforeKey(0).text(11, 35, 10), "[ Error! ]");
   EXPECT_EQ(beforeKey(0).text(12, 9 + 20, 22), "No files in that area!");
   ASSERT_EQ(device().tones().size(), 1u);
-  EXPECT_EQ(device().tones()[0], (HeadlessScreen::Tone{300, 100}));
+  EXPECT_EQ(device().tones()[0], (platform::HeadlessScreen::Tone{300, 100}));
   EXPECT_EQ(cell(12, 30), before);
   EXPECT_EQ(kit::shownWindowCount(), 1);
 }
 
 struct AnswerCase {
   const char* name;
-  KeyCode key;
+  platform::KeyCode key;
   bool yes;
 };
 
@@ -136,16 +136,16 @@ TEST_P(AskYesNoTest, OnlyYConfirms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AskYesNoTest,
-                         ::testing::Values(AnswerCase{"y", keyFor('y'), true}, AnswerCase{"Y", keyFor('Y'), true},
-                                           AnswerCase{"N", keyFor('N'), false}, AnswerCase{"n", keyFor('n'), false},
-                                           AnswerCase{"Enter", key::enter, false},
-                                           AnswerCase{"Esc", key::esc, false},
-                                           AnswerCase{"AltY", altKey('Y'), false}),
+                         ::testing::Values(AnswerCase{"y", platform::keyFor('y'), true}, AnswerCase{"Y", platform::keyFor('Y'), true},
+                                           AnswerCase{"N", platform::keyFor('N'), false}, AnswerCase{"n", platform::keyFor('n'), false},
+                                           AnswerCase{"Enter", platform::key::enter, false},
+                                           AnswerCase{"Esc", platform::key::esc, false},
+                                           AnswerCase{"AltY", platform::altKey('Y'), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessagesTest, ThePromptLineShowsTitlePromptAndValue) {
   Text wanted = "ZIP";
-  feed(key::enter);
+  feed(platform::key::enter);
   EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", wanted));
   EXPECT_EQ(wanted, "ZIP");
   const testing::ScreenShot& shown = beforeKey(0);
@@ -154,14 +154,14 @@ TEST_F(MessagesTest, ThePromptLineShowsTitlePromptAndValue) {
   EXPECT_EQ(shown.text(12, 10, 12), "Choice : ZIP");
   EXPECT_EQ(shown.cell(12, 10).attr, 0x9E);
   EXPECT_EQ(shown.cell(12, 19).attr, 0x9F);
-  EXPECT_EQ(shown.cell(12, 9), (Cell{' ', 0x9F}));
+  EXPECT_EQ(shown.cell(12, 9), (platform::Cell{' ', 0x9F}));
   EXPECT_EQ(kit::shownWindowCount(), 1);
 }
 
 TEST_F(MessagesTest, ThePromptTakesAtMostSixtyMinusThePromptCharactersInUpperCase) {
   Text wanted;
   feedText(Text(60, 'a'));
-  feed(key::enter);
+  feed(platform::key::enter);
   EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", wanted));
   EXPECT_EQ(wanted, Text(51, 'A'));
   EXPECT_GT(device().bells(), 0);  // the refused characters beep
@@ -170,18 +170,18 @@ TEST_F(MessagesTest, ThePromptTakesAtMostSixtyMinusThePromptCharactersInUpperCas
 TEST_F(MessagesTest, TheFirstKeyReplacesTheValueLaterKeysInsert) {
   Text wanted = "OLD";
   feedText("new");
-  feed({key::home, keyFor('x'), key::enter});
+  feed({platform::key::home, platform::keyFor('x'), platform::key::enter});
   promptLine("Enter Search Spec", "Choice : ", wanted);
   EXPECT_EQ(wanted, "XNEW");
 }
 
 TEST_F(MessagesTest, EscPutsTheValueBackEvenAfterEditing) {
   Text wanted = "ZIP";
-  feed({key::end, key::backspace, key::backspace, keyFor('q'), key::esc});
+  feed({platform::key::end, platform::key::backspace, platform::key::backspace, platform::keyFor('q'), platform::key::esc});
   EXPECT_FALSE(promptLine("Enter Search Spec", "Choice : ", wanted));
   EXPECT_EQ(wanted, "ZIP");
   Text empty;
-  feed({keyFor('a'), key::esc});
+  feed({platform::keyFor('a'), platform::key::esc});
   promptLine("Enter Search Spec", "Choice : ", empty);
   EXPECT_EQ(empty, "");
 }

@@ -5,9 +5,9 @@
 
 namespace kav::testing {
 
-Cell ScreenShot::cell(int row, int col) const {
+platform::Cell ScreenShot::cell(int row, int col) const {
   std::size_t at = static_cast<std::size_t>((row - 1) * columns + col - 1);
-  return row >= 1 && col >= 1 && col <= columns && at < cells.size() ? cells[at] : Cell{};
+  return row >= 1 && col >= 1 && col <= columns && at < cells.size() ? cells[at] : platform::Cell{};
 }
 
 Text ScreenShot::text(int row, int col, int count) const {
@@ -16,15 +16,15 @@ Text ScreenShot::text(int row, int col, int count) const {
   return out;
 }
 
-void RecordingScreen::present(const VideoBuffer& screen) {
+void RecordingScreen::present(const platform::VideoBuffer& screen) {
   inner_.present(screen);
   last_.columns = screen.columns();
   last_.cells = screen.cells();
   if (onPresent) onPresent(last_);
 }
 
-KeyCode RecordingScreen::takeKey() {
-  KeyCode k = inner_.takeKey();
+platform::KeyCode RecordingScreen::takeKey() {
+  platform::KeyCode k = inner_.takeKey();
   shots_.push_back(last_);
   if (onKeyTaken) onKeyTaken(shots_.size() - 1);
   return k;
@@ -41,16 +41,16 @@ void ScreenFixture::TearDown() {
 void ScreenFixture::startSession(int rows) {
   session_.reset();
   recorder_ = std::make_unique<RecordingScreen>(rows);
-  clock_ = std::make_unique<FakeClock>(LocalTime{1993, 1, 15, 12, 0, 0});
+  clock_ = std::make_unique<platform::FakeClock>(platform::LocalTime{1993, 1, 15, 12, 0, 0});
   session_ = std::make_unique<kit::Session>(*recorder_, clock_.get());
 }
 
 void ScreenFixture::startScreen(int rows) {
   startSession(rows);
-  frame::setupScreen(DateOrder::monthDayYear);
+  frame::setupScreen(platform::DateOrder::monthDayYear);
 }
 
-Cell ScreenFixture::cell(int row, int col) const { return kit::cellAt(row, col); }
+platform::Cell ScreenFixture::cell(int row, int col) const { return kit::cellAt(row, col); }
 Text ScreenFixture::text(int row, int col, int count) const { return kit::textAt(row, col, count); }
 
 const ScreenShot& ScreenFixture::beforeKey(std::size_t k) const {

@@ -5,7 +5,7 @@
 //   TEST_F(MyTest, X) {
 //     startScreen(25);                      // session, KAV.CFG, the frame
 //     feed({keyFor('s'), key::esc});
-//     ...run the screen under test...      // NoMoreKeys ends it at the end
+//     ...run the screen under test...      // platform::NoMoreKeys ends it at the end
 //     EXPECT_EQ(text(1, 31, 19), "[ Dorvalix, v1.03 ]");
 //     EXPECT_EQ(beforeKey(0).text(12, 10, 9), "Choice : ");  // what the
 //   }                                       // operator saw when pressing key 0
@@ -30,17 +30,17 @@ namespace kav::testing {
 // The cells of the screen at one moment.
 struct ScreenShot {
   int columns = 80;
-  std::vector<Cell> cells;
-  Cell cell(int row, int col) const;
+  std::vector<platform::Cell> cells;
+  platform::Cell cell(int row, int col) const;
   Text text(int row, int col, int count) const;
 };
 
 // A headless screen that keeps what was presented before each key it hands
 // out.
-class RecordingScreen final : public ScreenDevice {
+class RecordingScreen final : public platform::ScreenDevice {
  public:
   explicit RecordingScreen(int rows) : inner_(rows) {}
-  HeadlessScreen& inner() { return inner_; }
+  platform::HeadlessScreen& inner() { return inner_; }
   const std::vector<ScreenShot>& shots() const { return shots_; }
   // Called with every screen presented, also those no key follows.
   std::function<void(const ScreenShot&)> onPresent;
@@ -49,16 +49,16 @@ class RecordingScreen final : public ScreenDevice {
 
   int rows() const override { return inner_.rows(); }
   int columns() const override { return inner_.columns(); }
-  void present(const VideoBuffer& screen) override;
+  void present(const platform::VideoBuffer& screen) override;
   bool keyReady() override { return inner_.keyReady(); }
-  KeyCode takeKey() override;
+  platform::KeyCode takeKey() override;
   void waitForInput(int maxMs) override { inner_.waitForInput(maxMs); }
   void bell(int hz, int milliseconds) override { inner_.bell(hz, milliseconds); }
   void suspend() override { inner_.suspend(); }
   void resume() override { inner_.resume(); }
 
  private:
-  HeadlessScreen inner_;
+  platform::HeadlessScreen inner_;
   ScreenShot last_;
   std::vector<ScreenShot> shots_;
 };
@@ -72,14 +72,14 @@ class ScreenFixture : public BoardFixture {
   void startSession(int rows = 25);
   void startScreen(int rows = 25);
 
-  void feed(std::initializer_list<KeyCode> keys) { device().feed(keys); }
-  void feed(KeyCode k) { device().feed(k); }
+  void feed(std::initializer_list<platform::KeyCode> keys) { device().feed(keys); }
+  void feed(platform::KeyCode k) { device().feed(k); }
   void feedText(std::string_view cp437) { device().feedText(cp437); }
   void feedIdle(int milliseconds) { device().feedIdle(milliseconds); }
 
-  HeadlessScreen& device() { return recorder_->inner(); }
-  FakeClock& fakeClock() { return *clock_; }
-  Cell cell(int row, int col) const;
+  platform::HeadlessScreen& device() { return recorder_->inner(); }
+  platform::FakeClock& fakeClock() { return *clock_; }
+  platform::Cell cell(int row, int col) const;
   Text text(int row, int col, int count) const;
   // The screen as it was when the program took fed key number `k` (from 0).
   const ScreenShot& beforeKey(std::size_t k) const;
@@ -94,13 +94,13 @@ class ScreenFixture : public BoardFixture {
     try {
       body();
       ADD_FAILURE() << "the program did not wait for another key";
-    } catch (const NoMoreKeys&) {
+    } catch (const platform::NoMoreKeys&) {
     }
   }
 
  private:
   std::unique_ptr<RecordingScreen> recorder_;
-  std::unique_ptr<FakeClock> clock_;
+  std::unique_ptr<platform::FakeClock> clock_;
   std::unique_ptr<kit::Session> session_;
 };
 

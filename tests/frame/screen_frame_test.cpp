@@ -22,11 +22,11 @@ TEST_P(ScreenFrameTest, TheFrameCarriesTitleDateClockAndBottomLine) {
   startScreen(rows);
   // Top frame row: corners and line in 1Fh, the title centred, the boxes at
   // 2 and 70 with the date and the time inside.
-  EXPECT_EQ(cell(1, 1), (Cell{0xC9, 0x1F}));
-  EXPECT_EQ(cell(1, 80), (Cell{0xBB, 0x1F}));
+  EXPECT_EQ(cell(1, 1), (platform::Cell{0xC9, 0x1F}));
+  EXPECT_EQ(cell(1, 80), (platform::Cell{0xBB, 0x1F}));
   EXPECT_EQ(text(1, 31, 19), "[ Dorvalix, v1.03 ]");
   EXPECT_EQ(cell(1, 31).attr, 0x1F);
-  EXPECT_EQ(cell(1, 30), (Cell{0xCD, 0x1F}));
+  EXPECT_EQ(cell(1, 30), (platform::Cell{0xCD, 0x1F}));
   EXPECT_EQ(text(1, 2, 10), "[01/15/93]");
   EXPECT_EQ(text(1, 70, 10), "[12:00:00]");
   EXPECT_EQ(cell(1, 2).attr, 0x1F);
@@ -34,18 +34,18 @@ TEST_P(ScreenFrameTest, TheFrameCarriesTitleDateClockAndBottomLine) {
   EXPECT_EQ(cell(1, 78).attr, 0x1E);
   EXPECT_EQ(cell(1, 79).attr, 0x1F);
   // The inside of the main window.
-  EXPECT_EQ(cell(2, 2), (Cell{' ', 0x9F}));
-  EXPECT_EQ(cell(rows - 1, 79), (Cell{' ', 0x9F}));
-  EXPECT_EQ(cell(rows / 2, 1), (Cell{0xBA, 0x1F}));
+  EXPECT_EQ(cell(2, 2), (platform::Cell{' ', 0x9F}));
+  EXPECT_EQ(cell(rows - 1, 79), (platform::Cell{' ', 0x9F}));
+  EXPECT_EQ(cell(rows / 2, 1), (platform::Cell{0xBA, 0x1F}));
   // Bottom frame row: the brackets of the hint line.
-  EXPECT_EQ(cell(rows, 1), (Cell{0xC8, 0x1F}));
-  EXPECT_EQ(cell(rows, 2), (Cell{'[', 0x1F}));
-  EXPECT_EQ(cell(rows, 79), (Cell{']', 0x1F}));
-  EXPECT_EQ(cell(rows, 80), (Cell{0xBC, 0x1F}));
+  EXPECT_EQ(cell(rows, 1), (platform::Cell{0xC8, 0x1F}));
+  EXPECT_EQ(cell(rows, 2), (platform::Cell{'[', 0x1F}));
+  EXPECT_EQ(cell(rows, 79), (platform::Cell{']', 0x1F}));
+  EXPECT_EQ(cell(rows, 80), (platform::Cell{0xBC, 0x1F}));
   EXPECT_EQ(text(rows, 10, 3), "Add");
   // Only the frame is on screen; the cursor is hidden.
   EXPECT_EQ(kit::shownWindowCount(), 1);
-  EXPECT_EQ(kit::cursorShape(), CursorShape::hidden);
+  EXPECT_EQ(kit::cursorShape(), platform::CursorShape::hidden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ScreenFrameTest, ::testing::Values(25, 40));
@@ -76,8 +76,8 @@ TEST_F(HintLineTest, EachLevelShowsItsWordsWithTheKeyLettersInTheirColours) {
   expectHintLine(25, kFileHint, kFileMask);
   frame::drawHintLine(1);
   expectHintLine(25, kAreaHint, kAreaMask);
-  EXPECT_EQ(cell(25, 2), (Cell{'[', 0x1F}));
-  EXPECT_EQ(cell(25, 79), (Cell{']', 0x1F}));
+  EXPECT_EQ(cell(25, 2), (platform::Cell{'[', 0x1F}));
+  EXPECT_EQ(cell(25, 79), (platform::Cell{']', 0x1F}));
 }
 
 TEST_F(HintLineTest, SitsOnTheLastRowOfAnyHeight) {
@@ -109,14 +109,14 @@ TEST_P(SharedWindowTest, OpensOnItsRectangle) {
   window.display();
   const kit::Rect& r = w.outer;
   if (w.framed) {
-    EXPECT_EQ(cell(r.top, r.left), (Cell{0xC9, w.frame}));
-    EXPECT_EQ(cell(r.bottom, r.right), (Cell{0xBC, w.frame}));
-    EXPECT_EQ(cell(r.top + 1, r.left), (Cell{0xBA, w.frame}));
-    EXPECT_EQ(cell(r.top + 1, r.left + 1), (Cell{' ', w.inside}));
-    EXPECT_EQ(cell(r.bottom - 1, r.right - 1), (Cell{' ', w.inside}));
+    EXPECT_EQ(cell(r.top, r.left), (platform::Cell{0xC9, w.frame}));
+    EXPECT_EQ(cell(r.bottom, r.right), (platform::Cell{0xBC, w.frame}));
+    EXPECT_EQ(cell(r.top + 1, r.left), (platform::Cell{0xBA, w.frame}));
+    EXPECT_EQ(cell(r.top + 1, r.left + 1), (platform::Cell{' ', w.inside}));
+    EXPECT_EQ(cell(r.bottom - 1, r.right - 1), (platform::Cell{' ', w.inside}));
   } else {
-    EXPECT_EQ(cell(r.top, r.left), (Cell{' ', 0x0F}));
-    EXPECT_EQ(cell(r.bottom, r.right), (Cell{' ', 0x0F}));
+    EXPECT_EQ(cell(r.top, r.left), (platform::Cell{' ', 0x0F}));
+    EXPECT_EQ(cell(r.bottom, r.right), (platform::Cell{' ', 0x0F}));
   }
   if (w.shadow) {
     EXPECT_EQ(cell(r.bottom + 1, r.right + 2).attr, 0x08);
@@ -151,17 +151,17 @@ TEST_F(SharedWindowTest, InformationWindowsCarryTheirHeaders) {
   frame::areaInfoWindow().display();
   EXPECT_EQ(text(12, 23, 33), "[ Current Directory Information ]");
   EXPECT_EQ(cell(12, 23).attr, 0x70);
-  EXPECT_EQ(cell(12, 22), (Cell{0xCD, 0x1B}));
+  EXPECT_EQ(cell(12, 22), (platform::Cell{0xCD, 0x1B}));
   frame::fileInfoWindow().display();
   EXPECT_EQ(text(12, 26, 28), "[ Current File Information ]");
   frame::messageWindow().display();
   EXPECT_EQ(text(11, 34, 11), "[ Message ]");
   EXPECT_EQ(cell(11, 34).attr, 0x9E);
-  EXPECT_EQ(cell(12, 9), (Cell{' ', 0x9F}));
+  EXPECT_EQ(cell(12, 9), (platform::Cell{' ', 0x9F}));
 }
 
 struct PictureCase {
-  std::optional<DateOrder> order;
+  std::optional<platform::DateOrder> order;
   const char* picture;
   const char* shown;  // in the date box on 01/15/93
 };
@@ -178,9 +178,9 @@ TEST_P(DatePictureTest, TheDateIsWrittenInTheHostsOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DatePictureTest,
-                         ::testing::Values(PictureCase{DateOrder::monthDayYear, "mm/dd/yy", "01/15/93"},
-                                           PictureCase{DateOrder::dayMonthYear, "dd/mm/yy", "15/01/93"},
-                                           PictureCase{DateOrder::yearMonthDay, "yy/mm/dd", "93/01/15"},
+                         ::testing::Values(PictureCase{platform::DateOrder::monthDayYear, "mm/dd/yy", "01/15/93"},
+                                           PictureCase{platform::DateOrder::dayMonthYear, "dd/mm/yy", "15/01/93"},
+                                           PictureCase{platform::DateOrder::yearMonthDay, "yy/mm/dd", "93/01/15"},
                                            PictureCase{std::nullopt, "", "        "}));
 
 }  // namespace

@@ -22,12 +22,12 @@ class ImportBoard : public testing::BoardListsFixture {
  protected:
   void SetUp() override {
     BoardListsFixture::SetUp();
-    setClock(&clock_);
+    platform::setClock(&clock_);
     makeDirectories("../FILES/UP");
     makeDirectories("../FILES/GAMES");
   }
   void TearDown() override {
-    setClock(nullptr);
+    platform::setClock(nullptr);
     BoardListsFixture::TearDown();
   }
 
@@ -58,7 +58,7 @@ class ImportBoard : public testing::BoardListsFixture {
     return text;
   }
 
-  FakeClock clock_{LocalTime{2026, 12, 26, 12, 0, 0}};
+  platform::FakeClock clock_{platform::LocalTime{2026, 12, 26, 12, 0, 0}};
   Settings settings_;
 };
 

@@ -25,7 +25,7 @@ class EntryScreenTest : public ::testing::Test {
     form.setText(date, "01/01/93");
   }
   // Screen position of a field's first cell.
-  Cell at(int field, int offset = 0) {
+  platform::Cell at(int field, int offset = 0) {
     const EntryField& f = form.field(field);
     return s.cell(13 + f.row - 1, 4 + f.col - 1 + offset);
   }
@@ -33,7 +33,7 @@ class EntryScreenTest : public ::testing::Test {
     const EntryField& f = form.field(field);
     return s.text(13 + f.row - 1, 4 + f.col - 1, f.width);
   }
-  EntryResult run(std::initializer_list<KeyCode> keys, int start = 1) {
+  EntryResult run(std::initializer_list<platform::KeyCode> keys, int start = 1) {
     s.feed(keys);
     return form.run(start);
   }
@@ -44,7 +44,7 @@ class EntryScreenTest : public ::testing::Test {
 
 TEST_F(EntryScreenTest, FieldsShowInTheNormalAttributeAndTheCurrentOneInTheEditingAttribute) {
   s.feed({});
-  EXPECT_THROW(form.run(2), NoMoreKeys);
+  EXPECT_THROW(form.run(2), platform::NoMoreKeys);
   EXPECT_EQ(shown(name), "NEW     ");
   EXPECT_EQ(at(name).attr, 0x70);
   EXPECT_EQ(shown(dsl), "10 ");  // being edited: left-aligned digits
@@ -52,9 +52,9 @@ TEST_F(EntryScreenTest, FieldsShowInTheNormalAttributeAndTheCurrentOneInTheEditi
   EXPECT_EQ(shown(date), "01/01/93");
   EXPECT_EQ(s.lastShown().cursorRow, 13 + 5);
   EXPECT_EQ(s.lastShown().cursorCol, 4 + 10);
-  EXPECT_EQ(s.lastShown().cursorShape, CursorShape::normal);
+  EXPECT_EQ(s.lastShown().cursorShape, platform::CursorShape::normal);
 
-  run({key::esc}, 1);
+  run({platform::key::esc}, 1);
   EXPECT_EQ(shown(dsl), " 10");  // numbers stand right-aligned otherwise
   EXPECT_EQ(at(dsl).attr, 0x70);
 }
@@ -62,7 +62,7 @@ TEST_F(EntryScreenTest, FieldsShowInTheNormalAttributeAndTheCurrentOneInTheEditi
 struct TypingCase {
   const char* name;
   int field;  // 1 name, 2 dsl, 3 dar, 4 date
-  std::vector<KeyCode> keys;
+  std::vector<platform::KeyCode> keys;
   Text want;
   int refusals;
   friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
@@ -72,8 +72,8 @@ class EntryTypingTest : public EntryScreenTest, public ::testing::WithParamInter
 
 TEST_P(EntryTypingTest, PicturesShapeWhatCanBeTyped) {
   const TypingCase& c = GetParam();
-  for (KeyCode k : c.keys) s.feed(k);
-  s.feed(key::esc);
+  for (platform::KeyCode k : c.keys) s.feed(k);
+  s.feed(platform::key::esc);
   form.run(c.field);
   EXPECT_EQ(form.text(c.field), c.want);
   EXPECT_EQ(s.bells(), c.refusals);
@@ -82,21 +82,21 @@ TEST_P(EntryTypingTest, PicturesShapeWhatCanBeTyped) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, EntryTypingTest,
     ::testing::Values(
-        TypingCase{"upperCasePictureAndFirstKeyReplaces", 1, {keyFor('u'), keyFor('p')}, "UP", 0},
-        TypingCase{"textLimitedToTheWidth", 1, {keyFor('a'), keyFor('b'), keyFor('c'), keyFor('d'), keyFor('e'), keyFor('f'), keyFor('g'), keyFor('h'), keyFor('i')}, "ABCDEFGH", 1},
-        TypingCase{"cursorKeysEditInPlace", 1, {key::end, keyFor('s'), key::home, key::del}, "EWS", 0},
-        TypingCase{"digitsOnlyInANumber", 2, {keyFor('1'), keyFor('x'), keyFor('2')}, "12", 1},
-        TypingCase{"characterRangeWhileTyping", 3, {keyFor('q'), keyFor('o')}, "O", 1},
-        TypingCase{"blankIsACharacter", 3, {keyFor(' ')}, " ", 0},
-        TypingCase{"dateSlotsSkipTheSlashes", 4, {keyFor('0'), keyFor('2'), keyFor('2'), keyFor('9'), keyFor('9'), keyFor('2')}, "02/29/92", 0},
-        TypingCase{"dateRefusesLetters", 4, {keyFor('x')}, "01/01/93", 1},
-        TypingCase{"dateFirstKeyBlanksTheSlots", 4, {keyFor('1')}, "1 /  /  ", 0},
-        TypingCase{"dateCursorKeys", 4, {key::end, keyFor('4'), key::home, key::right, key::right, keyFor('5')}, "01/51/94", 0}),
+        TypingCase{"upperCasePictureAndFirstKeyReplaces", 1, {platform::keyFor('u'), platform::keyFor('p')}, "UP", 0},
+        TypingCase{"textLimitedToTheWidth", 1, {platform::keyFor('a'), platform::keyFor('b'), platform::keyFor('c'), platform::keyFor('d'), platform::keyFor('e'), platform::keyFor('f'), platform::keyFor('g'), platform::keyFor('h'), platform::keyFor('i')}, "ABCDEFGH", 1},
+        TypingCase{"cursorKeysEditInPlace", 1, {platform::key::end, platform::keyFor('s'), platform::key::home, platform::key::del}, "EWS", 0},
+        TypingCase{"digitsOnlyInANumber", 2, {platform::keyFor('1'), platform::keyFor('x'), platform::keyFor('2')}, "12", 1},
+        TypingCase{"characterRangeWhileTyping", 3, {platform::keyFor('q'), platform::keyFor('o')}, "O", 1},
+        TypingCase{"blankIsACharacter", 3, {platform::keyFor(' ')}, " ", 0},
+        TypingCase{"dateSlotsSkipTheSlashes", 4, {platform::keyFor('0'), platform::keyFor('2'), platform::keyFor('2'), platform::keyFor('9'), platform::keyFor('9'), platform::keyFor('2')}, "02/29/92", 0},
+        TypingCase{"dateRefusesLetters", 4, {platform::keyFor('x')}, "01/01/93", 1},
+        TypingCase{"dateFirstKeyBlanksTheSlots", 4, {platform::keyFor('1')}, "1 /  /  ", 0},
+        TypingCase{"dateCursorKeys", 4, {platform::key::end, platform::keyFor('4'), platform::key::home, platform::key::right, platform::key::right, platform::keyFor('5')}, "01/51/94", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, FieldOfLiteralsOnlyShowsThemAndTakesNoTyping) {
   int ext = form.addField({.row = 8, .col = 67, .width = 3, .picture = "\xFE\xFE\xFE"});
-  run({keyFor('a'), key::esc}, ext);
+  run({platform::keyFor('a'), platform::key::esc}, ext);
   EXPECT_EQ(shown(ext), "\xFE\xFE\xFE");
   EXPECT_EQ(s.bells(), 1);
 }
@@ -119,7 +119,7 @@ TEST_P(EntryRefusalTest, ValuesAreCheckedWhenTheFieldIsLeft) {
   if (!c.accepted) {
     EXPECT_EQ(form.check(c.field).errorCode, c.errorCode);
   }
-  EntryResult r = run({key::tab, key::esc}, c.field);
+  EntryResult r = run({platform::key::tab, platform::key::esc}, c.field);
   EXPECT_EQ(r.stopField, c.accepted ? c.field % 4 + 1 : c.field);
   EXPECT_EQ(s.bells(), c.accepted ? 0 : 1);
 }
@@ -147,13 +147,13 @@ TEST_F(EntryScreenTest, ValidationCallbackRefusesWithItsMessageShownOnlyWhenAske
   form.options().showError = [&](int code, const Text& message) { shownErrors.emplace_back(code, message); };
   form.setText(name, "READ.ME");
 
-  EXPECT_EQ(run({key::tab, key::esc}).stopField, name);
+  EXPECT_EQ(run({platform::key::tab, platform::key::esc}).stopField, name);
   EXPECT_TRUE(shownErrors.empty());
   EXPECT_EQ(s.bells(), 1);
 
   form.options().showErrors = true;
   form.options().beep = false;
-  EXPECT_EQ(run({key::pgDn, key::esc}).exit, EntryExit::escape);
+  EXPECT_EQ(run({platform::key::pgDn, platform::key::esc}).exit, EntryExit::escape);
   ASSERT_EQ(shownErrors.size(), 1u);
   EXPECT_EQ(shownErrors[0], (std::pair<int, Text>{10, "Not a valid filename."}));
   EXPECT_EQ(s.bells(), 1);
@@ -162,16 +162,16 @@ TEST_F(EntryScreenTest, ValidationCallbackRefusesWithItsMessageShownOnlyWhenAske
 TEST_F(EntryScreenTest, DefaultErrorDisplayIsAWindowThatAnyKeyCloses) {
   form.options().showErrors = true;
   form.setNumber(dsl, 300);
-  s.feed({key::tab});
-  EXPECT_THROW(form.run(dsl), NoMoreKeys);
+  s.feed({platform::key::tab});
+  EXPECT_THROW(form.run(dsl), platform::NoMoreKeys);
   EXPECT_NE(s.dumpLastShown().find("Enter a number from 0 to 255."), std::string::npos) << s.dumpLastShown();
-  s.feed({key::esc, key::esc});  // closes the message, then the form
+  s.feed({platform::key::esc, platform::key::esc});  // closes the message, then the form
   form.run(dsl);
 }
 
 struct ExitCase {
   const char* name;
-  std::vector<KeyCode> keys;
+  std::vector<platform::KeyCode> keys;
   EntryExit exit;
   int command;
   friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
@@ -181,8 +181,8 @@ class EntryExitTest : public EntryScreenTest, public ::testing::WithParamInterfa
 
 TEST_P(EntryExitTest, EveryWayOut) {
   const ExitCase& c = GetParam();
-  form.keys().bind(altKey('B'), 1);
-  for (KeyCode k : c.keys) s.feed(k);
+  form.keys().bind(platform::altKey('B'), 1);
+  for (platform::KeyCode k : c.keys) s.feed(k);
   EntryResult r = form.run(2);
   EXPECT_EQ(r.exit, c.exit);
   EXPECT_EQ(r.command, c.command);
@@ -191,57 +191,57 @@ TEST_P(EntryExitTest, EveryWayOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EntryExitTest,
-    ::testing::Values(ExitCase{"esc", {key::esc}, EntryExit::escape, 0},
-                      ExitCase{"keyCodeZero", {key::none}, EntryExit::escape, 0},
-                      ExitCase{"ctrlKCtrlD", {ctrlKey('K'), ctrlKey('D')}, EntryExit::done, 0},
-                      ExitCase{"ctrlKCtrlQ", {ctrlKey('K'), ctrlKey('Q')}, EntryExit::done, 0},
-                      ExitCase{"ctrlKLetterD", {ctrlKey('K'), keyFor('d')}, EntryExit::done, 0},
-                      ExitCase{"ctrlJ", {key::ctrlEnter}, EntryExit::done, 0},
-                      ExitCase{"pgUp", {key::pgUp}, EntryExit::previousRecord, 0},
-                      ExitCase{"pgDn", {key::pgDn}, EntryExit::nextRecord, 0},
-                      ExitCase{"extraCommand", {altKey('B')}, EntryExit::command, 1}),
+    ::testing::Values(ExitCase{"esc", {platform::key::esc}, EntryExit::escape, 0},
+                      ExitCase{"keyCodeZero", {platform::key::none}, EntryExit::escape, 0},
+                      ExitCase{"ctrlKCtrlD", {platform::ctrlKey('K'), platform::ctrlKey('D')}, EntryExit::done, 0},
+                      ExitCase{"ctrlKCtrlQ", {platform::ctrlKey('K'), platform::ctrlKey('Q')}, EntryExit::done, 0},
+                      ExitCase{"ctrlKLetterD", {platform::ctrlKey('K'), platform::keyFor('d')}, EntryExit::done, 0},
+                      ExitCase{"ctrlJ", {platform::key::ctrlEnter}, EntryExit::done, 0},
+                      ExitCase{"pgUp", {platform::key::pgUp}, EntryExit::previousRecord, 0},
+                      ExitCase{"pgDn", {platform::key::pgDn}, EntryExit::nextRecord, 0},
+                      ExitCase{"extraCommand", {platform::altKey('B')}, EntryExit::command, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, RefusedValueBlocksDoneAndRecordKeysButNotEscOrExtraCommands) {
-  form.keys().bind(altKey('B'), 1);
+  form.keys().bind(platform::altKey('B'), 1);
   form.setNumber(dsl, 999);
-  EXPECT_THROW(run({key::pgDn, key::pgUp, key::ctrlEnter}, dsl), NoMoreKeys);
+  EXPECT_THROW(run({platform::key::pgDn, platform::key::pgUp, platform::key::ctrlEnter}, dsl), platform::NoMoreKeys);
   EXPECT_EQ(s.bells(), 3);
-  EXPECT_EQ(run({altKey('B')}, dsl).exit, EntryExit::command);
+  EXPECT_EQ(run({platform::altKey('B')}, dsl).exit, EntryExit::command);
   EXPECT_EQ(form.number(dsl), 999u);
-  EXPECT_EQ(run({key::esc}, dsl).exit, EntryExit::escape);
+  EXPECT_EQ(run({platform::key::esc}, dsl).exit, EntryExit::escape);
 }
 
 TEST_F(EntryScreenTest, MovementWrapsAroundAndStopsWithoutWrap) {
-  EXPECT_EQ(run({key::up, key::esc}, 1).stopField, 4);
-  EXPECT_EQ(run({key::tab, key::esc}, 4).stopField, 1);
-  EXPECT_EQ(run({key::enter, key::down, key::shiftTab, key::esc}, 1).stopField, 2);
+  EXPECT_EQ(run({platform::key::up, platform::key::esc}, 1).stopField, 4);
+  EXPECT_EQ(run({platform::key::tab, platform::key::esc}, 4).stopField, 1);
+  EXPECT_EQ(run({platform::key::enter, platform::key::down, platform::key::shiftTab, platform::key::esc}, 1).stopField, 2);
   form.options().wrap = false;
-  EXPECT_EQ(run({key::tab, key::esc}, 4).stopField, 4);
-  EXPECT_EQ(run({key::up, key::esc}, 1).stopField, 1);
+  EXPECT_EQ(run({platform::key::tab, platform::key::esc}, 4).stopField, 4);
+  EXPECT_EQ(run({platform::key::up, platform::key::esc}, 1).stopField, 1);
 }
 
 TEST_F(EntryScreenTest, StartFieldOutsideTheFormStartsAtTheFirst) {
-  EXPECT_EQ(run({key::esc}, 0).stopField, 1);
-  EXPECT_EQ(run({key::esc}, 9).stopField, 1);
+  EXPECT_EQ(run({platform::key::esc}, 0).stopField, 1);
+  EXPECT_EQ(run({platform::key::esc}, 9).stopField, 1);
 }
 
 TEST_F(EntryScreenTest, FieldThatEndsTheScreenReportsItselfAndTheFieldLeft) {
   int ext = form.addField({.row = 8, .col = 67, .width = 3, .picture = "\xFE\xFE\xFE", .endsScreen = true});
-  EntryResult r = run({key::tab}, date);
+  EntryResult r = run({platform::key::tab}, date);
   EXPECT_EQ(r.exit, EntryExit::enteredField);
   EXPECT_EQ(r.enteredField, ext);
   EXPECT_EQ(r.stopField, date);
   // Back from the first field wraps into it as well.
-  r = run({key::up}, 1);
+  r = run({platform::key::up}, 1);
   EXPECT_EQ(r.enteredField, ext);
   EXPECT_EQ(r.stopField, 1);
   // Starting on it does not end the screen at once.
-  EXPECT_EQ(run({key::esc}, ext).exit, EntryExit::escape);
+  EXPECT_EQ(run({platform::key::esc}, ext).exit, EntryExit::escape);
 }
 
 TEST_F(EntryScreenTest, ValuesComeBackAsTyped) {
-  EntryResult r = run({keyFor('u'), keyFor('p'), key::tab, keyFor('4'), keyFor('2'), key::tab, keyFor('c'), key::pgDn});
+  EntryResult r = run({platform::keyFor('u'), platform::keyFor('p'), platform::key::tab, platform::keyFor('4'), platform::keyFor('2'), platform::key::tab, platform::keyFor('c'), platform::key::pgDn});
   EXPECT_EQ(r.exit, EntryExit::nextRecord);
   EXPECT_EQ(r.stopField, dar);
   EXPECT_EQ(form.text(name), "UP");
@@ -250,7 +250,7 @@ TEST_F(EntryScreenTest, ValuesComeBackAsTyped) {
 }
 
 TEST(DatePicture, FormatsAndReadsByPicture) {
-  LocalTime t{1993, 1, 15, 9, 5, 7};
+  platform::LocalTime t{1993, 1, 15, 9, 5, 7};
   EXPECT_EQ(formatDate("mm/dd/yy", t), "01/15/93");
   EXPECT_EQ(formatDate("dd/mm/yy", t), "15/01/93");
   EXPECT_EQ(formatDate("yy/mm/dd", t), "93/01/15");
@@ -259,7 +259,7 @@ TEST(DatePicture, FormatsAndReadsByPicture) {
   EXPECT_EQ(parseDate("mm/dd/yy", "01/15/92"), (Date{1992, 1, 15}));
   EXPECT_EQ(parseDate("dd/mm/yy", "29/02/00"), std::nullopt);  // 1900 was no leap year
   EXPECT_EQ(parseDate("mm/dd/yy", "1/15/92"), std::nullopt);
-  EXPECT_EQ(datePictureFor(DateOrder::dayMonthYear), "dd/mm/yy");
+  EXPECT_EQ(datePictureFor(platform::DateOrder::dayMonthYear), "dd/mm/yy");
 }
 
 }  // namespace

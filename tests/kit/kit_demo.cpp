@@ -28,10 +28,10 @@ int showKeys() {
   keys.writeCentered(1, "Press keys; Ctrl-X ends.", 0x1E);
   int line = 3;
   for (;;) {
-    KeyCode k = readKey();
-    if (k == ctrlKey('X')) return 0;
+    platform::KeyCode k = platform::readKey();
+    if (k == platform::ctrlKey('X')) return 0;
     char text[64];
-    std::snprintf(text, sizeof text, "Key %04Xh %-20s", static_cast<unsigned>(k), keyName(k).c_str());
+    std::snprintf(text, sizeof text, "Key %04Xh %-20s", static_cast<unsigned>(k), platform::keyName(k).c_str());
     keys.write(line, 3, text, 0x1F);
     keys.write(line == 15 ? 3 : line + 1, 3, std::string(40, ' '), 0x1F);
     line = line == 15 ? 3 : line + 1;
@@ -46,13 +46,13 @@ int showWindow() {
   demo.writeCentered(4, "\xDB\xB2\xB1\xB0 \x04 \xFE", 0x2E);
   demo.writeCentered(6, "Esc ends.", 0x2F);
   for (;;) {
-    KeyCode k = readKey();
-    if (k == key::esc) return 0;
-    if (k == keyFor('q')) return 3;
-    if (k == keyFor('s')) {
-      suspendScreen();
-      delayMs(1000);
-      resumeScreen();
+    platform::KeyCode k = platform::readKey();
+    if (k == platform::key::esc) return 0;
+    if (k == platform::keyFor('q')) return 3;
+    if (k == platform::keyFor('s')) {
+      platform::suspendScreen();
+      platform::delayMs(1000);
+      platform::resumeScreen();
     }
   }
 }
@@ -60,7 +60,7 @@ int showWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TerminalOpening terminal = openTerminal();
+  platform::TerminalOpening terminal = platform::openTerminal();
   if (!terminal.device) {
     std::fprintf(stderr, "%s\n", terminal.error.c_str());
     return 1;

@@ -18,7 +18,7 @@ class LineEditorTest : public ::testing::Test {
 
 TEST_F(LineEditorTest, PromptAndTextAreDrawnWithTheirAttributes) {
   Text value = "ABC";
-  s.feed(key::enter);
+  s.feed(platform::key::enter);
   EXPECT_EQ(edit(value), LineEditEnd::accepted);
   EXPECT_EQ(s.text(12, 9, 12), "Choice : ABC");
   EXPECT_EQ(s.cell(12, 9).attr, 0x9E);
@@ -29,7 +29,7 @@ TEST_F(LineEditorTest, PromptAndTextAreDrawnWithTheirAttributes) {
 TEST_F(LineEditorTest, ChoicePromptLeavesRoomForFiftyOneCharacters) {
   Text value;
   s.feedText(Text(60, 'x'));
-  s.feed(key::enter);
+  s.feed(platform::key::enter);
   EXPECT_EQ(edit(value), LineEditEnd::accepted);
   EXPECT_EQ(value, Text(51, 'X'));
   EXPECT_EQ(s.bells(), 9);
@@ -37,8 +37,8 @@ TEST_F(LineEditorTest, ChoicePromptLeavesRoomForFiftyOneCharacters) {
 
 TEST_F(LineEditorTest, EscRestoresTheValueEvenAfterEditing) {
   Text value = "OLD";
-  s.feed({key::backspace, keyFor('n'), key::home, key::del});
-  s.feed(key::esc);
+  s.feed({platform::key::backspace, platform::keyFor('n'), platform::key::home, platform::key::del});
+  s.feed(platform::key::esc);
   EXPECT_EQ(edit(value), LineEditEnd::escaped);
   EXPECT_EQ(value, "OLD");
 }
@@ -46,7 +46,7 @@ TEST_F(LineEditorTest, EscRestoresTheValueEvenAfterEditing) {
 struct EditCase {
   const char* name;
   Text start;
-  std::vector<KeyCode> keys;
+  std::vector<platform::KeyCode> keys;
   Text want;
   friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -56,8 +56,8 @@ class LineEditKeysTest : public LineEditorTest, public ::testing::WithParamInter
 TEST_P(LineEditKeysTest, EditingKeys) {
   const EditCase& c = GetParam();
   Text value = c.start;
-  for (KeyCode k : c.keys) s.feed(k);
-  s.feed(key::enter);
+  for (platform::KeyCode k : c.keys) s.feed(k);
+  s.feed(platform::key::enter);
   ASSERT_EQ(edit(value), LineEditEnd::accepted);
   EXPECT_EQ(value, c.want);
 }
@@ -65,24 +65,24 @@ TEST_P(LineEditKeysTest, EditingKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineEditKeysTest,
     ::testing::Values(
-        EditCase{"firstPrintableKeyReplaces", "OLD", {keyFor('n'), keyFor('e')}, "NE"},
-        EditCase{"firstMoveKeepsTheText", "OLD", {key::left, keyFor('x')}, "OLXD"},
-        EditCase{"cursorStartsAtTheEnd", "OLD", {key::backspace, keyFor('x')}, "OLX"},
-        EditCase{"backspaceInTheMiddle", "OLD", {key::left, key::backspace}, "OD"},
-        EditCase{"homeAndDel", "OLD", {key::home, key::del}, "LD"},
-        EditCase{"insToggleOverwrites", "OLD", {key::home, key::ins, keyFor('a'), keyFor('b')}, "ABD"},
-        EditCase{"rightStopsAtTheEnd", "AB", {key::home, key::right, key::right, key::right, keyFor('c')}, "ABC"},
-        EditCase{"delAtTheEndDoesNothing", "AB", {key::end, key::del}, "AB"},
-        EditCase{"nationalLettersUpCased", "", {keyFor('\x84'), keyFor('\x81')}, "\x8E\x9A"},
+        EditCase{"firstPrintableKeyReplaces", "OLD", {platform::keyFor('n'), platform::keyFor('e')}, "NE"},
+        EditCase{"firstMoveKeepsTheText", "OLD", {platform::key::left, platform::keyFor('x')}, "OLXD"},
+        EditCase{"cursorStartsAtTheEnd", "OLD", {platform::key::backspace, platform::keyFor('x')}, "OLX"},
+        EditCase{"backspaceInTheMiddle", "OLD", {platform::key::left, platform::key::backspace}, "OD"},
+        EditCase{"homeAndDel", "OLD", {platform::key::home, platform::key::del}, "LD"},
+        EditCase{"insToggleOverwrites", "OLD", {platform::key::home, platform::key::ins, platform::keyFor('a'), platform::keyFor('b')}, "ABD"},
+        EditCase{"rightStopsAtTheEnd", "AB", {platform::key::home, platform::key::right, platform::key::right, platform::key::right, platform::keyFor('c')}, "ABC"},
+        EditCase{"delAtTheEndDoesNothing", "AB", {platform::key::end, platform::key::del}, "AB"},
+        EditCase{"nationalLettersUpCased", "", {platform::keyFor('\x84'), platform::keyFor('\x81')}, "\x8E\x9A"},
         EditCase{"longValueIsCutToTheLimit", Text(70, 'Z'), {}, Text(51, 'Z')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LineEditorTest, CursorShowsWhileEditingAndIsPutBackAfterwards) {
   Text value = "AB";
-  setCursorShape(CursorShape::hidden);
-  s.feed({key::enter});
+  setCursorShape(platform::CursorShape::hidden);
+  s.feed({platform::key::enter});
   edit(value);
-  EXPECT_EQ(cursorShape(), CursorShape::hidden);
+  EXPECT_EQ(cursorShape(), platform::CursorShape::hidden);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ class MemoEditorTest : public ::testing::Test {
     buffer.replace(0, text.size() + 1, text + kMemoEndMark);
   }
   Text text() const { return buffer.substr(0, buffer.find(kMemoEndMark)); }
-  MemoResult edit(std::initializer_list<KeyCode> keys) {
+  MemoResult edit(std::initializer_list<platform::KeyCode> keys) {
     s.feed(keys);
-    s.feed(key::esc);
+    s.feed(platform::key::esc);
     return editMemo(buffer, options);
   }
   void typeText(std::string_view t) { s.feedText(t); }
@@ -31,7 +31,7 @@ class MemoEditorTest : public ::testing::Test {
 TEST_F(MemoEditorTest, LeavingWithoutChangesLeavesTheBufferAlone) {
   setText("first line\r\nsecond");
   std::string before = buffer;
-  EXPECT_FALSE(edit({key::down, key::end}).changed);
+  EXPECT_FALSE(edit({platform::key::down, platform::key::end}).changed);
   EXPECT_EQ(buffer, before);
   EXPECT_EQ(s.text(8, 17, 10), "first line");
   EXPECT_EQ(s.text(9, 17, 6), "second");
@@ -40,7 +40,7 @@ TEST_F(MemoEditorTest, LeavingWithoutChangesLeavesTheBufferAlone) {
 
 TEST_F(MemoEditorTest, TypedTextIsStoredWithCrLfLinesAndTheEndMark) {
   typeText("Hello");
-  s.feed(key::enter);
+  s.feed(platform::key::enter);
   typeText("World");
   EXPECT_TRUE(edit({}).changed);
   EXPECT_EQ(buffer.substr(0, 13), "Hello\r\nWorld\x1A");
@@ -84,7 +84,7 @@ TEST_F(MemoEditorTest, WithoutWrapALongLineIsRefused) {
 }
 
 TEST_F(MemoEditorTest, AnEleventhLineIsRefused) {
-  for (int i = 0; i < 10; ++i) s.feed(key::enter);
+  for (int i = 0; i < 10; ++i) s.feed(platform::key::enter);
   EXPECT_TRUE(edit({}).changed);
   Text nineBreaks;
   for (int i = 0; i < 9; ++i) nineBreaks += "\r\n";
@@ -100,7 +100,7 @@ TEST_F(MemoEditorTest, TheBufferSizeIsAHardLimit) {
   // 479 bytes of text fit with the end mark: 9 lines of 50, 9 breaks, 11 more.
   for (int i = 0; i < 9; ++i) {
     typeText(Text(50, 'x'));
-    s.feed(key::enter);
+    s.feed(platform::key::enter);
   }
   typeText(Text(20, 'y'));
   edit({});
@@ -111,7 +111,7 @@ TEST_F(MemoEditorTest, TheBufferSizeIsAHardLimit) {
 struct KeyCase {
   const char* name;
   Text start;
-  std::vector<KeyCode> keys;
+  std::vector<platform::KeyCode> keys;
   Text want;
   int refusals;
   friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -122,43 +122,43 @@ class MemoKeysTest : public MemoEditorTest, public ::testing::WithParamInterface
 TEST_P(MemoKeysTest, EditingKeys) {
   const KeyCase& c = GetParam();
   setText(c.start);
-  for (KeyCode k : c.keys) s.feed(k);
+  for (platform::KeyCode k : c.keys) s.feed(k);
   edit({});
   EXPECT_EQ(text(), c.want);
   EXPECT_EQ(s.bells(), c.refusals);
 }
 
-const KeyCode ctrlP = ctrlKey('P');
+const platform::KeyCode ctrlP = platform::ctrlKey('P');
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, MemoKeysTest,
     ::testing::Values(
-        KeyCase{"enterSplits", "abcd", {key::right, key::right, key::enter}, "ab\r\ncd", 0},
-        KeyCase{"autoIndent", "  ab", {key::end, key::enter, keyFor('c')}, "  ab\r\n  c", 0},
-        KeyCase{"backspaceJoins", "ab\r\ncd", {key::down, key::backspace}, "abcd", 0},
-        KeyCase{"delJoins", "ab\r\ncd", {key::end, key::del}, "abcd", 0},
-        KeyCase{"joinTooLongRefused", Text(30, 'a') + "\r\n" + Text(30, 'b'), {key::end, key::del}, Text(30, 'a') + "\r\n" + Text(30, 'b'), 1},
-        KeyCase{"insToggles", "abc", {key::ins, keyFor('x'), keyFor('y')}, "xyc", 0},
-        KeyCase{"tabToTheNextStop", "ab", {key::end, key::tab, keyFor('c')}, "ab   c", 0},
-        KeyCase{"ctrlYDeletesTheLine", "one\r\ntwo\r\nthree", {key::down, ctrlKey('Y')}, "one\r\nthree", 0},
-        KeyCase{"arrowsCrossLineEnds", "ab\r\ncd", {key::end, key::right, keyFor('x'), key::left, key::left, keyFor('y')}, "aby\r\nxcd", 0},
-        KeyCase{"upKeepsTheColumn", "abcdef\r\nab\r\nabcdef", {key::end, key::down, key::down, keyFor('x')}, "abcdef\r\nab\r\nabcdefx", 0},
-        KeyCase{"literalControlCharacter", "", {ctrlP, ctrlKey('A')}, "\x01", 0},
-        KeyCase{"endMarkCannotBeEntered", "", {ctrlP, ctrlKey('Z'), keyFor('a')}, "a", 1},
-        KeyCase{"bareLineFeedCannotBeEntered", "", {key::ctrlEnter, ctrlP, key::ctrlEnter}, "", 1},
-        KeyCase{"controlKeysAreNotTyped", "", {ctrlKey('B'), keyFor('a')}, "a", 0},
-        KeyCase{"pgDnMovesDown", "a\r\nb", {key::pgDn, keyFor('x')}, "a\r\nxb", 0}),
+        KeyCase{"enterSplits", "abcd", {platform::key::right, platform::key::right, platform::key::enter}, "ab\r\ncd", 0},
+        KeyCase{"autoIndent", "  ab", {platform::key::end, platform::key::enter, platform::keyFor('c')}, "  ab\r\n  c", 0},
+        KeyCase{"backspaceJoins", "ab\r\ncd", {platform::key::down, platform::key::backspace}, "abcd", 0},
+        KeyCase{"delJoins", "ab\r\ncd", {platform::key::end, platform::key::del}, "abcd", 0},
+        KeyCase{"joinTooLongRefused", Text(30, 'a') + "\r\n" + Text(30, 'b'), {platform::key::end, platform::key::del}, Text(30, 'a') + "\r\n" + Text(30, 'b'), 1},
+        KeyCase{"insToggles", "abc", {platform::key::ins, platform::keyFor('x'), platform::keyFor('y')}, "xyc", 0},
+        KeyCase{"tabToTheNextStop", "ab", {platform::key::end, platform::key::tab, platform::keyFor('c')}, "ab   c", 0},
+        KeyCase{"ctrlYDeletesTheLine", "one\r\ntwo\r\nthree", {platform::key::down, platform::ctrlKey('Y')}, "one\r\nthree", 0},
+        KeyCase{"arrowsCrossLineEnds", "ab\r\ncd", {platform::key::end, platform::key::right, platform::keyFor('x'), platform::key::left, platform::key::left, platform::keyFor('y')}, "aby\r\nxcd", 0},
+        KeyCase{"upKeepsTheColumn", "abcdef\r\nab\r\nabcdef", {platform::key::end, platform::key::down, platform::key::down, platform::keyFor('x')}, "abcdef\r\nab\r\nabcdefx", 0},
+        KeyCase{"literalControlCharacter", "", {ctrlP, platform::ctrlKey('A')}, "\x01", 0},
+        KeyCase{"endMarkCannotBeEntered", "", {ctrlP, platform::ctrlKey('Z'), platform::keyFor('a')}, "a", 1},
+        KeyCase{"bareLineFeedCannotBeEntered", "", {platform::key::ctrlEnter, ctrlP, platform::key::ctrlEnter}, "", 1},
+        KeyCase{"controlKeysAreNotTyped", "", {platform::ctrlKey('B'), platform::keyFor('a')}, "a", 0},
+        KeyCase{"pgDnMovesDown", "a\r\nb", {platform::key::pgDn, platform::keyFor('x')}, "a\r\nxb", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MemoEditorTest, PgDnCanBeRemovedFromTheKeyTable) {
-  memoKeys().unbind(key::pgDn);
+  memoKeys().unbind(platform::key::pgDn);
   setText("a\r\nb");
-  edit({key::pgDn, keyFor('x')});
+  edit({platform::key::pgDn, platform::keyFor('x')});
   EXPECT_EQ(text(), "xa\r\nb");
 }
 
 TEST_F(MemoEditorTest, KeyCodeZeroEndsTheEditLikeEsc) {
-  s.feed({keyFor('a'), key::none});
+  s.feed({platform::keyFor('a'), platform::key::none});
   EXPECT_TRUE(editMemo(buffer, options).changed);
   EXPECT_EQ(text(), "a");
 }
@@ -166,19 +166,19 @@ TEST_F(MemoEditorTest, KeyCodeZeroEndsTheEditLikeEsc) {
 TEST_F(MemoEditorTest, ControlCharactersShowInTheirOwnAttribute) {
   setText("a\x01" "b");
   edit({});
-  EXPECT_EQ(s.cell(8, 17), (Cell{'a', 0x1F}));
-  EXPECT_EQ(s.cell(8, 18), (Cell{0x01, 0x1E}));
+  EXPECT_EQ(s.cell(8, 17), (platform::Cell{'a', 0x1F}));
+  EXPECT_EQ(s.cell(8, 18), (platform::Cell{0x01, 0x1E}));
 }
 
 TEST_F(MemoEditorTest, CursorShowsWhileEditing) {
-  setCursorShape(CursorShape::hidden);
+  setCursorShape(platform::CursorShape::hidden);
   setText("ab");
-  s.feed({key::end});
-  EXPECT_THROW(editMemo(buffer, options), NoMoreKeys);
+  s.feed({platform::key::end});
+  EXPECT_THROW(editMemo(buffer, options), platform::NoMoreKeys);
   EXPECT_EQ(s.lastShown().cursorRow, 8);
   EXPECT_EQ(s.lastShown().cursorCol, 19);
-  EXPECT_EQ(s.lastShown().cursorShape, CursorShape::normal);
-  EXPECT_EQ(cursorShape(), CursorShape::hidden);
+  EXPECT_EQ(s.lastShown().cursorShape, platform::CursorShape::normal);
+  EXPECT_EQ(cursorShape(), platform::CursorShape::hidden);
 }
 
 }  // namespace

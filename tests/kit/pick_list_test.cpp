@@ -19,7 +19,7 @@ class PickListTest : public ::testing::Test {
     list.colors = {.normal = 0x1F, .highlight = 0x3F};
   }
   // Runs the list on the fed keys; returns the command it ended with.
-  int run(std::initializer_list<KeyCode> keys) {
+  int run(std::initializer_list<platform::KeyCode> keys) {
     s.feed(keys);
     return list.run(current, top);
   }
@@ -32,7 +32,7 @@ class PickListTest : public ::testing::Test {
 
 TEST_F(PickListTest, LinesArePaddedToTheInsideWidthWithTheHighlightOnTheCurrentItem) {
   current = 2;
-  EXPECT_EQ(run({key::esc}), pick::escape);
+  EXPECT_EQ(run({platform::key::esc}), pick::escape);
   EXPECT_EQ(s.text(4, 18, 46), Text("item 1").append(40, ' '));
   EXPECT_EQ(s.cell(4, 18).attr, 0x1F);
   EXPECT_EQ(s.cell(4, 63).attr, 0x1F);
@@ -46,7 +46,7 @@ TEST_F(PickListTest, LinesArePaddedToTheInsideWidthWithTheHighlightOnTheCurrentI
 TEST_F(PickListTest, LongLinesAreCutAndShortListsLeaveBlankRows) {
   list.itemCount = 2;
   list.lineText = [](int) { return Text(60, 'x'); };
-  run({key::esc});
+  run({platform::key::esc});
   EXPECT_EQ(s.text(4, 18, 46), Text(46, 'x'));
   EXPECT_EQ(s.cell(4, 64).ch, 0xBA);
   EXPECT_EQ(s.text(6, 18, 46), Text(46, ' '));
@@ -55,7 +55,7 @@ TEST_F(PickListTest, LongLinesAreCutAndShortListsLeaveBlankRows) {
 struct MoveCase {
   const char* name;
   int count, current, top;
-  std::vector<KeyCode> keys;
+  std::vector<platform::KeyCode> keys;
   int wantCurrent, wantTop;
   friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -67,8 +67,8 @@ TEST_P(PickMoveTest, MovesKeepTheCurrentItemVisible) {
   list.itemCount = m.count;
   current = m.current;
   top = m.top;
-  for (KeyCode k : m.keys) s.feed(k);
-  s.feed(key::enter);
+  for (platform::KeyCode k : m.keys) s.feed(k);
+  s.feed(platform::key::enter);
   EXPECT_EQ(list.run(current, top), pick::select);
   EXPECT_EQ(current, m.wantCurrent);
   EXPECT_EQ(top, m.wantTop);
@@ -77,74 +77,74 @@ TEST_P(PickMoveTest, MovesKeepTheCurrentItemVisible) {
   EXPECT_EQ(s.cell(4 + current - top, 18).attr, 0x3F);
 }
 
-const KeyCode ctrlQ = ctrlKey('Q');
+const platform::KeyCode ctrlQ = platform::ctrlKey('Q');
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PickMoveTest,
     ::testing::Values(
-        MoveCase{"downWithinPage", 20, 1, 1, {key::down, key::down}, 3, 1},
-        MoveCase{"downScrollsOneRow", 20, 5, 1, {key::down}, 6, 2},
-        MoveCase{"upScrollsOneRow", 20, 6, 6, {key::up}, 5, 5},
-        MoveCase{"upStopsAtFirst", 20, 1, 1, {key::up}, 1, 1},
-        MoveCase{"downStopsAtLast", 20, 20, 16, {key::down}, 20, 16},
-        MoveCase{"pageDown", 20, 2, 1, {key::pgDn}, 7, 6},
-        MoveCase{"pageDownNearEnd", 20, 14, 12, {key::pgDn}, 19, 16},
-        MoveCase{"pageUp", 20, 9, 7, {key::pgUp}, 4, 2},
-        MoveCase{"pageUpAtTop", 20, 3, 1, {key::pgUp}, 1, 1},
-        MoveCase{"end", 20, 1, 1, {key::end}, 20, 16},
-        MoveCase{"home", 20, 17, 16, {key::home}, 1, 1},
-        MoveCase{"ctrlQCtrlCLast", 20, 1, 1, {ctrlQ, ctrlKey('C')}, 20, 16},
-        MoveCase{"ctrlQCtrlRFirst", 20, 20, 16, {ctrlQ, ctrlKey('R')}, 1, 1},
-        MoveCase{"ctrlQLetterR", 20, 20, 16, {ctrlQ, keyFor('r')}, 1, 1},
-        MoveCase{"brokenSequenceDoesNothing", 20, 3, 1, {ctrlQ, keyFor('x')}, 3, 1},
+        MoveCase{"downWithinPage", 20, 1, 1, {platform::key::down, platform::key::down}, 3, 1},
+        MoveCase{"downScrollsOneRow", 20, 5, 1, {platform::key::down}, 6, 2},
+        MoveCase{"upScrollsOneRow", 20, 6, 6, {platform::key::up}, 5, 5},
+        MoveCase{"upStopsAtFirst", 20, 1, 1, {platform::key::up}, 1, 1},
+        MoveCase{"downStopsAtLast", 20, 20, 16, {platform::key::down}, 20, 16},
+        MoveCase{"pageDown", 20, 2, 1, {platform::key::pgDn}, 7, 6},
+        MoveCase{"pageDownNearEnd", 20, 14, 12, {platform::key::pgDn}, 19, 16},
+        MoveCase{"pageUp", 20, 9, 7, {platform::key::pgUp}, 4, 2},
+        MoveCase{"pageUpAtTop", 20, 3, 1, {platform::key::pgUp}, 1, 1},
+        MoveCase{"end", 20, 1, 1, {platform::key::end}, 20, 16},
+        MoveCase{"home", 20, 17, 16, {platform::key::home}, 1, 1},
+        MoveCase{"ctrlQCtrlCLast", 20, 1, 1, {ctrlQ, platform::ctrlKey('C')}, 20, 16},
+        MoveCase{"ctrlQCtrlRFirst", 20, 20, 16, {ctrlQ, platform::ctrlKey('R')}, 1, 1},
+        MoveCase{"ctrlQLetterR", 20, 20, 16, {ctrlQ, platform::keyFor('r')}, 1, 1},
+        MoveCase{"brokenSequenceDoesNothing", 20, 3, 1, {ctrlQ, platform::keyFor('x')}, 3, 1},
         MoveCase{"currentZeroIsFirst", 20, 0, 5, {}, 1, 1},
         MoveCase{"currentAboveCountIsFirst", 20, 21, 3, {}, 1, 1},
         MoveCase{"topBelowCurrentMovesUp", 20, 4, 9, {}, 4, 4},
         MoveCase{"topFarAboveCurrentFollows", 20, 12, 1, {}, 12, 8},
         MoveCase{"topPastTheEndFillsTheWindow", 20, 19, 19, {}, 19, 16},
-        MoveCase{"shortList", 3, 3, 1, {key::pgDn, key::down}, 3, 1}),
+        MoveCase{"shortList", 3, 3, 1, {platform::key::pgDn, platform::key::down}, 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PickListTest, MoveCallbackSeesTheHighlightedItemBeforeEachKeyWait) {
   std::vector<int> seen;
   list.onMove = [&](int item) { seen.push_back(item); };
-  run({key::down, key::down, key::up, key::enter});
+  run({platform::key::down, platform::key::down, platform::key::up, platform::key::enter});
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 2}));
 }
 
 TEST_F(PickListTest, BoundKeysEndTheListWithTheirCommandAndHandBackThePosition) {
-  pickKeys().bind(keyFor('a'), 14);
-  pickKeys().bind(altKey('S'), 20);
+  pickKeys().bind(platform::keyFor('a'), 14);
+  pickKeys().bind(platform::altKey('S'), 20);
   current = 7;
   top = 3;
-  EXPECT_EQ(run({keyFor('A'), keyFor('x'), key::none, keyFor('a')}), 14);
+  EXPECT_EQ(run({platform::keyFor('A'), platform::keyFor('x'), platform::key::none, platform::keyFor('a')}), 14);
   EXPECT_EQ(current, 7);
   EXPECT_EQ(top, 3);
-  EXPECT_EQ(run({key::down, altKey('S')}), 20);
+  EXPECT_EQ(run({platform::key::down, platform::altKey('S')}), 20);
   EXPECT_EQ(current, 8);
   EXPECT_TRUE(s.device().allKeysTaken());
 
-  EXPECT_EQ(pickKeys().commandFor(keyFor('a')), 14);
-  pickKeys().unbind(keyFor('a'));
-  EXPECT_FALSE(pickKeys().commandFor(keyFor('a')).has_value());
-  EXPECT_THROW(run({keyFor('a')}), NoMoreKeys);  // now does nothing: the list waits on
+  EXPECT_EQ(pickKeys().commandFor(platform::keyFor('a')), 14);
+  pickKeys().unbind(platform::keyFor('a'));
+  EXPECT_FALSE(pickKeys().commandFor(platform::keyFor('a')).has_value());
+  EXPECT_THROW(run({platform::keyFor('a')}), platform::NoMoreKeys);  // now does nothing: the list waits on
 }
 
 TEST_F(PickListTest, EnterAndEscapeCanBeRebound) {
-  pickKeys().bind(key::enter, 17);
-  EXPECT_EQ(run({key::enter}), 17);
-  pickKeys().unbind(key::esc);
-  EXPECT_THROW(run({key::esc}), NoMoreKeys);
+  pickKeys().bind(platform::key::enter, 17);
+  EXPECT_EQ(run({platform::key::enter}), 17);
+  pickKeys().unbind(platform::key::esc);
+  EXPECT_THROW(run({platform::key::esc}), platform::NoMoreKeys);
 }
 
 TEST_F(PickListTest, ListReadsThroughTheKeyWaitHook) {
   int calls = 0;
-  setKeyWaitHook([&] {
+  platform::setKeyWaitHook([&] {
     ++calls;
-    KeyCode k = readKey();
-    return k == key::f1 ? key::none : k;
+    platform::KeyCode k = platform::readKey();
+    return k == platform::key::f1 ? platform::key::none : k;
   });
-  EXPECT_EQ(run({key::f1, key::down, key::esc}), pick::escape);
+  EXPECT_EQ(run({platform::key::f1, platform::key::down, platform::key::esc}), pick::escape);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(current, 2);
 }
@@ -155,7 +155,7 @@ TEST_F(PickListTest, MovingOneLineRedrawsOnlyTheTwoLinesConcerned) {
     ++calls;
     return "item " + std::to_string(item);
   };
-  run({key::down, key::esc});
+  run({platform::key::down, platform::key::esc});
   EXPECT_EQ(calls, 5 + 2);
 }
 
@@ -163,7 +163,7 @@ TEST_F(PickListTest, MovingOneLineRedrawsOnlyTheTwoLinesConcerned) {
 struct MouseMoveCase {
   const char* name;
   int count, current, top;
-  std::vector<MouseEvent> events;
+  std::vector<platform::MouseEvent> events;
   int wantCurrent, wantTop;
   friend void PrintTo(const MouseMoveCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -177,8 +177,8 @@ TEST_P(PickMouseTest, ClicksHighlightTheLineAndTheWheelScrolls) {
   top = m.top;
   std::vector<int> seen;
   list.onMove = [&](int item) { seen.push_back(item); };
-  for (const MouseEvent& e : m.events) s.feedMouse(e);
-  s.feed(key::esc);
+  for (const platform::MouseEvent& e : m.events) s.feedMouse(e);
+  s.feed(platform::key::esc);
   EXPECT_EQ(list.run(current, top), pick::escape);
   EXPECT_EQ(current, m.wantCurrent);
   EXPECT_EQ(top, m.wantTop);
@@ -189,7 +189,7 @@ TEST_P(PickMouseTest, ClicksHighlightTheLineAndTheWheelScrolls) {
   EXPECT_EQ(seen.back(), m.wantCurrent) << "the per-move routine sees where the highlight went";
 }
 
-constexpr MouseAction click = MouseAction::click, wheelUp = MouseAction::wheelUp, wheelDown = MouseAction::wheelDown;
+constexpr platform::MouseAction click = platform::MouseAction::click, wheelUp = platform::MouseAction::wheelUp, wheelDown = platform::MouseAction::wheelDown;
 
 INSTANTIATE_TEST_SUITE_P(
     Mouse, PickMouseTest,
@@ -211,28 +211,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PickListTest, ADoubleClickDoesWhatEnterDoesOnTheLineClicked) {
   std::vector<int> seen;
   list.onMove = [&](int item) { seen.push_back(item); };
-  s.feedMouse({MouseAction::doubleClick, 6, 30});
+  s.feedMouse({platform::MouseAction::doubleClick, 6, 30});
   EXPECT_EQ(list.run(current, top), pick::select);
   EXPECT_EQ(current, 3);
   EXPECT_EQ(seen, (std::vector<int>{1, 3}));
   EXPECT_EQ(s.cell(6, 18).attr, 0x3F);
   EXPECT_EQ(s.cell(4, 18).attr, 0x1F);
 
-  pickKeys().bind(key::enter, 17);
-  s.feedMouse({MouseAction::doubleClick, 8, 30});
+  pickKeys().bind(platform::key::enter, 17);
+  s.feedMouse({platform::MouseAction::doubleClick, 8, 30});
   EXPECT_EQ(list.run(current, top), 17);
   EXPECT_EQ(current, 5);
   // Outside the lines a double click does nothing.
-  s.feedMouse({MouseAction::doubleClick, 9, 30});
-  EXPECT_THROW(list.run(current, top), NoMoreKeys);
+  s.feedMouse({platform::MouseAction::doubleClick, 9, 30});
+  EXPECT_THROW(list.run(current, top), platform::NoMoreKeys);
   EXPECT_EQ(current, 5);
 }
 
 TEST_F(PickListTest, TheMouseIsNoKeyForTheSecondHalfOfASequence) {
   // Ctrl-Q waits for its second key; a click meanwhile is not read.
-  s.feed(ctrlKey('Q'));
-  s.feedMouse({MouseAction::click, 6, 30});
-  s.feed({ctrlKey('C'), key::esc});
+  s.feed(platform::ctrlKey('Q'));
+  s.feedMouse({platform::MouseAction::click, 6, 30});
+  s.feed({platform::ctrlKey('C'), platform::key::esc});
   EXPECT_EQ(list.run(current, top), pick::escape);
   EXPECT_EQ(current, 20);
 }
@@ -240,7 +240,7 @@ TEST_F(PickListTest, TheMouseIsNoKeyForTheSecondHalfOfASequence) {
 TEST_F(PickListTest, EmptyListWaitsForACommand) {
   list.itemCount = 0;
   current = 3;
-  EXPECT_EQ(run({key::down, key::enter}), pick::select);
+  EXPECT_EQ(run({platform::key::down, platform::key::enter}), pick::select);
   EXPECT_EQ(current, 0);
   EXPECT_EQ(s.text(4, 18, 46), Text(46, ' '));
 }

@@ -13,7 +13,7 @@ class WindowTest : public ::testing::Test {
     // A recognisable background: each row its own letter, attribute 17h.
     for (int r = 1; r <= 25; ++r) fillArea({1, r, 80, r}, static_cast<std::uint8_t>('A' + r % 26), 0x17);
   }
-  Cell background(int row) const { return {static_cast<std::uint8_t>('A' + row % 26), 0x17}; }
+  platform::Cell background(int row) const { return {static_cast<std::uint8_t>('A' + row % 26), 0x17}; }
   void expectBackground(const Rect& area) {
     for (int r = area.top; r <= area.bottom; ++r) {
       for (int c = area.left; c <= area.right; ++c) {
@@ -28,16 +28,16 @@ class WindowTest : public ::testing::Test {
 TEST_F(WindowTest, DisplayDrawsFrameHeaderAndInsideAndEraseRestoresTheScreen) {
   Window w({10, 5, 30, 9}, style);
   w.display();
-  EXPECT_EQ(s.cell(5, 10), (Cell{0xC9, 0x1B}));
-  EXPECT_EQ(s.cell(5, 30), (Cell{0xBB, 0x1B}));
-  EXPECT_EQ(s.cell(9, 10), (Cell{0xC8, 0x1B}));
-  EXPECT_EQ(s.cell(9, 30), (Cell{0xBC, 0x1B}));
-  EXPECT_EQ(s.cell(7, 10), (Cell{0xBA, 0x1B}));
-  EXPECT_EQ(s.cell(5, 11), (Cell{0xCD, 0x1B}));
+  EXPECT_EQ(s.cell(5, 10), (platform::Cell{0xC9, 0x1B}));
+  EXPECT_EQ(s.cell(5, 30), (platform::Cell{0xBB, 0x1B}));
+  EXPECT_EQ(s.cell(9, 10), (platform::Cell{0xC8, 0x1B}));
+  EXPECT_EQ(s.cell(9, 30), (platform::Cell{0xBC, 0x1B}));
+  EXPECT_EQ(s.cell(7, 10), (platform::Cell{0xBA, 0x1B}));
+  EXPECT_EQ(s.cell(5, 11), (platform::Cell{0xCD, 0x1B}));
   // "[ Hi ]" centred over the 19 inside columns 11..29: offset 6.
   EXPECT_EQ(s.text(5, 17, 6), "[ Hi ]");
   EXPECT_EQ(s.cell(5, 17).attr, 0x70);
-  EXPECT_EQ(s.cell(6, 11), (Cell{' ', 0x1F}));
+  EXPECT_EQ(s.cell(6, 11), (platform::Cell{' ', 0x1F}));
   EXPECT_EQ(w.insideWidth(), 19);
   EXPECT_EQ(w.insideHeight(), 3);
 
@@ -73,7 +73,7 @@ TEST_F(WindowTest, RelativeWritesUseTheFrameAsRowAndColumnZeroAndClipAtTheFrame)
   Window bare({40, 5, 49, 6}, {.framed = false, .inside = 0x0F});
   bare.display();
   bare.write(1, 1, "x", 0x0F);
-  EXPECT_EQ(s.cell(5, 40), (Cell{'x', 0x0F}));
+  EXPECT_EQ(s.cell(5, 40), (platform::Cell{'x', 0x0F}));
 }
 
 TEST_F(WindowTest, WindowWithoutClearShowsWhatTheScreenShowedInside) {
@@ -189,7 +189,7 @@ TEST_P(ShadowTest, ShadowOnlyWhenItFitsOnTheScreen) {
     // Right side: two columns from the second row to one below the bottom.
     for (int r = o.top + 1; r <= o.bottom + 1; ++r) {
       for (int c = o.right + 1; c <= o.right + 2; ++c) {
-        EXPECT_EQ(s.cell(r, c), (Cell{background(r).ch, 0x08})) << r << "," << c;
+        EXPECT_EQ(s.cell(r, c), (platform::Cell{background(r).ch, 0x08})) << r << "," << c;
       }
     }
     // Bottom: from two columns right of the left edge.
@@ -228,10 +228,10 @@ TEST_F(WindowTest, WritesUnderAShadowShowDimmedAndComeBackWhenItGoes) {
   Window high({12, 6, 30, 9}, style);
   high.display();
   low.write(5, 21, "xy", 0x1E);  // row 10 (high's bottom shadow row), columns 31, 32
-  EXPECT_EQ(s.cell(10, 31), (Cell{'x', 0x08}));
-  EXPECT_EQ(s.cell(10, 32), (Cell{'y', 0x08}));
+  EXPECT_EQ(s.cell(10, 31), (platform::Cell{'x', 0x08}));
+  EXPECT_EQ(s.cell(10, 32), (platform::Cell{'y', 0x08}));
   high.erase();
-  EXPECT_EQ(s.cell(10, 31), (Cell{'x', 0x1E}));
+  EXPECT_EQ(s.cell(10, 31), (platform::Cell{'x', 0x1E}));
 }
 
 TEST_F(WindowTest, ExplodingWindowsGrowAndShrinkInStagesWithRisingAndFallingTones) {

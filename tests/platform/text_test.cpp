@@ -6,25 +6,25 @@ namespace kav {
 namespace {
 
 TEST(Text, UpCaseCoversAsciiAndNationalLetters) {
-  EXPECT_EQ(upCase("file.zip"), "FILE.ZIP");
+  EXPECT_EQ(platform::upCase("file.zip"), "FILE.ZIP");
   const struct { std::uint8_t in, out; } cases[] = {
       {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80},
       {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0x85, 'A'},  {0xE1, 0xE1},
       {'[', '['},   {0x9A, 0x9A},
   };
-  for (auto c : cases) EXPECT_EQ(upCase(c.in), c.out) << std::hex << int(c.in);
+  for (auto c : cases) EXPECT_EQ(platform::upCase(c.in), c.out) << std::hex << int(c.in);
 }
 
 TEST(Text, Cp437RoundTripsThroughUtf8) {
   Text all;
   for (int i = 0x20; i < 256; ++i) all += static_cast<char>(i);
   bool exact = false;
-  EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all), &exact), all);
+  EXPECT_EQ(platform::utf8ToCp437(platform::cp437ToUtf8(all), &exact), all);
   EXPECT_TRUE(exact);
-  EXPECT_EQ(cp437ToUtf8("\x84" "rger"), "\xC3\xA4rger");
-  EXPECT_EQ(cp437ToUnicode(0x04), U'\u2666');
-  EXPECT_EQ(cp437ToUnicode(0xCD), U'\u2550');
-  EXPECT_EQ(utf8ToCp437("\xE2\x82\xAC", &exact), "?");  // the euro sign has no CP437 form
+  EXPECT_EQ(platform::cp437ToUtf8("\x84" "rger"), "\xC3\xA4rger");
+  EXPECT_EQ(platform::cp437ToUnicode(0x04), U'\u2666');
+  EXPECT_EQ(platform::cp437ToUnicode(0xCD), U'\u2550');
+  EXPECT_EQ(platform::utf8ToCp437("\xE2\x82\xAC", &exact), "?");  // the euro sign has no CP437 form
   EXPECT_FALSE(exact);
 }
 

@@ -87,7 +87,7 @@ struct Damage {
   const char* told;    // what the operator reads; "" when nothing is due
   std::vector<std::string> decoys = {};  // files that must not be touched (relative to the root)
   // What the walk does at the file level: to the last entry and a page up.
-  std::vector<KeyCode> atFileLevel = {key::end, key::pgUp};
+  std::vector<platform::KeyCode> atFileLevel = {platform::key::end, platform::key::pgUp};
 };
 
 using Board = const CaseBoard&;
@@ -95,7 +95,7 @@ using Board = const CaseBoard&;
 const std::vector<Damage>& damages() {
   // Walks of the file level that look for every entry's file on the disk:
   // all entries tagged, their sizes taken.
-  const std::vector<KeyCode> lookForEveryFile = {altKey('T'), altKey('Z'), key::end};
+  const std::vector<platform::KeyCode> lookForEveryFile = {platform::altKey('T'), platform::altKey('Z'), platform::key::end};
   static const std::vector<Damage> table = {
       // --- CONFIG.DAT: without a data directory that holds DIRS.DAT the run
       // ends with status 1 and no word, as for a missing DIRS.DAT ---
@@ -232,13 +232,13 @@ class DamagedFilesTest : public testing::BoardFixture {
   }
 
   // A run of kav on the board with `keys`.
-  RunSeen run(const std::vector<KeyCode>& keys) {
+  RunSeen run(const std::vector<platform::KeyCode>& keys) {
     testing::resetProgramState();
     platform::setCurrentDirectory(board);
     RunSeen seen;
     app::ScreenOpener opener = [&] {
       auto screen = std::make_unique<testing::RecordingScreen>(25);
-      for (KeyCode k : keys) screen->inner().feed(k);
+      for (platform::KeyCode k : keys) screen->inner().feed(k);
       screen->onPresent = [&](const testing::ScreenShot& shot) {
         std::string rows;
         for (int r = 1; r <= 25; ++r) rows += shot.text(r, 1, 80) + "\n";
@@ -250,7 +250,7 @@ class DamagedFilesTest : public testing::BoardFixture {
     testing::ExitOutcome out = testing::runUntilExit([&] {
       try {
         seen.status = app::runKav(opener);
-      } catch (const NoMoreKeys&) {
+      } catch (const platform::NoMoreKeys&) {
         seen.waiting = true;
       }
     });
@@ -266,11 +266,11 @@ class DamagedFilesTest : public testing::BoardFixture {
   // The walk into area `index` (0 = the first): down to it, in, the keys
   // for the file level, out, and leave.  Spare Esc and Y, in case a message
   // took a key.
-  static std::vector<KeyCode> walkInto(unsigned index, const std::vector<KeyCode>& atFileLevel) {
-    std::vector<KeyCode> keys(index, key::down);
-    keys.push_back(keyFor('f'));
+  static std::vector<platform::KeyCode> walkInto(unsigned index, const std::vector<platform::KeyCode>& atFileLevel) {
+    std::vector<platform::KeyCode> keys(index, platform::key::down);
+    keys.push_back(platform::keyFor('f'));
     keys.insert(keys.end(), atFileLevel.begin(), atFileLevel.end());
-    for (KeyCode k : {key::esc, key::esc, keyFor('y'), key::esc, keyFor('y')}) keys.push_back(k);
+    for (platform::KeyCode k : {platform::key::esc, platform::key::esc, platform::keyFor('y'), platform::key::esc, platform::keyFor('y')}) keys.push_back(k);
     return keys;
   }
 
@@ -332,7 +332,7 @@ TEST_F(DamagedFilesTest, NoneCrashesTouchesWhatItShouldNotOrLosesDataAndTheOpera
 // page reaches the terminal as a control character.
 TEST(ScreenGlyphs, NoByteOfTheCodePageIsAControlCharacter) {
   for (int b = 0; b < 256; ++b) {
-    const char32_t shown = cp437ToUnicode(static_cast<std::uint8_t>(b));
+    const char32_t shown = platform::cp437ToUnicode(static_cast<std::uint8_t>(b));
     EXPECT_TRUE(shown >= 0x20 && !(shown >= 0x7F && shown <= 0x9F)) << "byte " << b;
   }
 }

@@ -365,13 +365,13 @@ Consistency descriptionsBeforeTheList(const std::string& listPath, const std::st
 // An import's run, on the clock of one fixed day (the clean run and the
 // runs that fail must write the same dates).
 std::string importUploads() {
-  static FakeClock day(LocalTime{1995, 3, 4, 12, 0, 0});
+  static platform::FakeClock day(platform::LocalTime{1995, 3, 4, 12, 0, 0});
   static const bool resetLaid = [] {
-    testing::addStateReset([] { setClock(nullptr); });
+    testing::addStateReset([] { platform::setClock(nullptr); });
     return true;
   }();
   (void)resetLaid;
-  setClock(&day);
+  platform::setClock(&day);
   const importjob::ImportReport report = importjob::runImport(0, {});
   return report.failed() ? report.failure : std::string();
 }
@@ -690,7 +690,7 @@ std::vector<WriteOperation> makeTable() {
                  settings.explodingWindows = 1;
                  IoFailure failure;
                  if (writeSettingsFile(settings, failure)) return std::string();
-                 return "Cannot save KAV.CFG: " + std::string(dosErrorWords(failure.code));
+                 return "Cannot save KAV.CFG: " + std::string(platform::dosErrorWords(failure.code));
                },
                {kSettings}, {kSettingsScratch}});
   return t;
@@ -763,9 +763,9 @@ Outcome runCommand(const WriteOperation& op) {
     while (!outcome.told.empty() && outcome.told.back() == '\n') outcome.told.pop_back();
     return outcome;
   }
-  if (ioPending()) {
-    outcome.told = runtimeErrorLine(pendingIoFailure());
-    clearPendingIo();
+  if (platform::ioPending()) {
+    outcome.told = platform::runtimeErrorLine(platform::pendingIoFailure());
+    platform::clearPendingIo();
   }
   if (!words.empty()) outcome.told += (outcome.told.empty() ? "" : "; ") + words;
   return outcome;

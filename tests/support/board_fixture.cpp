@@ -33,9 +33,9 @@ void addStateReset(std::function<void()> reset) { stateResets().push_back(std::m
 
 void resetProgramState() {
   platform::installFileSystem(nullptr);
-  clearPendingIo();
-  setExitFunction({});
-  runExitHooks();  // what a test left behind must not run at the very end
+  platform::clearPendingIo();
+  platform::setExitFunction({});
+  platform::runExitHooks();  // what a test left behind must not run at the very end
   data::resetDataState();
   platform::forgetAllFileStates();
   platform::setOverwriteQuestion({});

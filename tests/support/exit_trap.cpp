@@ -8,7 +8,7 @@ namespace kav::testing {
 
 ExitOutcome runUntilExit(const std::function<void()>& body) {
   ExitOutcome outcome;
-  setExitFunction([](int code) { throw ProgramExit{code}; });
+  platform::setExitFunction([](int code) { throw ProgramExit{code}; });
   ::testing::internal::CaptureStderr();
   try {
     body();
@@ -17,11 +17,11 @@ ExitOutcome runUntilExit(const std::function<void()>& body) {
     outcome.code = exit.code;
   } catch (...) {
     ::testing::internal::GetCapturedStderr();
-    setExitFunction({});
+    platform::setExitFunction({});
     throw;
   }
   outcome.standardError = ::testing::internal::GetCapturedStderr();
-  setExitFunction({});
+  platform::setExitFunction({});
   return outcome;
 }
 

@@ -28,7 +28,7 @@ struct ImportCommandOptions : WritingJobOptions {
 Settings boardSettings() {
   Settings settings = defaultSettings();
   if (loadSettingsFile(settings).state == SettingsFileState::unreadable) settings = defaultSettings();
-  clearPendingIo();
+  platform::clearPendingIo();
   return settings;
 }
 
@@ -70,10 +70,10 @@ SubcommandRun defineImport(CLI::App& command) {
     }
     const Settings settings = boardSettings();
     importjob::ImportOptions job;
-    for (const std::string& f : options->files) job.names.push_back(utf8ToCp437(f));
+    for (const std::string& f : options->files) job.names.push_back(platform::utf8ToCp437(f));
     job.dryRun = options->dryRun;
     job.useFileDate = options->useFileDate;
-    if (!options->uploader.empty()) job.uploader = utf8ToCp437(options->uploader);
+    if (!options->uploader.empty()) job.uploader = platform::utf8ToCp437(options->uploader);
     job.allowDuplicates = options->allowDuplicates;
     job.settings = &settings;
 
@@ -86,7 +86,7 @@ SubcommandRun defineImport(CLI::App& command) {
     const bool written = writeReport(
         options->json, [&] { return importjob::importReportJson(report) + "\n"; }, [&] { return reportLines(report); });
     if (report.failed()) {
-      if (!options->json) printProblem("kav import: " + cp437ToUtf8(report.failure));
+      if (!options->json) printProblem("kav import: " + platform::cp437ToUtf8(report.failure));
       return kStatusNotDone;
     }
     if (!written) return kStatusNotDone;

@@ -132,7 +132,7 @@ const CapturedCell& CapturedScreen::cell(int row, int col) const {
 
 std::string CapturedScreen::text(int row, int col, int count) const {
   std::string out;
-  for (int c = col; c < col + count && c <= columns_; ++c) appendUtf8(out, cell(row, c).ch);
+  for (int c = col; c < col + count && c <= columns_; ++c) platform::appendUtf8(out, cell(row, c).ch);
   return out;
 }
 
