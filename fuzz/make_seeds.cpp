@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "data/settings.h"
+#include "settings/settings.h"
 #include "tools/demo_board.h"
 #include "tools/zip_writer.h"
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   writeSeed(out / "description" / "diz.zip",
             kav::tools::makeZip({{"FILE_ID.DIZ", "A tool\r\nof two lines\r\n"}, {"TOOL.EXE", "MZ"}}));
   writeSeed(out / "description" / "sdi.zip", kav::tools::makeZip({{"DIR/DESC.SDI", "\x1B[1mANSI\x1B[0m\tart"}}));
-  const kav::SettingsRecord defaults = kav::defaultSettings().record;
+  const kav::settings::SettingsRecord defaults = kav::settings::defaultSettings().record;
   writeSeed(out / "settings" / "KAV.CFG", std::string(defaults.begin(), defaults.end()));
   // The first byte picks the current directory (see fuzz_dos_path.cpp).
   const std::string paths[] = {"\0C:\\FILES\\UTILS\\\nA.ZIP"s, "\x01..\\..\\ETC\n.."s, "\x02\\DATA\\DIRS.DAT\nX"s,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layers of src/ and what each may include.  A folder includes its own
 # headers and those of the layers below it, never one above it and never a
-# neighbour on its own layer (kit and data know nothing of each other).
+# neighbour on its own layer (kit, data and settings know nothing of each other).
 #
 #   8  app kavcfg        the programs and their command lines
 #   7  areas             the area level's screens
@@ -10,7 +10,7 @@
 #   4  external          archivers, the scanner and outside programs
 #   3  frame jobs        the program's frame and messages; the maintenance jobs
 #   2  board             the work on the board's files, no screen
-#   1  kit data          the screen kit; the board's file formats
+#   1  kit data settings the screen kit; the board's file formats; KAV.CFG
 #   0  platform          the host: files, terminal, clock
 #
 #   scripts/check_layers.sh [SOURCE_ROOT]   (default: this checkout's src/)
@@ -19,7 +19,7 @@ set -euo pipefail
 root=${1:-"$(dirname "$0")/../src"}
 
 # folder:layer
-layers="platform:0 kit:1 data:1 board:2 frame:3 jobs:3 external:4 extdesc:5 import:5 files:6 areas:7 app:8 kavcfg:8"
+layers="platform:0 kit:1 data:1 settings:1 board:2 frame:3 jobs:3 external:4 extdesc:5 import:5 files:6 areas:7 app:8 kavcfg:8"
 
 cd "$root"
 folders=$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)

@@ -24,7 +24,7 @@ bool runArchiver(const Text& plainName, Template which) {
   }
   const ArchiveMatch match = findArchiveType(file.name);
   if (!match.found) return false;
-  const ArchiveType& type = frame::runSettings().archiveTypes[match.type - 1];
+  const settings::ArchiveType& type = frame::runSettings().archiveTypes[match.type - 1];
   const Text& line = which == Template::list ? type.listCommand : type.commentCommand;
 
   const SplitCommand command = splitCommand(expandTemplate(line, file.commandLinePath(), match.type));

@@ -7,8 +7,8 @@
 namespace kav::external {
 namespace {
 
-const ArchiveType* typeNumbered(unsigned type, const Settings& settings) {
-  if (type < 1 || type > kArchiveTypeCount) return nullptr;
+const settings::ArchiveType* typeNumbered(unsigned type, const settings::Settings& settings) {
+  if (type < 1 || type > settings::kArchiveTypeCount) return nullptr;
   return &settings.archiveTypes[type - 1];
 }
 
@@ -27,12 +27,12 @@ void replaceEach(Text& text, std::string_view placeholder, const Text& value) {
 
 }  // namespace
 
-ArchiveMatch findArchiveType(const Text& fileName, const Settings& settings) {
+ArchiveMatch findArchiveType(const Text& fileName, const settings::Settings& settings) {
   ArchiveMatch match;
   const std::size_t dot = fileName.find('.');
   if (dot == Text::npos) return match;
   const Text extension = platform::upCase(std::string_view(fileName).substr(dot + 1));
-  for (unsigned i = 1; i <= kArchiveTypeCount; ++i) {
+  for (unsigned i = 1; i <= settings::kArchiveTypeCount; ++i) {
     const Text& entry = settings.archiveTypes[i - 1].extension;
     if (!entry.empty() && entry == extension) match = {true, i};
   }
@@ -42,8 +42,8 @@ ArchiveMatch findArchiveType(const Text& fileName, const Settings& settings) {
 ArchiveMatch findArchiveType(const Text& fileName) { return findArchiveType(fileName, frame::runSettings()); }
 
 Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type,
-                    const Settings& settings) {
-  const ArchiveType* archiveType = typeNumbered(type, settings);
+                    const settings::Settings& settings) {
+  const settings::ArchiveType* archiveType = typeNumbered(type, settings);
   const Text none;
   Text text = commandTemplate.substr(0, kMaxCommandText);
   replaceEach(text, "%3", archivePath);

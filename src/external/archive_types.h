@@ -18,8 +18,8 @@
 
 #include <cstddef>
 
-#include "data/settings.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace kav::external {
 
@@ -38,7 +38,7 @@ struct ArchiveMatch {
 // ("B.ZIP" for A.B.ZIP, "" for README.); a name without a dot has none.  It
 // is compared whole and case-sensitively with every entry that is not empty;
 // when several entries hold it, the highest-numbered one wins.
-ArchiveMatch findArchiveType(const Text& fileName, const Settings& settings);
+ArchiveMatch findArchiveType(const Text& fileName, const settings::Settings& settings);
 ArchiveMatch findArchiveType(const Text& fileName);
 
 // Replaces "%3", then "%1", then "%2", each occurrence from left to right;
@@ -48,7 +48,7 @@ ArchiveMatch findArchiveType(const Text& fileName);
 // packer path).  The text never grows beyond 255 characters.  Type 0 (or
 // one above 10) has empty program paths.
 Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type,
-                    const Settings& settings);
+                    const settings::Settings& settings);
 Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type);
 
 // The two texts the launcher takes.  At the first blank: the program path is

@@ -19,7 +19,7 @@ struct SharedWindows {
 
 struct FrameState {
   std::unique_ptr<SharedWindows> windows;
-  Settings settings;
+  settings::Settings settings;
   Text datePicture;
 };
 
@@ -113,7 +113,7 @@ void setupScreen(std::optional<platform::DateOrder> dateOrder) {
   resetFrame();
   s.datePicture = datePictureFor(dateOrder);
   platform::setKeyWaitHook(waitKeyWithClock);
-  readSettings(s.settings);
+  settings::readSettings(s.settings);
   // Pick lists have no search by letter: a letter without a binding does
   // nothing.  Bright backgrounds are the terminal's only mode (no blinking).
   kit::setCursorShape(platform::CursorShape::hidden);
@@ -161,7 +161,7 @@ kit::Window& promptWindow() { return shared(&SharedWindows::prompt); }
 kit::Window& outputWindow() { return shared(&SharedWindows::output); }
 bool frameIsSetUp() { return state().windows != nullptr; }
 
-const Settings& runSettings() { return state().settings; }
+const settings::Settings& runSettings() { return state().settings; }
 const Text& datePicture() { return state().datePicture; }
 
 void resetFrame() {

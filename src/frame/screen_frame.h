@@ -29,10 +29,10 @@
 
 #include <optional>
 
-#include "data/settings.h"
 #include "frame/colors.h"
 #include "kit/window.h"
 #include "platform/clock.h"
+#include "settings/settings.h"
 
 namespace kav::frame {
 
@@ -66,7 +66,7 @@ kit::Window& outputWindow();
 bool frameIsSetUp();
 
 // The settings KAV.CFG held at start-up, for the whole run.
-const Settings& runSettings();
+const settings::Settings& runSettings();
 
 // The date picture: "mm/dd/yy", "dd/mm/yy" or "yy/mm/dd" for the host's
 // date order, empty when there is none.  The time picture is "hh:mm:ss".

@@ -14,8 +14,8 @@
 
 #include "external/archive_types.h"
 #include "external/child_command.h"
-#include "external/launcher.h"
 #include "external/entry_file.h"
+#include "external/launcher.h"
 #include "external/scan_work_directory.h"
 #include "platform/dos_file.h"
 #include "platform/file_system.h"
@@ -254,7 +254,7 @@ bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescrip
   return true;
 }
 
-void lookWithUnpacker(const Text& fullPath, unsigned type, const Settings& settings, ArchiveDescription& found) {
+void lookWithUnpacker(const Text& fullPath, unsigned type, const settings::Settings& settings, ArchiveDescription& found) {
   if (!isCommandLineSafe(fullPath)) {
     found.problem = "its path cannot be handed to the unpacker";
     return;
@@ -288,7 +288,7 @@ const char* sourceName(DescriptionSource source) {
   return "";
 }
 
-ArchiveDescription readArchiveDescription(const ArchiveFile& file, const Settings* settings) {
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings) {
   ArchiveDescription found;
   const Text& plainName = file.plainName;
   const Text& fullPath = file.fullPath;

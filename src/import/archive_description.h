@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 
-#include "data/settings.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace kav::importjob {
 
@@ -48,7 +48,7 @@ struct ArchiveFile {
 };
 
 // `settings` null: no unpacker is tried.
-ArchiveDescription readArchiveDescription(const ArchiveFile& file, const Settings* settings);
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings);
 
 // "FILE_ID.DIZ", "DESC.SDI" or "".
 const char* sourceName(DescriptionSource source);

@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "data/file_record.h"
-#include "data/settings.h"
 #include "import/archive_description.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace kav::importjob {
 
@@ -46,7 +46,7 @@ struct ImportOptions {
   bool allowDuplicates = false;  // take names other areas list too
   // The archive types of KAV.CFG, for the unpackers of archives libarchive
   // cannot read; null: no unpacker is run.
-  const Settings* settings = nullptr;
+  const settings::Settings* settings = nullptr;
 };
 
 enum class SkipReason {

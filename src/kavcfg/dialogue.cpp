@@ -60,7 +60,7 @@ Answered askYesNo(Console& console, std::string_view prompt) {
   }
 }
 
-Answered askSettings(Console& console, Settings& settings) {
+Answered askSettings(Console& console, settings::Settings& settings) {
   console.writeLine("When specifying paths to programs, be sure to spell out the complete path, and");
   console.writeLine("include the filename, e.g. 'C:\\UTIL\\PKZIP.EXE'");
   console.writeLine();
@@ -75,7 +75,7 @@ Answered askSettings(Console& console, Settings& settings) {
   }};
   for (const PathQuestion& question : questions) {
     Text path;
-    ConsoleInput input = askLine(console, question.prompt, settings_layout::pathCapacity, path);
+    ConsoleInput input = askLine(console, question.prompt, settings::settings_layout::pathCapacity, path);
     if (input != ConsoleInput::ok) return fromInput(input);
     for (Text* field : question.fields) {
       if (field != nullptr) *field = path;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/settings.h"
 #include "platform/console.h"
+#include "settings/settings.h"
 
 namespace kav::kavcfg {
 
@@ -25,7 +25,7 @@ Answered askYesNo(platform::Console& console, std::string_view prompt);
 
 // The advice, the five path questions and the window options, in order,
 // each answer stored in `settings` as it comes.  Nothing else changes.
-Answered askSettings(platform::Console& console, Settings& settings);
+Answered askSettings(platform::Console& console, settings::Settings& settings);
 
 // The explode delay for an answer: 5 for an empty answer or one that is not
 // a 32-bit whole number, else the number's low 16 bits.

@@ -4,17 +4,17 @@
 // Every other byte of the file is kept as it was.
 #include <string>
 
-#include "data/settings.h"
 #include "kavcfg/dialogue.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "settings/settings.h"
 
 namespace {
 
 using kav::IoFailure;
-using kav::Settings;
-using kav::SettingsFileState;
+using kav::settings::Settings;
+using kav::settings::SettingsFileState;
 using kav::kavcfg::Answered;
 using kav::platform::Console;
 
@@ -78,7 +78,7 @@ int stopWithoutSaving(Console& console, Answered how) {
 
 // Deals with a KAV.CFG that is missing or incomplete before any question is
 // asked.  Returns true to go on with the questions, else sets `status`.
-bool prepareSettings(Console& console, const kav::SettingsFileRead& found, Settings& settings,
+bool prepareSettings(Console& console, const kav::settings::SettingsFileRead& found, Settings& settings,
                      int& status) {
   switch (found.state) {
     case SettingsFileState::complete:
@@ -91,7 +91,7 @@ bool prepareSettings(Console& console, const kav::SettingsFileRead& found, Setti
 
     case SettingsFileState::missing: {
       IoFailure failure;
-      if (!kav::writeSettingsFile(settings, failure)) {
+      if (!kav::settings::writeSettingsFile(settings, failure)) {
         console.writeLine("Cannot create KAV.CFG: " + describe(failure) + ".");
         status = failureStatus(failure);
         return false;
@@ -105,7 +105,7 @@ bool prepareSettings(Console& console, const kav::SettingsFileRead& found, Setti
       // Writing it back as it stands would leave kav a record it cannot
       // read; completing it is the operator's decision.
       console.writeLine("KAV.CFG is incomplete: it holds " + std::to_string(found.bytesFound) +
-                        " of the " + std::to_string(kav::settings_layout::recordSize) + " bytes of a settings file.");
+                        " of the " + std::to_string(kav::settings::settings_layout::recordSize) + " bytes of a settings file.");
       Answered answer =
           kav::kavcfg::askYesNo(console, "Keep them and take the rest from the defaults (Y/N) : ");
       if (answer != Answered::yes) {
@@ -123,7 +123,7 @@ bool prepareSettings(Console& console, const kav::SettingsFileRead& found, Setti
 
 int runKavcfg(Console& console) {
   Settings settings;
-  kav::SettingsFileRead found = kav::loadSettingsFile(settings);
+  kav::settings::SettingsFileRead found = kav::settings::loadSettingsFile(settings);
 
   console.writeLine(kTitle);
   console.writeLine();
@@ -137,7 +137,7 @@ int runKavcfg(Console& console) {
   console.writeLine();
   console.write("Saving...");
   IoFailure failure;
-  if (!kav::writeSettingsFile(settings, failure)) {
+  if (!kav::settings::writeSettingsFile(settings, failure)) {
     console.writeLine();
     console.writeLine("Cannot save KAV.CFG: " + describe(failure) + ". The file was left as it was.");
     return failureStatus(failure);

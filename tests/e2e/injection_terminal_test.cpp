@@ -23,8 +23,8 @@
 #include "data/area_record.h"
 #include "data/bbs_config.h"
 #include "data/file_record.h"
-#include "data/settings.h"
 #include "e2e/support/tmux_session.h"
+#include "settings/settings.h"
 
 namespace kav::e2e {
 namespace {
@@ -120,10 +120,10 @@ class InjectionTerminalTest : public ::testing::Test {
     config.replace(data::kConfigDataDirOffset, 4, "DATA");
     writeFile(main_ + "/CONFIG.DAT", config);
 
-    Settings settings = defaultSettings();
+    settings::Settings settings = settings::defaultSettings();
     settings.archiveTypes[0].listCommand = kListTemplate;
     settings.archiveTypes[0].commentCommand = kCommentTemplate;
-    const SettingsRecord cfg = encodeSettings(settings);
+    const settings::SettingsRecord cfg = encodeSettings(settings);
     writeFile(main_ + "/KAV.CFG", std::string(cfg.begin(), cfg.end()));
 
     writeFile(main_ + "/DATA/DIRS.DAT", areaBytes("Names", "NAMES", "C:\\FILES\\NAMES\\") +

@@ -21,10 +21,10 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
-#include "data/settings.h"
 #include "external/archive_files.h"
 #include "frame/area_state.h"
 #include "frame/screen_fixture.h"
+#include "settings/settings.h"
 
 namespace kav::test {
 
@@ -70,9 +70,9 @@ class ArchiveBoard : public testing::ScreenFixture {
   }
 
   // KAV.CFG with `settings`, then the screen and the frame on 25 rows.
-  void start(const Settings& settings = defaultSettings()) {
+  void start(const settings::Settings& settings = settings::defaultSettings()) {
     IoFailure failure;
-    ASSERT_TRUE(writeSettingsFile(settings, failure)) << failure.what;
+    ASSERT_TRUE(settings::writeSettingsFile(settings, failure)) << failure.what;
     startScreen(25);
   }
 

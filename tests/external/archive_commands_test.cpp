@@ -169,7 +169,7 @@ TEST_F(ArchiveCommandsTest, AProgramThatCannotStartIsToldInTheFrame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.packer);
-    Settings settings = defaultSettings();
+    settings::Settings settings = settings::defaultSettings();
     settings.archiveTypes[0].packerPath = c.packer;
     start(settings);
     for (auto command : {peekIntoArchive, uncommentArchive}) {

@@ -8,8 +8,8 @@ namespace kav::external {
 namespace {
 
 // The default table (ZIP 1, LZH 2, ARJ 3), with changes.
-Settings table(std::initializer_list<std::pair<unsigned, const char*>> extensions = {}) {
-  Settings s = defaultSettings();
+settings::Settings table(std::initializer_list<std::pair<unsigned, const char*>> extensions = {}) {
+  settings::Settings s = settings::defaultSettings();
   for (const auto& [type, extension] : extensions) s.archiveTypes[type - 1].extension = extension;
   return s;
 }
@@ -17,7 +17,7 @@ Settings table(std::initializer_list<std::pair<unsigned, const char*>> extension
 TEST(FindArchiveType, ByTheExtensionAfterTheFirstDot) {
   struct Case {
     const char* name;
-    Settings settings;
+    settings::Settings settings;
     ArchiveMatch expected;
   };
   const Case cases[] = {
@@ -46,7 +46,7 @@ TEST(FindArchiveType, ByTheExtensionAfterTheFirstDot) {
 }
 
 TEST(ExpandTemplate, PlaceholdersInTheOrderThreeOneTwo) {
-  Settings s = defaultSettings();
+  settings::Settings s = settings::defaultSettings();
   s.archiveTypes[3].extension = "PAK";
   s.archiveTypes[3].packerPath = "C:\\%2\\PAK.EXE";  // an earlier value is searched for a later placeholder
   s.archiveTypes[3].unpackerPath = "C:\\%1%2\\UNPAK.EXE";  // a value is not searched for its own
@@ -80,7 +80,7 @@ TEST(ExpandTemplate, PlaceholdersInTheOrderThreeOneTwo) {
 }
 
 TEST(ExpandTemplate, NeverLongerThan255) {
-  const Settings s = defaultSettings();
+  const settings::Settings s = settings::defaultSettings();
   const Text path = "C:\\" + Text(150, 'D') + "\\X.ZIP";
   const Text full = "C:\\UTIL\\PKZIP.EXE " + path + " " + path;
   EXPECT_EQ(expandTemplate("%1 %3 %3", path, 1, s), full.substr(0, 255));

@@ -199,7 +199,7 @@ TEST_F(VirusScanTest, WhatTheOperatorIsToldForEachOutcome) {
   setEnv("COMSPEC", root + "/SHELL");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scanner ? c.scanner : "default") + " " + c.exit);
-    Settings settings = defaultSettings();
+    settings::Settings settings = settings::defaultSettings();
     if (c.scanner) settings.scannerPath = c.scanner;
     start(settings);
     setEnv("KAV_SPY_EXIT", c.exit);
@@ -257,7 +257,7 @@ TEST_F(VirusScanTest, AnArchiveThatCouldNotBeUnpackedIsNotCalledClean) {
   installSpy("PKUNZIP.EXE");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unpacker);
-    Settings settings = defaultSettings();
+    settings::Settings settings = settings::defaultSettings();
     settings.archiveTypes[0].unpackerPath = c.unpacker;
     start(settings);
     setEnv("KAV_SPY_EXIT", c.exit);

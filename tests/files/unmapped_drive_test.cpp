@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "data/area_list.h"
-#include "data/settings.h"
 #include "file_level_board.h"
+#include "settings/settings.h"
 
 namespace kav::files {
 namespace {
@@ -62,14 +62,14 @@ TEST_F(UnmappedDriveTest, CommandsOnTheAreasFilesNameTheVariableToSet) {
 // The archiver and the scanner themselves on a drive with no mapping: told
 // before any frame opens for them.
 TEST_F(UnmappedDriveTest, AnArchiverOrScannerOnAnUnmappedDriveIsNamed) {
-  Settings settings = defaultSettings();
-  for (ArchiveType& type : settings.archiveTypes) {
+  settings::Settings settings = settings::defaultSettings();
+  for (settings::ArchiveType& type : settings.archiveTypes) {
     type.listCommand = "E:\\UTIL\\PKUNZIP.EXE -V %1";
     type.commentCommand = "E:\\UTIL\\PKZIP.EXE -Z %1";
   }
   settings.scannerPath = "E:\\UTIL\\SCAN.EXE";
   IoFailure failure;
-  ASSERT_TRUE(writeSettingsFile(settings, failure));
+  ASSERT_TRUE(settings::writeSettingsFile(settings, failure));
   startScreen(25);
   writeNumberedList("UP", 1);
   areaFile("UP", "FILE1.ZIP", 5);

@@ -10,9 +10,9 @@
 
 #include "data/area_list.h"
 #include "data/file_list.h"
-#include "data/settings.h"
 #include "import/import_job.h"
 #include "platform/clock.h"
+#include "settings/settings.h"
 #include "support/board_lists.h"
 #include "tools/zip_writer.h"
 
@@ -47,7 +47,7 @@ class ImportBoard : public testing::BoardListsFixture {
   }
 
   ImportReport import(ImportOptions options = {}) {
-    settings_ = defaultSettings();
+    settings_ = settings::defaultSettings();
     if (!options.settings) options.settings = &settings_;
     return runImport(0, options);
   }
@@ -59,7 +59,7 @@ class ImportBoard : public testing::BoardListsFixture {
   }
 
   platform::FakeClock clock_{platform::LocalTime{2026, 12, 26, 12, 0, 0}};
-  Settings settings_;
+  settings::Settings settings_;
 };
 
 }  // namespace kav::importjob

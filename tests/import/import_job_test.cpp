@@ -281,7 +281,7 @@ TEST_F(ImportJobTest, AListTheBoardChangesMeanwhileIsNotWrittenOver) {
   // The board adds an entry while the archives are being read.
   std::string boardsList;
   ImportOptions options;
-  settings_ = defaultSettings();
+  settings_ = settings::defaultSettings();
   options.settings = &settings_;
   const ImportReport r = runImport(0, options, [&](const ImportProgress& p) {
     if (p.stage != ImportProgress::Stage::reading || !boardsList.empty()) return;

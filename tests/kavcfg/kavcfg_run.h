@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "data/settings.h"
+#include "settings/settings.h"
 
 namespace kav::test {
 
@@ -26,7 +26,7 @@ KavcfgRun runKavcfgPiped(const std::string& directory, const std::string& produc
 std::string shellQuoted(const std::string& text);
 
 // The bytes of a record as a string, as a file holds them.
-inline std::string asBytes(const SettingsRecord& record) {
+inline std::string asBytes(const settings::SettingsRecord& record) {
   return std::string(record.begin(), record.end());
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "data/settings_bytes.h"
 #include "kavcfg/kavcfg_run.h"
+#include "settings/settings_bytes.h"
 #include "support/board_fixture.h"
 
 namespace kav {
@@ -119,7 +119,7 @@ TEST_F(KavcfgTerminalTest, AnswersTypedAtTheKeyboard) {
   EXPECT_TRUE(screenHasLine(session, "Saving...Done."));
   EXPECT_EQ(fileText("stty.after"), fileText("stty.before"));
 
-  SettingsRecord expected = test::handMadeDefaults();
+  settings::SettingsRecord expected = test::handMadeDefaults();
   test::putLengthPrefixed(expected, 40, "C:\\TOOLS\\PKZIP.EXE");
   test::putLengthPrefixed(expected, 840, "");
   test::putLengthPrefixed(expected, 120, "C:\\LHA.EXE");

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/settings.h"
-#include "data/settings_bytes.h"
 #include "kavcfg/kavcfg_run.h"
+#include "settings/settings.h"
+#include "settings/settings_bytes.h"
 #include "support/board_fixture.h"
 
 namespace kav {
@@ -41,12 +41,12 @@ class KavcfgTest : public testing::BoardFixture {
   test::KavcfgRun run(const std::string& input, const std::string& shellPrefix = "") {
     return test::runKavcfg(board, input, shellPrefix);
   }
-  void writeSettingsBytes(const SettingsRecord& record) { writeBytes("KAV.CFG", asBytes(record)); }
+  void writeSettingsBytes(const settings::SettingsRecord& record) { writeBytes("KAV.CFG", asBytes(record)); }
   std::string settingsBytes() { return readBytes("KAV.CFG"); }
 };
 
 // The paths typed for PKZIP, PKUNZIP, LHA, ARJ and SCAN, as stored.
-void putPaths(SettingsRecord& r, const Text& zip, const Text& unzip, const Text& lha,
+void putPaths(settings::SettingsRecord& r, const Text& zip, const Text& unzip, const Text& lha,
               const Text& arj, const Text& scan) {
   putLengthPrefixed(r, kZipPacker, zip);
   putLengthPrefixed(r, kZipUnpacker, unzip);
@@ -63,7 +63,7 @@ TEST_F(KavcfgTest, WithoutAFileCreatesTheDefaultsThenStoresTheAnswers) {
                                       "c:\\tools\\scan.exe", "n"}));
   ASSERT_EQ(result.status, 0) << result.output;
 
-  SettingsRecord expected = handMadeDefaults();
+  settings::SettingsRecord expected = handMadeDefaults();
   putPaths(expected, "C:\\TOOLS\\PKZIP.EXE", "C:\\TOOLS\\PKUNZIP.EXE", "C:\\TOOLS\\LHA.EXE",
            "C:\\TOOLS\\ARJ.EXE", "C:\\TOOLS\\SCAN.EXE");
   EXPECT_EQ(settingsBytes(), asBytes(expected));
@@ -88,8 +88,8 @@ TEST_F(KavcfgTest, WithoutAFileCreatesTheDefaultsThenStoresTheAnswers) {
             "\n");
 
   // kav's own read finds the answers and the default archive types.
-  Settings read;
-  EXPECT_TRUE(readSettings(read));
+  settings::Settings read;
+  EXPECT_TRUE(settings::readSettings(read));
   EXPECT_EQ(read.archiveTypes[0].packerPath, "C:\\TOOLS\\PKZIP.EXE");
   EXPECT_EQ(read.archiveTypes[1].unpackerPath, "C:\\TOOLS\\LHA.EXE");
   EXPECT_EQ(read.archiveTypes[2].extension, "ARJ");
@@ -99,14 +99,14 @@ TEST_F(KavcfgTest, WithoutAFileCreatesTheDefaultsThenStoresTheAnswers) {
 }
 
 TEST_F(KavcfgTest, AnExistingFileKeepsEveryByteItDoesNotAsk) {
-  const SettingsRecord noise = noiseRecord();
+  const settings::SettingsRecord noise = noiseRecord();
   writeSettingsBytes(noise);
 
   test::KavcfgRun result = run(lines({"c:\\a\\pkzip.exe", "c:\\a\\pkunzip.exe", "c:\\a\\lha.exe",
                                       "c:\\a\\arj.exe", "c:\\a\\scan.exe", "y", "12", "y"}));
   ASSERT_EQ(result.status, 0) << result.output;
 
-  SettingsRecord expected = noise;
+  settings::SettingsRecord expected = noise;
   putPaths(expected, "C:\\A\\PKZIP.EXE", "C:\\A\\PKUNZIP.EXE", "C:\\A\\LHA.EXE", "C:\\A\\ARJ.EXE",
            "C:\\A\\SCAN.EXE");
   expected[kExploding] = 1;
@@ -120,7 +120,7 @@ TEST_F(KavcfgTest, EmptyAnswersEmptyThePaths) {
   writeSettingsBytes(handMadeDefaults());
   ASSERT_EQ(run(kFiveEmptyPaths + "n").status, 0);
 
-  SettingsRecord expected = handMadeDefaults();
+  settings::SettingsRecord expected = handMadeDefaults();
   for (std::size_t field : {kZipPacker, kZipUnpacker, kLhaPacker, kLhaUnpacker, kArjPacker,
                             kArjUnpacker, kScanner}) {
     expected[field] = 0;  // the old characters stay behind the length
@@ -152,7 +152,7 @@ TEST_F(KavcfgTest, PathAnswersAreCutAndUpperCased) {
   for (const auto& c : cases) {
     writeSettingsBytes(handMadeDefaults());
     ASSERT_EQ(run(lines({c.typed, "", "", "", "", "n"}), c.locale).status, 0) << c.name;
-    SettingsRecord stored;
+    settings::SettingsRecord stored;
     std::string bytes = settingsBytes();
     ASSERT_EQ(bytes.size(), stored.size()) << c.name;
     std::copy(bytes.begin(), bytes.end(), stored.begin());
@@ -173,7 +173,7 @@ TEST_F(KavcfgTest, AnAnswerCodePage437CannotHoldIsRefusedAndNothingSaved) {
       {"no UTF-8", lines({"c:\\\x84rger"}), "The answer holds the bytes 84, which are no UTF-8 text"},
       {"at the delay", kFiveEmptyPaths + "y\n\xC4\x9B\n", "U+011B"},
   };
-  const SettingsRecord noise = noiseRecord();
+  const settings::SettingsRecord noise = noiseRecord();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeSettingsBytes(noise);
@@ -190,7 +190,7 @@ TEST_F(KavcfgTest, LinesEndAtCrOrLfAndCrLfCountsOnce) {
   writeSettingsBytes(handMadeDefaults());
   ASSERT_EQ(run("c:\\a\r\nc:\\b\rc:\\c\nc:\\d\r\n\r\nn").status, 0);
 
-  SettingsRecord expected = handMadeDefaults();
+  settings::SettingsRecord expected = handMadeDefaults();
   putPaths(expected, "C:\\A", "C:\\B", "C:\\C", "C:\\D", "");
   EXPECT_EQ(settingsBytes(), asBytes(expected));
 }
@@ -204,7 +204,7 @@ TEST_F(KavcfgTest, ExplodeDelayAnswers) {
       {"-1", 65535}, {"99999999999", 5},
   };
   for (const auto& c : cases) {
-    SettingsRecord start = handMadeDefaults();
+    settings::SettingsRecord start = handMadeDefaults();
     start[kDelay] = 99;
     writeSettingsBytes(start);
     ASSERT_EQ(run(kFiveEmptyPaths + lines({"y", c.answer, "n"})).status, 0) << c.answer;
@@ -218,7 +218,7 @@ TEST_F(KavcfgTest, ExplodeDelayAnswers) {
 }
 
 TEST_F(KavcfgTest, NoExplodingWindowsSkipsDelayAndSoundAndKeepsThem) {
-  SettingsRecord start = handMadeDefaults();
+  settings::SettingsRecord start = handMadeDefaults();
   start[kExploding] = 1;
   start[kSqueaky] = 1;
   start[kDelay] = 0x34;
@@ -244,7 +244,7 @@ TEST_F(KavcfgTest, AScriptCanFeedTheAnswersThroughAPipeInPieces) {
       board, "printf 'c:\\\\zip\\n\\n\\n'; sleep 0.1; printf '\\n\\ny'; sleep 0.1; printf '\\n12\\ny\\n'");
   ASSERT_EQ(result.status, 0) << result.output;
 
-  SettingsRecord expected = handMadeDefaults();
+  settings::SettingsRecord expected = handMadeDefaults();
   putPaths(expected, "C:\\ZIP", "", "", "", "");
   expected[kExploding] = 1;
   expected[kSqueaky] = 1;
@@ -287,7 +287,7 @@ TEST_F(KavcfgTest, InputEndingEarlySavesNothing) {
       {"at the delay", kFiveEmptyPaths + "y"},
       {"at Squeaky Windows", kFiveEmptyPaths + "y\n7\n"},
   };
-  const SettingsRecord noise = noiseRecord();
+  const settings::SettingsRecord noise = noiseRecord();
   for (const auto& c : cases) {
     writeSettingsBytes(noise);
     test::KavcfgRun result = run(c.input);
@@ -316,7 +316,7 @@ TEST_F(KavcfgTest, AShortFileIsCompletedOnlyWhenTheOperatorAgrees) {
 
   writeBytes("KAV.CFG", shortFile);
   ASSERT_EQ(run("y" + lines({"c:\\zip", "c:\\unzip", "c:\\lha", "c:\\arj", "c:\\scan", "n"})).status, 0);
-  SettingsRecord expected = handMadeDefaults();
+  settings::SettingsRecord expected = handMadeDefaults();
   std::copy(shortFile.begin(), shortFile.end(), expected.begin());
   putPaths(expected, "C:\\ZIP", "C:\\UNZIP", "C:\\LHA", "C:\\ARJ", "C:\\SCAN");
   EXPECT_EQ(settingsBytes(), asBytes(expected));

@@ -17,10 +17,10 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_list.h"
-#include "data/settings.h"
 #include "platform/dos_path.h"
 #include "platform/io_errors.h"
 #include "reliability_board.h"
+#include "settings/settings.h"
 #include "standard_board_fixture.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
@@ -106,10 +106,10 @@ class CrashMatrixTest : public StandardBoardFixture {
         }
         data::closeFileList();
       }
-      Settings settings;
-      SettingsFileRead read = loadSettingsFile(settings);
+      settings::Settings settings;
+      settings::SettingsFileRead read = loadSettingsFile(settings);
       if (fileIn(disk, "WWIV/KAV.CFG")) {
-        EXPECT_EQ(read.state, SettingsFileState::complete) << at;
+        EXPECT_EQ(read.state, settings::SettingsFileState::complete) << at;
         const std::string cfg = *fileIn(disk, "WWIV/KAV.CFG");
         EXPECT_EQ(std::string(settings.record.begin(), settings.record.end()), cfg) << at;
       }

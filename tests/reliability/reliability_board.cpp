@@ -12,7 +12,7 @@
 #include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "data/file_record.h"
-#include "data/settings.h"
+#include "settings/settings.h"
 
 namespace kav::reliability {
 namespace fs = std::filesystem;
@@ -157,8 +157,8 @@ void writeStandardBoard(const std::string& driveC) {
   config.replace(data::kConfigDataDirOffset, 4, "DATA");
   writeFile(c / kMainDirectory / data::kConfigFileName, config);
 
-  const SettingsRecord settings = defaultSettings().record;
-  writeFile(c / kMainDirectory / kSettingsFileName, std::string(settings.begin(), settings.end()));
+  const settings::SettingsRecord settings = settings::defaultSettings().record;
+  writeFile(c / kMainDirectory / settings::kSettingsFileName, std::string(settings.begin(), settings.end()));
 
   std::string areas = areaBytes("Uploads", "UPLOADS", "C:\\FILES\\UPLOADS\\") +
                       areaBytes("Games", "GAMES", "C:\\FILES\\GAMES\\") +

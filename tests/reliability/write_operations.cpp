@@ -20,7 +20,6 @@
 #include "data/area_list.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
-#include "data/settings.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/entry_commands.h"
 #include "files/file_record_save.h"
@@ -30,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/io_errors.h"
 #include "reliability_board.h"
+#include "settings/settings.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
 #include "tools/zip_writer.h"
@@ -385,8 +385,8 @@ std::string purgeWords(const jobs::PurgeReport& report) {
 void uploadsLostBZip(const std::string& driveC) { fs::remove(driveC + "/" + areaFile("UPLOADS", "B.ZIP")); }
 
 // The settings kavcfg read when it started.
-Settings& kavcfgSettings() {
-  static Settings settings;
+settings::Settings& kavcfgSettings() {
+  static settings::Settings settings;
   return settings;
 }
 
@@ -671,8 +671,8 @@ std::vector<WriteOperation> makeTable() {
   // --- kav's own settings (KAV.CFG) ---
   t.push_back({"create KAV.CFG at the first start", {},
                [] {
-                 Settings settings;
-                 readSettings(settings);
+                 settings::Settings settings;
+                 settings::readSettings(settings);
                  return std::string();
                },
                {kSettings}, {kSettingsScratch}, false,
@@ -681,15 +681,15 @@ std::vector<WriteOperation> makeTable() {
                [] {
                  // kavcfg reads the file when it starts and goes on only
                  // with a complete one.
-                 if (loadSettingsFile(kavcfgSettings()).state != SettingsFileState::complete)
+                 if (settings::loadSettingsFile(kavcfgSettings()).state != settings::SettingsFileState::complete)
                    throw std::runtime_error("KAV.CFG of the standard board");
                },
                [] {
-                 Settings settings = kavcfgSettings();
+                 settings::Settings settings = kavcfgSettings();
                  settings.scannerPath = "C:\\TOOLS\\SCAN.EXE";
                  settings.explodingWindows = 1;
                  IoFailure failure;
-                 if (writeSettingsFile(settings, failure)) return std::string();
+                 if (settings::writeSettingsFile(settings, failure)) return std::string();
                  return "Cannot save KAV.CFG: " + std::string(platform::dosErrorWords(failure.code));
                },
                {kSettings}, {kSettingsScratch}});

@@ -8,10 +8,10 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
-#include "data/settings.h"
 #include "import/import_job.h"
 #include "import/import_report_json.h"
 #include "jobs/report_words.h"
+#include "settings/settings.h"
 
 namespace kav::app::commands {
 namespace {
@@ -25,9 +25,9 @@ struct ImportCommandOptions : WritingJobOptions {
 
 // KAV.CFG names the unpackers of the archives libarchive cannot read; a
 // missing or short one gives the defaults, as the screens take it.
-Settings boardSettings() {
-  Settings settings = defaultSettings();
-  if (loadSettingsFile(settings).state == SettingsFileState::unreadable) settings = defaultSettings();
+settings::Settings boardSettings() {
+  settings::Settings settings = settings::defaultSettings();
+  if (settings::loadSettingsFile(settings).state == settings::SettingsFileState::unreadable) settings = settings::defaultSettings();
   platform::clearPendingIo();
   return settings;
 }
@@ -68,7 +68,7 @@ SubcommandRun defineImport(CLI::App& command) {
       printProblem("kav import: give the area to import into with --area NUMBER|NAME.");
       return kStatusUsage;
     }
-    const Settings settings = boardSettings();
+    const settings::Settings settings = boardSettings();
     importjob::ImportOptions job;
     for (const std::string& f : options->files) job.names.push_back(platform::utf8ToCp437(f));
     job.dryRun = options->dryRun;

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "data/settings.h"
-#include "data/settings_bytes.h"
+#include "settings/settings.h"
+#include "settings/settings_bytes.h"
 
-namespace kav {
+namespace kav::settings {
 namespace {
 
 using test::bytesAt;
@@ -117,4 +117,4 @@ TEST(SettingsRecordTest, TextsLongerThanTheirFieldAreCut) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::settings

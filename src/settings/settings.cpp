@@ -1,9 +1,9 @@
 // The KAV.CFG record: encoding, decoding and the default settings.
-#include "data/settings.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 
-namespace kav {
+namespace kav::settings {
 namespace {
 
 namespace layout = settings_layout;
@@ -130,4 +130,4 @@ Settings defaultSettings() {
   return decodeSettings(record);
 }
 
-}  // namespace kav
+}  // namespace kav::settings

@@ -18,7 +18,7 @@
 #include "platform/io_errors.h"
 #include "platform/text.h"
 
-namespace kav {
+namespace kav::settings {
 
 inline constexpr std::size_t kArchiveTypeCount = 10;
 
@@ -149,4 +149,4 @@ SettingsFileRead loadSettingsFile(Settings& settings);
 // `failure` tells why and false is returned.
 bool writeSettingsFile(const Settings& settings, IoFailure& failure);
 
-}  // namespace kav
+}  // namespace kav::settings

@@ -1,12 +1,12 @@
 // Reading and writing KAV.CFG in the current directory.
-#include "data/settings.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 
-namespace kav {
+namespace kav::settings {
 namespace {
 
 constexpr std::size_t kRecordSize = settings_layout::recordSize;
@@ -88,4 +88,4 @@ bool writeSettingsFile(const Settings& settings, IoFailure& failure) {
   return true;
 }
 
-}  // namespace kav
+}  // namespace kav::settings

@@ -5,25 +5,25 @@
 #include <cstdint>
 #include <cstring>
 
-#include "data/settings.h"
+#include "settings/settings.h"
 
 namespace kav::test {
 
 // Length byte and characters of a text at a literal offset; the bytes after
 // the text are left as they are.
-inline void putLengthPrefixed(SettingsRecord& record, std::size_t offset, const Text& text) {
+inline void putLengthPrefixed(settings::SettingsRecord& record, std::size_t offset, const Text& text) {
   record[offset] = static_cast<std::uint8_t>(text.size());
   std::memcpy(record.data() + offset + 1, text.data(), text.size());
 }
 
-inline Text bytesAt(const SettingsRecord& record, std::size_t offset, std::size_t count) {
+inline Text bytesAt(const settings::SettingsRecord& record, std::size_t offset, std::size_t count) {
   return Text(record.begin() + static_cast<std::ptrdiff_t>(offset),
               record.begin() + static_cast<std::ptrdiff_t>(offset + count));
 }
 
 // The record of a fresh installation, written out from the layout table.
-inline SettingsRecord handMadeDefaults() {
-  SettingsRecord r;
+inline settings::SettingsRecord handMadeDefaults() {
+  settings::SettingsRecord r;
   r.fill(' ');
   // Every text empty: length 0, its characters left blank.
   for (std::size_t i = 0; i < 10; ++i) r[i * 4] = 0;
@@ -51,8 +51,8 @@ inline SettingsRecord handMadeDefaults() {
 
 // Bytes that no real file holds, so that anything the program makes up or
 // moves shows.
-inline SettingsRecord noiseRecord(std::uint32_t seed = 12345) {
-  SettingsRecord r;
+inline settings::SettingsRecord noiseRecord(std::uint32_t seed = 12345) {
+  settings::SettingsRecord r;
   for (auto& b : r) {
     seed = seed * 1103515245u + 12345u;
     b = static_cast<std::uint8_t>(seed >> 16);

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "data/settings.h"
-#include "data/settings_bytes.h"
+#include "settings/settings.h"
+#include "settings/settings_bytes.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
 #include "support/fault_file_system.h"
 
-namespace kav {
+namespace kav::settings {
 namespace {
 
 using test::handMadeDefaults;
@@ -164,4 +164,4 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFile) {
 }
 
 }  // namespace
-}  // namespace kav
+}  // namespace kav::settings
