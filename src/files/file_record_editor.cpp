@@ -19,7 +19,6 @@ int lastFileEditField = 0;
 namespace {
 
 using F = FileEditField;
-using extdesc::extEditStatus;
 using extdesc::ExtEditStatus;
 
 // Alt-B, an extra exit command of the entry screen.
@@ -117,7 +116,9 @@ bool leavesEditor(kit::EntryExit exit) {
 }  // namespace
 
 void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
-  extEditStatus = ExtEditStatus::nothing;
+  // What the description editor last stored while this editor was open:
+  // every save after it sets or clears the entry's flag by it.
+  ExtEditStatus extStored = ExtEditStatus::nothing;
   // The entry the operator chose, as kav shows it; the save finds it on
   // disk by identity.
   data::FileRecord record;
@@ -153,7 +154,7 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
       }
     }
     const FileEditValues edited = valuesIn(form);
-    const FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extEditStatus);
+    const FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extStored);
     if (saved.done) start = edited;
     if (!saved.problem.empty()) frame::showError(saved.problem);
     if (!saved.done) {
@@ -163,12 +164,12 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
     if (leavesEditor(r.exit)) break;
     if (r.exit == kit::EntryExit::enteredField) {
       lastFileEditField = field;
-      extdesc::editExtDesc(areaIndex, entry);
+      if (const ExtEditStatus stored = extdesc::editExtDesc(areaIndex, entry); stored != ExtEditStatus::nothing)
+        extStored = stored;
       followExtFlag(form, entry);
     }
   }
   lastFileEditField = field;
-  extEditStatus = ExtEditStatus::nothing;
   // The panel shows what the list holds, not what was left unsaved.
   showFileInfo(entry);
 }

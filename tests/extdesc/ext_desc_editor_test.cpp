@@ -64,7 +64,7 @@ TEST_F(ExtDescEditorTest, LeavingAnUnchangedDescriptionWritesNothingButSetsTheFl
   ASSERT_TRUE(editDescription());
   EXPECT_EQ(extOnDisk(), ext);
   EXPECT_EQ(maskOnDisk(1), 0x8004);
-  EXPECT_EQ(extEditStatus, ExtEditStatus::nothing);
+  EXPECT_EQ(described, ExtEditStatus::nothing);
   EXPECT_NE(cell(7, 16).ch, 0xC9);  // the window is gone
 }
 
@@ -77,7 +77,7 @@ TEST_F(ExtDescEditorTest, AChangedDescriptionMovesToTheFrontOfTheFile) {
   // The entry keeps the name field it was stored under.
   EXPECT_EQ(extOnDisk(), extEntry("file.zip", "New Old") + extEntry("A.ZIP", "a") + extEntry("B.ZIP", "b"));
   EXPECT_EQ(maskOnDisk(1), 0x8000);
-  EXPECT_EQ(extEditStatus, ExtEditStatus::written);
+  EXPECT_EQ(described, ExtEditStatus::written);
 }
 
 TEST_F(ExtDescEditorTest, DeletingAllTheTextRemovesTheDescriptionAndClearsTheFlag) {
@@ -87,7 +87,7 @@ TEST_F(ExtDescEditorTest, DeletingAllTheTextRemovesTheDescriptionAndClearsTheFla
   ASSERT_TRUE(editDescription());
   EXPECT_EQ(extOnDisk(), extEntry("B.ZIP", "b"));
   EXPECT_EQ(maskOnDisk(1), 0x0001);
-  EXPECT_EQ(extEditStatus, ExtEditStatus::removed);
+  EXPECT_EQ(described, ExtEditStatus::removed);
 }
 
 TEST_F(ExtDescEditorTest, F1EndsTheEditorAndAChangedTextIsStored) {
@@ -136,14 +136,14 @@ TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
     if (c.stored) {
       EXPECT_EQ(extOnDisk(), c.extFile ? other + created : created);
       EXPECT_EQ(maskOnDisk(1), 0x8002);
-      EXPECT_EQ(extEditStatus, ExtEditStatus::written);
+      EXPECT_EQ(described, ExtEditStatus::written);
     } else {
       EXPECT_EQ(extThere(), c.extFile);
       if (c.extFile) {
         EXPECT_EQ(extOnDisk(), other);
       }
       EXPECT_EQ(maskOnDisk(1), 0x0002);
-      EXPECT_EQ(extEditStatus, ExtEditStatus::nothing);
+      EXPECT_EQ(described, ExtEditStatus::nothing);
     }
   }
 }
@@ -226,7 +226,7 @@ TEST_F(ExtDescEditorTest, ADescriptionTheEditorCannotHoldIsShownReadOnlyAndKept)
     }
     EXPECT_EQ(extOnDisk(), ext);
     EXPECT_EQ(maskOnDisk(1), 0x8000);
-    EXPECT_EQ(extEditStatus, ExtEditStatus::nothing);
+    EXPECT_EQ(described, ExtEditStatus::nothing);
   }
 }
 
@@ -244,7 +244,7 @@ TEST_F(ExtDescEditorTest, AChangeThatCannotBeStoredIsToldAndTheFileStaysAsItWas)
     ASSERT_TRUE(editDescription());
     EXPECT_EQ(messageBeforeKey(keysTaken() - 1), "Extended description not stored: disk write error.");
     EXPECT_EQ(extOnDisk(), ext);
-    EXPECT_EQ(extEditStatus, ExtEditStatus::nothing);
+    EXPECT_EQ(described, ExtEditStatus::nothing);
     EXPECT_EQ(maskOnDisk(1), existing ? 0x8000 : 0);
     EXPECT_FALSE(platform::ioPending());  // told, so the run goes on
   }

@@ -26,7 +26,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   data::closeFileList();
   data::closeAreaList();
   lastFileEditField = 0;
-  extdesc::extEditStatus = extdesc::ExtEditStatus::nothing;
+  described = extdesc::ExtEditStatus::nothing;
   data::bbsConfig.dataDir = "DATA\\";
   std::string area(141, '\0');
   board::putBytes(area, 0, "Uploads");
@@ -64,7 +64,8 @@ bool EditorBoard::edit(std::uint32_t entry) {
 }
 
 bool EditorBoard::editDescription() {
-  return runs([] { extdesc::editExtDesc(0, frame::browseState().filePos(1)); });
+  described = extdesc::ExtEditStatus::nothing;
+  return runs([this] { described = extdesc::editExtDesc(0, frame::browseState().filePos(1)); });
 }
 
 bool EditorBoard::browse() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "board/list_board.h"
+#include "extdesc/ext_desc_editor.h"
 #include "frame/screen_fixture.h"
 
 namespace kav::files {
@@ -39,9 +40,11 @@ class EditorBoard : public testing::ScreenFixture {
 
   // Runs the record editor on `entry` (selecting it) or the description
   // editor on the highlighted entry: true when it returned, false when it
-  // waited for a key no test fed.
+  // waited for a key no test fed.  What the description editor said it
+  // stored is kept in `described`.
   bool edit(std::uint32_t entry);
   bool editDescription();
+  extdesc::ExtEditStatus described = extdesc::ExtEditStatus::nothing;
   // Runs the file browser on the area, from the highlighted entry.
   bool browse();
 

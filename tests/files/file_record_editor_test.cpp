@@ -346,7 +346,6 @@ TEST_F(FileRecordEditorTest, ANewDescriptionFromTheExtDescFieldShowsInTheMaskAtO
   EXPECT_EQ(back.cell(kNameRow, kNameCol).attr, 0x9E);  // on the field it came from
   EXPECT_EQ(maskOnDisk(1), 32769);
   EXPECT_EQ(extOnDisk(), extEntry("FILE    .ZIP", "Hello"));
-  EXPECT_EQ(extdesc::extEditStatus, extdesc::ExtEditStatus::nothing);
 }
 
 TEST_F(FileRecordEditorTest, ARemovedDescriptionClearsTheMaskBitEvenWhenTheEditIsLeftWithEsc) {
