@@ -18,7 +18,7 @@
 #include "external/shell_command.h"
 #include "files/file_browser.h"
 #include "frame/area_pick_line.h"
-#include "frame/area_state.h"
+#include "frame/run_context.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -75,8 +75,9 @@ void bindCommandKeys() {
 
 class AreaBrowser {
  public:
-  AreaBrowser()
-      : listWindow_(areaListRect(kit::screenRows()), {.framed = true,
+  explicit AreaBrowser(frame::RunContext& run)
+      : run_(run),
+        listWindow_(areaListRect(kit::screenRows()), {.framed = true,
                                                       .header = "[ Directory Listing ]",
                                                       .inside = frame::color::listText,
                                                       .frame = frame::color::listFrame,
@@ -127,7 +128,7 @@ class AreaBrowser {
     const std::vector<data::AreaRecord> before = data::areasAsRead();
     data::reopenAreaList();
     platform::clearPendingIo();  // a list that cannot be read shows empty; the next command tells why
-    frame::BrowseState& state = frame::browseState();
+    frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
       if (const auto at = data::locateArea(data::areasAsRead(), current - 1, before[current - 1]))
@@ -143,7 +144,7 @@ class AreaBrowser {
   // Runs the list from the current area; the list hands back the area it
   // left highlighted and its first row.
   int pick() {
-    frame::BrowseState& state = frame::browseState();
+    frame::BrowseState& state = run_.browse;
     list_.itemCount = data::areaCount();
     int current = state.currentArea;
     int top = areaListTop();
@@ -154,11 +155,11 @@ class AreaBrowser {
   }
 
   void carryOut(int command) {
-    frame::BrowseState& state = frame::browseState();
+    frame::BrowseState& state = run_.browse;
     switch (command) {
       case kit::pick::select:
       case editCommand:
-        if (state.currentArea >= 1) editArea(state.currentArea);
+        if (state.currentArea >= 1) editArea(run_, state.currentArea);
         break;
       case addCommand:
         if (data::areaCount() >= data::kMaxAreas) {
@@ -180,7 +181,7 @@ class AreaBrowser {
         enterFileLevel();
         break;
       case searchSpecCommand:
-        frame::askSearchText();
+        frame::askSearchText(run_);
         break;
       case searchDownCommand:
         search(board::SearchDirection::down);
@@ -207,11 +208,11 @@ class AreaBrowser {
   }
 
   void enterFileLevel() {
-    const std::uint16_t area = frame::browseState().currentArea;
+    const std::uint16_t area = run_.browse.currentArea;
     if (area >= 1 && data::openFileList(area - 1u) && data::entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
-      files::fileBrowser(static_cast<std::uint16_t>(area - 1u));
+      files::fileBrowser(run_, static_cast<std::uint16_t>(area - 1u));
       data::closeFileList();
       restoreAfterFileLevel();
       return;
@@ -221,15 +222,15 @@ class AreaBrowser {
   }
 
   void search(board::SearchDirection direction) {
-    if (frame::refusedWithoutSearchText()) return;
-    const std::optional<board::FoundEntry> hit = searchAcrossAreas(direction);
+    if (frame::refusedWithoutSearchText(run_)) return;
+    const std::optional<board::FoundEntry> hit = searchAcrossAreas(run_, direction);
     if (!hit) return;
-    frame::BrowseState& state = frame::browseState();
+    frame::BrowseState& state = run_.browse;
     // The search has made the found area current; the file level opens on
     // the found entry.
     state.filePos(state.currentArea) = hit->entry;
     if (data::openFileList(state.currentArea - 1u)) {
-      files::fileBrowser(static_cast<std::uint16_t>(state.currentArea - 1u));
+      files::fileBrowser(run_, static_cast<std::uint16_t>(state.currentArea - 1u));
       data::closeFileList();
     }
     restoreAfterFileLevel();
@@ -245,6 +246,7 @@ class AreaBrowser {
     frame::drawHintLine(1);
   }
 
+  frame::RunContext& run_;
   kit::Window listWindow_;
   bool changeSignalled_ = false;  // kit::pick::listChangedKey is on its way
   kit::PickList list_;
@@ -259,11 +261,11 @@ std::uint16_t& areaListTop() {
   return top;
 }
 
-void areaBrowser() {
+void areaBrowser(frame::RunContext& run) {
   // The browser, with its list window, stays after it returns: the list is
   // one of the windows shutdown() takes off the screen.
   static std::unique_ptr<AreaBrowser> browser;
-  browser = std::make_unique<AreaBrowser>();
+  browser = std::make_unique<AreaBrowser>(run);
   browser->run();
 }
 

@@ -170,7 +170,7 @@ class AreaEditor {
 
 }  // namespace
 
-void editArea(std::uint16_t area) {
+void editArea(frame::RunContext& run, std::uint16_t area) {
   if (area == 0) return;
   const unsigned index = area - 1u;
   data::AreaRecord record{};
@@ -184,7 +184,7 @@ void editArea(std::uint16_t area) {
   frame::writePanelValue(panel, 4, 11 + board::kPathFieldWidth, kWidestPathValue - static_cast<int>(board::kPathFieldWidth), "");
 
   AreaEditor editor(index, record);
-  frame::BrowseState& state = frame::browseState();
+  frame::BrowseState& state = run.browse;
   state.lastEditField = editor.run(state.lastEditField);
 }
 

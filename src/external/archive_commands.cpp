@@ -14,8 +14,8 @@ namespace {
 enum class Template { list, comment };
 
 // True when the archiver ran and ended with 0.
-bool runArchiver(const Text& plainName, Template which) {
-  const EntryFile file = entryFileInCurrentArea(plainName);
+bool runArchiver(unsigned areaIndex, const Text& plainName, Template which) {
+  const EntryFile file = entryFileInArea(areaIndex, plainName);
   switch (file.access()) {
     case EntryAccess::missing: frame::showError(notPresentText(file.name)); return false;
     case EntryAccess::unreachable: frame::showError(file.unreachableText()); return false;
@@ -50,8 +50,12 @@ bool runArchiver(const Text& plainName, Template which) {
 
 }  // namespace
 
-bool peekIntoArchive(const Text& plainName) { return runArchiver(plainName, Template::list); }
+bool peekIntoArchive(unsigned areaIndex, const Text& plainName) {
+  return runArchiver(areaIndex, plainName, Template::list);
+}
 
-bool uncommentArchive(const Text& plainName) { return runArchiver(plainName, Template::comment); }
+bool uncommentArchive(unsigned areaIndex, const Text& plainName) {
+  return runArchiver(areaIndex, plainName, Template::comment);
+}
 
 }  // namespace kav::external

@@ -18,9 +18,9 @@
 
 namespace kav::external {
 
-// Both: true when the archiver ran and ended with 0 (for c: the archive
+// Both work on file `plainName` of area record `areaIndex` (from 0); true when the archiver ran and ended with 0 (for c: the archive
 // was rewritten without its comment).
-bool peekIntoArchive(const Text& plainName);
-bool uncommentArchive(const Text& plainName);
+bool peekIntoArchive(unsigned areaIndex, const Text& plainName);
+bool uncommentArchive(unsigned areaIndex, const Text& plainName);
 
 }  // namespace kav::external

@@ -44,7 +44,8 @@ struct EntryFile {
   Text unsafeText() const;
 };
 
-EntryFile entryFileInCurrentArea(const Text& plainName);
+// The file `plainName` in the directory of area record `areaIndex` (from 0).
+EntryFile entryFileInArea(unsigned areaIndex, const Text& plainName);
 
 // True when `name` reaches a program's command line unchanged.
 bool isCommandLineSafe(const Text& name);

@@ -45,9 +45,9 @@ struct ScanReport {
 // With `quiet` false a missing file or a refused name is told through
 // showError ("<name> not physically present!"); with `quiet` true nothing is
 // said.
-ScanReport scanEntryFile(const Text& plainName, bool quiet);
+ScanReport scanEntryFile(unsigned areaIndex, const Text& plainName, bool quiet);
 
 // The verdict alone.
-std::uint16_t virusScan(const Text& plainName, bool quiet);
+std::uint16_t virusScan(unsigned areaIndex, const Text& plainName, bool quiet);
 
 }  // namespace kav::external

@@ -27,10 +27,10 @@ Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagg
   return line;
 }
 
-Text drawFileLine(std::uint32_t entry) {
+Text drawFileLine(const board::TagTable& tags, std::uint32_t entry) {
   data::FileRecord record;
   data::shownEntry(entry, record, OnError::strict);
-  return fileLineText(entry, record, board::tagTable.isTagged(entry));
+  return fileLineText(entry, record, tags.isTagged(entry));
 }
 
 void drawFileListTitle(unsigned areaIndex) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "board/tag_table.h"
 #include "data/file_record.h"
 #include "platform/text.h"
 
@@ -22,8 +23,8 @@ inline constexpr char kTagMark = '\x04';
 // The line of a record, marked or not.
 Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagged);
 
-// The line of entry `entry` of the current list, marked by the tag table.
-Text drawFileLine(std::uint32_t entry);
+// The line of entry `entry` of the current list, marked by `tags`.
+Text drawFileLine(const board::TagTable& tags, std::uint32_t entry);
 
 // The top frame line of fileListWindow: 72 double lines in 1Bh, centred,
 // then "[ File Listing: " + areaTitle + ", " + the entries listed + " Records ]",

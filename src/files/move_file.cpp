@@ -151,7 +151,7 @@ int pickDestination() {
   }
 }
 
-void moveFile(unsigned areaIndex, std::uint16_t& current) {
+void moveFile(board::TagTable& tags, unsigned areaIndex, std::uint16_t& current) {
   const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
   const int destination = pickDestination();
   if (destination == from) {
@@ -160,7 +160,7 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   }
   if (destination < 1) return;
   const auto to = static_cast<std::uint16_t>(destination);
-  const board::MoveSummary summary = moveEntry(from, current, to, board::tagTable, overwriteQuestion(to, nullptr));
+  const board::MoveSummary summary = moveEntry(from, current, to, tags, overwriteQuestion(to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
     frame::tellError(summary.readOnlyWords);
@@ -173,8 +173,8 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   for (const board::EntryMove& m : summary.entries) frame::tellError(troubleWith(m, to));
 }
 
-Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
-  if (board::tagTable.taggedCount(data::entryCount()) == 0) {
+Text moveTaggedFiles(board::TagTable& tags, unsigned areaIndex, std::uint16_t& current) {
+  if (tags.taggedCount(data::entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return {};
   }
@@ -190,7 +190,7 @@ Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
   frame::EscapeWatch esc;
   BatchProgress progress;
   const board::MoveSummary summary = moveTaggedEntries(
-      from, to, board::tagTable, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
+      from, to, tags, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
         if (esc.pressed()) return false;
         progress.show("Working",
                       "Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");

@@ -14,11 +14,11 @@ namespace kav::files {
 namespace {
 
 // The tagged entries, in list order.
-std::vector<std::uint32_t> taggedEntries() {
+std::vector<std::uint32_t> taggedEntries(const board::TagTable& tags) {
   std::vector<std::uint32_t> entries;
   const std::uint32_t count = data::entryCount();
   for (std::uint32_t entry = 1; entry <= count && board::TagTable::hasFlag(entry); ++entry)
-    if (board::tagTable.isTagged(entry)) entries.push_back(entry);
+    if (tags.isTagged(entry)) entries.push_back(entry);
   return entries;
 }
 
@@ -44,15 +44,21 @@ board::SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t 
 // The archive and scan operations work on the current area, which is the
 // area of the file level's list: `areaIndex` is its record index.
 void uncommentEntry(unsigned areaIndex, std::uint32_t entry) {
-  if (external::uncommentArchive(data::plainFileName(entry))) recordSizeAfterCommentRemoval(areaIndex, entry);
+  if (external::uncommentArchive(areaIndex, data::plainFileName(entry))) recordSizeAfterCommentRemoval(areaIndex, entry);
 }
-void peekIntoEntry(unsigned, std::uint32_t entry) { external::peekIntoArchive(data::plainFileName(entry)); }
-void virusScanEntry(unsigned, std::uint32_t entry) { external::virusScanFile(data::plainFileName(entry)); }
-void uncommentTaggedEntries(unsigned areaIndex) {
-  const std::vector<std::uint32_t> entries = taggedEntries();
-  external::uncommentTagged(namesOf(entries),
+void peekIntoEntry(unsigned areaIndex, std::uint32_t entry) {
+  external::peekIntoArchive(areaIndex, data::plainFileName(entry));
+}
+void virusScanEntry(unsigned areaIndex, std::uint32_t entry) {
+  external::virusScanFile(areaIndex, data::plainFileName(entry));
+}
+void uncommentTaggedEntries(const board::TagTable& tags, unsigned areaIndex) {
+  const std::vector<std::uint32_t> entries = taggedEntries(tags);
+  external::uncommentTagged(areaIndex, namesOf(entries),
                             [&](std::size_t i) { recordSizeAfterCommentRemoval(areaIndex, entries[i]); });
 }
-void virusScanTaggedEntries(unsigned) { external::virusScanTagged(namesOf(taggedEntries())); }
+void virusScanTaggedEntries(const board::TagTable& tags, unsigned areaIndex) {
+  external::virusScanTagged(areaIndex, namesOf(taggedEntries(tags)));
+}
 
 }  // namespace kav::files

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/size_update.h"
+#include "board/tag_table.h"
 
 namespace kav::files {
 
@@ -25,7 +26,7 @@ void peekIntoEntry(unsigned areaIndex, std::uint32_t entry);
 void virusScanEntry(unsigned areaIndex, std::uint32_t entry);
 
 // Alt-C and Alt-V: the same for every tagged entry.
-void uncommentTaggedEntries(unsigned areaIndex);
-void virusScanTaggedEntries(unsigned areaIndex);
+void uncommentTaggedEntries(const board::TagTable& tags, unsigned areaIndex);
+void virusScanTaggedEntries(const board::TagTable& tags, unsigned areaIndex);
 
 }  // namespace kav::files

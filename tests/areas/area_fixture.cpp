@@ -5,7 +5,6 @@
 #include "areas/area_browser.h"
 #include "data/area_list.h"
 #include "data/file_record.h"
-#include "frame/area_state.h"
 
 namespace kav::testing {
 
@@ -58,7 +57,6 @@ std::string fileListBytes(int count) {
 
 void AreaFixture::SetUp() {
   ScreenFixture::SetUp();
-  frame::resetBrowseState();
   areas::areaListTop() = 1;
 }
 
@@ -71,7 +69,7 @@ void AreaFixture::startBoard(const std::vector<AreaSpec>& areas, int rows) {
 
 bool AreaFixture::browse() {
   try {
-    areas::areaBrowser();
+    areas::areaBrowser(context);
     return true;
   } catch (const platform::NoMoreKeys&) {
     return false;

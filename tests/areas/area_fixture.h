@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/area_record.h"
+#include "frame/run_context.h"
 #include "frame/screen_fixture.h"
 
 namespace kav::testing {
@@ -52,6 +53,9 @@ class AreaFixture : public ScreenFixture {
   Text messageBeforeKey(std::size_t k) const { return beforeKey(k).text(12, 9, 62); }
   // The centred text of that row, without the blanks around it.
   Text messageTextBeforeKey(std::size_t k) const;
+
+  // The run's state the browser works on, as at program start.
+  frame::RunContext context;
 };
 
 }  // namespace kav::testing

@@ -16,7 +16,6 @@
 #include "board/area_bytes.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
-#include "frame/area_state.h"
 
 namespace kav::areas {
 
@@ -26,7 +25,7 @@ class AreaScreenBoard : public testing::AreaFixture {
   // test, a fresh start on the new board.
   void startDataBoard(const std::vector<std::string>& areas, bool withFiles = true) {
     data::closeAreaList();
-    frame::resetBrowseState();
+    context = frame::RunContext{};
     areaListTop() = 1;
     makeDirectories("DATA");
     std::string list;

@@ -22,7 +22,6 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "external/archive_files.h"
-#include "frame/area_state.h"
 #include "frame/screen_fixture.h"
 #include "settings/settings.h"
 
@@ -33,7 +32,6 @@ class ArchiveBoard : public testing::ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     namespace fs = std::filesystem;
-    frame::resetBrowseState();
     data::bbsConfig.dataDir = "DATA\\";
     useAreaPath("c:\\files\\");
 
@@ -52,10 +50,7 @@ class ArchiveBoard : public testing::ScreenFixture {
     spyLog = root + "/spy.log";
     setEnv("KAV_SPY_LOG", spyLog);
   }
-  void TearDown() override {
-    frame::resetBrowseState();
-    ScreenFixture::TearDown();
-  }
+  void TearDown() override { ScreenFixture::TearDown(); }
 
   // The one area's files in `dosPath` ("" : the board's main directory).
   void useAreaPath(const std::string& dosPath) {
@@ -66,7 +61,6 @@ class ArchiveBoard : public testing::ScreenFixture {
     data::closeAreaList();
     writeBytes("DATA/DIRS.DAT", area);
     data::openAreaList();
-    frame::browseState().currentArea = 1;
   }
 
   // KAV.CFG with `settings`, then the screen and the frame on 25 rows.

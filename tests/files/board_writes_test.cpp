@@ -124,7 +124,7 @@ class BoardWritesTest : public FileLevelBoard {
     frame::beginRun();
     data::openAreaList();
     makeBoard();
-    frame::browseState().filePos(1) = 5;
+    context.browse.filePos(1) = 5;
     fileListTop() = 1;
     Run r;
     testing::FaultFileSystem faults;

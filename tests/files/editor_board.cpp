@@ -9,16 +9,12 @@
 #include "files/file_browser.h"
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
-#include "frame/area_state.h"
 #include "frame/screen_frame.h"
 #include "support/board_lists.h"
 
 namespace kav::files {
 
-void EditorBoard::SetUp() {
-  ScreenFixture::SetUp();
-  frame::resetBrowseState();
-}
+void EditorBoard::SetUp() { ScreenFixture::SetUp(); }
 
 void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, const std::string& areaPath) {
   // A test may start over on another board, with the editors as at
@@ -42,12 +38,12 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   startScreen(rows);
   data::openAreaList();
   ASSERT_TRUE(data::openFileList(0));
-  frame::browseState().currentArea = 1;
+  context.browse.currentArea = 1;
   select(1);
   drawFileInfoFrame();
 }
 
-void EditorBoard::select(std::uint32_t entry) { frame::browseState().filePos(1) = static_cast<std::uint16_t>(entry); }
+void EditorBoard::select(std::uint32_t entry) { context.browse.filePos(1) = static_cast<std::uint16_t>(entry); }
 
 bool EditorBoard::runs(const std::function<void()>& body) {
   try {
@@ -65,11 +61,11 @@ bool EditorBoard::edit(std::uint32_t entry) {
 
 bool EditorBoard::editDescription() {
   described = extdesc::ExtEditStatus::nothing;
-  return runs([this] { described = extdesc::editExtDesc(0, frame::browseState().filePos(1)); });
+  return runs([this] { described = extdesc::editExtDesc(0, context.browse.filePos(1)); });
 }
 
 bool EditorBoard::browse() {
-  return runs([] { fileBrowser(0); });
+  return runs([this] { fileBrowser(context, 0); });
 }
 
 std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {

@@ -20,6 +20,7 @@
 
 #include "board/list_board.h"
 #include "extdesc/ext_desc_editor.h"
+#include "frame/run_context.h"
 #include "frame/screen_fixture.h"
 
 namespace kav::files {
@@ -45,6 +46,8 @@ class EditorBoard : public testing::ScreenFixture {
   bool edit(std::uint32_t entry);
   bool editDescription();
   extdesc::ExtEditStatus described = extdesc::ExtEditStatus::nothing;
+  // The run's state the editors and the browser work on.
+  frame::RunContext context;
   // Runs the file browser on the area, from the highlighted entry.
   bool browse();
 

@@ -4,7 +4,6 @@
 #include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "files/file_browser.h"
-#include "frame/area_state.h"
 
 namespace kav::files {
 
@@ -20,10 +19,7 @@ std::string areaBytes(const std::string& name, const std::string& fileName, cons
 
 void FileLevelBoard::SetUp() {
   static const bool registered = [] {
-    testing::addStateReset([] {
-      frame::resetBrowseState();
-      fileListTop() = 1;
-    });
+    testing::addStateReset([] { fileListTop() = 1; });
     return true;
   }();
   (void)registered;
@@ -74,9 +70,9 @@ bool FileLevelBoard::areaFileThere(const std::string& dir, const std::string& na
 }
 
 void FileLevelBoard::enterArea(std::uint16_t area) {
-  frame::browseState().currentArea = area;
+  context.browse.currentArea = area;
   ASSERT_TRUE(data::openFileList(area - 1u));
-  fileBrowser(static_cast<std::uint16_t>(area - 1u));
+  fileBrowser(context, static_cast<std::uint16_t>(area - 1u));
   data::closeFileList();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/list_board.h"
+#include "frame/run_context.h"
 #include "frame/screen_fixture.h"
 
 namespace kav::files {
@@ -56,6 +57,9 @@ class FileLevelBoard : public testing::ScreenFixture {
   // The message window's inside row, blanks at both ends cut.
   Text messageText(std::size_t k) const;
   Text messageTitle(std::size_t k) const;
+
+  // The run's state the file level works on, as at program start.
+  frame::RunContext context;
 };
 
 }  // namespace kav::files
