@@ -147,10 +147,10 @@ class AreaBrowser {
     frame::BrowseState& state = run_.browse;
     list_.itemCount = data::areaCount();
     int current = state.currentArea;
-    int top = areaListTop();
+    int top = run_.areaListTop;
     const int command = list_.run(current, top);
     state.currentArea = static_cast<std::uint16_t>(current);
-    areaListTop() = static_cast<std::uint16_t>(top);
+    run_.areaListTop = static_cast<std::uint16_t>(top);
     return command;
   }
 
@@ -255,11 +255,6 @@ class AreaBrowser {
 }  // namespace
 
 kit::Rect areaListRect(int rows) { return {17, 3, 64, rows - 16}; }
-
-std::uint16_t& areaListTop() {
-  static std::uint16_t top = 1;
-  return top;
-}
 
 void areaBrowser(frame::RunContext& run) {
   // The browser, with its list window, stays after it returns: the list is

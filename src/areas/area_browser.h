@@ -26,10 +26,6 @@ kit::Rect areaListRect(int rows);
 
 void areaBrowser(frame::RunContext& run);
 
-// The area shown on the list's first row; kept from one list interaction to
-// the next for the whole run.
-std::uint16_t& areaListTop();
-
 // The messages of the area level's refusals.
 // The refusal's text is fixed as the board's operators know it; it names the
 // limit of data::kMaxAreas (area_browser.cpp checks that they agree).

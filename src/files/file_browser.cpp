@@ -167,10 +167,10 @@ class FileBrowser {
   int pick() {
     list_.itemCount = entriesToShow();
     int current = current_;
-    int top = fileListTop();
+    int top = run_.fileListTop;
     const int command = list_.run(current, top);
     current_ = static_cast<std::uint16_t>(current);
-    fileListTop() = static_cast<std::uint16_t>(top);
+    run_.fileListTop = static_cast<std::uint16_t>(top);
     return command;
   }
 
@@ -204,10 +204,10 @@ class FileBrowser {
     if (summary.empty()) return;
     list_.itemCount = entriesToShow();
     int current = current_;
-    int top = fileListTop();
+    int top = run_.fileListTop;
     list_.show(current, top);
     current_ = static_cast<std::uint16_t>(std::max(current, 0));
-    fileListTop() = static_cast<std::uint16_t>(top);
+    run_.fileListTop = static_cast<std::uint16_t>(top);
     frame::tellDone("Done", summary);
   }
 
@@ -242,7 +242,7 @@ class FileBrowser {
     switch (command) {
       case kit::pick::select:
       case editCommand:
-        editFileEntry(area_, current_);
+        editFileEntry(run_, area_, current_);
         drawFileListTitle(area_);  // another program's version may have been taken in
         break;
       case addCommand:
@@ -317,11 +317,6 @@ std::vector<platform::KeyCode> fileLevelCommandKeys() {
   std::vector<platform::KeyCode> keys;
   for (const CommandKey& k : kCommandKeys) keys.push_back(k.key);
   return keys;
-}
-
-std::uint16_t& fileListTop() {
-  static std::uint16_t top = 1;
-  return top;
 }
 
 void fileBrowser(frame::RunContext& run, std::uint16_t areaRecord) {

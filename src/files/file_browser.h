@@ -37,10 +37,6 @@ namespace kav::files {
 // screen and releases its command keys before it returns.
 void fileBrowser(frame::RunContext& run, std::uint16_t areaRecord);
 
-// The entry on the list's first row: one value for all areas, kept for the
-// whole run.
-std::uint16_t& fileListTop();
-
 // The keys the file level binds to its commands while it runs, for lists
 // shown on top of it that must not answer them (the destination of a move).
 std::vector<platform::KeyCode> fileLevelCommandKeys();

@@ -14,7 +14,6 @@
 
 namespace kav::files {
 
-int lastFileEditField = 0;
 
 namespace {
 
@@ -115,7 +114,7 @@ bool leavesEditor(kit::EntryExit exit) {
 
 }  // namespace
 
-void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
+void editFileEntry(frame::RunContext& run, unsigned areaIndex, std::uint32_t entry) {
   // What the description editor last stored while this editor was open:
   // every save after it sets or clears the entry's flag by it.
   ExtEditStatus extStored = ExtEditStatus::nothing;
@@ -139,7 +138,7 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
   FileEditValues start = valuesIn(form);
   panel.bringToTop();
 
-  int field = lastFileEditField;
+  int field = run.lastFileEditField;
   for (;;) {
     const kit::EntryResult r = form.run(field);
     field = r.stopField;
@@ -163,13 +162,13 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
     }
     if (leavesEditor(r.exit)) break;
     if (r.exit == kit::EntryExit::enteredField) {
-      lastFileEditField = field;
+      run.lastFileEditField = field;
       if (const ExtEditStatus stored = extdesc::editExtDesc(areaIndex, entry); stored != ExtEditStatus::nothing)
         extStored = stored;
       followExtFlag(form, entry);
     }
   }
-  lastFileEditField = field;
+  run.lastFileEditField = field;
   // The panel shows what the list holds, not what was left unsaved.
   showFileInfo(entry);
 }

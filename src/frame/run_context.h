@@ -8,6 +8,8 @@
 //   run.tags.isTagged(3)          // the file level's tags (board/tag_table.h)
 #pragma once
 
+#include <cstdint>
+
 #include "board/tag_table.h"
 #include "frame/area_state.h"
 
@@ -19,6 +21,13 @@ struct RunContext {
   BrowseState browse;
   // The tags of the open list; cleared on every entry into the file level.
   board::TagTable tags;
+  // The items shown on the first rows of the area list and of the file list
+  // (one value for all areas), from one list interaction to the next.
+  std::uint16_t areaListTop = 1;
+  std::uint16_t fileListTop = 1;
+  // The field the file record editor starts at: the one its last edit
+  // ended in (0 at start-up: the first field).
+  int lastFileEditField = 0;
 };
 
 }  // namespace kav::frame

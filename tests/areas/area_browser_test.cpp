@@ -87,7 +87,6 @@ TEST_F(AreaBrowserTest, TheListKeysMoveTheHighlight) {
   for (const Case& c : cases) {
     startBoard(numberedAreas(30));
     context = frame::RunContext{};
-    areas::areaListTop() = 1;
     for (platform::KeyCode k : c.keys) feed(k);
     feed(platform::key::esc);  // ends the list, which then hands back where it stood
     browse();

@@ -20,10 +20,6 @@ constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
 class AreaFileLevelTest : public testing::AreaFixture {
  protected:
-  void SetUp() override {
-    AreaFixture::SetUp();
-    files::fileListTop() = 1;
-  }
   // Areas 0 to 2 with directories C:\FILES\A0\ ... (host <drive C>/FILES/A0).
   void startAreas() {
     std::vector<testing::AreaSpec> areas = testing::numberedAreas(3);

@@ -55,11 +55,6 @@ std::string fileListBytes(int count) {
   return out;
 }
 
-void AreaFixture::SetUp() {
-  ScreenFixture::SetUp();
-  areas::areaListTop() = 1;
-}
-
 void AreaFixture::startBoard(const std::vector<AreaSpec>& areas, int rows) {
   data::closeAreaList();  // a test may start over on another board
   writeBytes("DIRS.DAT", areaListBytes(areas));

@@ -41,7 +41,6 @@ std::string fileListBytes(int count);
 
 class AreaFixture : public ScreenFixture {
  protected:
-  void SetUp() override;
   // DIRS.DAT with `areas`, the frame on `rows` rows, DIRS.DAT opened; again
   // in the same test, a fresh screen on the new board.
   void startBoard(const std::vector<AreaSpec>& areas, int rows = 25);

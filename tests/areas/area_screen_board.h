@@ -26,7 +26,6 @@ class AreaScreenBoard : public testing::AreaFixture {
   void startDataBoard(const std::vector<std::string>& areas, bool withFiles = true) {
     data::closeAreaList();
     context = frame::RunContext{};
-    areaListTop() = 1;
     makeDirectories("DATA");
     std::string list;
     for (const std::string& r : areas) {

@@ -20,10 +20,6 @@ constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
 class AreaSortSearchTest : public testing::AreaFixture {
  protected:
-  void SetUp() override {
-    AreaFixture::SetUp();
-    files::fileListTop() = 1;
-  }
   std::string list(int area) const { return readBytes("AREA" + std::to_string(area) + ".DIR"); }
   // A list of entries with these names (blank-padded 8.3) and dates.
   void writeList(int area, const std::vector<std::pair<std::string, std::uint32_t>>& entries) const {

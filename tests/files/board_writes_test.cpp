@@ -125,7 +125,7 @@ class BoardWritesTest : public FileLevelBoard {
     data::openAreaList();
     makeBoard();
     context.browse.filePos(1) = 5;
-    fileListTop() = 1;
+    context.fileListTop = 1;
     Run r;
     testing::FaultFileSystem faults;
     const std::size_t commandKey = command.batch ? 6 : 0;

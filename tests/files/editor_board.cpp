@@ -21,7 +21,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   // start-up.
   data::closeFileList();
   data::closeAreaList();
-  lastFileEditField = 0;
+  context.lastFileEditField = 0;
   described = extdesc::ExtEditStatus::nothing;
   data::bbsConfig.dataDir = "DATA\\";
   std::string area(141, '\0');
@@ -56,7 +56,7 @@ bool EditorBoard::runs(const std::function<void()>& body) {
 
 bool EditorBoard::edit(std::uint32_t entry) {
   select(entry);
-  return runs([entry] { editFileEntry(0, entry); });
+  return runs([this, entry] { editFileEntry(context, 0, entry); });
 }
 
 bool EditorBoard::editDescription() {

@@ -18,11 +18,6 @@ std::string areaBytes(const std::string& name, const std::string& fileName, cons
 }  // namespace
 
 void FileLevelBoard::SetUp() {
-  static const bool registered = [] {
-    testing::addStateReset([] { fileListTop() = 1; });
-    return true;
-  }();
-  (void)registered;
   ScreenFixture::SetUp();
   data::bbsConfig.dataDir = "DATA\\";
   writeBytes("DATA/DIRS.DAT", areaBytes("Uploads", "UP", "C:\\FILES\\UP\\") +
