@@ -12,6 +12,7 @@
 #include "areas/area_wide_commands.h"
 #include "areas/board_check_window.h"
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/area_record.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
@@ -131,8 +132,9 @@ class AreaBrowser {
     frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
-      if (const auto at = data::locateArea(data::areasAsRead(), current - 1, before[current - 1]))
-        state.currentArea = static_cast<std::uint16_t>(*at + 1);
+      const unsigned index = data::AreaNumber::fromNumber(current).index();
+      if (const auto at = data::locateArea(data::areasAsRead(), index, before[index]))
+        state.currentArea = data::AreaNumber::fromIndex(*at).number();
     }
     const unsigned count = data::areaCount();
     if (state.currentArea > count) state.currentArea = static_cast<std::uint16_t>(count);
@@ -159,7 +161,7 @@ class AreaBrowser {
     switch (command) {
       case kit::pick::select:
       case editCommand:
-        if (state.currentArea >= 1) editArea(run_, state.currentArea);
+        if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
         break;
       case addCommand:
         if (data::areaCount() >= data::kMaxAreas) {
@@ -208,11 +210,11 @@ class AreaBrowser {
   }
 
   void enterFileLevel() {
-    const std::uint16_t area = run_.browse.currentArea;
-    if (area >= 1 && data::openFileList(area - 1u) && data::entryCount() >= 1) {
+    const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
+    if (run_.browse.currentArea >= 1 && data::openFileList(area.index()) && data::entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
-      files::fileBrowser(run_, static_cast<std::uint16_t>(area - 1u));
+      files::fileBrowser(run_, area);
       data::closeFileList();
       restoreAfterFileLevel();
       return;
@@ -229,8 +231,9 @@ class AreaBrowser {
     // The search has made the found area current; the file level opens on
     // the found entry.
     state.filePos(state.currentArea) = hit->entry;
-    if (data::openFileList(state.currentArea - 1u)) {
-      files::fileBrowser(run_, static_cast<std::uint16_t>(state.currentArea - 1u));
+    const data::AreaNumber found = data::AreaNumber::fromNumber(state.currentArea);
+    if (data::openFileList(found.index())) {
+      files::fileBrowser(run_, found);
       data::closeFileList();
     }
     restoreAfterFileLevel();

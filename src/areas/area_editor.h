@@ -36,11 +36,12 @@
 
 #include <cstdint>
 
+#include "data/area_number.h"
 #include "frame/run_context.h"
 
 namespace kav::areas {
 
-// Edits area `area` (one-based: record area - 1 of DIRS.DAT).
-void editArea(frame::RunContext& run, std::uint16_t area);
+// Edits area `area` of DIRS.DAT.
+void editArea(frame::RunContext& run, data::AreaNumber area);
 
 }  // namespace kav::areas

@@ -144,15 +144,15 @@ ExtEditStatus writeNew(unsigned area, std::uint32_t record) {
 
 }  // namespace
 
-ExtEditStatus editExtDesc(unsigned areaIndex, std::uint32_t entry) {
+ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry) {
   kit::memoKeys().unbind(platform::key::pgDn);
-  // The .EXT operations count areas from 1.
-  const unsigned area = areaIndex + 1;
+  // The .EXT operations take the area's number.
+  const unsigned number = area.number();
   ExtEditStatus status = ExtEditStatus::nothing;
-  if (data::findExtDesc(area, entry)) {
-    status = editExisting(area, entry);
+  if (data::findExtDesc(number, entry)) {
+    status = editExisting(number, entry);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
-    status = writeNew(area, entry);
+    status = writeNew(number, entry);
   }
   kit::setCursorShape(platform::CursorShape::hidden);
   return status;

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "data/area_number.h"
+
 namespace kav::extdesc {
 
 // What the editor did to the .EXT file: the record editor's save sets or
@@ -24,8 +26,8 @@ namespace kav::extdesc {
 enum class ExtEditStatus : std::uint16_t { nothing = 0, written = 1, removed = 2 };
 
 // Edits the extended description of entry `entry` of the current list, the
-// list of area record `areaIndex` (from 0), and stores it in the area's
+// list of area `area`, and stores it in the area's
 // .EXT file; says what it stored.
-ExtEditStatus editExtDesc(unsigned areaIndex, std::uint32_t entry);
+ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry);
 
 }  // namespace kav::extdesc

@@ -14,8 +14,8 @@ namespace {
 enum class Template { list, comment };
 
 // True when the archiver ran and ended with 0.
-bool runArchiver(unsigned areaIndex, const Text& plainName, Template which) {
-  const EntryFile file = entryFileInArea(areaIndex, plainName);
+bool runArchiver(data::AreaNumber area, const Text& plainName, Template which) {
+  const EntryFile file = entryFileInArea(area, plainName);
   switch (file.access()) {
     case EntryAccess::missing: frame::showError(notPresentText(file.name)); return false;
     case EntryAccess::unreachable: frame::showError(file.unreachableText()); return false;
@@ -50,12 +50,12 @@ bool runArchiver(unsigned areaIndex, const Text& plainName, Template which) {
 
 }  // namespace
 
-bool peekIntoArchive(unsigned areaIndex, const Text& plainName) {
-  return runArchiver(areaIndex, plainName, Template::list);
+bool peekIntoArchive(data::AreaNumber area, const Text& plainName) {
+  return runArchiver(area, plainName, Template::list);
 }
 
-bool uncommentArchive(unsigned areaIndex, const Text& plainName) {
-  return runArchiver(areaIndex, plainName, Template::comment);
+bool uncommentArchive(data::AreaNumber area, const Text& plainName) {
+  return runArchiver(area, plainName, Template::comment);
 }
 
 }  // namespace kav::external

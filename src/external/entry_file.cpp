@@ -35,8 +35,8 @@ Text EntryFile::commandLinePath() const {
 
 Text EntryFile::unsafeText() const { return unsafeNameText(isCommandLineSafe(name) ? fullPath : name); }
 
-EntryFile entryFileInArea(unsigned areaIndex, const Text& plainName) {
-  return {plainName, platform::joinPlainName(data::areaDirectory(areaIndex), plainName)};
+EntryFile entryFileInArea(data::AreaNumber area, const Text& plainName) {
+  return {plainName, platform::joinPlainName(data::areaDirectory(area.index()), plainName)};
 }
 
 Text notPresentText(const Text& name) { return name + " not physically present!"; }

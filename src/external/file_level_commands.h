@@ -6,7 +6,7 @@
 //
 // Names are the entries' plain file names, in list order (the file browser
 // collects them from the tag table), of files in the directory of area
-// record `area` (from 0).
+// `area`.
 //
 // v shows "Virus Alert!" with the file's name when the scanner ended with
 // return code 1, "Safe!" / "No Virus Found." when it ended with 0, and
@@ -27,15 +27,16 @@
 #include <functional>
 #include <vector>
 
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::external {
 
-void virusScanFile(unsigned areaIndex, const Text& plainName);
+void virusScanFile(data::AreaNumber area, const Text& plainName);
 // `removed`, when given, is called with the index of each name whose
 // archiver ran and ended with 0: the comment is gone, the file's size new.
-void uncommentTagged(unsigned areaIndex, const std::vector<Text>& plainNames,
+void uncommentTagged(data::AreaNumber area, const std::vector<Text>& plainNames,
                      const std::function<void(std::size_t)>& removed = {});
-void virusScanTagged(unsigned areaIndex, const std::vector<Text>& plainNames);
+void virusScanTagged(data::AreaNumber area, const std::vector<Text>& plainNames);
 
 }  // namespace kav::external

@@ -30,8 +30,8 @@ ScanReport judge(const LaunchResult& scanner, bool unpackedWhole) {
 
 }  // namespace
 
-ScanReport scanEntryFile(unsigned areaIndex, const Text& plainName, bool quiet) {
-  const EntryFile file = entryFileInArea(areaIndex, plainName);
+ScanReport scanEntryFile(data::AreaNumber area, const Text& plainName, bool quiet) {
+  const EntryFile file = entryFileInArea(area, plainName);
   switch (file.access()) {
     case EntryAccess::missing:
       if (!quiet) frame::showError(notPresentText(file.name));
@@ -63,8 +63,8 @@ ScanReport scanEntryFile(unsigned areaIndex, const Text& plainName, bool quiet) 
   return judge(frame.run({scanner, file.commandLinePath() + kScannerOptions}), true);
 }
 
-std::uint16_t virusScan(unsigned areaIndex, const Text& plainName, bool quiet) {
-  return scanEntryFile(areaIndex, plainName, quiet).verdict;
+std::uint16_t virusScan(data::AreaNumber area, const Text& plainName, bool quiet) {
+  return scanEntryFile(area, plainName, quiet).verdict;
 }
 
 }  // namespace kav::external

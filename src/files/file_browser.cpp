@@ -105,9 +105,9 @@ int entriesToShow() { return static_cast<int>(board::reachableEntries()); }
 
 class FileBrowser {
  public:
-  FileBrowser(frame::RunContext& run, std::uint16_t areaRecord)
-      : area_(areaRecord),
-        current_(run.browse.filePos(static_cast<std::uint16_t>(areaRecord + 1u))),
+  FileBrowser(frame::RunContext& run, data::AreaNumber area)
+      : area_(area),
+        current_(run.browse.filePos(area.number())),
         run_(run),
         tags_(run.tags),
         list_(frame::fileListWindow()) {
@@ -303,7 +303,7 @@ class FileBrowser {
     }
   }
 
-  std::uint16_t area_;
+  data::AreaNumber area_;
   std::uint16_t& current_;  // the area's remembered position
   frame::RunContext& run_;
   board::TagTable& tags_;  // the open list's tags
@@ -319,8 +319,8 @@ std::vector<platform::KeyCode> fileLevelCommandKeys() {
   return keys;
 }
 
-void fileBrowser(frame::RunContext& run, std::uint16_t areaRecord) {
-  FileBrowser browser(run, areaRecord);
+void fileBrowser(frame::RunContext& run, data::AreaNumber area) {
+  FileBrowser browser(run, area);
   browser.run();
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "board/tag_table.h"
+#include "data/area_number.h"
 #include "data/file_record.h"
 #include "platform/text.h"
 
@@ -31,6 +32,6 @@ Text drawFileLine(const board::TagTable& tags, std::uint32_t entry);
 // with " (header: N)" before the "]" when the header counts N but the file
 // holds fewer entries, " (M in the file)" when it holds more than counted
 // centred on it in 70h.
-void drawFileListTitle(unsigned areaIndex);
+void drawFileListTitle(data::AreaNumber area);
 
 }  // namespace kav::files

@@ -114,7 +114,7 @@ bool leavesEditor(kit::EntryExit exit) {
 
 }  // namespace
 
-void editFileEntry(frame::RunContext& run, unsigned areaIndex, std::uint32_t entry) {
+void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t entry) {
   // What the description editor last stored while this editor was open:
   // every save after it sets or clears the entry's flag by it.
   ExtEditStatus extStored = ExtEditStatus::nothing;
@@ -122,8 +122,6 @@ void editFileEntry(frame::RunContext& run, unsigned areaIndex, std::uint32_t ent
   // disk by identity.
   data::FileRecord record;
   data::shownEntry(entry, record, OnError::strict);
-  // The .EXT operations count areas from 1.
-  const unsigned area = areaIndex + 1;
 
   kit::Window& panel = frame::fileInfoWindow();
   kit::EntryScreen form(panel.inner());
@@ -163,7 +161,7 @@ void editFileEntry(frame::RunContext& run, unsigned areaIndex, std::uint32_t ent
     if (leavesEditor(r.exit)) break;
     if (r.exit == kit::EntryExit::enteredField) {
       run.lastFileEditField = field;
-      if (const ExtEditStatus stored = extdesc::editExtDesc(areaIndex, entry); stored != ExtEditStatus::nothing)
+      if (const ExtEditStatus stored = extdesc::editExtDesc(area, entry); stored != ExtEditStatus::nothing)
         extStored = stored;
       followExtFlag(form, entry);
     }

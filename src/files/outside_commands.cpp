@@ -30,35 +30,35 @@ std::vector<Text> namesOf(const std::vector<std::uint32_t>& entries) {
 
 // After the comment went: the new size into the record, or the reason it
 // stays as it was, so a stale size is never left without a word.
-void recordSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
-  const board::SizeUpdate update = takeSizeAfterCommentRemoval(areaIndex, entry);
+void recordSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry) {
+  const board::SizeUpdate update = takeSizeAfterCommentRemoval(area, entry);
   if (update.outcome != board::SizeOutcome::updated) frame::tellError(board::describe(update));
 }
 
 }  // namespace
 
-board::SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
-  return board::updateEntrySize(areaIndex, entry);
+board::SizeUpdate takeSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry) {
+  return board::updateEntrySize(area.index(), entry);
 }
 
 // The archive and scan operations work on the current area, which is the
-// area of the file level's list: `areaIndex` is its record index.
-void uncommentEntry(unsigned areaIndex, std::uint32_t entry) {
-  if (external::uncommentArchive(areaIndex, data::plainFileName(entry))) recordSizeAfterCommentRemoval(areaIndex, entry);
+// area of the file level's list: `area`.
+void uncommentEntry(data::AreaNumber area, std::uint32_t entry) {
+  if (external::uncommentArchive(area, data::plainFileName(entry))) recordSizeAfterCommentRemoval(area, entry);
 }
-void peekIntoEntry(unsigned areaIndex, std::uint32_t entry) {
-  external::peekIntoArchive(areaIndex, data::plainFileName(entry));
+void peekIntoEntry(data::AreaNumber area, std::uint32_t entry) {
+  external::peekIntoArchive(area, data::plainFileName(entry));
 }
-void virusScanEntry(unsigned areaIndex, std::uint32_t entry) {
-  external::virusScanFile(areaIndex, data::plainFileName(entry));
+void virusScanEntry(data::AreaNumber area, std::uint32_t entry) {
+  external::virusScanFile(area, data::plainFileName(entry));
 }
-void uncommentTaggedEntries(const board::TagTable& tags, unsigned areaIndex) {
+void uncommentTaggedEntries(const board::TagTable& tags, data::AreaNumber area) {
   const std::vector<std::uint32_t> entries = taggedEntries(tags);
-  external::uncommentTagged(areaIndex, namesOf(entries),
-                            [&](std::size_t i) { recordSizeAfterCommentRemoval(areaIndex, entries[i]); });
+  external::uncommentTagged(area, namesOf(entries),
+                            [&](std::size_t i) { recordSizeAfterCommentRemoval(area, entries[i]); });
 }
-void virusScanTaggedEntries(const board::TagTable& tags, unsigned areaIndex) {
-  external::virusScanTagged(areaIndex, namesOf(taggedEntries(tags)));
+void virusScanTaggedEntries(const board::TagTable& tags, data::AreaNumber area) {
+  external::virusScanTagged(area, namesOf(taggedEntries(tags)));
 }
 
 }  // namespace kav::files

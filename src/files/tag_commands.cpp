@@ -51,7 +51,7 @@ void tagAllEntries(board::TagTable& tags) {
 
 void untagAllEntries(board::TagTable& tags) { tags.untagAll(data::entryCount()); }
 
-Text deleteTaggedEntries(board::TagTable& tags, unsigned areaIndex, std::uint16_t& current) {
+Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
   const std::uint32_t tagged = tags.taggedCount(data::entryCount());
   if (tagged == 0) {
     frame::tellError(kNothingTagged);
@@ -76,7 +76,7 @@ Text deleteTaggedEntries(board::TagTable& tags, unsigned areaIndex, std::uint16_
                   "Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
   };
   frame::showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
-  const board::EditResult result = removeTaggedEntries(areaIndex, tags, current, options);
+  const board::EditResult result = removeTaggedEntries(area.index(), tags, current, options);
   progress.finish();
   frame::messageWindow().erase();
   if (result.status != board::EditStatus::done) {
@@ -88,14 +88,14 @@ Text deleteTaggedEntries(board::TagTable& tags, unsigned areaIndex, std::uint16_
   return removalWords(result.summary, options.deleteFromDisk);
 }
 
-void updateTaggedFileSizes(const board::TagTable& tags, unsigned areaIndex) {
+void updateTaggedFileSizes(const board::TagTable& tags, data::AreaNumber area) {
   if (tags.taggedCount(data::entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return;
   }
   // The batch form: each entry's message replaces the one before.
   BatchProgress progress;
-  const board::SizeSummary summary = updateTaggedSizes(areaIndex, tags, [&progress](const board::SizeProgress& p) {
+  const board::SizeSummary summary = updateTaggedSizes(area.index(), tags, [&progress](const board::SizeProgress& p) {
     progress.show(sizeUpdateTitle(*p.update), describe(*p.update));
   });
   progress.finish();

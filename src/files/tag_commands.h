@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "board/tag_table.h"
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::files {
@@ -28,10 +29,10 @@ void untagAllEntries(board::TagTable& tags);
 // Alt-D; `current` follows its entry (or the next kept one) as after d.
 // The words of its "Done" summary, for the caller to show over the list as
 // it is now; empty when nothing was done.
-Text deleteTaggedEntries(board::TagTable& tags, unsigned areaIndex, std::uint16_t& current);
+Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
 
 // Alt-Z.
-void updateTaggedFileSizes(const board::TagTable& tags, unsigned areaIndex);
+void updateTaggedFileSizes(const board::TagTable& tags, data::AreaNumber area);
 
 inline constexpr const char* kNothingTagged = "No entries are tagged.";
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/bbs_config.h"
 #include "external/archive_files.h"
 #include "frame/screen_fixture.h"
@@ -29,6 +30,9 @@ namespace kav::test {
 
 class ArchiveBoard : public testing::ScreenFixture {
  protected:
+  // The board's one area, "Uploads".
+  static constexpr data::AreaNumber kUploads = data::AreaNumber::fromIndex(0);
+
   void SetUp() override {
     ScreenFixture::SetUp();
     namespace fs = std::filesystem;

@@ -56,16 +56,16 @@ bool EditorBoard::runs(const std::function<void()>& body) {
 
 bool EditorBoard::edit(std::uint32_t entry) {
   select(entry);
-  return runs([this, entry] { editFileEntry(context, 0, entry); });
+  return runs([this, entry] { editFileEntry(context, data::AreaNumber::fromIndex(0), entry); });
 }
 
 bool EditorBoard::editDescription() {
   described = extdesc::ExtEditStatus::nothing;
-  return runs([this] { described = extdesc::editExtDesc(0, context.browse.filePos(1)); });
+  return runs([this] { described = extdesc::editExtDesc(data::AreaNumber::fromIndex(0), context.browse.filePos(1)); });
 }
 
 bool EditorBoard::browse() {
-  return runs([this] { fileBrowser(context, 0); });
+  return runs([this] { fileBrowser(context, data::AreaNumber::fromIndex(0)); });
 }
 
 std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {

@@ -624,7 +624,7 @@ TEST_F(FileBrowserTest, AVanishedListEndsTheFileLevel) {
   context.browse.currentArea = 1;
   ASSERT_TRUE(data::openFileList(0));
   fs::remove(hostPath("DATA/UP.DIR"));
-  fileBrowser(context, 0);
+  fileBrowser(context, data::AreaNumber::fromIndex(0));
   data::closeFileList();
   EXPECT_EQ(keysTaken(), 0u);
 }

@@ -66,8 +66,9 @@ bool FileLevelBoard::areaFileThere(const std::string& dir, const std::string& na
 
 void FileLevelBoard::enterArea(std::uint16_t area) {
   context.browse.currentArea = area;
-  ASSERT_TRUE(data::openFileList(area - 1u));
-  fileBrowser(context, static_cast<std::uint16_t>(area - 1u));
+  const data::AreaNumber entered = data::AreaNumber::fromNumber(area);
+  ASSERT_TRUE(data::openFileList(entered.index()));
+  fileBrowser(context, entered);
   data::closeFileList();
 }
 
