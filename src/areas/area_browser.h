@@ -2,7 +2,7 @@
 // highlighted area, and the one-key commands on areas.
 //
 //   areaBrowser(run);  // returns when "Leave KAV Now (Y/N)?" is answered Y;
-//                    // its list stays on screen for shutdown() to take off
+//                      // its list stays on screen for shutdown() to take off
 //
 // The list lies in areaListWindow (17, 3, 64, H-16; "[ Directory Listing ]";
 // inside 1Fh, frame 1Bh, header 70h; the highlight 3Fh), the panel in

@@ -12,7 +12,7 @@
 // after the list has been rewritten: when the rewrite fails, the list, the
 // files and the credits are all as they were.
 //
-//   EditResult r = insertFileEntry(tags, current);       // key a
+//   EditResult r = insertFileEntry(tags, current);           // key a
 //   if (r.status == EditStatus::done) current = r.currentEntry;
 //
 //   RemovalOptions o;                                         // key d

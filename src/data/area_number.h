@@ -5,7 +5,8 @@
 // fileListPath take) and by number (1 = the first: what the remembered
 // positions, the .EXT operations, the search, the sort and the move take).
 // An AreaNumber holds one area and converts between the two; no other code
-// adds or takes away the one.
+// adds or takes away the one.  Numbers are 16-bit, as the area list counts
+// its records (data/area_list.h, kMaxAreaRecords).
 //
 //   AreaNumber a = AreaNumber::fromIndex(0);
 //   a.index() == 0;  a.number() == 1;

@@ -26,8 +26,8 @@ namespace kav::extdesc {
 enum class ExtEditStatus : std::uint16_t { nothing = 0, written = 1, removed = 2 };
 
 // Edits the extended description of entry `entry` of the current list, the
-// list of area `area`, and stores it in the area's
-// .EXT file; says what it stored.
+// list of area `area`, and stores it in the area's .EXT file; says what it
+// stored.
 ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry);
 
 }  // namespace kav::extdesc

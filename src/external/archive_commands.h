@@ -19,8 +19,8 @@
 
 namespace kav::external {
 
-// Both work on file `plainName` of area `area`; true when the archiver ran and ended with 0 (for c: the archive
-// was rewritten without its comment).
+// Both work on file `plainName` of area `area`; true when the archiver ran
+// and ended with 0 (for c: the archive was rewritten without its comment).
 bool peekIntoArchive(data::AreaNumber area, const Text& plainName);
 bool uncommentArchive(data::AreaNumber area, const Text& plainName);
 

@@ -7,8 +7,9 @@
 //   moveFile(run.tags, area, current);          // m: entry `current`
 //   moveTaggedFiles(run.tags, area, current);   // Alt-M: the tagged entries
 //
-// Both work on the current list, the list of area `area`, whose tags are `tags`, and leave `current` on the entry to highlight
-// next (0 when the list is empty).  The browser then redraws its list and title.
+// Both work on the current list, the list of area `area`, whose tags are
+// `tags`, and leave `current` on the entry to highlight next (0 when the
+// list is empty).  The browser then redraws its list and title.
 #pragma once
 
 #include <cstdint>

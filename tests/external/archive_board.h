@@ -54,7 +54,6 @@ class ArchiveBoard : public testing::ScreenFixture {
     spyLog = root + "/spy.log";
     setEnv("KAV_SPY_LOG", spyLog);
   }
-  void TearDown() override { ScreenFixture::TearDown(); }
 
   // The one area's files in `dosPath` ("" : the board's main directory).
   void useAreaPath(const std::string& dosPath) {

@@ -14,8 +14,6 @@
 
 namespace kav::files {
 
-void EditorBoard::SetUp() { ScreenFixture::SetUp(); }
-
 void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, const std::string& areaPath) {
   // A test may start over on another board, with the editors as at
   // start-up.
