@@ -617,6 +617,29 @@ TEST_F(FileBrowserTest, SearchSpecIsEditedAtTheFileLevel) {
   EXPECT_EQ(context.browse.searchSpec, "*.ZIP");
 }
 
+// The outside programs look for an entry's file in the directory of the
+// area whose list is open, not in a neighbour's that holds the same name.
+TEST_F(FileBrowserTest, OutsideCommandsLookInTheOpenAreasDirectory) {
+  const struct {
+    char key;
+    const char* told;
+  } cases[] = {
+      {'p', "FILE1.ZIP not physically present!"},
+      {'c', "FILE1.ZIP not physically present!"},
+      {'v', "File not physically present!"},
+  };
+  writeNumberedList("GAMES", 1);
+  areaFile("UP", "FILE1.ZIP", 10);
+  areaFile("UTIL", "FILE1.ZIP", 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::size_t first = keysTaken();
+    feed({k(c.key), platform::key::space, platform::key::esc});
+    enterArea(2);
+    EXPECT_EQ(messageText(first + 1), c.told);
+  }
+}
+
 TEST_F(FileBrowserTest, AVanishedListEndsTheFileLevel) {
   writeNumberedList("UP", 3);
   // The list file went after the area level opened it: the file level
