@@ -20,12 +20,12 @@
 #include "files/tag_commands.h"
 #include "frame/area_state.h"
 #include "frame/colors.h"
+#include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "frame/search_text.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
-#include "platform/screen_console.h"
 
 namespace kav::files {
 
@@ -202,10 +202,7 @@ class FileBrowser {
 
   void searchFromAreaLevel(char key) {
     if (frame::refusedWithoutSearchText()) return;
-    // The list takes Esc at once and the file level ends; the area level
-    // then reads the key and searches from here.
-    platform::stuffKey(platform::key::esc);
-    platform::stuffKey(platform::keyFor(key));
+    frame::handOffSearchToAreaLevel(key);
   }
 
   // The commands that write the list (or its descriptions, whose flags it
