@@ -23,23 +23,16 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "data/area_number.h"
 #include "frame/run_context.h"
-#include "platform/keys.h"
 
 namespace kav::files {
 
 // Runs the file level on the current list file, which the area level has
 // opened for `area`; returns on Esc or when the list is gone or empty.  The
 // remembered position, the tags and the search text are `run`'s.  Takes the
-// list and panel windows off the screen and releases its command keys
-// before it returns.
+// list and panel windows off the screen before it returns.
 void fileBrowser(frame::RunContext& run, data::AreaNumber area);
-
-// The keys the file level binds to its commands while it runs, for lists
-// shown on top of it that must not answer them (the destination of a move).
-std::vector<platform::KeyCode> fileLevelCommandKeys();
 
 }  // namespace kav::files
