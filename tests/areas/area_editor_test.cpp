@@ -11,6 +11,8 @@
 #include "data/area_record.h"
 
 namespace kav::areas {
+
+using namespace testing;  // the board's bytes
 namespace {
 
 // Keys to feed, in order: codes, typed text, Tabs.
@@ -40,8 +42,8 @@ class AreaEditorTest : public AreaScreenBoard {
  protected:
   void SetUp() override {
     AreaScreenBoard::SetUp();
-    records = {board::areaRecordBytes("Sysop", "SYSOP", "C:\\SYSOP\\"), board::areaRecordBytes("New", "NEW", "C:\\FILES\\NEW"),
-               board::areaRecordBytes("Games", "GAMES", "C:\\GAMES\\")};
+    records = {areaRecordBytes("Sysop", "SYSOP", "C:\\SYSOP\\"), areaRecordBytes("New", "NEW", "C:\\FILES\\NEW"),
+               areaRecordBytes("Games", "GAMES", "C:\\GAMES\\")};
   }
 
   // Opens the editor on the second area (Down, Enter) and feeds `keys`; the
@@ -239,7 +241,7 @@ TEST_F(AreaEditorTest, AStoredNumberWiderThanItsFieldSurvivesWhenLeftAlone) {
 
 TEST_F(AreaEditorTest, ALongPathIsCutToItsSixtyCharactersWithTheBackslash) {
   const std::string path = "C:\\" + std::string(67, 'P');
-  records[1] = board::areaRecordBytes("New", "NEW", path);
+  records[1] = areaRecordBytes("New", "NEW", path);
   edit(Keys()(platform::key::pgDn));
   EXPECT_EQ(data::fieldText(stored(1).path), path.substr(0, 60) + "\\");
   EXPECT_EQ(beforeKey(2).text(kPath.row, kPath.col, 61), path.substr(0, 60) + " ")

@@ -13,10 +13,10 @@
 
 #include "areas/area_browser.h"
 #include "areas/area_fixture.h"
-#include "board/area_bytes.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "frame/area_state.h"
+#include "support/board_bytes.h"
 
 namespace kav::areas {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "board/area_bytes.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "support/board_bytes.h"
 #include "support/board_fixture.h"
 
 namespace kav::board {

@@ -9,9 +9,12 @@
 #include "board/area_board.h"
 #include "board/area_list_change.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
 #include "support/fault_file_system.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
 namespace {
 
 class AreaListChangeTest : public AreaBoard {};

@@ -10,9 +10,12 @@
 #include "board/area_board.h"
 #include "board/area_record_edit.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
 #include "support/fault_file_system.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
 namespace {
 
 class AreaRecordEditTest : public AreaBoard {

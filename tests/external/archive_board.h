@@ -25,6 +25,7 @@
 #include "frame/area_state.h"
 #include "frame/screen_fixture.h"
 #include "settings/settings.h"
+#include "support/board_bytes.h"
 
 namespace kav::test {
 
@@ -59,12 +60,8 @@ class ArchiveBoard : public testing::ScreenFixture {
 
   // The one area's files in `dosPath` ("" : the board's main directory).
   void useAreaPath(const std::string& dosPath) {
-    std::string area(141, '\0');
-    area.replace(0, 7, "Uploads");
-    area.replace(41, 2, "UP");
-    area.replace(50, dosPath.size(), dosPath);
     data::closeAreaList();
-    writeBytes("DATA/DIRS.DAT", area);
+    writeBytes("DATA/DIRS.DAT", testing::textsOnlyAreaBytes("Uploads", "UP", dosPath));
     data::openAreaList();
     frame::browseState().currentArea = 1;
   }

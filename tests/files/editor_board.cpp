@@ -11,9 +11,10 @@
 #include "files/file_record_editor.h"
 #include "frame/area_state.h"
 #include "frame/screen_frame.h"
-#include "support/board_lists.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
 
 void EditorBoard::SetUp() {
   ScreenFixture::SetUp();
@@ -28,15 +29,11 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   lastFileEditField = 0;
   extdesc::extEditStatus = extdesc::ExtEditStatus::nothing;
   data::bbsConfig.dataDir = "DATA\\";
-  std::string area(141, '\0');
-  board::putBytes(area, 0, "Uploads");
-  board::putBytes(area, 41, "UP");
-  board::putBytes(area, 50, areaPath);
-  writeBytes("DATA/DIRS.DAT", area);
+  writeBytes("DATA/DIRS.DAT", textsOnlyAreaBytes("Uploads", "UP", areaPath));
   std::filesystem::remove_all(hostPath("../FILES/UP"));
   std::filesystem::remove(hostPath("DATA/UP.EXT"));
   makeDirectories("../FILES/UP");
-  std::string list = board::headerBytes(static_cast<std::uint32_t>(entries.size()));
+  std::string list = headerBytes(static_cast<std::uint32_t>(entries.size()));
   for (const std::string& e : entries) list += e;
   writeBytes("DATA/UP.DIR", list);
   startScreen(rows);
@@ -72,16 +69,12 @@ bool EditorBoard::browse() {
 }
 
 std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {
-  std::string r = board::entryBytes({.name = storedName}, "A file");
-  board::putU16At(r, 134, mask);
+  std::string r = entryBytes({.name = storedName}, "A file");
+  putU16At(r, 134, mask);
   return r;
 }
 
-std::string EditorBoard::extEntry(std::string_view nameField, std::string_view text) {
-  return testing::extEntryBytes(nameField, text);
-}
-
-std::string EditorBoard::recordOnDisk(unsigned i) const { return listOnDisk().substr(i * board::kRecord, board::kRecord); }
+std::string EditorBoard::recordOnDisk(unsigned i) const { return listOnDisk().substr(i * kRecord, kRecord); }
 
 std::uint16_t EditorBoard::maskOnDisk(unsigned i) const {
   const std::string r = recordOnDisk(i);

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/list_board.h"
 #include "frame/screen_fixture.h"
+#include "support/board_bytes.h"
 
 namespace kav::files {
 
@@ -47,8 +47,6 @@ class EditorBoard : public testing::ScreenFixture {
 
   // An entry of list_board.h with the name field's text and a mask.
   static std::string entryNamed(const std::string& storedName, std::uint16_t mask = 0);
-  // One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.
-  static std::string extEntry(std::string_view nameField, std::string_view text);
 
   std::string recordOnDisk(unsigned i) const;
   std::string listOnDisk() const { return readBytes("DATA/UP.DIR"); }

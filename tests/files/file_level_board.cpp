@@ -8,15 +8,7 @@
 
 namespace kav::files {
 
-namespace {
-std::string areaBytes(const std::string& name, const std::string& fileName, const std::string& path) {
-  std::string area(141, '\0');
-  board::putBytes(area, 0, name);
-  board::putBytes(area, 41, fileName);
-  board::putBytes(area, 50, path);
-  return area;
-}
-}  // namespace
+using namespace testing;  // the board's bytes
 
 void FileLevelBoard::SetUp() {
   static const bool registered = [] {
@@ -29,28 +21,28 @@ void FileLevelBoard::SetUp() {
   (void)registered;
   ScreenFixture::SetUp();
   data::bbsConfig.dataDir = "DATA\\";
-  writeBytes("DATA/DIRS.DAT", areaBytes("Uploads", "UP", "C:\\FILES\\UP\\") +
-                                  areaBytes("Games", "GAMES", "C:\\FILES\\GAMES") +
-                                  areaBytes("Utils", "UTIL", "C:\\FILES\\UTIL\\"));
+  writeBytes("DATA/DIRS.DAT", textsOnlyAreaBytes("Uploads", "UP", "C:\\FILES\\UP\\") +
+                                  textsOnlyAreaBytes("Games", "GAMES", "C:\\FILES\\GAMES") +
+                                  textsOnlyAreaBytes("Utils", "UTIL", "C:\\FILES\\UTIL\\"));
   for (const char* dir : {"UP", "GAMES", "UTIL"}) makeDirectories(std::string("../FILES/") + dir);
   startScreen(25);
   data::openAreaList();
 }
 
 void FileLevelBoard::writeList(const std::string& name, std::uint32_t count, const std::vector<std::string>& entries) {
-  std::string bytes = board::headerBytes(count);
+  std::string bytes = headerBytes(count);
   for (const auto& e : entries) bytes += e;
   writeBytes("DATA/" + name + ".DIR", bytes);
 }
 
-void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, board::EntrySpec model) {
+void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, EntrySpec model) {
   std::vector<std::string> entries;
   for (unsigned i = 1; i <= n; ++i) {
-    board::EntrySpec e = model;
+    EntrySpec e = model;
     e.name = "FILE" + std::to_string(i);
     e.name.resize(8, ' ');
     e.name += ".ZIP";
-    entries.push_back(board::entryBytes(e, "Entry " + std::to_string(i)));
+    entries.push_back(entryBytes(e, "Entry " + std::to_string(i)));
   }
   writeList(name, n, entries);
 }
@@ -58,7 +50,7 @@ void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, boar
 std::vector<std::string> FileLevelBoard::namesOf(const std::string& name) const {
   const std::string bytes = listOf(name);
   std::vector<std::string> names;
-  for (std::size_t at = board::kRecord; at + board::kRecord <= bytes.size(); at += board::kRecord) {
+  for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord) {
     std::string field = bytes.substr(at, 13);
     names.push_back(field.substr(0, field.find('\0')));
   }
