@@ -40,11 +40,4 @@ bool AreaFixture::browse() {
   }
 }
 
-Text AreaFixture::messageTextBeforeKey(std::size_t k) const {
-  Text row = messageBeforeKey(k);
-  const auto first = row.find_first_not_of(' ');
-  if (first == Text::npos) return {};
-  return row.substr(first, row.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace kav::testing

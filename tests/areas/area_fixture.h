@@ -33,8 +33,6 @@ class AreaFixture : public ScreenFixture {
   // The message window's inside row on a 25-row screen, as shown before
   // fed key `k`.
   Text messageBeforeKey(std::size_t k) const { return beforeKey(k).text(12, 9, 62); }
-  // The centred text of that row, without the blanks around it.
-  Text messageTextBeforeKey(std::size_t k) const;
 };
 
 }  // namespace kav::testing

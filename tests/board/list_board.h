@@ -1,4 +1,4 @@
-// A board with one area and its file list, for the list editing tests.
+// The board of the list editing tests: one area and its file list.
 //
 // Area 0 "Uploads" keeps its list in DATA/UP.DIR and its files in
 // C:\FILES\UP\ (host: <drive C>/FILES/UP).  Entries are board_bytes.h's
@@ -12,21 +12,18 @@
 #include <vector>
 
 #include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "support/board_bytes.h"
-#include "support/board_fixture.h"
+#include "support/board_lists.h"
 
 namespace kav::board {
 
-class ListBoard : public testing::BoardFixture {
+class ListBoard : public testing::BoardListsFixture {
  protected:
   void SetUp() override {
-    BoardFixture::SetUp();
-    data::bbsConfig.dataDir = "DATA\\";
-    writeBytes("DATA/DIRS.DAT", testing::textsOnlyAreaBytes("Uploads", "UP", "C:\\FILES\\UP\\"));
+    BoardListsFixture::SetUp();
+    writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "UP", "C:\\FILES\\UP\\")});
     makeDirectories("../FILES/UP");
-    data::openAreaList();
   }
 
   // Entry i (1-based) of a list made by makeList: "FILEi   .ZIP", "Entry i".

@@ -14,21 +14,19 @@
 #include "data/ext_desc.h"
 #include "data/file_list.h"
 #include "support/board_bytes.h"
-#include "support/board_fixture.h"
+#include "support/board_lists.h"
 
 namespace kav::data {
 
-class ExtBoard : public testing::BoardFixture {
+class ExtBoard : public testing::BoardListsFixture {
  protected:
   static constexpr unsigned kSrc = 1, kDst = 2, kTwin = 3;  // area numbers
 
   void SetUp() override {
-    BoardFixture::SetUp();
-    bbsConfig.dataDir = "DATA\\";
-    writeBytes("DATA/DIRS.DAT", testing::textsOnlyAreaBytes("Uploads", "SRC", "C:\\UP\\") +
-                                    testing::textsOnlyAreaBytes("Games", "DST", "C:\\GAMES\\") +
-                                    testing::textsOnlyAreaBytes("Twin", "SRC", "C:\\TWIN\\"));
-    openAreaList();
+    BoardListsFixture::SetUp();
+    writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "SRC", "C:\\UP\\"),
+                      testing::textsOnlyAreaBytes("Games", "DST", "C:\\GAMES\\"),
+                      testing::textsOnlyAreaBytes("Twin", "SRC", "C:\\TWIN\\")});
   }
 
   // A .EXT entry; `name` is NUL-padded to its 13 bytes.

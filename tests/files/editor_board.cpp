@@ -81,11 +81,4 @@ std::uint16_t EditorBoard::maskOnDisk(unsigned i) const {
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(r[134]) | (static_cast<std::uint8_t>(r[135]) << 8));
 }
 
-Text EditorBoard::messageBeforeKey(std::size_t k) const {
-  const Text row = beforeKey(k).text(12, 9, 62);
-  const auto first = row.find_first_not_of(' ');
-  if (first == Text::npos) return {};
-  return row.substr(first, row.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace kav::files

@@ -60,9 +60,7 @@ class EditorBoard : public testing::ScreenFixture {
   bool areaFileThere(const std::string& name) const { return fileThere("../FILES/UP/" + name); }
   std::string areaFileContent(const std::string& name) const { return readBytes("../FILES/UP/" + name); }
 
-  // The text of the message window's inside row (25 rows), blanks around it
-  // taken off, as shown before fed key `k`.
-  Text messageBeforeKey(std::size_t k) const;
+  Text messageBeforeKey(std::size_t k) const { return messageTextBeforeKey(k); }
 
  private:
   bool runs(const std::function<void()>& body);

@@ -73,11 +73,6 @@ void FileLevelBoard::enterArea(std::uint16_t area) {
 }
 
 namespace {
-Text trimmed(Text line) {
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  std::size_t first = line.find_first_not_of(' ');
-  return first == Text::npos ? Text{} : line.substr(first);
-}
 Text trimmedRight(Text line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
@@ -85,9 +80,6 @@ Text trimmedRight(Text line) {
 }  // namespace
 
 Text FileLevelBoard::listRow(std::size_t k, int row) const { return trimmedRight(beforeKey(k).text(3 + row, 4, 72)); }
-
-// The message window spans rows 11 to 13, columns 8 to 71 on 25 rows.
-Text FileLevelBoard::messageText(std::size_t k) const { return trimmed(beforeKey(k).text(12, 9, 62)); }
 
 Text FileLevelBoard::messageTitle(std::size_t k) const {
   Text line = beforeKey(k).text(11, 9, 62);

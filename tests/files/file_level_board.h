@@ -55,8 +55,7 @@ class FileLevelBoard : public testing::ScreenFixture {
   }
   // The 72 columns of the list window's top frame line between the corners.
   Text titleLine(std::size_t k) const { return beforeKey(k).text(3, 4, 72); }
-  // The message window's inside row, blanks at both ends cut.
-  Text messageText(std::size_t k) const;
+  Text messageText(std::size_t k) const { return messageTextBeforeKey(k); }
   Text messageTitle(std::size_t k) const;
 };
 

@@ -12,9 +12,23 @@ void BoardListsFixture::SetUp() {
 }
 
 void BoardListsFixture::makeAreas(const std::vector<AreaSpec>& areas) {
-  writeBytes("DATA/DIRS.DAT", areaListBytes(areas));
+  std::vector<std::string> records;
+  for (const AreaSpec& a : areas) records.push_back(areaBytes(a));
+  writeAreaRecords(records);
+}
+
+void BoardListsFixture::writeAreaRecords(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const std::string& r : records) bytes += r;
+  writeBytes("DATA/DIRS.DAT", bytes);
   data::closeAreaList();
   data::openAreaList();
+}
+
+std::string BoardListsFixture::dirs() const { return readBytes("DATA/DIRS.DAT"); }
+
+std::string BoardListsFixture::areaRecordOnDisk(std::size_t index) const {
+  return dirs().substr(index * kAreaRecord, kAreaRecord);
 }
 
 std::string BoardListsFixture::listFile(std::string_view fileName) {
