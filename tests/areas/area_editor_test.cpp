@@ -60,7 +60,7 @@ class AreaEditorTest : public AreaScreenBoard {
   }
 
   data::AreaRecord stored(std::size_t index) const {
-    const std::string r = record(index);
+    const std::string r = areaRecordOnDisk(index);
     return data::decodeAreaRecord(data::ConstAreaBytes(r.data(), 141));
   }
   platform::Cell at(std::size_t key, At field) const { return beforeKey(key).cell(field.row, field.col); }
@@ -225,7 +225,7 @@ TEST_F(AreaEditorTest, NumberFieldsTakeOnlyTheirRange) {
       EXPECT_EQ(dirs(), before) << c.what;
       continue;
     }
-    const std::string r = record(1);
+    const std::string r = areaRecordOnDisk(1);
     unsigned value = static_cast<unsigned char>(r[c.offset]);
     if (c.bytes == 2) value |= static_cast<unsigned>(static_cast<unsigned char>(r[c.offset + 1])) << 8;
     EXPECT_EQ(value, c.value) << c.what;

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
 #include "support/board_bytes.h"

@@ -19,8 +19,6 @@
 #include <fstream>
 #include <string>
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "external/archive_files.h"
 #include "frame/area_state.h"
 #include "frame/screen_fixture.h"
@@ -35,7 +33,6 @@ class ArchiveBoard : public testing::ScreenFixture {
     ScreenFixture::SetUp();
     namespace fs = std::filesystem;
     frame::resetBrowseState();
-    data::bbsConfig.dataDir = "DATA\\";
     useAreaPath("c:\\files\\");
 
     files = driveC + "/FILES";
@@ -60,9 +57,7 @@ class ArchiveBoard : public testing::ScreenFixture {
 
   // The one area's files in `dosPath` ("" : the board's main directory).
   void useAreaPath(const std::string& dosPath) {
-    data::closeAreaList();
-    writeBytes("DATA/DIRS.DAT", testing::textsOnlyAreaBytes("Uploads", "UP", dosPath));
-    data::openAreaList();
+    writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "UP", dosPath)});
     frame::browseState().currentArea = 1;
   }
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/file_browser.h"
@@ -28,8 +27,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   data::closeAreaList();
   lastFileEditField = 0;
   extdesc::extEditStatus = extdesc::ExtEditStatus::nothing;
-  data::bbsConfig.dataDir = "DATA\\";
-  writeBytes("DATA/DIRS.DAT", textsOnlyAreaBytes("Uploads", "UP", areaPath));
+  writeAreaRecords({textsOnlyAreaBytes("Uploads", "UP", areaPath)});
   std::filesystem::remove_all(hostPath("../FILES/UP"));
   std::filesystem::remove(hostPath("DATA/UP.EXT"));
   makeDirectories("../FILES/UP");
@@ -37,7 +35,6 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   for (const std::string& e : entries) list += e;
   writeBytes("DATA/UP.DIR", list);
   startScreen(rows);
-  data::openAreaList();
   ASSERT_TRUE(data::openFileList(0));
   frame::browseState().currentArea = 1;
   select(1);

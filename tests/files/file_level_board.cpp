@@ -1,7 +1,5 @@
 #include "files/file_level_board.h"
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "files/file_browser.h"
 #include "frame/area_state.h"
@@ -20,13 +18,11 @@ void FileLevelBoard::SetUp() {
   }();
   (void)registered;
   ScreenFixture::SetUp();
-  data::bbsConfig.dataDir = "DATA\\";
-  writeBytes("DATA/DIRS.DAT", textsOnlyAreaBytes("Uploads", "UP", "C:\\FILES\\UP\\") +
-                                  textsOnlyAreaBytes("Games", "GAMES", "C:\\FILES\\GAMES") +
-                                  textsOnlyAreaBytes("Utils", "UTIL", "C:\\FILES\\UTIL\\"));
+  writeAreaRecords({textsOnlyAreaBytes("Uploads", "UP", "C:\\FILES\\UP\\"),
+                    textsOnlyAreaBytes("Games", "GAMES", "C:\\FILES\\GAMES"),
+                    textsOnlyAreaBytes("Utils", "UTIL", "C:\\FILES\\UTIL\\")});
   for (const char* dir : {"UP", "GAMES", "UTIL"}) makeDirectories(std::string("../FILES/") + dir);
   startScreen(25);
-  data::openAreaList();
 }
 
 void FileLevelBoard::writeList(const std::string& name, std::uint32_t count, const std::vector<std::string>& entries) {

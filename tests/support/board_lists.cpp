@@ -17,20 +17,6 @@ void BoardListsFixture::makeAreas(const std::vector<AreaSpec>& areas) {
   writeAreaRecords(records);
 }
 
-void BoardListsFixture::writeAreaRecords(const std::vector<std::string>& records) {
-  std::string bytes;
-  for (const std::string& r : records) bytes += r;
-  writeBytes("DATA/DIRS.DAT", bytes);
-  data::closeAreaList();
-  data::openAreaList();
-}
-
-std::string BoardListsFixture::dirs() const { return readBytes("DATA/DIRS.DAT"); }
-
-std::string BoardListsFixture::areaRecordOnDisk(std::size_t index) const {
-  return dirs().substr(index * kAreaRecord, kAreaRecord);
-}
-
 std::string BoardListsFixture::listFile(std::string_view fileName) {
   return "DATA/" + std::string(fileName) + ".DIR";
 }

@@ -39,12 +39,6 @@ class BoardListsFixture : public BoardFixture {
   void SetUp() override;
 
   void makeAreas(const std::vector<AreaSpec>& areas);
-  // DIRS.DAT from records as bytes (board_bytes.h), opened; again in the
-  // same test, the new list in its place.
-  void writeAreaRecords(const std::vector<std::string>& records);
-  // DIRS.DAT as it stands, and its record `index` (from 0).
-  std::string dirs() const;
-  std::string areaRecordOnDisk(std::size_t index) const;
 
   // Writes header (count = number of entries unless given) and entries.
   void writeList(std::string_view fileName, const std::vector<data::FileRecord>& entries,
