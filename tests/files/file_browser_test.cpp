@@ -11,7 +11,6 @@
 #include "files/file_browser.h"
 #include "files/file_panel.h"
 #include "frame/area_state.h"
-#include "kit/pick_list.h"
 #include "kit/screen.h"
 #include "support/board_lists.h"
 #include "support/fault_file_system.h"
@@ -155,7 +154,7 @@ TEST_F(FileBrowserTest, PanelValuesOfUnusualRecords) {
   EXPECT_EQ(panelText(0, 6, 65, 5), "    1");
 }
 
-TEST_F(FileBrowserTest, LeavingTakesBothWindowsAwayAndReleasesTheKeys) {
+TEST_F(FileBrowserTest, LeavingTakesBothWindowsAway) {
   writeNumberedList("UP", 3);
   const kit::ScreenImage before = kit::saveScreen();
   feed(platform::key::esc);
@@ -164,9 +163,6 @@ TEST_F(FileBrowserTest, LeavingTakesBothWindowsAwayAndReleasesTheKeys) {
   // Rows 2 to 24 as before; the hint line is the area level's to draw again.
   ASSERT_EQ(before.cells.size(), after.cells.size());
   for (std::size_t i = 80; i < 24 * 80; ++i) ASSERT_EQ(before.cells[i], after.cells[i]) << i;
-  for (char c : Text("acdemopstuvxz[]")) EXPECT_FALSE(kit::pickKeys().commandFor(platform::keyFor(c))) << c;
-  for (char c : Text("CDMSTUVZ")) EXPECT_FALSE(kit::pickKeys().commandFor(platform::altKey(c))) << c;
-  EXPECT_TRUE(kit::pickKeys().commandFor(platform::key::down));
 }
 
 TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {

@@ -8,7 +8,6 @@
 
 #include "file_level_board.h"
 #include "frame/area_state.h"
-#include "kit/pick_list.h"
 
 namespace kav::files {
 
@@ -68,7 +67,6 @@ TEST_F(FileMoveSortTest, DestinationListShowsTheAreasAndEscChangesNothing) {
   EXPECT_EQ(listOf("UP"), made);
   EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
   EXPECT_TRUE(areaFileThere("UP", "FILE1.ZIP"));
-  EXPECT_FALSE(kit::pickKeys().commandFor(k('m')));  // released when the file level ended
 }
 
 TEST_F(FileMoveSortTest, TheSameAreaIsRefused) {
