@@ -27,18 +27,12 @@ class ListBoard : public testing::BoardListsFixture {
   }
 
   // Entry i (1-based) of a list made by makeList: "FILEi   .ZIP", "Entry i".
-  static std::string numberedEntry(unsigned i, testing::EntrySpec e = {}) {
-    e.name = "FILE" + std::to_string(i);
-    e.name.resize(8, ' ');
-    e.name += ".ZIP";
-    return testing::entryBytes(e, "Entry " + std::to_string(i));
-  }
+  static std::string numberedEntry(unsigned i, testing::EntrySpec e = {}) { return testing::numberedEntryBytes(i, e); }
 
   // A header counting `count` and the given entries; written and opened as
   // the current list.
   void makeList(std::uint32_t count, const std::vector<std::string>& entries) {
-    listBytes = testing::headerBytes(count);
-    for (const auto& e : entries) listBytes += e;
+    listBytes = testing::listBytes(count, entries);
     writeBytes("DATA/UP.DIR", listBytes);
     ASSERT_TRUE(data::openFileList(0));
   }

@@ -31,9 +31,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   std::filesystem::remove_all(hostPath("../FILES/UP"));
   std::filesystem::remove(hostPath("DATA/UP.EXT"));
   makeDirectories("../FILES/UP");
-  std::string list = headerBytes(static_cast<std::uint32_t>(entries.size()));
-  for (const std::string& e : entries) list += e;
-  writeBytes("DATA/UP.DIR", list);
+  writeBytes("DATA/UP.DIR", listBytes(static_cast<std::uint32_t>(entries.size()), entries));
   startScreen(rows);
   ASSERT_TRUE(data::openFileList(0));
   frame::browseState().currentArea = 1;

@@ -26,20 +26,12 @@ void FileLevelBoard::SetUp() {
 }
 
 void FileLevelBoard::writeList(const std::string& name, std::uint32_t count, const std::vector<std::string>& entries) {
-  std::string bytes = headerBytes(count);
-  for (const auto& e : entries) bytes += e;
-  writeBytes("DATA/" + name + ".DIR", bytes);
+  writeBytes("DATA/" + name + ".DIR", listBytes(count, entries));
 }
 
 void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, EntrySpec model) {
   std::vector<std::string> entries;
-  for (unsigned i = 1; i <= n; ++i) {
-    EntrySpec e = model;
-    e.name = "FILE" + std::to_string(i);
-    e.name.resize(8, ' ');
-    e.name += ".ZIP";
-    entries.push_back(entryBytes(e, "Entry " + std::to_string(i)));
-  }
+  for (unsigned i = 1; i <= n; ++i) entries.push_back(numberedEntryBytes(i, model));
   writeList(name, n, entries);
 }
 

@@ -156,6 +156,19 @@ std::string entryBytes(const EntrySpec& e, std::string_view description) {
   return r;
 }
 
+std::string numberedEntryBytes(unsigned i, EntrySpec model) {
+  model.name = "FILE" + std::to_string(i);
+  model.name.resize(8, ' ');
+  model.name += ".ZIP";
+  return entryBytes(model, "Entry " + std::to_string(i));
+}
+
+std::string listBytes(std::uint32_t count, const std::vector<std::string>& entries) {
+  std::string bytes = headerBytes(count);
+  for (const std::string& e : entries) bytes += e;
+  return bytes;
+}
+
 std::string defaultEntryBytes() {
   std::string r(kRecord, '\0');
   putBytes(r, 0, "NEW     .ZIP");

@@ -80,6 +80,10 @@ struct EntrySpec {
 };
 // One entry: the texts, a NUL, then junk; numbers at their offsets.
 std::string entryBytes(const EntrySpec& e, std::string_view description);
+// Entry i of a numbered list: `model` named "FILEi   .ZIP", "Entry i".
+std::string numberedEntryBytes(unsigned i, EntrySpec model = {});
+// A list file: headerBytes(count), then the entries.
+std::string listBytes(std::uint32_t count, const std::vector<std::string>& entries);
 // The record the list holds for a new entry, as the board reads it.
 std::string defaultEntryBytes();
 
