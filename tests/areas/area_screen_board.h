@@ -1,7 +1,7 @@
 // The area level on a headless screen over a board whose data directory is
 // DATA\ (so the scratch file in the main directory and the data directory
 // differ, as on a real board): DIRS.DAT from raw record bytes
-// (area_bytes.h), each area's .DIR and .EXT holding their own names.
+// (board_bytes.h), each area's .DIR and .EXT holding their own names.
 //
 //   startDataBoard({areaRecordBytes("Sysop", "SYSOP", "C:\\")});
 //   feed({keyFor('d'), keyFor('y')}); browse();

@@ -4,7 +4,7 @@
 //
 // Area 1 "Uploads" keeps its list in DATA/UP.DIR and DATA/UP.EXT and its
 // files in C:\FILES\UP\ (host: <drive C>/FILES/UP).  Records are the bytes
-// of list_board.h, with junk after every NUL.
+// of board_bytes.h, with junk after every NUL.
 //
 //   startBoard({entryNamed("OLD     .ZIP")});
 //   feedText("readme.txt"); feed(key::pgDn);
@@ -45,7 +45,7 @@ class EditorBoard : public testing::ScreenFixture {
   // Runs the file browser on the area, from the highlighted entry.
   bool browse();
 
-  // An entry of list_board.h with the name field's text and a mask.
+  // An entry of board_bytes.h with the name field's text and a mask.
   static std::string entryNamed(const std::string& storedName, std::uint16_t mask = 0);
 
   std::string recordOnDisk(unsigned i) const;
