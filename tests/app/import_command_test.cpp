@@ -13,6 +13,7 @@
 namespace kav::app {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class ImportCommandTest : public testing::BoardListsFixture {

@@ -12,6 +12,7 @@
 namespace kav::areas {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class AreaAddDeleteTest : public AreaScreenBoard {

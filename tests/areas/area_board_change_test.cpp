@@ -12,6 +12,7 @@
 namespace kav::areas {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 constexpr platform::KeyCode kY = 0x1579;  // 'y'

@@ -22,6 +22,7 @@
 namespace kav::areas {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,7 @@
 namespace kav::areas {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 // Keys to feed, in order: codes, typed text, Tabs.

@@ -17,6 +17,7 @@
 namespace kav::board {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class AreaRecordEditTest : public testing::BoardListsFixture {

@@ -16,6 +16,7 @@
 namespace kav::board {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;

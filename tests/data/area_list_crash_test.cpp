@@ -15,6 +15,7 @@
 namespace kav::data {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class AreaListCrashTest : public testing::BoardFixture {

@@ -9,6 +9,7 @@
 namespace kav::data {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class AreaListTest : public testing::BoardFixture {

@@ -10,6 +10,7 @@
 namespace kav::data {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class BbsConfigTest : public testing::BoardFixture {};

@@ -11,6 +11,7 @@
 namespace kav::data {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class FileListTest : public testing::BoardFixture {

@@ -7,6 +7,7 @@
 namespace kav::data {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 ConstAreaBytes asArea(const std::string& b) { return ConstAreaBytes(b.data(), 141); }

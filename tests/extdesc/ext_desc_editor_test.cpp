@@ -12,6 +12,7 @@
 namespace kav::extdesc {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 constexpr const char* kName = "FILE    .ZIP";

@@ -18,6 +18,7 @@
 namespace kav::files {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 namespace kav::files {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 // Screen positions of the fields on 25 rows (the panel's inside starts at

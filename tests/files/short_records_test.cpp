@@ -14,6 +14,7 @@
 namespace kav::files {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 constexpr std::size_t kShort = 144;

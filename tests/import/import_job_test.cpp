@@ -14,6 +14,7 @@
 namespace kav::importjob {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 using data::FileRecord;

@@ -8,6 +8,7 @@
 namespace kav::jobs {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class BoardCheckTest : public testing::MaintenanceBoardFixture {};

@@ -14,6 +14,7 @@
 namespace kav::jobs {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 class MissingPurgeTest : public testing::MaintenanceBoardFixture {};

@@ -18,6 +18,7 @@
 namespace kav::reliability {
 
 using namespace testing;  // the board's bytes
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -38,6 +38,7 @@
 namespace kav::reliability {
 
 using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;
