@@ -19,12 +19,11 @@
 #include <fstream>
 #include <string>
 
-#include "data/area_list.h"
 #include "data/area_number.h"
-#include "data/bbs_config.h"
 #include "external/archive_files.h"
 #include "frame/screen_fixture.h"
 #include "settings/settings.h"
+#include "support/board_bytes.h"
 
 namespace kav::test {
 
@@ -36,7 +35,6 @@ class ArchiveBoard : public testing::ScreenFixture {
   void SetUp() override {
     ScreenFixture::SetUp();
     namespace fs = std::filesystem;
-    data::bbsConfig.dataDir = "DATA\\";
     useAreaPath("c:\\files\\");
 
     files = driveC + "/FILES";
@@ -54,16 +52,9 @@ class ArchiveBoard : public testing::ScreenFixture {
     spyLog = root + "/spy.log";
     setEnv("KAV_SPY_LOG", spyLog);
   }
-
   // The one area's files in `dosPath` ("" : the board's main directory).
   void useAreaPath(const std::string& dosPath) {
-    std::string area(141, '\0');
-    area.replace(0, 7, "Uploads");
-    area.replace(41, 2, "UP");
-    area.replace(50, dosPath.size(), dosPath);
-    data::closeAreaList();
-    writeBytes("DATA/DIRS.DAT", area);
-    data::openAreaList();
+    writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "UP", dosPath)});
   }
 
   // KAV.CFG with `settings`, then the screen and the frame on 25 rows.
