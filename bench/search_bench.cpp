@@ -24,7 +24,7 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_record.h"
-#include "frame/area_state.h"
+#include "frame/run_context.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -108,14 +108,14 @@ double readBareSeconds(const std::vector<std::string>& paths) {
   return seconds;
 }
 
-double searchSeconds() {
+double searchSeconds(kav::frame::BrowseState& state) {
   std::size_t areasScanned = 0;
   kav::board::SearchHooks hooks;
   hooks.progress = [&](const kav::Text&) { ++areasScanned; };
   hooks.interrupted = [] { return false; };
   const auto start = Clock::now();
   const std::optional<kav::board::FoundEntry> hit = kav::board::searchFiles(
-      kav::frame::browseState().searchSpec, kav::frame::browseState().searchStart(kav::data::areaCount()),
+      state.searchSpec, state.searchStart(kav::data::areaCount()),
       kav::board::SearchDirection::down, hooks);
   const double seconds = secondsSince(start);
   if (hit || areasScanned != kAreas) {
@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
   }
   writeFile(root / "DATA" / "DIRS.DAT", areas);
   kav::data::openAreaList();
-  kav::frame::BrowseState& state = kav::frame::browseState();
+  kav::frame::RunContext run;
+  kav::frame::BrowseState& state = run.browse;
   // A game name nobody uploaded; another can be given in KAV_SEARCH_TEXT.
   state.searchSpec = std::getenv("KAV_SEARCH_TEXT") ? std::getenv("KAV_SEARCH_TEXT") : "TETRIS";
   state.currentArea = 1;
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     bare.push_back(readBareSeconds(paths));
     reading.push_back(readThroughFileLayerSeconds(dosPaths));
-    searching.push_back(searchSeconds());
+    searching.push_back(searchSeconds(state));
   }
   const double raw = fastest(bare), base = fastest(reading), search = fastest(searching), ratio = search / base;
   std::printf("%u areas of %u entries (%zu bytes each), no match, fastest of %d rounds\n", kAreas, kEntries,

@@ -3,7 +3,7 @@
 #include "areas/area_browser.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
-#include "frame/area_state.h"
+#include "frame/run_context.h"
 #include "frame/lifecycle.h"
 #include "frame/screen_frame.h"
 #include "kit/session.h"
@@ -29,11 +29,11 @@ int runKav(const ScreenOpener& openScreen) {
     return 1;
   }
   kit::Session session(*screen.device);
-  frame::resetBrowseState();
+  frame::RunContext run;
   frame::beginRun();
   frame::setupScreen();
   data::openAreaList();  // without DIRS.DAT: shutdown, status 1
-  areas::areaBrowser();
+  areas::areaBrowser(run);
   frame::shutdown();
   return 0;
 }

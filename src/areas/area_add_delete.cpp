@@ -5,6 +5,7 @@
 
 #include "board/area_list_change.h"
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "kit/window.h"
@@ -16,7 +17,7 @@ namespace {
 // Asked before an area goes whose files other areas use as well; only Y
 // erases them.
 Text sharedFilesQuestion(const std::vector<unsigned>& others, const Text& fileName) {
-  const Text users = others.size() == 1 ? "#" + std::to_string(others.front() - 1)
+  const Text users = others.size() == 1 ? "#" + std::to_string(data::AreaNumber::fromNumber(others.front()).index())
                                         : std::to_string(others.size()) + " areas";
   return "Also used by " + users + ": erase " + fileName + ".DIR/.EXT too (Y/N)?";
 }
@@ -40,10 +41,10 @@ void deleteArea(std::uint16_t& currentArea) {
   const std::vector<unsigned> others = board::areasSharingFiles(currentArea);
   if (!others.empty()) {
     data::AreaRecord area;
-    data::readArea(currentArea - 1u, area);
+    data::readArea(data::AreaNumber::fromNumber(currentArea).index(), area);
     eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
   }
-  frame::showMessage("Working", "Deleting " + data::areaTitle(currentArea - 1u) + "...");
+  frame::showMessage("Working", "Deleting " + data::areaTitle(data::AreaNumber::fromNumber(currentArea).index()) + "...");
   const board::AreaChange change = board::removeArea(currentArea, eraseFiles);
   kit::eraseTopWindow();
   if (change.done && wasLast) currentArea = data::areaCount();

@@ -12,13 +12,14 @@
 #include "areas/area_wide_commands.h"
 #include "areas/board_check_window.h"
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/area_record.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
 #include "external/shell_command.h"
 #include "files/file_browser.h"
 #include "frame/area_pick_line.h"
-#include "frame/area_state.h"
+#include "frame/run_context.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -74,8 +75,9 @@ kit::KeyTable areaLevelKeys() {
 
 class AreaBrowser {
  public:
-  AreaBrowser()
-      : listWindow_(areaListRect(kit::screenRows()), {.framed = true,
+  explicit AreaBrowser(frame::RunContext& run)
+      : run_(run),
+        listWindow_(areaListRect(kit::screenRows()), {.framed = true,
                                                       .header = "[ Directory Listing ]",
                                                       .inside = frame::color::listText,
                                                       .frame = frame::color::listFrame,
@@ -126,11 +128,12 @@ class AreaBrowser {
     const std::vector<data::AreaRecord> before = data::areasAsRead();
     data::reopenAreaList();
     platform::clearPendingIo();  // a list that cannot be read shows empty; the next command tells why
-    frame::BrowseState& state = frame::browseState();
+    frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
-      if (const auto at = data::locateArea(data::areasAsRead(), current - 1, before[current - 1]))
-        state.currentArea = static_cast<std::uint16_t>(*at + 1);
+      const unsigned index = data::AreaNumber::fromNumber(current).index();
+      if (const auto at = data::locateArea(data::areasAsRead(), index, before[index]))
+        state.currentArea = data::AreaNumber::fromIndex(*at).number();
     }
     const unsigned count = data::areaCount();
     if (state.currentArea > count) state.currentArea = static_cast<std::uint16_t>(count);
@@ -142,22 +145,22 @@ class AreaBrowser {
   // Runs the list from the current area; the list hands back the area it
   // left highlighted and its first row.
   int pick() {
-    frame::BrowseState& state = frame::browseState();
+    frame::BrowseState& state = run_.browse;
     list_.itemCount = data::areaCount();
     int current = state.currentArea;
-    int top = areaListTop();
+    int top = run_.areaListTop;
     const int command = list_.run(current, top);
     state.currentArea = static_cast<std::uint16_t>(current);
-    areaListTop() = static_cast<std::uint16_t>(top);
+    run_.areaListTop = static_cast<std::uint16_t>(top);
     return command;
   }
 
   void carryOut(int command) {
-    frame::BrowseState& state = frame::browseState();
+    frame::BrowseState& state = run_.browse;
     switch (command) {
       case kit::pick::select:
       case editCommand:
-        if (state.currentArea >= 1) editArea(state.currentArea);
+        if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
         break;
       case addCommand:
         if (data::areaCount() >= data::kMaxAreas) {
@@ -179,7 +182,7 @@ class AreaBrowser {
         enterFileLevel();
         break;
       case searchSpecCommand:
-        frame::askSearchText();
+        frame::askSearchText(run_);
         break;
       case searchDownCommand:
         search(board::SearchDirection::down);
@@ -206,11 +209,11 @@ class AreaBrowser {
   }
 
   void enterFileLevel() {
-    const std::uint16_t area = frame::browseState().currentArea;
-    if (area >= 1 && data::openFileList(area - 1u) && data::entryCount() >= 1) {
+    const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
+    if (run_.browse.currentArea >= 1 && data::openFileList(area.index()) && data::entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
-      files::fileBrowser(static_cast<std::uint16_t>(area - 1u));
+      files::fileBrowser(run_, area);
       data::closeFileList();
       restoreAfterFileLevel();
       return;
@@ -220,15 +223,16 @@ class AreaBrowser {
   }
 
   void search(board::SearchDirection direction) {
-    if (frame::refusedWithoutSearchText()) return;
-    const std::optional<board::FoundEntry> hit = searchAcrossAreas(direction);
+    if (frame::refusedWithoutSearchText(run_)) return;
+    const std::optional<board::FoundEntry> hit = searchAcrossAreas(run_, direction);
     if (!hit) return;
-    frame::BrowseState& state = frame::browseState();
+    frame::BrowseState& state = run_.browse;
     // The search has made the found area current; the file level opens on
     // the found entry.
     state.filePos(state.currentArea) = hit->entry;
-    if (data::openFileList(state.currentArea - 1u)) {
-      files::fileBrowser(static_cast<std::uint16_t>(state.currentArea - 1u));
+    const data::AreaNumber found = data::AreaNumber::fromNumber(state.currentArea);
+    if (data::openFileList(found.index())) {
+      files::fileBrowser(run_, found);
       data::closeFileList();
     }
     restoreAfterFileLevel();
@@ -242,6 +246,7 @@ class AreaBrowser {
     frame::drawHintLine(1);
   }
 
+  frame::RunContext& run_;
   kit::Window listWindow_;
   bool changeSignalled_ = false;  // the list is to end with listChangedCommand
   kit::PickList list_;
@@ -251,16 +256,11 @@ class AreaBrowser {
 
 kit::Rect areaListRect(int rows) { return {17, 3, 64, rows - 16}; }
 
-std::uint16_t& areaListTop() {
-  static std::uint16_t top = 1;
-  return top;
-}
-
-void areaBrowser() {
+void areaBrowser(frame::RunContext& run) {
   // The browser, with its list window, stays after it returns: the list is
   // one of the windows shutdown() takes off the screen.
   static std::unique_ptr<AreaBrowser> browser;
-  browser = std::make_unique<AreaBrowser>();
+  browser = std::make_unique<AreaBrowser>(run);
   browser->run();
 }
 

@@ -1,8 +1,8 @@
 // The area level: the list of the board's file areas with the panel of the
 // highlighted area, and the one-key commands on areas.
 //
-//   areaBrowser();   // returns when "Leave KAV Now (Y/N)?" is answered Y;
-//                    // its list stays on screen for shutdown() to take off
+//   areaBrowser(run);  // returns when "Leave KAV Now (Y/N)?" is answered Y;
+//                      // its list stays on screen for shutdown() to take off
 //
 // The list lies in areaListWindow (17, 3, 64, H-16; "[ Directory Listing ]";
 // inside 1Fh, frame 1Bh, header 70h; the highlight 3Fh), the panel in
@@ -17,17 +17,14 @@
 
 #include <cstdint>
 
+#include "frame/run_context.h"
 #include "kit/screen.h"
 
 namespace kav::areas {
 
 kit::Rect areaListRect(int rows);
 
-void areaBrowser();
-
-// The area shown on the list's first row; kept from one list interaction to
-// the next for the whole run.
-std::uint16_t& areaListTop();
+void areaBrowser(frame::RunContext& run);
 
 // The messages of the area level's refusals.
 // The refusal's text is fixed as the board's operators know it; it names the

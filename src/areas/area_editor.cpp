@@ -170,9 +170,9 @@ class AreaEditor {
 
 }  // namespace
 
-void editArea(std::uint16_t area) {
-  if (area == 0) return;
-  const unsigned index = area - 1u;
+void editArea(frame::RunContext& run, data::AreaNumber area) {
+  if (area.number() == 0) return;  // no area highlighted
+  const unsigned index = area.index();
   data::AreaRecord record{};
   if (!data::shownArea(index, record)) {
     frame::showError("Cannot read area #" + std::to_string(index) + ": " + board::takeFailureWords() + ".");
@@ -184,7 +184,7 @@ void editArea(std::uint16_t area) {
   frame::writePanelValue(panel, 4, 11 + board::kPathFieldWidth, kWidestPathValue - static_cast<int>(board::kPathFieldWidth), "");
 
   AreaEditor editor(index, record);
-  frame::BrowseState& state = frame::browseState();
+  frame::BrowseState& state = run.browse;
   state.lastEditField = editor.run(state.lastEditField);
 }
 

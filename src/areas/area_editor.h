@@ -23,7 +23,7 @@
 //   Alt-B      save, switch the beep on or off, and go on editing from the
 //              field this opening started in
 //
-// The editor opens in the field it was last left in (browseState()
+// The editor opens in the field it was last left in (run.browse
 // .lastEditField).  A field left as it was shown saves its stored value,
 // also one the field cannot show whole (a max of 10000, a name without its
 // NUL, a DAR of several bits).  Saving (areas/area_record_edit.h) writes the record in
@@ -36,9 +36,12 @@
 
 #include <cstdint>
 
+#include "data/area_number.h"
+#include "frame/run_context.h"
+
 namespace kav::areas {
 
-// Edits area `area` (one-based: record area - 1 of DIRS.DAT).
-void editArea(std::uint16_t area);
+// Edits area `area` of DIRS.DAT.
+void editArea(frame::RunContext& run, data::AreaNumber area);
 
 }  // namespace kav::areas

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "board/area_fields.h"
+#include "data/area_number.h"
 #include "frame/area_pick_line.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
@@ -66,7 +67,7 @@ void drawAreaPanel(int item) {
     return;
   }
   data::AreaRecord area;
-  frame::readAreaKeepingPosition(static_cast<unsigned>(item - 1), area);
+  frame::readAreaKeepingPosition(data::AreaNumber::fromNumber(static_cast<unsigned>(item)).index(), area);
   writeText(name, data::fieldText(area.name));
   writeText(fileName, data::fieldText(area.fileName));
   writeText(path, areaPathShown(data::fieldText(area.path)));

@@ -2,7 +2,6 @@
 
 #include "board/file_search.h"
 #include "data/area_list.h"
-#include "frame/area_state.h"
 #include "frame/escape_watch.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -10,7 +9,7 @@
 
 namespace kav::areas {
 
-std::optional<board::FoundEntry> searchAcrossAreas(board::SearchDirection direction) {
+std::optional<board::FoundEntry> searchAcrossAreas(frame::RunContext& run, board::SearchDirection direction) {
   // Keys typed while the search runs reach the screen after it (the found
   // list, or the area list) once the watch ends.
   frame::EscapeWatch esc;
@@ -24,7 +23,7 @@ std::optional<board::FoundEntry> searchAcrossAreas(board::SearchDirection direct
   hooks.finished = [] { frame::messageWindow().erase(); };
   hooks.notFound = [](const Text& text) { frame::showError(text); };
   hooks.interrupted = [&] { return stopped = esc.pressed(); };
-  frame::BrowseState& state = frame::browseState();
+  frame::BrowseState& state = run.browse;
   const std::optional<board::FoundEntry> hit =
       board::searchFiles(state.searchSpec, state.searchStart(data::areaCount()), direction, hooks);
   if (hit) state.searchFound(*hit);

@@ -1,7 +1,7 @@
 // The search across areas as the area level runs it ([ and ]): the engine
 // (file_search.h) with its messages on the screen.
 //
-//   std::optional<FoundEntry> hit = searchAcrossAreas(SearchDirection::down);
+//   std::optional<FoundEntry> hit = searchAcrossAreas(run, SearchDirection::down);
 //
 // While it goes, "Scanning <area> #<n>..." under the title "Searching" for
 // each area it visits; nothing found: "<search text> not found!" as an error.  Esc
@@ -12,14 +12,15 @@
 #include <optional>
 
 #include "board/file_search.h"
+#include "frame/run_context.h"
 
 namespace kav::areas {
 
-// Searches for browseState().searchSpec from the current area's remembered
+// Searches for run.browse.searchSpec from the current area's remembered
 // entry on.  A hit makes the found area current (its remembered entry the
 // found one) and gives where it is; nothing found, or a search stopped by
 // Esc, gives no position.
-std::optional<board::FoundEntry> searchAcrossAreas(board::SearchDirection direction);
+std::optional<board::FoundEntry> searchAcrossAreas(frame::RunContext& run, board::SearchDirection direction);
 
 inline constexpr const char* kSearchStopped = "Search stopped by Esc.";
 

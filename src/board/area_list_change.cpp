@@ -7,6 +7,7 @@
 #include <set>
 
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/bbs_config.h"
 #include "data/file_record.h"
 #include "data/list_layout.h"
@@ -211,11 +212,11 @@ AreaChange insertNewArea(unsigned after) {
 
   // The new area goes after the highlighted one wherever the board's
   // software moved it meanwhile (first on a list that had none).
-  const AtArea placed = rewriteAtArea(after == 0 ? nullptr : &highlighted, after == 0 ? 0 : after - 1, [&](unsigned at) {
+  const AtArea placed = rewriteAtArea(after == 0 ? nullptr : &highlighted, after == 0 ? 0 : data::AreaNumber::fromNumber(after).index(), [&](unsigned at) {
     return data::replaceAreaList(
         [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
           out.write(area);
-          if (after > 0 && number == at + 1) out.write(fresh);
+          if (after > 0 && number == data::AreaNumber::fromIndex(at).number()) out.write(fresh);
         },
         [&](data::AreaListWriter& out) {
           if (after == 0) out.write(fresh);
@@ -246,7 +247,7 @@ AreaChange insertNewArea(unsigned after) {
 std::vector<unsigned> areasSharingFiles(unsigned number) {
   std::vector<unsigned> sharing;
   data::AreaRecord area;
-  if (number == 0 || !data::readArea(number - 1, area, OnError::lenient)) return sharing;
+  if (number == 0 || !data::readArea(data::AreaNumber::fromNumber(number).index(), area, OnError::lenient)) return sharing;
   const Text name = platform::upCase(data::fieldText(area.fileName));
   const unsigned count = recordsInList();
   for (unsigned other = 1; other <= count; ++other) {
@@ -254,7 +255,7 @@ std::vector<unsigned> areasSharingFiles(unsigned number) {
     // An area that cannot be read may share the files: it counts, so that
     // the operator is asked before they go.
     data::AreaRecord candidate;
-    if (!data::readArea(other - 1, candidate, OnError::lenient) || platform::upCase(data::fieldText(candidate.fileName)) == name) {
+    if (!data::readArea(data::AreaNumber::fromNumber(other).index(), candidate, OnError::lenient) || platform::upCase(data::fieldText(candidate.fileName)) == name) {
       sharing.push_back(other);
     }
   }
@@ -266,7 +267,7 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
   // software may have added or dropped areas since.
   data::AreaRecord shown;
-  if (number == 0 || !data::shownArea(number - 1, shown)) {
+  if (number == 0 || !data::shownArea(data::AreaNumber::fromNumber(number).index(), shown)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
     return change;
   }
@@ -274,11 +275,11 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
   const unsigned sharedBefore = std::max(areasNaming(data::areasAsRead(), data::fieldText(shown.fileName)), 1u) - 1;
   data::AreaRecord removed;
   bool found = false;
-  const AtArea placed = rewriteAtArea(&shown, number - 1, [&](unsigned at) {
+  const AtArea placed = rewriteAtArea(&shown, data::AreaNumber::fromNumber(number).index(), [&](unsigned at) {
     found = false;
     return data::replaceAreaList(
         [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
-          if (n == at + 1) {
+          if (n == data::AreaNumber::fromIndex(at).number()) {
             removed = area;
             found = true;
           } else {

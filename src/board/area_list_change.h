@@ -1,7 +1,7 @@
 // Inserting and removing areas: the area list rewritten through the data
 // layer's crash-safe replacement, and the files that belong to the area.
 //
-//   AreaChange c = insertNewArea(browseState().currentArea);
+//   AreaChange c = insertNewArea(run.browse.currentArea);
 //   if (c.done) ++currentArea;            // the new area follows it
 //   if (!c.problem.empty()) ...tell the operator...
 //

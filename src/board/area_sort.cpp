@@ -6,6 +6,7 @@
 
 #include "board/list_append.h"
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/file_list.h"
 #include "platform/file_watch.h"
 
@@ -274,7 +275,7 @@ AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& 
   // first opened): its file may have been replaced under the open handle.
   const bool reopen = data::currentListFile.isOpen();
   if (reopen) data::currentListFile.close(OnError::lenient);
-  const AreaSortResult result = sortList(data::fileListPath(areaNumber - 1u), mode, allocator);
+  const AreaSortResult result = sortList(data::fileListPath(data::AreaNumber::fromNumber(areaNumber).index()), mode, allocator);
   if (reopen) data::listOpen = platform::fileExists(data::currentListPath) && data::reopenFileList(OnError::strict);
   return result;
 }
@@ -284,7 +285,7 @@ SortAllResult sortAllAreas(SortMode mode, const std::function<bool(const SortAll
   SortAllResult all;
   const std::uint16_t areas = data::areaCount();
   for (std::uint16_t area = 1; area <= areas; ++area) {
-    if (progress && !progress(SortAllStep{area, areas, data::areaTitle(area - 1u)})) {
+    if (progress && !progress(SortAllStep{area, areas, data::areaTitle(data::AreaNumber::fromNumber(area).index())})) {
       all.interrupted = true;
       break;
     }

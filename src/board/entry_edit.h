@@ -12,14 +12,14 @@
 // after the list has been rewritten: when the rewrite fails, the list, the
 // files and the credits are all as they were.
 //
-//   EditResult r = insertFileEntry(tagTable, current);       // key a
+//   EditResult r = insertFileEntry(tags, current);           // key a
 //   if (r.status == EditStatus::done) current = r.currentEntry;
 //
 //   RemovalOptions o;                                         // key d
 //   o.interactive = true;
 //   o.deleteFromDisk = askYesNo("Verify", "Delete " + name + " in DOS too (Y/N)?");
 //   o.confirmCredit = [](const FileRecord&) { return askYesNo("Verify", "Remove credit too (Y/N)?"); };
-//   EditResult r = removeFileEntry(area, tagTable, current, o);
+//   EditResult r = removeFileEntry(area, tags, current, o);
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "board/list_follow.h"
 #include "board/list_rewrite.h"
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/entry_identity.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
@@ -295,7 +296,7 @@ bool removeFromSource(MoveSummary& summary, const std::vector<Moving>& moving, s
                       TagTable& tags) {
   std::vector<std::uint32_t> numbers;
   for (const Moving& m : moving) numbers.push_back(m.move->entry);
-  const EditResult removal = removeFileEntries(sourceArea - 1u, tags, numbers, summary.currentEntry, RemovalOptions{});
+  const EditResult removal = removeFileEntries(data::AreaNumber::fromNumber(sourceArea).index(), tags, numbers, summary.currentEntry, RemovalOptions{});
   if (!numbers.empty() && !removal.rewrite.changedList()) {
     // The board's software took an entry away meanwhile: told as listed
     // in both, with the source's file kept.
@@ -354,9 +355,10 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
   if (refuseDestination(summary, sourceArea, destinationArea)) return summary;
   readSourceAfresh(summary, tags);
 
-  const MoveDirectories directories{moveDirectory(sourceArea - 1u), moveDirectory(destinationArea - 1u)};
+  const MoveDirectories directories{moveDirectory(data::AreaNumber::fromNumber(sourceArea).index()),
+                                    moveDirectory(data::AreaNumber::fromNumber(destinationArea).index())};
   if (refuseUnreachable(summary, directories)) return summary;
-  const Text destinationList = data::fileListPath(destinationArea - 1u);
+  const Text destinationList = data::fileListPath(data::AreaNumber::fromNumber(destinationArea).index());
   const ListShape destination = inspectList(destinationList);
   const PendingGuard pending;
   if (refuseReadOnly(summary, destinationList, destination)) return summary;

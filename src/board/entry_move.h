@@ -1,11 +1,11 @@
 // Moving file entries from one area to another: the list record, the file
 // in the area's directory and the extended description go together.
 //
-//   MoveSummary s = moveEntry(currentArea, current, destinationArea, tagTable);
+//   MoveSummary s = moveEntry(currentArea, current, destinationArea, tags);
 //   for (const EntryMove& m : s.entries)
 //     if (!m.errorMessage().empty()) showError(m.errorMessage());
 //   current = s.currentEntry;
-//   MoveSummary b = moveTaggedEntries(currentArea, destinationArea, tagTable, current, progress);
+//   MoveSummary b = moveTaggedEntries(currentArea, destinationArea, tags, current, progress);
 //
 // Areas are numbered from 1 (like currentArea); the source area's list must
 // be the current list (data/file_list.h), and it is the current list again,

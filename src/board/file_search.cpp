@@ -8,6 +8,7 @@
 
 #include "board/spec_matcher.h"
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/file_list.h"
 #include "data/file_record.h"
 #include "platform/clock.h"
@@ -77,7 +78,7 @@ class Poll {
 // list is read in blocks from the header on (a block of the header's
 // neighbours costs no more than the header alone).
 VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, char* block, std::uint32_t& hit) {
-  const Text path = data::fileListPath(visit.area - 1u);
+  const Text path = data::fileListPath(data::AreaNumber::fromNumber(visit.area).index());
   if (!platform::fileExists(path)) return VisitEnd::nothing;
   // A list whose record size cannot be told is read as the file level
   // shows it: reading changes nothing.
@@ -139,7 +140,7 @@ std::optional<FoundEntry> searchFiles(const Text& wanted, SearchStart from, Sear
         finish();
         return std::nullopt;
       }
-      if (hooks.progress) hooks.progress("Scanning " + data::areaTitle(visit.area - 1u) + "...");
+      if (hooks.progress) hooks.progress("Scanning " + data::areaTitle(data::AreaNumber::fromNumber(visit.area).index()) + "...");
       std::uint32_t entry = 0;
       const VisitEnd end = examine(visit, matcher, poll, block.get(), entry);
       if (end == VisitEnd::stopped) {

@@ -6,7 +6,7 @@
 // again, every tag moves with its entry (a tagged entry that is gone loses
 // its tag) and the highlight stays on its entry (data/entry_identity.h).
 //
-//   if (followListOnDisk(tagTable, current).changed) ...redraw list, title, panel...
+//   if (followListOnDisk(tags, current).changed) ...redraw list, title, panel...
 #pragma once
 
 #include <cstdint>

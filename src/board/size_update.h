@@ -20,7 +20,7 @@
 // batch forms through the progress callback.
 //
 //   SizeUpdate u = updateEntrySize(area, current);                  // z
-//   SizeSummary s = updateTaggedSizes(area, tagTable, onEach);      // Alt-Z
+//   SizeSummary s = updateTaggedSizes(area, tags, onEach);          // Alt-Z
 //   SizeSummary all = updateAllAreaSizes(onEach);                   // area level z
 #pragma once
 

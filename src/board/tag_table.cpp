@@ -4,8 +4,6 @@
 
 namespace kav::board {
 
-TagTable tagTable;
-
 bool TagTable::set(std::uint32_t entry, bool on) {
   if (!hasFlag(entry)) return false;
   flags_[entry] = on ? 1 : 0;

@@ -9,7 +9,7 @@
 // operation ignores them, touches nothing outside the table, and says so
 // through its result, so the file browser can tell the operator.
 //
-//   TagTable& tags = tagTable;            // the program's one table
+//   TagTable& tags = run.tags;            // the run's one table (frame/run_context.h)
 //   tags.clearAll();                      // on entering an area
 //   tags.tag(3);                          // true: entry 3 has a flag
 //   tags.shiftForInsertAfter(1);          // entry 3's tag is now on 4
@@ -68,8 +68,5 @@ class TagTable {
   // Index 0 is never used, so that entry i is flags_[i].
   std::array<std::uint8_t, kLastTaggable + 1> flags_{};
 };
-
-// The tag table of the file level, for the whole run.
-extern TagTable tagTable;
 
 }  // namespace kav::board

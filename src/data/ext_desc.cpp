@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "data/area_number.h"
 #include "data/ext_file.h"
 #include "data/file_list.h"
 #include "platform/dos_path.h"
@@ -151,7 +152,7 @@ bool sameFile(const Text& a, const Text& b) {
 
 Text extDescPath(unsigned areaNumber) {
   assert(areaNumber >= 1);
-  Text path = fileListPath(areaNumber - 1);
+  Text path = fileListPath(AreaNumber::fromNumber(areaNumber).index());
   path.replace(path.size() - 3, 3, "EXT");
   return path;
 }

@@ -13,7 +13,6 @@
 
 namespace kav::extdesc {
 
-ExtEditStatus extEditStatus = ExtEditStatus::nothing;
 
 namespace {
 
@@ -111,7 +110,7 @@ std::optional<std::string> runEditor(const DescriptionWindow& window, std::strin
   return std::string(editedText(buffer));
 }
 
-void editExisting(unsigned area, std::uint32_t record) {
+ExtEditStatus editExisting(unsigned area, std::uint32_t record) {
   const std::string_view found = data::descState.foundText();
   DescriptionWindow window;
   // The description is there: the flag says so, whatever follows.
@@ -119,45 +118,44 @@ void editExisting(unsigned area, std::uint32_t record) {
   if (auto reason = readOnlyReason(data::descState.foundLength, found)) {
     window.writeBottomLine(*reason);
     viewText(window.textArea(), found, kTextAttr, kControlAttr);
-    return;
+    return ExtEditStatus::nothing;
   }
   const std::optional<std::string> edited = runEditor(window, found);
-  if (!edited) return;
+  if (!edited) return ExtEditStatus::nothing;
   if (edited->empty()) {
     const data::ExtDescResult r = data::removeExtDesc(area, record);
-    if (r == data::ExtDescResult::done) extEditStatus = ExtEditStatus::removed;
     tellUnstored(r);
-  } else {
-    const data::ExtDescResult r = data::replaceExtDesc(area, record, *edited);
-    if (r == data::ExtDescResult::done) extEditStatus = ExtEditStatus::written;
-    tellUnstored(r);
+    return r == data::ExtDescResult::done ? ExtEditStatus::removed : ExtEditStatus::nothing;
   }
+  const data::ExtDescResult r = data::replaceExtDesc(area, record, *edited);
+  tellUnstored(r);
+  return r == data::ExtDescResult::done ? ExtEditStatus::written : ExtEditStatus::nothing;
 }
 
-void writeNew(unsigned area, std::uint32_t record) {
+ExtEditStatus writeNew(unsigned area, std::uint32_t record) {
   DescriptionWindow window;
   const std::optional<std::string> edited = runEditor(window, {});
-  if (!edited || edited->empty()) return;
+  if (!edited || edited->empty()) return ExtEditStatus::nothing;
   const data::ExtDescResult r = data::appendExtDesc(area, record, *edited);
-  if (r == data::ExtDescResult::done) {
-    data::setExtFlag(record, true);
-    extEditStatus = ExtEditStatus::written;
-  }
+  if (r == data::ExtDescResult::done) data::setExtFlag(record, true);
   tellUnstored(r);
+  return r == data::ExtDescResult::done ? ExtEditStatus::written : ExtEditStatus::nothing;
 }
 
 }  // namespace
 
-void editExtDesc(unsigned areaIndex, std::uint32_t entry) {
+ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry) {
   kit::memoKeys().unbind(platform::key::pgDn);
-  // The .EXT operations count areas from 1.
-  const unsigned area = areaIndex + 1;
-  if (data::findExtDesc(area, entry)) {
-    editExisting(area, entry);
+  // The .EXT operations take the area's number.
+  const unsigned number = area.number();
+  ExtEditStatus status = ExtEditStatus::nothing;
+  if (data::findExtDesc(number, entry)) {
+    status = editExisting(number, entry);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
-    writeNew(area, entry);
+    status = writeNew(number, entry);
   }
   kit::setCursorShape(platform::CursorShape::hidden);
+  return status;
 }
 
 }  // namespace kav::extdesc

@@ -17,16 +17,17 @@
 
 #include <cstdint>
 
+#include "data/area_number.h"
+
 namespace kav::extdesc {
 
-// What the editor did to the .EXT file, for the record editor, which sets
-// it to `nothing` before and after it uses the editor.
+// What the editor did to the .EXT file: the record editor's save sets or
+// clears the entry's flag by it.
 enum class ExtEditStatus : std::uint16_t { nothing = 0, written = 1, removed = 2 };
-extern ExtEditStatus extEditStatus;
 
 // Edits the extended description of entry `entry` of the current list, the
-// list of area record `areaIndex` (from 0), and stores it in the area's
-// .EXT file.
-void editExtDesc(unsigned areaIndex, std::uint32_t entry);
+// list of area `area`, and stores it in the area's .EXT file; says what it
+// stored.
+ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry);
 
 }  // namespace kav::extdesc

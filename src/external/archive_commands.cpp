@@ -15,8 +15,8 @@ namespace {
 enum class Template { list, comment };
 
 // True when the archiver ran and ended with 0.
-bool runArchiver(const Text& plainName, Template which) {
-  const EntryFile file = entryFileInCurrentArea(plainName);
+bool runArchiver(data::AreaNumber area, const Text& plainName, Template which) {
+  const EntryFile file = entryFileInArea(area, plainName);
   switch (file.access()) {
     case EntryAccess::missing: frame::showError(notPresentText(file.name)); return false;
     case EntryAccess::unreachable: frame::showError(file.unreachableText()); return false;
@@ -51,8 +51,12 @@ bool runArchiver(const Text& plainName, Template which) {
 
 }  // namespace
 
-bool peekIntoArchive(const Text& plainName) { return runArchiver(plainName, Template::list); }
+bool peekIntoArchive(data::AreaNumber area, const Text& plainName) {
+  return runArchiver(area, plainName, Template::list);
+}
 
-bool uncommentArchive(const Text& plainName) { return runArchiver(plainName, Template::comment); }
+bool uncommentArchive(data::AreaNumber area, const Text& plainName) {
+  return runArchiver(area, plainName, Template::comment);
+}
 
 }  // namespace kav::external

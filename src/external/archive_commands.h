@@ -14,13 +14,14 @@
 // command tail, until the operator leaves it.
 #pragma once
 
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::external {
 
-// Both: true when the archiver ran and ended with 0 (for c: the archive
-// was rewritten without its comment).
-bool peekIntoArchive(const Text& plainName);
-bool uncommentArchive(const Text& plainName);
+// Both work on file `plainName` of area `area`; true when the archiver ran
+// and ended with 0 (for c: the archive was rewritten without its comment).
+bool peekIntoArchive(data::AreaNumber area, const Text& plainName);
+bool uncommentArchive(data::AreaNumber area, const Text& plainName);
 
 }  // namespace kav::external

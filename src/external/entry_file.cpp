@@ -4,7 +4,6 @@
 
 #include "data/file_list.h"
 #include "external/child_command.h"
-#include "frame/area_state.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -36,9 +35,8 @@ Text EntryFile::commandLinePath() const {
 
 Text EntryFile::unsafeText() const { return unsafeNameText(isCommandLineSafe(name) ? fullPath : name); }
 
-EntryFile entryFileInCurrentArea(const Text& plainName) {
-  const unsigned area = std::max<unsigned>(frame::browseState().currentArea, 1) - 1;
-  return {plainName, platform::joinPlainName(data::areaDirectory(area), plainName)};
+EntryFile entryFileInArea(data::AreaNumber area, const Text& plainName) {
+  return {plainName, platform::joinPlainName(data::areaDirectory(area.index()), plainName)};
 }
 
 Text notPresentText(const Text& name) { return name + " not physically present!"; }

@@ -14,6 +14,7 @@
 // unchanged as one argument is refused (unsafeName).
 #pragma once
 
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::external {
@@ -44,7 +45,8 @@ struct EntryFile {
   Text unsafeText() const;
 };
 
-EntryFile entryFileInCurrentArea(const Text& plainName);
+// The file `plainName` in the directory of area `area`.
+EntryFile entryFileInArea(data::AreaNumber area, const Text& plainName);
 
 // True when `name` reaches a program's command line unchanged.
 bool isCommandLineSafe(const Text& name);

@@ -56,14 +56,14 @@ Text notScannedText(const Text& plainName, const ScanReport& report) {
 
 }  // namespace
 
-void virusScanFile(const Text& plainName) {
-  const EntryFile file = entryFileInCurrentArea(plainName);
+void virusScanFile(data::AreaNumber area, const Text& plainName) {
+  const EntryFile file = entryFileInArea(area, plainName);
   switch (file.access()) {
     case EntryAccess::missing: frame::showError("File not physically present!"); return;
     case EntryAccess::unreachable: frame::showError(file.unreachableText()); return;
     default: break;
   }
-  const ScanReport report = scanEntryFile(plainName, false);
+  const ScanReport report = scanEntryFile(area, plainName, false);
   switch (report.outcome) {
     case ScanOutcome::virusFound: tell("Virus Alert!", plainName); return;
     case ScanOutcome::clean: tell("Safe!", "No Virus Found."); return;
@@ -75,7 +75,7 @@ void virusScanFile(const Text& plainName) {
   }
 }
 
-void uncommentTagged(const std::vector<Text>& plainNames, const std::function<void(std::size_t)>& removed) {
+void uncommentTagged(data::AreaNumber area, const std::vector<Text>& plainNames, const std::function<void(std::size_t)>& removed) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   if (plainNames.empty()) {
@@ -83,10 +83,10 @@ void uncommentTagged(const std::vector<Text>& plainNames, const std::function<vo
     return;
   }
   for (std::size_t i = 0; i < plainNames.size(); ++i)
-    if (uncommentArchive(plainNames[i]) && removed) removed(i);
+    if (uncommentArchive(area, plainNames[i]) && removed) removed(i);
 }
 
-void virusScanTagged(const std::vector<Text>& plainNames) {
+void virusScanTagged(data::AreaNumber area, const std::vector<Text>& plainNames) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   if (plainNames.empty()) {
@@ -96,7 +96,7 @@ void virusScanTagged(const std::vector<Text>& plainNames) {
   std::vector<Text> alerts, notScanned, missing, unreachable;
   bool anyClean = false;
   for (const Text& name : plainNames) {
-    switch (scanEntryFile(name, true).outcome) {
+    switch (scanEntryFile(area, name, true).outcome) {
       case ScanOutcome::clean: anyClean = true; break;
       case ScanOutcome::virusFound: alerts.push_back(name); break;
       case ScanOutcome::missing: missing.push_back(name); break;
@@ -111,7 +111,7 @@ void virusScanTagged(const std::vector<Text>& plainNames) {
   tellNames("Not Physically Present!", missing);
   // Every name is in the one directory: its drive is told once.
   if (!unreachable.empty()) {
-    tell("Not Scanned!", entryFileInCurrentArea(unreachable.front()).unreachableText());
+    tell("Not Scanned!", entryFileInArea(area, unreachable.front()).unreachableText());
     tellNames("Not Scanned!", unreachable);
   }
   if (anyClean && alerts.empty() && notScanned.empty()) tell("Safe!", "No Virus Found.");

@@ -1,11 +1,12 @@
 // The file level's scan and batch archive commands, as its keys run them.
 //
-//   virusScanFile(name);         // v: scan, then the verdict, one key
-//   uncommentTagged(names);      // Alt-C: c for each tagged entry
-//   virusScanTagged(names);      // Alt-V: v for each, then one summary
+//   virusScanFile(area, name);         // v: scan, then the verdict, one key
+//   uncommentTagged(area, names);      // Alt-C: c for each tagged entry
+//   virusScanTagged(area, names);      // Alt-V: v for each, then one summary
 //
 // Names are the entries' plain file names, in list order (the file browser
-// collects them from the tag table).
+// collects them from the tag table), of files in the directory of area
+// `area`.
 //
 // v shows "Virus Alert!" with the file's name when the scanner ended with
 // return code 1, "Safe!" / "No Virus Found." when it ended with 0, and
@@ -26,15 +27,16 @@
 #include <functional>
 #include <vector>
 
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::external {
 
-void virusScanFile(const Text& plainName);
+void virusScanFile(data::AreaNumber area, const Text& plainName);
 // `removed`, when given, is called with the index of each name whose
 // archiver ran and ended with 0: the comment is gone, the file's size new.
-void uncommentTagged(const std::vector<Text>& plainNames,
+void uncommentTagged(data::AreaNumber area, const std::vector<Text>& plainNames,
                      const std::function<void(std::size_t)>& removed = {});
-void virusScanTagged(const std::vector<Text>& plainNames);
+void virusScanTagged(data::AreaNumber area, const std::vector<Text>& plainNames);
 
 }  // namespace kav::external

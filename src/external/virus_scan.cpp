@@ -30,8 +30,8 @@ ScanReport judge(const LaunchResult& scanner, bool unpackedWhole) {
 
 }  // namespace
 
-ScanReport scanEntryFile(const Text& plainName, bool quiet) {
-  const EntryFile file = entryFileInCurrentArea(plainName);
+ScanReport scanEntryFile(data::AreaNumber area, const Text& plainName, bool quiet) {
+  const EntryFile file = entryFileInArea(area, plainName);
   switch (file.access()) {
     case EntryAccess::missing:
       if (!quiet) frame::showError(notPresentText(file.name));
@@ -63,6 +63,8 @@ ScanReport scanEntryFile(const Text& plainName, bool quiet) {
   return judge(frame.run({scanner, file.commandLinePath() + kScannerOptions}), true);
 }
 
-std::uint16_t virusScan(const Text& plainName, bool quiet) { return scanEntryFile(plainName, quiet).verdict; }
+std::uint16_t virusScan(data::AreaNumber area, const Text& plainName, bool quiet) {
+  return scanEntryFile(area, plainName, quiet).verdict;
+}
 
 }  // namespace kav::external

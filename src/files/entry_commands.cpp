@@ -24,14 +24,14 @@ DosError startCreditProgram(const Text& program, const Text& commandTail) {
   return external::runDirect(program, commandTail).status;
 }
 
-board::EditResult addFileEntry(std::uint16_t& current) {
+board::EditResult addFileEntry(board::TagTable& tags, std::uint16_t& current) {
   if (data::entryCount() > board::kMaxCountForAdding) {
     board::EditResult full{board::EditStatus::listFull, {}, {}, current};
     frame::tellError(board::describe(full));
     return full;
   }
   frame::showWorking("Adding a new file record...");
-  board::EditResult result = board::insertFileEntry(board::tagTable, current);
+  board::EditResult result = board::insertFileEntry(tags, current);
   removeMessage();
   if (result.status == board::EditStatus::done) {
     current = static_cast<std::uint16_t>(result.currentEntry);
@@ -42,7 +42,7 @@ board::EditResult addFileEntry(std::uint16_t& current) {
   return result;
 }
 
-board::EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uint16_t& current) {
+board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, bool interactive, std::uint16_t& current) {
   // The entries as kav shows them: the board's software may have changed
   // the file meanwhile, and the rewrite finds the chosen one there.
   const std::size_t shown = data::entriesAsRead().size();
@@ -60,7 +60,7 @@ board::EditResult deleteFileEntry(unsigned areaIndex, bool interactive, std::uin
     options.startCredit = startCreditProgram;
     frame::showWorking("Deleting record for file '" + name + "'...");
   }
-  board::EditResult result = removeFileEntry(areaIndex, board::tagTable, current, options);
+  board::EditResult result = removeFileEntry(area.index(), tags, current, options);
   if (interactive) removeMessage();
   if (result.status == board::EditStatus::done) current = static_cast<std::uint16_t>(result.currentEntry);
   frame::tellError(board::describe(result));
@@ -80,8 +80,8 @@ Text sizeSummaryWords(const board::SizeSummary& s) {
   return words;
 }
 
-board::SizeUpdate updateFileSize(unsigned areaIndex, bool batch, std::uint32_t entry) {
-  const board::SizeUpdate update = board::updateEntrySize(areaIndex, entry);
+board::SizeUpdate updateFileSize(data::AreaNumber area, bool batch, std::uint32_t entry) {
+  const board::SizeUpdate update = board::updateEntrySize(area.index(), entry);
   const bool measured = update.outcome == board::SizeOutcome::updated || update.outcome == board::SizeOutcome::notThere;
   if (!batch && !measured) {
     // The record was left as it was; the reason must be readable.

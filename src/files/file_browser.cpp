@@ -18,7 +18,7 @@
 #include "files/outside_commands.h"
 #include "files/sort_area.h"
 #include "files/tag_commands.h"
-#include "frame/area_state.h"
+#include "frame/run_context.h"
 #include "frame/colors.h"
 #include "frame/key_hand_offs.h"
 #include "frame/messages.h"
@@ -97,11 +97,13 @@ int entriesToShow() { return static_cast<int>(board::reachableEntries()); }
 
 class FileBrowser {
  public:
-  explicit FileBrowser(std::uint16_t areaRecord)
-      : area_(areaRecord),
-        current_(frame::browseState().filePos(static_cast<std::uint16_t>(areaRecord + 1u))),
+  FileBrowser(frame::RunContext& run, data::AreaNumber area)
+      : area_(area),
+        current_(run.browse.filePos(area.number())),
+        run_(run),
+        tags_(run.tags),
         list_(frame::fileListWindow()) {
-    list_.lineText = [](int item) { return drawFileLine(static_cast<std::uint32_t>(item)); };
+    list_.lineText = [this](int item) { return drawFileLine(tags_, static_cast<std::uint32_t>(item)); };
     list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
     list_.keys = fileLevelKeys();
   }
@@ -125,7 +127,7 @@ class FileBrowser {
  private:
   void enter() {
     drawFileInfoFrame();
-    board::tagTable.clearAll();
+    tags_.clearAll();
     frame::drawHintLine(2);
     // The remembered position follows every move of the highlight.
     list_.onMove = [this](int item) {
@@ -156,10 +158,10 @@ class FileBrowser {
   int pick() {
     list_.itemCount = entriesToShow();
     int current = current_;
-    int top = fileListTop();
+    int top = run_.fileListTop;
     const int command = list_.run(current, top);
     current_ = static_cast<std::uint16_t>(current);
-    fileListTop() = static_cast<std::uint16_t>(top);
+    run_.fileListTop = static_cast<std::uint16_t>(top);
     return command;
   }
 
@@ -168,7 +170,7 @@ class FileBrowser {
   void followDisk() {
     changeSignalled_ = false;
     std::uint32_t current = current_;
-    const board::ListFollowed followed = board::followListOnDisk(board::tagTable, current);
+    const board::ListFollowed followed = board::followListOnDisk(tags_, current);
     if (!followed.changed) return;
     current_ = static_cast<std::uint16_t>(std::max<std::uint32_t>(current, 1));
     redrawAfterListChange();
@@ -193,15 +195,15 @@ class FileBrowser {
     if (summary.empty()) return;
     list_.itemCount = entriesToShow();
     int current = current_;
-    int top = fileListTop();
+    int top = run_.fileListTop;
     list_.show(current, top);
     current_ = static_cast<std::uint16_t>(std::max(current, 0));
-    fileListTop() = static_cast<std::uint16_t>(top);
+    run_.fileListTop = static_cast<std::uint16_t>(top);
     frame::tellDone("Done", summary);
   }
 
   void searchFromAreaLevel(char key) {
-    if (frame::refusedWithoutSearchText()) return;
+    if (frame::refusedWithoutSearchText(run_)) return;
     frame::handOffSearchToAreaLevel(key);
   }
 
@@ -228,30 +230,30 @@ class FileBrowser {
     switch (command) {
       case kit::pick::select:
       case editCommand:
-        editFileEntry(area_, current_);
+        editFileEntry(run_, area_, current_);
         drawFileListTitle(area_);  // another program's version may have been taken in
         break;
       case addCommand:
-        addFileEntry(current_);
+        addFileEntry(tags_, current_);
         drawFileListTitle(area_);
         break;
       case deleteCommand:
         if (frame::askYesNo("Verify", "Remove This File?")) {
-          deleteFileEntry(area_, true, current_);
+          deleteFileEntry(tags_, area_, true, current_);
           redrawAfterListChange();
         }
         break;
       case sizeCommand: updateFileSize(area_, false, current_); break;
-      case tagCommand: tagEntry(current_); break;
-      case untagCommand: untagEntry(current_); break;
-      case tagAllCommand: tagAllEntries(); break;
-      case untagAllCommand: untagAllEntries(); break;
+      case tagCommand: tagEntry(tags_, current_); break;
+      case untagCommand: untagEntry(tags_, current_); break;
+      case tagAllCommand: tagAllEntries(tags_); break;
+      case untagAllCommand: untagAllEntries(tags_); break;
       case deleteTaggedCommand:
-        tellDoneOverTheList(deleteTaggedEntries(area_, current_));
+        tellDoneOverTheList(deleteTaggedEntries(tags_, area_, current_));
         break;
-      case sizeTaggedCommand: updateTaggedFileSizes(area_); break;
+      case sizeTaggedCommand: updateTaggedFileSizes(tags_, area_); break;
       case searchSpecCommand:
-        frame::askSearchText();
+        frame::askSearchText(run_);
         break;
       case searchDownCommand: searchFromAreaLevel('['); break;
       case searchUpCommand: searchFromAreaLevel(']'); break;
@@ -260,18 +262,18 @@ class FileBrowser {
         frame::fileListWindow().bringToTop();
         break;
       case moveCommand:
-        moveFile(area_, current_);
+        moveFile(tags_, area_, current_);
         redrawAfterListChange();
         break;
       case moveTaggedCommand:
-        tellDoneOverTheList(moveTaggedFiles(area_, current_));
+        tellDoneOverTheList(moveTaggedFiles(tags_, area_, current_));
         break;
       case sortCommand: {
         // The tags move with their entries; the highlight keeps its place.
         const std::vector<data::FileRecord> before = data::entriesAsRead();
         sortAreaCommand(area_);
         std::uint32_t place = current_;
-        board::followChangedList(board::tagTable, before, place);
+        board::followChangedList(tags_, before, place);
         drawFileListTitle(area_);  // another program's version may have been kept
         break;
       }
@@ -279,8 +281,8 @@ class FileBrowser {
       case uncommentCommand: uncommentEntry(area_, current_); break;
       case peekCommand: peekIntoEntry(area_, current_); break;
       case virusScanCommand: virusScanEntry(area_, current_); break;
-      case uncommentTaggedCommand: uncommentTaggedEntries(area_); break;
-      case virusScanTaggedCommand: virusScanTaggedEntries(area_); break;
+      case uncommentTaggedCommand: uncommentTaggedEntries(tags_, area_); break;
+      case virusScanTaggedCommand: virusScanTaggedEntries(tags_, area_); break;
       case importCommand:
         importNewFiles(area_);
         redrawAfterListChange();
@@ -289,21 +291,18 @@ class FileBrowser {
     }
   }
 
-  std::uint16_t area_;
+  data::AreaNumber area_;
   std::uint16_t& current_;  // the area's remembered position
+  frame::RunContext& run_;
+  board::TagTable& tags_;  // the open list's tags
   bool changeSignalled_ = false;  // the list is to end with listChangedCommand
   kit::PickList list_;
 };
 
 }  // namespace
 
-std::uint16_t& fileListTop() {
-  static std::uint16_t top = 1;
-  return top;
-}
-
-void fileBrowser(std::uint16_t areaRecord) {
-  FileBrowser browser(areaRecord);
+void fileBrowser(frame::RunContext& run, data::AreaNumber area) {
+  FileBrowser browser(run, area);
   browser.run();
 }
 

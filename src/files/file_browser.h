@@ -1,12 +1,12 @@
 // The file level: the entries of one area in a list with the information
 // panel of the highlighted entry, and the commands on them.
 //
-//   fileBrowser(area);   // the area level has opened the area's list
+//   fileBrowser(run, area);   // the area level has opened the area's list
 //
 // The list lies in fileListWindow with the title "[ File Listing: <area>,
 // <n> Records ]", the panel in fileInfoWindow; the hint line shows the file
 // level's words.  The highlighted entry is the area's remembered position
-// (areas/area_state.h), so an area reopens where it was left.  Command
+// (frame/area_state.h), so an area reopens where it was left.  Command
 // letters are lower case only:
 //
 //   Enter, e  edit the entry         a  add an entry after it
@@ -24,16 +24,15 @@
 
 #include <cstdint>
 
+#include "data/area_number.h"
+#include "frame/run_context.h"
+
 namespace kav::files {
 
 // Runs the file level on the current list file, which the area level has
-// opened for area record `areaRecord` (zero-based); returns on Esc or when
-// the list is gone or empty.  Takes the list and panel windows off the
-// screen before it returns.
-void fileBrowser(std::uint16_t areaRecord);
-
-// The entry on the list's first row: one value for all areas, kept for the
-// whole run.
-std::uint16_t& fileListTop();
+// opened for `area`; returns on Esc or when the list is gone or empty.  The
+// remembered position, the tags and the search text are `run`'s.  Takes the
+// list and panel windows off the screen before it returns.
+void fileBrowser(frame::RunContext& run, data::AreaNumber area);
 
 }  // namespace kav::files

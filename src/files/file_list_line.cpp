@@ -27,13 +27,13 @@ Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagg
   return line;
 }
 
-Text drawFileLine(std::uint32_t entry) {
+Text drawFileLine(const board::TagTable& tags, std::uint32_t entry) {
   data::FileRecord record;
   data::shownEntry(entry, record, OnError::strict);
-  return fileLineText(entry, record, board::tagTable.isTagged(entry));
+  return fileLineText(entry, record, tags.isTagged(entry));
 }
 
-void drawFileListTitle(unsigned areaIndex) {
+void drawFileListTitle(data::AreaNumber area) {
   kit::Window& window = frame::fileListWindow();
   window.writeCentered(0, Text(kTitleRule, static_cast<char>(kit::frame::horizontal)), kRuleAttr);
   // The count is of the entries listed; a header that counts otherwise
@@ -45,7 +45,7 @@ void drawFileListTitle(unsigned areaIndex) {
   Text count = std::to_string(listed) + " Records";
   if (counted > inFile) count += " (header: " + std::to_string(counted) + ")";
   if (counted < inFile) count += " (" + std::to_string(inFile) + " in the file)";
-  window.writeCentered(0, "[ File Listing: " + data::areaTitle(areaIndex) + ", " + count + " ]", kTitleAttr);
+  window.writeCentered(0, "[ File Listing: " + data::areaTitle(area.index()) + ", " + count + " ]", kTitleAttr);
 }
 
 }  // namespace kav::files

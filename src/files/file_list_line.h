@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "board/tag_table.h"
+#include "data/area_number.h"
 #include "data/file_record.h"
 #include "platform/text.h"
 
@@ -22,14 +24,14 @@ inline constexpr char kTagMark = '\x04';
 // The line of a record, marked or not.
 Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagged);
 
-// The line of entry `entry` of the current list, marked by the tag table.
-Text drawFileLine(std::uint32_t entry);
+// The line of entry `entry` of the current list, marked by `tags`.
+Text drawFileLine(const board::TagTable& tags, std::uint32_t entry);
 
 // The top frame line of fileListWindow: 72 double lines in 1Bh, centred,
 // then "[ File Listing: " + areaTitle + ", " + the entries listed + " Records ]",
 // with " (header: N)" before the "]" when the header counts N but the file
 // holds fewer entries, " (M in the file)" when it holds more than counted
 // centred on it in 70h.
-void drawFileListTitle(unsigned areaIndex);
+void drawFileListTitle(data::AreaNumber area);
 
 }  // namespace kav::files

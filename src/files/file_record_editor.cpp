@@ -14,12 +14,10 @@
 
 namespace kav::files {
 
-int lastFileEditField = 0;
 
 namespace {
 
 using F = FileEditField;
-using extdesc::extEditStatus;
 using extdesc::ExtEditStatus;
 
 // Alt-B, an extra exit command of the entry screen.
@@ -116,14 +114,14 @@ bool leavesEditor(kit::EntryExit exit) {
 
 }  // namespace
 
-void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
-  extEditStatus = ExtEditStatus::nothing;
+void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t entry) {
+  // What the description editor last stored while this editor was open:
+  // every save after it sets or clears the entry's flag by it.
+  ExtEditStatus extStored = ExtEditStatus::nothing;
   // The entry the operator chose, as kav shows it; the save finds it on
   // disk by identity.
   data::FileRecord record;
   data::shownEntry(entry, record, OnError::strict);
-  // The .EXT operations count areas from 1.
-  const unsigned area = areaIndex + 1;
 
   kit::Window& panel = frame::fileInfoWindow();
   kit::EntryScreen form(panel.inner());
@@ -138,7 +136,7 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
   FileEditValues start = valuesIn(form);
   panel.bringToTop();
 
-  int field = lastFileEditField;
+  int field = run.lastFileEditField;
   for (;;) {
     const kit::EntryResult r = form.run(field);
     field = r.stopField;
@@ -153,7 +151,7 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
       }
     }
     const FileEditValues edited = valuesIn(form);
-    const FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extEditStatus);
+    const FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extStored);
     if (saved.done) start = edited;
     if (!saved.problem.empty()) frame::showError(saved.problem);
     if (!saved.done) {
@@ -162,13 +160,13 @@ void editFileEntry(unsigned areaIndex, std::uint32_t entry) {
     }
     if (leavesEditor(r.exit)) break;
     if (r.exit == kit::EntryExit::enteredField) {
-      lastFileEditField = field;
-      extdesc::editExtDesc(areaIndex, entry);
+      run.lastFileEditField = field;
+      if (const ExtEditStatus stored = extdesc::editExtDesc(area, entry); stored != ExtEditStatus::nothing)
+        extStored = stored;
       followExtFlag(form, entry);
     }
   }
-  lastFileEditField = field;
-  extEditStatus = ExtEditStatus::nothing;
+  run.lastFileEditField = field;
   // The panel shows what the list holds, not what was left unsaved.
   showFileInfo(entry);
 }

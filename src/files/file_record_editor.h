@@ -12,14 +12,14 @@
 
 #include <cstdint>
 
+#include "data/area_number.h"
+#include "frame/run_context.h"
+
 namespace kav::files {
 
-// The field the next edit starts at, for the whole run: the one the last
-// edit ended in (0 at start-up: the first field).
-extern int lastFileEditField;
-
-// Edits entry `entry` of the current list, the list of area record
-// `areaIndex` (from 0), and writes it back in place.
-void editFileEntry(unsigned areaIndex, std::uint32_t entry);
+// Edits entry `entry` of the current list, the list of area `area`, and
+// writes it back in place.  It starts at the field the last edit of the run
+// ended in (run.lastFileEditField).
+void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t entry);
 
 }  // namespace kav::files

@@ -68,15 +68,14 @@ struct RenameOutcome {
 
 // Gives the entry's file and its description the new name.  Unless
 // fileMoved, nothing is renamed when there is a problem.
-RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecord>& entries, std::uint32_t entry,
+RenameOutcome renameEntry(data::AreaNumber area, const std::vector<data::FileRecord>& entries, std::uint32_t entry,
                           const data::FileRecord& record, const Text& newName) {
-  const unsigned areaIndex = areaNumber - 1;
   const Text plainNew = withoutBlanks(newName);
   if (listedElsewhere(entries, entry, data::nameKey(newName))) {
     return {plainNew + " is already listed in this area; nothing was saved."};
   }
-  const Text from = board::entryFilePath(areaIndex, record);
-  const Text to = platform::joinPlainName(data::areaDirectory(areaIndex), plainNew);
+  const Text from = board::entryFilePath(area.index(), record);
+  const Text to = platform::joinPlainName(data::areaDirectory(area.index()), plainNew);
   bool renamedOnDisk = false;
   IoFailure why;
   switch (platform::filePresence(from, &why)) {
@@ -94,7 +93,7 @@ RenameOutcome renameEntry(unsigned areaNumber, const std::vector<data::FileRecor
     default: break;
   }
   const Text oldName = data::fieldText(record.fileName);
-  if (data::renameExtDesc(areaNumber, entry, oldName, newName) != data::ExtDescResult::failed) {
+  if (data::renameExtDesc(area.number(), entry, oldName, newName) != data::ExtDescResult::failed) {
     // The description has the new name; a step after that which failed
     // (making the rename durable) is told, and must not end the run before
     // the list follows.
@@ -128,7 +127,7 @@ FileEditValues fileEditValuesOf(const data::FileRecord& r) {
   return v;
 }
 
-FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileRecord& record,
+FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited,
                            extdesc::ExtEditStatus status) {
   // The edits go into the entry as it is on disk now, found by identity:
@@ -171,7 +170,7 @@ FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileR
 
   RenameOutcome renamed;
   if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
-    renamed = renameEntry(areaNumber, list.entries(), at.number, record, newName);
+    renamed = renameEntry(area, list.entries(), at.number, record, newName);
     if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
   }
 

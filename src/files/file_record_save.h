@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdint>
 
+#include "data/area_number.h"
 #include "data/file_record.h"
 #include "extdesc/ext_desc_editor.h"
 #include "platform/text.h"
@@ -72,11 +73,11 @@ struct FileEditSave {
 
 // Saves `edited` into `record` (the record as the editor read it or last
 // saved it, whose fields showed `start`) and writes it as entry `entry` of
-// the current list, the list of area `areaNumber` (one-based); then sets or
+// the current list, the list of area `area`; then sets or
 // clears the entry's description flag as `status` says.  Writing the
 // record and renaming the file are strict.  `record` changes only when the
 // result is done.
-FileEditSave saveFileEdits(unsigned areaNumber, std::uint32_t entry, data::FileRecord& record,
+FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited,
                            extdesc::ExtEditStatus status);
 

@@ -35,11 +35,11 @@ Text summaryWords(const importjob::ImportReport& report) {
 
 }  // namespace
 
-void importNewFiles(unsigned areaIndex) {
+void importNewFiles(data::AreaNumber area) {
   importjob::ImportOptions options;
   options.settings = &frame::runSettings();
   std::int64_t shownAt = -kProgressEveryMs;
-  const importjob::ImportReport report = importjob::runImport(areaIndex, options, [&](const importjob::ImportProgress& p) {
+  const importjob::ImportReport report = importjob::runImport(area.index(), options, [&](const importjob::ImportProgress& p) {
     const std::int64_t now = platform::clock().monotonicMs();
     const bool reading = p.stage == importjob::ImportProgress::Stage::reading;
     if (reading && p.done >= p.total) return;

@@ -4,8 +4,10 @@
 // message follows the files as they are read; a summary ends it.
 #pragma once
 
+#include "data/area_number.h"
+
 namespace kav::files {
 
-void importNewFiles(unsigned areaIndex);
+void importNewFiles(data::AreaNumber area);
 
 }  // namespace kav::files

@@ -44,7 +44,7 @@ Text changedListWords(board::MoveOutcome outcome, std::uint32_t n) {
 }
 
 // What went wrong with one entry, in words; empty when it moved cleanly.
-Text troubleWith(const board::EntryMove& m, std::uint16_t destination) {
+Text troubleWith(const board::EntryMove& m, data::AreaNumber destination) {
   switch (m.outcome) {
     case board::MoveOutcome::copyFailed: return m.errorMessage();
     case board::MoveOutcome::moved:
@@ -52,7 +52,7 @@ Text troubleWith(const board::EntryMove& m, std::uint16_t destination) {
       if (notErasedHere(m)) return m.fileName + " was copied, but the file here could not be erased.";
       return {};
     case board::MoveOutcome::destinationFull:
-      return data::areaTitle(destination - 1u) + " cannot list more entries: " + m.fileName + " stays here.";
+      return data::areaTitle(destination.index()) + " cannot list more entries: " + m.fileName + " stays here.";
     case board::MoveOutcome::notOverwritten: return {};  // the operator's own answer
     case board::MoveOutcome::sourceChanged:
     case board::MoveOutcome::destinationChanged:
@@ -62,8 +62,8 @@ Text troubleWith(const board::EntryMove& m, std::uint16_t destination) {
 }
 
 // What a batch did, in one text: the count moved, then what stayed.
-Text batchWords(const board::MoveSummary& s, std::uint16_t destination) {
-  Text words = count(s.moved, "file", "files") + " moved to " + data::areaTitle(destination - 1u) + ".";
+Text batchWords(const board::MoveSummary& s, data::AreaNumber destination) {
+  Text words = count(s.moved, "file", "files") + " moved to " + data::areaTitle(destination.index()) + ".";
   Text notCopied, notErased, notOverwritten;
   std::uint32_t copyFailures = 0, erasures = 0, full = 0, sameFile = 0, notReached = 0, kept = 0;
   std::map<board::MoveOutcome, std::uint32_t> changed;
@@ -102,12 +102,12 @@ Text batchWords(const board::MoveSummary& s, std::uint16_t destination) {
 
 // "README.TXT is in Games already. Overwrite (Y/N)?", default no.  In a
 // batch (`esc` watching it) Esc stops it; for one entry Esc is no.
-board::OverwriteQuestion overwriteQuestion(std::uint16_t destination, frame::EscapeWatch* esc) {
+board::OverwriteQuestion overwriteQuestion(data::AreaNumber destination, frame::EscapeWatch* esc) {
   return [destination, esc](const Text& fileName) {
     const bool batch = esc != nullptr;
     if (esc) esc->giveBackKeys();  // typed ahead, they answer the question
     data::AreaRecord area;
-    data::readArea(destination - 1u, area, OnError::lenient);
+    data::readArea(destination.index(), area, OnError::lenient);
     const frame::Answer answer =
         frame::askYesNoOrStop("Verify", fileName + " is in " + data::fieldText(area.name) + " already. Overwrite (Y/N)?");
     if (answer == frame::Answer::yes) return board::OverwriteAnswer::yes;
@@ -135,16 +135,16 @@ int pickDestination() {
   return list.run(current, top) == kit::pick::select ? current : -1;
 }
 
-void moveFile(unsigned areaIndex, std::uint16_t& current) {
-  const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
+void moveFile(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
+  const std::uint16_t from = area.number();
   const int destination = pickDestination();
   if (destination == from) {
     frame::showError(kSameAreaMove);
     return;
   }
   if (destination < 1) return;
-  const auto to = static_cast<std::uint16_t>(destination);
-  const board::MoveSummary summary = moveEntry(from, current, to, board::tagTable, overwriteQuestion(to, nullptr));
+  const data::AreaNumber to = data::AreaNumber::fromNumber(static_cast<unsigned>(destination));
+  const board::MoveSummary summary = moveEntry(from, current, to.number(), tags, overwriteQuestion(to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
     frame::tellError(summary.readOnlyWords);
@@ -157,24 +157,24 @@ void moveFile(unsigned areaIndex, std::uint16_t& current) {
   for (const board::EntryMove& m : summary.entries) frame::tellError(troubleWith(m, to));
 }
 
-Text moveTaggedFiles(unsigned areaIndex, std::uint16_t& current) {
-  if (board::tagTable.taggedCount(data::entryCount()) == 0) {
+Text moveTaggedFiles(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
+  if (tags.taggedCount(data::entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return {};
   }
-  const auto from = static_cast<std::uint16_t>(areaIndex + 1u);
+  const std::uint16_t from = area.number();
   const int destination = pickDestination();
   if (destination == from) {
     frame::showError(kSameAreaMove);
     return {};
   }
   if (destination < 1) return {};
-  const auto to = static_cast<std::uint16_t>(destination);
+  const data::AreaNumber to = data::AreaNumber::fromNumber(static_cast<unsigned>(destination));
   // Keys typed while the batch runs come back once its summary is read.
   frame::EscapeWatch esc;
   BatchProgress progress;
   const board::MoveSummary summary = moveTaggedEntries(
-      from, to, board::tagTable, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
+      from, to.number(), tags, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
         if (esc.pressed()) return false;
         progress.show("Working",
                       "Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");

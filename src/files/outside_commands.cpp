@@ -14,11 +14,11 @@ namespace kav::files {
 namespace {
 
 // The tagged entries, in list order.
-std::vector<std::uint32_t> taggedEntries() {
+std::vector<std::uint32_t> taggedEntries(const board::TagTable& tags) {
   std::vector<std::uint32_t> entries;
   const std::uint32_t count = data::entryCount();
   for (std::uint32_t entry = 1; entry <= count && board::TagTable::hasFlag(entry); ++entry)
-    if (board::tagTable.isTagged(entry)) entries.push_back(entry);
+    if (tags.isTagged(entry)) entries.push_back(entry);
   return entries;
 }
 
@@ -30,29 +30,35 @@ std::vector<Text> namesOf(const std::vector<std::uint32_t>& entries) {
 
 // After the comment went: the new size into the record, or the reason it
 // stays as it was, so a stale size is never left without a word.
-void recordSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
-  const board::SizeUpdate update = takeSizeAfterCommentRemoval(areaIndex, entry);
+void recordSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry) {
+  const board::SizeUpdate update = takeSizeAfterCommentRemoval(area, entry);
   if (update.outcome != board::SizeOutcome::updated) frame::tellError(board::describe(update));
 }
 
 }  // namespace
 
-board::SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry) {
-  return board::updateEntrySize(areaIndex, entry);
+board::SizeUpdate takeSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry) {
+  return board::updateEntrySize(area.index(), entry);
 }
 
 // The archive and scan operations work on the current area, which is the
-// area of the file level's list: `areaIndex` is its record index.
-void uncommentEntry(unsigned areaIndex, std::uint32_t entry) {
-  if (external::uncommentArchive(data::plainFileName(entry))) recordSizeAfterCommentRemoval(areaIndex, entry);
+// area of the file level's list: `area`.
+void uncommentEntry(data::AreaNumber area, std::uint32_t entry) {
+  if (external::uncommentArchive(area, data::plainFileName(entry))) recordSizeAfterCommentRemoval(area, entry);
 }
-void peekIntoEntry(unsigned, std::uint32_t entry) { external::peekIntoArchive(data::plainFileName(entry)); }
-void virusScanEntry(unsigned, std::uint32_t entry) { external::virusScanFile(data::plainFileName(entry)); }
-void uncommentTaggedEntries(unsigned areaIndex) {
-  const std::vector<std::uint32_t> entries = taggedEntries();
-  external::uncommentTagged(namesOf(entries),
-                            [&](std::size_t i) { recordSizeAfterCommentRemoval(areaIndex, entries[i]); });
+void peekIntoEntry(data::AreaNumber area, std::uint32_t entry) {
+  external::peekIntoArchive(area, data::plainFileName(entry));
 }
-void virusScanTaggedEntries(unsigned) { external::virusScanTagged(namesOf(taggedEntries())); }
+void virusScanEntry(data::AreaNumber area, std::uint32_t entry) {
+  external::virusScanFile(area, data::plainFileName(entry));
+}
+void uncommentTaggedEntries(const board::TagTable& tags, data::AreaNumber area) {
+  const std::vector<std::uint32_t> entries = taggedEntries(tags);
+  external::uncommentTagged(area, namesOf(entries),
+                            [&](std::size_t i) { recordSizeAfterCommentRemoval(area, entries[i]); });
+}
+void virusScanTaggedEntries(const board::TagTable& tags, data::AreaNumber area) {
+  external::virusScanTagged(area, namesOf(taggedEntries(tags)));
+}
 
 }  // namespace kav::files

@@ -1,12 +1,14 @@
 // The file level's commands that run outside programs on entries' files:
 // archive comments, archive listings and virus scans, for the current entry
-// or for every tagged entry of the area.  `areaIndex` is the area's record
-// index (from 0); the current list is its list.
+// or for every tagged entry of the area `area`; the current list is its
+// list.
 #pragma once
 
 #include <cstdint>
 
 #include "board/size_update.h"
+#include "board/tag_table.h"
+#include "data/area_number.h"
 
 namespace kav::files {
 
@@ -14,18 +16,18 @@ namespace kav::files {
 // well, the record takes the archive's new size (takeSizeAfterCommentRemoval);
 // when it cannot (the file cannot be measured, the list is not written),
 // the operator is told why, with a key.  Alt-C does the same per archive.
-void uncommentEntry(unsigned areaIndex, std::uint32_t entry);
+void uncommentEntry(data::AreaNumber area, std::uint32_t entry);
 
 // An archive whose comment went is shorter: its record takes the new size,
 // as z would give it, written in place.
-board::SizeUpdate takeSizeAfterCommentRemoval(unsigned areaIndex, std::uint32_t entry);
+board::SizeUpdate takeSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry);
 // p: lists the contents of the entry's archive.
-void peekIntoEntry(unsigned areaIndex, std::uint32_t entry);
+void peekIntoEntry(data::AreaNumber area, std::uint32_t entry);
 // v: scans the entry's file for viruses and tells the verdict.
-void virusScanEntry(unsigned areaIndex, std::uint32_t entry);
+void virusScanEntry(data::AreaNumber area, std::uint32_t entry);
 
 // Alt-C and Alt-V: the same for every tagged entry.
-void uncommentTaggedEntries(unsigned areaIndex);
-void virusScanTaggedEntries(unsigned areaIndex);
+void uncommentTaggedEntries(const board::TagTable& tags, data::AreaNumber area);
+void virusScanTaggedEntries(const board::TagTable& tags, data::AreaNumber area);
 
 }  // namespace kav::files

@@ -17,11 +17,11 @@ board::SortMode askSortOrder() {
   }
 }
 
-void sortAreaCommand(unsigned areaIndex) {
+void sortAreaCommand(data::AreaNumber area) {
   const board::SortMode mode = askSortOrder();
   frame::showMessage("Working", "Sorting File Area...");
   platform::showNow();
-  const board::AreaSortResult result = sortArea(static_cast<std::uint16_t>(areaIndex + 1u), mode);
+  const board::AreaSortResult result = sortArea(area.number(), mode);
   frame::messageWindow().erase();
   for (const Text& message : result.messages()) frame::showError(message);
 }

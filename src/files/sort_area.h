@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/area_sort.h"
+#include "data/area_number.h"
 
 namespace kav::files {
 
@@ -14,9 +15,9 @@ namespace kav::files {
 board::SortMode askSortOrder();
 
 // o: the question, then "Sorting File Area..." while the current list, the
-// list of area record `areaIndex` (from 0), is sorted; a sort that failed for memory is told.  The browser stays on
+// list of area `area`, is sorted; a sort that failed for memory is told.  The browser stays on
 // the same entry number, which now shows the entry sorted into that place.
-void sortAreaCommand(unsigned areaIndex);
+void sortAreaCommand(data::AreaNumber area);
 
 inline constexpr const char* kSortQuestion = "Sort by [D]ate or [A]lphabetically?";
 

@@ -35,24 +35,24 @@ Text removalWords(const board::RemovalSummary& s, bool fromDisk) {
 
 }  // namespace
 
-void tagEntry(std::uint32_t entry) {
-  if (!board::tagTable.tag(entry))
+void tagEntry(board::TagTable& tags, std::uint32_t entry) {
+  if (!tags.tag(entry))
     frame::tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to " + std::to_string(board::TagTable::kLastTaggable) + " can.");
 }
 
 // An entry above 9999 never carries a tag: there is nothing to take off.
-void untagEntry(std::uint32_t entry) { board::tagTable.untag(entry); }
+void untagEntry(board::TagTable& tags, std::uint32_t entry) { tags.untag(entry); }
 
-void tagAllEntries() {
-  const std::uint32_t unreached = board::tagTable.tagAll(data::entryCount());
+void tagAllEntries(board::TagTable& tags) {
+  const std::uint32_t unreached = tags.tagAll(data::entryCount());
   if (unreached > 0)
     frame::tellError(count(unreached, "entry", "entries") + " above " + std::to_string(board::TagTable::kLastTaggable) + " cannot be tagged.");
 }
 
-void untagAllEntries() { board::tagTable.untagAll(data::entryCount()); }
+void untagAllEntries(board::TagTable& tags) { tags.untagAll(data::entryCount()); }
 
-Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
-  const std::uint32_t tagged = board::tagTable.taggedCount(data::entryCount());
+Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
+  const std::uint32_t tagged = tags.taggedCount(data::entryCount());
   if (tagged == 0) {
     frame::tellError(kNothingTagged);
     return {};
@@ -76,7 +76,7 @@ Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
                   "Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
   };
   frame::showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
-  const board::EditResult result = removeTaggedEntries(areaIndex, board::tagTable, current, options);
+  const board::EditResult result = removeTaggedEntries(area.index(), tags, current, options);
   progress.finish();
   frame::messageWindow().erase();
   if (result.status != board::EditStatus::done) {
@@ -88,14 +88,14 @@ Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current) {
   return removalWords(result.summary, options.deleteFromDisk);
 }
 
-void updateTaggedFileSizes(unsigned areaIndex) {
-  if (board::tagTable.taggedCount(data::entryCount()) == 0) {
+void updateTaggedFileSizes(const board::TagTable& tags, data::AreaNumber area) {
+  if (tags.taggedCount(data::entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return;
   }
   // The batch form: each entry's message replaces the one before.
   BatchProgress progress;
-  const board::SizeSummary summary = updateTaggedSizes(areaIndex, board::tagTable, [&progress](const board::SizeProgress& p) {
+  const board::SizeSummary summary = updateTaggedSizes(area.index(), tags, [&progress](const board::SizeProgress& p) {
     progress.show(sizeUpdateTitle(*p.update), describe(*p.update));
   });
   progress.finish();

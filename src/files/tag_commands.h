@@ -14,22 +14,25 @@
 
 #include <cstdint>
 
+#include "board/tag_table.h"
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::files {
 
-void tagEntry(std::uint32_t entry);
-void untagEntry(std::uint32_t entry);
-void tagAllEntries();
-void untagAllEntries();
+// Each works on `tags`, the open list's tags.
+void tagEntry(board::TagTable& tags, std::uint32_t entry);
+void untagEntry(board::TagTable& tags, std::uint32_t entry);
+void tagAllEntries(board::TagTable& tags);
+void untagAllEntries(board::TagTable& tags);
 
 // Alt-D; `current` follows its entry (or the next kept one) as after d.
 // The words of its "Done" summary, for the caller to show over the list as
 // it is now; empty when nothing was done.
-Text deleteTaggedEntries(unsigned areaIndex, std::uint16_t& current);
+Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
 
 // Alt-Z.
-void updateTaggedFileSizes(unsigned areaIndex);
+void updateTaggedFileSizes(const board::TagTable& tags, data::AreaNumber area);
 
 inline constexpr const char* kNothingTagged = "No entries are tagged.";
 

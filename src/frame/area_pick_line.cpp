@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "frame/panel.h"
 
 namespace kav::frame {
@@ -17,7 +18,8 @@ bool readAreaKeepingPosition(unsigned index, data::AreaRecord& area) {
 
 Text areaPickLine(int item) {
   data::AreaRecord area;
-  const unsigned index = item >= 1 ? static_cast<unsigned>(item - 1) : 0;
+  // The list's items are the areas' numbers.
+  const unsigned index = item >= 1 ? data::AreaNumber::fromNumber(static_cast<unsigned>(item)).index() : 0;
   readAreaKeepingPosition(index, area);
   return frame::padLeft(std::to_string(index), 3) + "  " + data::fieldText(area.name);
 }

@@ -8,13 +8,6 @@ std::uint16_t& BrowseState::filePos(std::uint16_t area) {
   return scratch_;
 }
 
-BrowseState& browseState() {
-  static BrowseState state;
-  return state;
-}
-
-void resetBrowseState() { browseState() = BrowseState{}; }
-
 board::SearchStart BrowseState::searchStart(std::uint16_t areaCount) {
   const std::uint16_t area = currentArea >= 1 && currentArea <= areaCount ? currentArea : 1;
   return {area, filePos(area)};

@@ -1,7 +1,8 @@
 // The state of the area level that lives for the whole run and that the file
-// level, the search and the editors read and change.
+// level, the search and the editors read and change; the run context holds
+// it (frame/run_context.h).
 //
-//   BrowseState& s = browseState();
+//   BrowseState& s = run.browse;
 //   s.currentArea        one-based number of the highlighted area; 0 at start
 //                        (the list then opens on the first area)
 //   s.filePos(area)      the entry the file level reopens that area at (0 for
@@ -49,10 +50,5 @@ struct BrowseState {
   std::array<std::uint16_t, kMaxAreaNumber + 1> areaFilePos_{};  // index 1..255
   std::uint16_t scratch_ = 0;
 };
-
-BrowseState& browseState();
-
-// A fresh state, as at program start (tests).
-void resetBrowseState();
 
 }  // namespace kav::frame

@@ -1,14 +1,13 @@
 #include "frame/search_text.h"
 
-#include "frame/area_state.h"
 #include "frame/messages.h"
 
 namespace kav::frame {
 
-void askSearchText() { frame::promptLine("Enter Search Spec", "Choice : ", browseState().searchSpec); }
+void askSearchText(RunContext& run) { frame::promptLine("Enter Search Spec", "Choice : ", run.browse.searchSpec); }
 
-bool refusedWithoutSearchText() {
-  if (!browseState().searchSpec.empty()) return false;
+bool refusedWithoutSearchText(const RunContext& run) {
+  if (!run.browse.searchSpec.empty()) return false;
   frame::showError(kNoSearchText);
   return true;
 }

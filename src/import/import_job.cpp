@@ -9,6 +9,7 @@
 #include "board/list_append.h"
 #include "board/record_fields.h"
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/ext_desc.h"
 #include "data/ext_file.h"
 #include "data/file_list.h"
@@ -288,7 +289,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   }
 
   tell({ImportProgress::Stage::writing, total, total, {}});
-  const Text extPath = data::extDescPath(areaIndex + 1);
+  const Text extPath = data::extDescPath(data::AreaNumber::fromIndex(areaIndex).number());
   if (!writeDescriptions(extPath, report.imported))
     return fail(ImportStatus::extNotWritten,
                 "The descriptions could not be written to " + extPath + ": " + pendingWords() + "; nothing was imported.");

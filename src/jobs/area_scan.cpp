@@ -4,6 +4,7 @@
 #include <array>
 
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "data/ext_desc.h"
 #include "data/ext_file.h"
 #include "data/file_list.h"
@@ -184,7 +185,7 @@ void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
   scan.title = data::areaTitle(index);
   scan.directory = data::areaDirectory(index);
   scan.listPath = data::fileListPath(index);
-  scan.extPath = data::extDescPath(index + 1);
+  scan.extPath = data::extDescPath(data::AreaNumber::fromIndex(index).number());
   AreaScanReader::readList(scan);
   AreaScanReader::readDescriptions(scan);
   if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "jobs/area_scan.h"
 
 namespace kav::jobs {
@@ -42,7 +43,7 @@ SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, b
     if (dryRun || !outcome.listFound || outcome.outOfOrder == 0) {
       outcome.sorted = outcome.outOfOrder == 0;
     } else {
-      const board::AreaSortResult result = board::sortArea(static_cast<std::uint16_t>(index + 1), mode);
+      const board::AreaSortResult result = board::sortArea(data::AreaNumber::fromIndex(index).number(), mode);
       outcome.sorted = result.sorted();
       outcome.problems = result.messages();
     }

@@ -4,7 +4,6 @@
 
 #include "app/startup.h"
 #include "data/area_list.h"
-#include "frame/area_state.h"
 #include "frame/screen_fixture.h"
 #include "frame/screen_frame.h"
 #include "platform/io_errors.h"
@@ -72,17 +71,22 @@ TEST_F(KavRunTest, TheOperatorBrowsesAndLeavesWithStatusZero) {
   EXPECT_EQ(screen.shots()[4].text(12, 30, 20), "Leave KAV Now (Y/N)?");
   EXPECT_EQ(readBytes("KAV.CFG").size(), 8192u) << "the first start writes the settings";
   EXPECT_FALSE(data::areaListFile.isOpen());
-  EXPECT_EQ(frame::browseState().currentArea, 2);
+  EXPECT_EQ(screen.shots()[4].cell(5, 18).attr, 0x3F) << "the second area is highlighted at the end";
 }
 
 TEST_F(KavRunTest, EachRunStartsOnTheFirstArea) {
   writeBoard();
-  frame::browseState().currentArea = 2;
-  frame::browseState().filePos(1) = 7;
+  // The first run leaves the second area highlighted.
+  screen.inner().feed({platform::key::down, platform::key::esc, platform::keyFor('y')});
+  EXPECT_EQ(app::runKav(opener()), 0);
+  ASSERT_EQ(screen.shots().size(), 3u);
+  EXPECT_EQ(screen.shots()[2].cell(5, 18).attr, 0x3F);
+  frame::resetFrame();
   screen.inner().feed({platform::key::esc, platform::keyFor('y')});
   EXPECT_EQ(app::runKav(opener()), 0);
-  EXPECT_EQ(screen.shots()[0].cell(4, 18).attr, 0x3F);
-  EXPECT_EQ(frame::browseState().filePos(1), 0);
+  ASSERT_EQ(screen.shots().size(), 5u);
+  EXPECT_EQ(screen.shots()[3].cell(4, 18).attr, 0x3F);
+  EXPECT_NE(screen.shots()[3].cell(5, 18).attr, 0x3F);
 }
 
 TEST_F(KavRunTest, WithoutConfigDatNoScreenIsOpened) {

@@ -49,7 +49,7 @@ TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt
     EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << c.what;
     EXPECT_TRUE(fileThere("DATA/NEW.EXT")) << c.what;
     EXPECT_EQ(readBytes("DATA/NEW.EXT"), "") << c.what;
-    EXPECT_EQ(frame::browseState().currentArea, c.highlighted + 2) << c.what;
+    EXPECT_EQ(context.browse.currentArea, c.highlighted + 2) << c.what;
     EXPECT_EQ(working, std::vector<Text>{centred("Adding a new directory...")}) << c.what;
 
     // The queued Enter opened the editor on the new area, in the name field.
@@ -116,7 +116,7 @@ TEST_F(AreaAddDeleteTest, TheFirstAreaIsAddedToAnEmptyOrPartialList) {
     EXPECT_EQ(dirs(), newAreaRecordBytes(blank) + before);
     EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes());
     EXPECT_EQ(readBytes("DATA/NEW.EXT"), "");
-    EXPECT_EQ(frame::browseState().currentArea, 1);
+    EXPECT_EQ(context.browse.currentArea, 1);
     // The editor opened on it: nothing told "no error".
     EXPECT_EQ(beforeKey(2).text(14, 14, 40), "NEW" + Text(37, ' '));
     for (std::size_t k = 0; k < keysTaken(); ++k) EXPECT_EQ(beforeKey(k).text(12, 9, 62).find("no error"), Text::npos);
@@ -136,7 +136,7 @@ TEST_F(AreaAddDeleteTest, ALongerListIsShownWholeAndNotAddedTo) {
     const std::string made = dirs();
     feed({platform::key::end, platform::keyFor('a'), platform::key::space, platform::key::esc});
     browse();
-    EXPECT_EQ(frame::browseState().currentArea, count);
+    EXPECT_EQ(context.browse.currentArea, count);
     // The last area is in the list, highlighted.
     const Text last = std::to_string(count - 1) + "  Area " + std::to_string(count - 1);
     bool listed = false;
@@ -192,7 +192,7 @@ TEST_F(AreaAddDeleteTest, DeleteRemovesTheAreaAndItsFilesAndMovesTheHighlight) {
     std::vector<std::string> expected = records;
     expected.erase(expected.begin() + static_cast<long>(c.deleted));
     EXPECT_EQ(dirs(), joined(expected)) << c.what;
-    EXPECT_EQ(frame::browseState().currentArea, c.highlighted) << c.what;
+    EXPECT_EQ(context.browse.currentArea, c.highlighted) << c.what;
     EXPECT_EQ(working, std::vector<Text>{centred(c.message)}) << c.what;
     EXPECT_FALSE(fileThere("DATA/" + gone + ".DIR")) << c.what;
     EXPECT_FALSE(fileThere("DATA/" + gone + ".EXT")) << c.what;
@@ -264,7 +264,7 @@ TEST_F(AreaAddDeleteTest, AFailedRewriteIsToldAndChangesNothing) {
     EXPECT_EQ(beforeKey(3).text(11, 35, 10), "[ Error! ]") << c.what;
     EXPECT_EQ(messageTextBeforeKey(5), "Leave KAV Now (Y/N)?") << c.what << ": no editor opened";
     EXPECT_EQ(dirs(), before) << c.what;
-    EXPECT_EQ(frame::browseState().currentArea, 2) << c.what;
+    EXPECT_EQ(context.browse.currentArea, 2) << c.what;
     EXPECT_FALSE(fileThere("DATA/NEW.DIR")) << c.what;
     EXPECT_FALSE(fileThere("DATA/NEW.EXT")) << c.what;
     EXPECT_EQ(readBytes("DATA/UPLOADS.DIR"), "UPLOADS.DIR") << c.what;

@@ -13,7 +13,6 @@
 namespace kav {
 namespace {
 
-using frame::browseState;
 using testing::numberedAreas;
 
 class AreaBrowserTest : public testing::AreaFixture {};
@@ -39,7 +38,7 @@ TEST_F(AreaBrowserTest, TheListShowsEveryAreaNumberedFromZeroWithTheFirstHighlig
   EXPECT_EQ(s.text(14, 14, 6), "Area 0");
   EXPECT_EQ(s.text(14, 66, 5), "AREA0");
   EXPECT_EQ(s.text(25, 10, 3), "Add");
-  EXPECT_EQ(browseState().currentArea, 1);
+  EXPECT_EQ(context.browse.currentArea, 1);
 }
 
 TEST_F(AreaBrowserTest, OnATallerScreenTheListGrowsDownToRowHMinus16) {
@@ -86,12 +85,11 @@ TEST_F(AreaBrowserTest, TheListKeysMoveTheHighlight) {
   };
   for (const Case& c : cases) {
     startBoard(numberedAreas(30));
-    frame::resetBrowseState();
-    areas::areaListTop() = 1;
+    context = frame::RunContext{};
     for (platform::KeyCode k : c.keys) feed(k);
     feed(platform::key::esc);  // ends the list, which then hands back where it stood
     browse();
-    EXPECT_EQ(browseState().currentArea, c.area) << platform::keyName(c.keys[0]);
+    EXPECT_EQ(context.browse.currentArea, c.area) << platform::keyName(c.keys[0]);
   }
 }
 
@@ -101,7 +99,7 @@ TEST_F(AreaBrowserTest, EscAsksAndOnlyYLeaves) {
   EXPECT_FALSE(browse());
   EXPECT_EQ(messageTextBeforeKey(2), "Leave KAV Now (Y/N)?");
   EXPECT_EQ(beforeKey(2).text(11, 35, 10), "[ Verify ]");
-  EXPECT_EQ(browseState().currentArea, 2) << "the list goes on where it was";
+  EXPECT_EQ(context.browse.currentArea, 2) << "the list goes on where it was";
 
   feed({platform::key::esc, platform::keyFor('y')});
   EXPECT_TRUE(browse());
@@ -118,7 +116,7 @@ TEST_F(AreaBrowserTest, UpperCaseLettersDoNothing) {
   for (char c : Text("ADEFSOZ")) feed({platform::keyFor(c), platform::key::down});
   feed({platform::keyFor('['), platform::keyFor('x')});
   browse();
-  EXPECT_EQ(browseState().currentArea, 8);
+  EXPECT_EQ(context.browse.currentArea, 8);
   EXPECT_EQ(device().bells(), 1) << "only [ refused, with its tone";
 }
 
@@ -133,7 +131,7 @@ TEST_F(AreaBrowserTest, AddAsksAndRefusesAtSixtyFourAreas) {
   browse();
   EXPECT_EQ(messageTextBeforeKey(1), "64 file areas max!");
   EXPECT_EQ(beforeKey(1).text(11, 35, 10), "[ Error! ]");
-  EXPECT_EQ(browseState().currentArea, 2) << "no question took the Down";
+  EXPECT_EQ(context.browse.currentArea, 2) << "no question took the Down";
 }
 
 TEST_F(AreaBrowserTest, DeleteAsksAndNeverTakesTheLastArea) {
@@ -157,7 +155,7 @@ TEST_F(AreaBrowserTest, FilesOfAnAreaWithoutEntriesAreRefused) {
   feed({platform::keyFor('f'), platform::keyFor('x'), platform::key::down, platform::keyFor('f'), platform::keyFor('x'), platform::key::down, platform::keyFor('f'), platform::keyFor('x')});
   browse();
   for (std::size_t k : {1u, 4u, 7u}) EXPECT_EQ(messageTextBeforeKey(k), "No files in that area!") << k;
-  EXPECT_EQ(browseState().currentArea, 3);
+  EXPECT_EQ(context.browse.currentArea, 3);
   EXPECT_FALSE(data::listOpen);
   EXPECT_FALSE(data::currentListFile.isOpen());
 }
@@ -201,13 +199,13 @@ TEST_F(AreaBrowserTest, SearchesNeedASearchSpec) {
   EXPECT_EQ(messageTextBeforeKey(1), "Need to define a Search Spec first!");
   EXPECT_EQ(beforeKey(5).text(12, 10, 11), "Choice : ZI");
   EXPECT_EQ(messageTextBeforeKey(7), "Need to define a Search Spec first!");
-  EXPECT_EQ(browseState().searchSpec, "");
+  EXPECT_EQ(context.browse.searchSpec, "");
   EXPECT_EQ(device().bells(), 2);
 }
 
 TEST_F(AreaBrowserTest, TheSearchSpecIsTypedInUpperCaseAndKept) {
   startBoard(numberedAreas(3));
-  browseState().searchSpec = "OLD";
+  context.browse.searchSpec = "OLD";
   feed({platform::keyFor('s')});
   feedText("boot disk");
   feed({platform::key::enter, platform::keyFor('s'), platform::key::esc, platform::key::esc});
@@ -215,7 +213,7 @@ TEST_F(AreaBrowserTest, TheSearchSpecIsTypedInUpperCaseAndKept) {
   EXPECT_EQ(beforeKey(0 + 1).text(11, 29, 21), "[ Enter Search Spec ]");
   EXPECT_EQ(beforeKey(1).text(12, 10, 12), "Choice : OLD");
   EXPECT_EQ(beforeKey(12).text(12, 10, 18), "Choice : BOOT DISK");
-  EXPECT_EQ(browseState().searchSpec, "BOOT DISK");
+  EXPECT_EQ(context.browse.searchSpec, "BOOT DISK");
 }
 
 TEST_F(AreaBrowserTest, F1ShowsTheReferenceAndTheListStaysWhereItWas) {
@@ -226,7 +224,7 @@ TEST_F(AreaBrowserTest, F1ShowsTheReferenceAndTheListStaysWhereItWas) {
   EXPECT_TRUE(browse());
   EXPECT_EQ(beforeKey(2).text(3, 29, 22), "[ Available Commands ]");
   EXPECT_EQ(beforeKey(3).text(3, 30, 21), "[ Directory Listing ]");
-  EXPECT_EQ(browseState().currentArea, 3);
+  EXPECT_EQ(context.browse.currentArea, 3);
 }
 
 TEST_F(AreaBrowserTest, TheClockRunsWhileTheListWaits) {
@@ -241,10 +239,10 @@ TEST_F(AreaBrowserTest, MoreThanSixtyFourAreasCanBeBrowsed) {
   startBoard(numberedAreas(70));
   feed({platform::key::end, platform::keyFor('a'), platform::keyFor('x'), platform::key::esc});  // the list is left at 70
   browse();
-  EXPECT_EQ(browseState().currentArea, 70);
+  EXPECT_EQ(context.browse.currentArea, 70);
   EXPECT_EQ(beforeKey(1).text(14, 14, 7), "Area 69");
   EXPECT_EQ(messageTextBeforeKey(2), "64 file areas max!");
-  EXPECT_EQ(browseState().filePos(70), 0);
+  EXPECT_EQ(context.browse.filePos(70), 0);
 }
 
 TEST_F(AreaBrowserTest, TheShellBringsTheListBack) {
@@ -254,7 +252,7 @@ TEST_F(AreaBrowserTest, TheShellBringsTheListBack) {
   browse();
   EXPECT_EQ(beforeKey(2).text(3, 30, 21), "[ Directory Listing ]");
   EXPECT_EQ(beforeKey(2).cell(5, 18).attr, 0x3F);
-  EXPECT_EQ(browseState().currentArea, 2);
+  EXPECT_EQ(context.browse.currentArea, 2);
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST_F(AreaEditorTest, TheEditorOpensInTheFieldItWasLastLeftIn) {
   edit(Keys().tabs(3)(platform::key::esc)(platform::key::down)(platform::key::enter)(platform::key::esc));
   EXPECT_EQ(at(2 + 6, kDsl).attr, 0x9E) << "the next opening, on another area, starts in the DSL field";
   EXPECT_EQ(beforeKey(2 + 6).text(kName.row, kName.col, 5), "Games");
-  EXPECT_EQ(frame::browseState().lastEditField, 4);
+  EXPECT_EQ(context.browse.lastEditField, 4);
 }
 
 TEST_F(AreaEditorTest, ARenameOverAnExistingFileIsToldAndChangesNothing) {

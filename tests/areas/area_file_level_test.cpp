@@ -20,10 +20,6 @@ constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
 class AreaFileLevelTest : public testing::AreaFixture {
  protected:
-  void SetUp() override {
-    AreaFixture::SetUp();
-    files::fileListTop() = 1;
-  }
   // Areas 0 to 2 with directories C:\FILES\A0\ ... (host <drive C>/FILES/A0).
   void startAreas() {
     std::vector<testing::AreaSpec> areas = testing::numberedAreas(3);
@@ -50,8 +46,8 @@ TEST_F(AreaFileLevelTest, EachAreaReopensOnTheEntryItWasLeftOn) {
   EXPECT_TRUE(browse());
   // Area 0 again, on entry 7; area 1 was left on entry 2.
   EXPECT_EQ(beforeKey(14).text(14, 14, 12), "FILE7.ZIP   ");
-  EXPECT_EQ(frame::browseState().filePos(1), 7);
-  EXPECT_EQ(frame::browseState().filePos(2), 2);
+  EXPECT_EQ(context.browse.filePos(1), 7);
+  EXPECT_EQ(context.browse.filePos(2), 2);
   // Back at the area level after each visit: its list and its hint line.
   EXPECT_EQ(beforeKey(8).text(4, 18, 11), "  0  Area 0");
   EXPECT_EQ(beforeKey(15).text(25, 10, 3), "Add");

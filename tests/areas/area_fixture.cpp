@@ -3,7 +3,6 @@
 #include "areas/area_browser.h"
 #include "data/area_list.h"
 #include "data/file_record.h"
-#include "frame/area_state.h"
 
 namespace kav::testing {
 
@@ -18,12 +17,6 @@ std::string fileListBytes(int count) {
   return out;
 }
 
-void AreaFixture::SetUp() {
-  ScreenFixture::SetUp();
-  frame::resetBrowseState();
-  areas::areaListTop() = 1;
-}
-
 void AreaFixture::startBoard(const std::vector<AreaSpec>& areas, int rows) {
   data::closeAreaList();  // a test may start over on another board
   writeBytes("DIRS.DAT", areaListBytes(areas));
@@ -33,7 +26,7 @@ void AreaFixture::startBoard(const std::vector<AreaSpec>& areas, int rows) {
 
 bool AreaFixture::browse() {
   try {
-    areas::areaBrowser();
+    areas::areaBrowser(context);
     return true;
   } catch (const platform::NoMoreKeys&) {
     return false;

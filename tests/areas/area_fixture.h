@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/run_context.h"
 #include "frame/screen_fixture.h"
 #include "support/board_bytes.h"
 
@@ -23,7 +24,6 @@ std::string fileListBytes(int count);
 
 class AreaFixture : public ScreenFixture {
  protected:
-  void SetUp() override;
   // DIRS.DAT with `areas`, the frame on `rows` rows, DIRS.DAT opened; again
   // in the same test, a fresh screen on the new board.
   void startBoard(const std::vector<AreaSpec>& areas, int rows = 25);
@@ -33,6 +33,9 @@ class AreaFixture : public ScreenFixture {
   // The message window's inside row on a 25-row screen, as shown before
   // fed key `k`.
   Text messageBeforeKey(std::size_t k) const { return beforeKey(k).text(12, 9, 62); }
+
+  // The run's state the browser works on, as at program start.
+  frame::RunContext context;
 };
 
 }  // namespace kav::testing

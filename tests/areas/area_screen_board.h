@@ -14,7 +14,6 @@
 #include "areas/area_browser.h"
 #include "areas/area_fixture.h"
 #include "data/area_list.h"
-#include "frame/area_state.h"
 #include "support/board_bytes.h"
 
 namespace kav::areas {
@@ -25,8 +24,7 @@ class AreaScreenBoard : public testing::AreaFixture {
   // test, a fresh start on the new board.
   void startDataBoard(const std::vector<std::string>& areas, bool withFiles = true) {
     data::closeAreaList();
-    frame::resetBrowseState();
-    areaListTop() = 1;
+    context = frame::RunContext{};
     makeDirectories("DATA");
     for (const std::string& r : areas) {
       const std::string fileName = r.substr(41, r.find('\0', 41) - 41);

@@ -20,10 +20,6 @@ constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
 class AreaSortSearchTest : public testing::AreaFixture {
  protected:
-  void SetUp() override {
-    AreaFixture::SetUp();
-    files::fileListTop() = 1;
-  }
   std::string list(int area) const { return readBytes("AREA" + std::to_string(area) + ".DIR"); }
   // A list of entries with these names (blank-padded 8.3) and dates.
   void writeList(int area, const std::vector<std::pair<std::string, std::uint32_t>>& entries) const {
@@ -140,13 +136,13 @@ TEST_F(AreaSortSearchTest, SearchFindsAnEntryInAListOf144ByteRecords) {
            {"A       .ZIP", "first"}, {"B       .ZIP", "the one to be found"}, {"C       .ZIP", "third"}})
     shortList += testing::entryBytes({.name = name}, text).substr(0, 144);
   writeBytes("AREA1.DIR", shortList);
-  frame::browseState().searchSpec = "TO BE FOUND";
+  context.browse.searchSpec = "TO BE FOUND";
   feed(platform::keyFor(']'));
   feedIdle(1);  // nothing typed while it searches
   feed({platform::key::esc, platform::key::esc, kY});
   EXPECT_TRUE(browse());
-  EXPECT_EQ(frame::browseState().currentArea, 2);
-  EXPECT_EQ(frame::browseState().filePos(2), 2);
+  EXPECT_EQ(context.browse.currentArea, 2);
+  EXPECT_EQ(context.browse.filePos(2), 2);
   EXPECT_EQ(beforeKey(1).text(5, 4, 40), "    2 B       .ZIP   the one to be found");
   EXPECT_EQ(list(1), shortList);
 }
@@ -162,10 +158,10 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.match);
-    frame::resetBrowseState();
+    context = frame::RunContext{};
     startBoard(testing::numberedAreas(5));
     writeSearchLists(5, c.match);
-    frame::browseState().searchSpec = "TO BE FOUND";
+    context.browse.searchSpec = "TO BE FOUND";
     shown.clear();
     watchMessages("Searching");
     feed({platform::key::down, platform::key::down, c.key});
@@ -182,8 +178,8 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
     EXPECT_NE(beforeKey(3).text(3, 4, 72).find(title), Text::npos);
     EXPECT_EQ(beforeKey(3).text(5, 4, 18), "    2 B       .ZIP");
     EXPECT_EQ(beforeKey(3).cell(5, 4).attr, 0x3F);
-    EXPECT_EQ(frame::browseState().currentArea, c.match);
-    EXPECT_EQ(frame::browseState().filePos(static_cast<std::uint16_t>(c.match)), 2);
+    EXPECT_EQ(context.browse.currentArea, c.match);
+    EXPECT_EQ(context.browse.filePos(static_cast<std::uint16_t>(c.match)), 2);
     EXPECT_EQ(beforeKey(4).cell(3 + c.match, 18).attr, 0x3F);
   }
 }
@@ -191,7 +187,7 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
 TEST_F(AreaSortSearchTest, NothingFoundIsToldAndChangesNothing) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 2);
-  frame::browseState().searchSpec = "NOWHERE";
+  context.browse.searchSpec = "NOWHERE";
   feed({platform::keyFor('[')});
   feedIdle(1);
   feed({platform::key::space, platform::key::esc, kY});
@@ -199,27 +195,27 @@ TEST_F(AreaSortSearchTest, NothingFoundIsToldAndChangesNothing) {
   EXPECT_EQ(messageTextBeforeKey(1), "NOWHERE not found!");
   EXPECT_NE(beforeKey(1).text(11, 9, 62).find("[ Error! ]"), Text::npos);
   EXPECT_EQ(device().bells(), 1);
-  EXPECT_EQ(frame::browseState().currentArea, 1);
-  EXPECT_EQ(frame::browseState().filePos(1), 0);
-  EXPECT_EQ(frame::browseState().filePos(2), 0);
+  EXPECT_EQ(context.browse.currentArea, 1);
+  EXPECT_EQ(context.browse.filePos(1), 0);
+  EXPECT_EQ(context.browse.filePos(2), 0);
 }
 
 TEST_F(AreaSortSearchTest, EscStopsTheSearch) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 2);
-  frame::browseState().searchSpec = "TO BE FOUND";
+  context.browse.searchSpec = "TO BE FOUND";
   feed({platform::keyFor('['), platform::key::esc, platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(messageTextBeforeKey(2), "Search stopped by Esc.");
-  EXPECT_EQ(frame::browseState().currentArea, 1);
-  EXPECT_EQ(frame::browseState().filePos(2), 0);
+  EXPECT_EQ(context.browse.currentArea, 1);
+  EXPECT_EQ(context.browse.filePos(2), 0);
   EXPECT_EQ(beforeKey(3).text(3, 4, 72).find("File Listing"), Text::npos);
 }
 
 TEST_F(AreaSortSearchTest, SearchFromTheFileLevelRunsFromTheAreaLevel) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 3);
-  frame::browseState().searchSpec = "TO BE FOUND";
+  context.browse.searchSpec = "TO BE FOUND";
   // The Down typed while the search runs reaches the found list.
   feed({platform::keyFor('f'), platform::keyFor('['), platform::key::down});
   feedIdle(1);
@@ -227,9 +223,9 @@ TEST_F(AreaSortSearchTest, SearchFromTheFileLevelRunsFromTheAreaLevel) {
   EXPECT_TRUE(browse());
   EXPECT_NE(beforeKey(3).text(3, 4, 72).find("[ File Listing: Area 2 #2, 3 Records ]"), Text::npos);
   EXPECT_EQ(beforeKey(3).cell(6, 4).attr, 0x3F);  // entry 3, one below the found one
-  EXPECT_EQ(frame::browseState().currentArea, 3);
-  EXPECT_EQ(frame::browseState().filePos(3), 3);
-  EXPECT_EQ(frame::browseState().filePos(1), 1);  // where the file level was left
+  EXPECT_EQ(context.browse.currentArea, 3);
+  EXPECT_EQ(context.browse.filePos(3), 3);
+  EXPECT_EQ(context.browse.filePos(1), 1);  // where the file level was left
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ namespace kav::board {
 namespace {
 
 TEST(AreaState, PositionsBelongToAreaNumbersAndNeverOverflow) {
-  frame::resetBrowseState();
-  frame::BrowseState& s = frame::browseState();
+  frame::BrowseState s;
   EXPECT_EQ(s.currentArea, 0);
   EXPECT_TRUE(s.searchSpec.empty());
   s.filePos(1) = 7;
@@ -55,8 +54,7 @@ TEST(AreaState, PositionsBelongToAreaNumbersAndNeverOverflow) {
   EXPECT_EQ(s.filePos(256), 0);
   EXPECT_EQ(s.filePos(0), 0);
   EXPECT_EQ(s.filePos(64), 9);
-  frame::resetBrowseState();
-  EXPECT_EQ(frame::browseState().filePos(1), 0);
+  EXPECT_EQ(frame::BrowseState{}.filePos(1), 0);
 }
 
 }  // namespace

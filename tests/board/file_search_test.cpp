@@ -26,8 +26,7 @@ namespace {
 
 // The search as the area level runs it: from the current area's remembered
 // entry, a hit made current.
-std::optional<FoundEntry> searchFromState(SearchDirection direction, const SearchHooks& hooks) {
-  frame::BrowseState& state = frame::browseState();
+std::optional<FoundEntry> searchFromState(frame::BrowseState& state, SearchDirection direction, const SearchHooks& hooks) {
   const std::optional<FoundEntry> hit = searchFiles(state.searchSpec, state.searchStart(data::areaCount()), direction, hooks);
   if (hit) state.searchFound(*hit);
   return hit;
@@ -127,10 +126,9 @@ class FileSearchTest : public testing::BoardListsFixture {
  protected:
   void SetUp() override {
     BoardListsFixture::SetUp();
-    frame::resetBrowseState();
     makeAreas({{"One", "A1", ""}, {"Two", "A2", ""}, {"Three", "A3", ""}, {"Four", "A4", ""}, {"Five", "A5", ""}});
     writeListsWithoutMatch();
-    frame::browseState().searchSpec = "ZIP";
+    state.searchSpec = "ZIP";
   }
 
   void writeListsWithoutMatch() {
@@ -146,7 +144,7 @@ class FileSearchTest : public testing::BoardListsFixture {
     hooks.progress = [&](const Text& t) { events.push_back(t); };
     hooks.finished = [&] { events.push_back("finished"); };
     hooks.notFound = [&](const Text& t) { events.push_back(t); };
-    return searchFromState(direction, hooks);
+    return searchFromState(state, direction, hooks);
   }
 
   void putMatchAt(const char* list, std::uint32_t entry) {
@@ -156,11 +154,12 @@ class FileSearchTest : public testing::BoardListsFixture {
   }
 
   std::vector<std::string> events;
+  frame::BrowseState state;  // the area level's, as at the start of a run
 };
 
 TEST_F(FileSearchTest, VisitingOrderFromTheThirdOfFiveAreas) {
-  frame::browseState().currentArea = 3;
-  frame::browseState().filePos(3) = 2;
+  state.currentArea = 3;
+  state.filePos(3) = 2;
   EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_EQ(events, (std::vector<std::string>{"Scanning Three #2...", "Scanning Two #1...", "Scanning One #0...",
                                               "Scanning Five #4...", "Scanning Four #3...", "Scanning Three #2...",
@@ -169,12 +168,12 @@ TEST_F(FileSearchTest, VisitingOrderFromTheThirdOfFiveAreas) {
   EXPECT_EQ(events, (std::vector<std::string>{"Scanning Three #2...", "Scanning Four #3...", "Scanning Five #4...",
                                               "Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
                                               "finished", "ZIP not found!"}));
-  EXPECT_EQ(frame::browseState().currentArea, 3);
-  EXPECT_EQ(frame::browseState().filePos(3), 2);
+  EXPECT_EQ(state.currentArea, 3);
+  EXPECT_EQ(state.filePos(3), 2);
 }
 
 TEST_F(FileSearchTest, ANeverEnteredStartAreaIsSearchedOnce) {
-  frame::browseState().currentArea = 1;
+  state.currentArea = 1;
   EXPECT_EQ(search(kUp), kNotFound);
   EXPECT_EQ(events, (std::vector<std::string>{"Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
                                               "Scanning Four #3...", "Scanning Five #4...", "finished",
@@ -199,11 +198,11 @@ TEST_F(FileSearchTest, WhereTheHitIsFound) {
   for (const auto& c : cases) {
     writeListsWithoutMatch();
     for (const auto& [list, entry] : c.matches) putMatchAt(list, entry);
-    frame::browseState().currentArea = 3;
-    frame::browseState().filePos(3) = 2;
+    state.currentArea = 3;
+    state.filePos(3) = 2;
     EXPECT_EQ(search(c.direction), (FoundEntry{c.area, c.entry})) << c.what;
-    EXPECT_EQ(frame::browseState().currentArea, c.area) << c.what;
-    EXPECT_EQ(frame::browseState().filePos(c.area), c.entry) << c.what;
+    EXPECT_EQ(state.currentArea, c.area) << c.what;
+    EXPECT_EQ(state.filePos(c.area), c.entry) << c.what;
     ASSERT_EQ(events.size(), c.areasScanned + 1) << c.what;
     EXPECT_EQ(events.back(), "finished") << c.what;
   }
@@ -213,7 +212,7 @@ TEST_F(FileSearchTest, OnlyTheEntriesTheHeaderCountsAndTheFileHolds) {
   writeList("A1", {stored("ONE"), stored("TWO"), stored("ARC.ZIP")}, 2);  // the match is beyond the count
   writeList("A2", {stored("ONE"), stored("TWO")}, 9);                     // the count is beyond the file
   writeBytes(listFile("A5"), "");                                          // no header at all
-  frame::browseState().currentArea = 2;
+  state.currentArea = 2;
   EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_EQ(events.back(), "ZIP not found!");
   writeList("A5", {stored("ARC.ZIP")}, 70001);  // the count's low 16 bits: 4465
@@ -222,7 +221,7 @@ TEST_F(FileSearchTest, OnlyTheEntriesTheHeaderCountsAndTheFileHolds) {
 
 TEST_F(FileSearchTest, AnOutOfRangeCurrentAreaStartsAtTheFirst) {
   putMatchAt("A1", 1);
-  frame::browseState().currentArea = 0;
+  state.currentArea = 0;
   EXPECT_EQ(search(kDown), (FoundEntry{1, 1}));
   EXPECT_EQ(events.front(), "Scanning One #0...");
 }
@@ -243,8 +242,8 @@ TEST_F(FileSearchTest, ALongListIsReadInBlocksFromWhereverTheSearchStarts) {
     std::vector<FileRecord> many(9000, stored("NONE"));
     for (std::uint32_t entry : c.matches) many[entry - 1] = stored("ARC.ZIP");
     writeList("A1", many);
-    frame::browseState().currentArea = 1;
-    frame::browseState().filePos(1) = c.current;
+    state.currentArea = 1;
+    state.filePos(1) = c.current;
     EXPECT_EQ(search(kDown), (FoundEntry{1, c.found})) << "from " << c.current;
   }
 }
@@ -253,7 +252,7 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
   std::vector<FileRecord> many(1000, stored("NONE"));
   many[899] = stored("ARC.ZIP");
   writeList("A1", many);
-  frame::browseState().currentArea = 1;
+  state.currentArea = 1;
   platform::FakeClock time;
   platform::setClock(&time);
   const struct Restore {
@@ -269,11 +268,11 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
     time.advance(kSearchPollMs);
     return ++polls == 3;
   };
-  EXPECT_EQ(searchFromState(kDown, hooks), kNotFound);
+  EXPECT_EQ(searchFromState(state, kDown, hooks), kNotFound);
   EXPECT_EQ(polls, 3);
   EXPECT_FALSE(notFoundShown);
-  EXPECT_EQ(frame::browseState().currentArea, 1);
-  EXPECT_EQ(frame::browseState().filePos(1), 0);
+  EXPECT_EQ(state.currentArea, 1);
+  EXPECT_EQ(state.filePos(1), 0);
 
   // While less time passes, only the look before the area.
   polls = 0;
@@ -281,12 +280,12 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
     time.advance(kSearchPollMs - 1);
     return ++polls == 2;
   };
-  EXPECT_EQ(searchFromState(kDown, hooks), (FoundEntry{1, 900}));
+  EXPECT_EQ(searchFromState(state, kDown, hooks), (FoundEntry{1, 900}));
   EXPECT_EQ(polls, 1);
 }
 
 TEST_F(FileSearchTest, AnEmptySpecificationFindsNothingAndShowsNothing) {
-  frame::browseState().searchSpec.clear();
+  state.searchSpec.clear();
   EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_TRUE(events.empty());
 }

@@ -19,8 +19,8 @@
 #include <fstream>
 #include <string>
 
+#include "data/area_number.h"
 #include "external/archive_files.h"
-#include "frame/area_state.h"
 #include "frame/screen_fixture.h"
 #include "settings/settings.h"
 #include "support/board_bytes.h"
@@ -29,10 +29,12 @@ namespace kav::test {
 
 class ArchiveBoard : public testing::ScreenFixture {
  protected:
+  // The board's one area, "Uploads".
+  static constexpr data::AreaNumber kUploads = data::AreaNumber::fromIndex(0);
+
   void SetUp() override {
     ScreenFixture::SetUp();
     namespace fs = std::filesystem;
-    frame::resetBrowseState();
     useAreaPath("c:\\files\\");
 
     files = driveC + "/FILES";
@@ -50,15 +52,9 @@ class ArchiveBoard : public testing::ScreenFixture {
     spyLog = root + "/spy.log";
     setEnv("KAV_SPY_LOG", spyLog);
   }
-  void TearDown() override {
-    frame::resetBrowseState();
-    ScreenFixture::TearDown();
-  }
-
   // The one area's files in `dosPath` ("" : the board's main directory).
   void useAreaPath(const std::string& dosPath) {
     writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "UP", dosPath)});
-    frame::browseState().currentArea = 1;
   }
 
   // KAV.CFG with `settings`, then the screen and the frame on 25 rows.

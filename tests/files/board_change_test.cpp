@@ -75,7 +75,7 @@ TEST_F(BoardChangeTest, EachListCommandKeepsTheBoardsUploadAndLandsOnTheChosenEn
     writeUploads();
     fs::remove(hostPath("DATA/GAMES.DIR"));
     boardVersion.reset();
-    frame::browseState().filePos(1) = 2;
+    context.browse.filePos(1) = 2;
     boardUploadsWhileKavShowsTheList();
     const std::size_t first = keysTaken();
     for (platform::KeyCode key : c.keys) feed(key);

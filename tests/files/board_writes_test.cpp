@@ -128,8 +128,8 @@ class BoardWritesTest : public FileLevelBoard {
     frame::beginRun();
     data::openAreaList();
     makeBoard();
-    frame::browseState().filePos(1) = 5;
-    fileListTop() = 1;
+    context.browse.filePos(1) = 5;
+    context.fileListTop = 1;
     Run r;
     testing::FaultFileSystem faults;
     const std::size_t commandKey = command.batch ? 6 : 0;

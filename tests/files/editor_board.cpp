@@ -8,25 +8,19 @@
 #include "files/file_browser.h"
 #include "files/file_panel.h"
 #include "files/file_record_editor.h"
-#include "frame/area_state.h"
 #include "frame/screen_frame.h"
 
 namespace kav::files {
 
 using namespace testing;  // the board's bytes
 
-void EditorBoard::SetUp() {
-  ScreenFixture::SetUp();
-  frame::resetBrowseState();
-}
-
 void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, const std::string& areaPath) {
   // A test may start over on another board, with the editors as at
   // start-up.
   data::closeFileList();
   data::closeAreaList();
-  lastFileEditField = 0;
-  extdesc::extEditStatus = extdesc::ExtEditStatus::nothing;
+  context.lastFileEditField = 0;
+  described = extdesc::ExtEditStatus::nothing;
   writeAreaRecords({textsOnlyAreaBytes("Uploads", "UP", areaPath)});
   std::filesystem::remove_all(hostPath("../FILES/UP"));
   std::filesystem::remove(hostPath("DATA/UP.EXT"));
@@ -34,12 +28,12 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   writeBytes("DATA/UP.DIR", listBytes(static_cast<std::uint32_t>(entries.size()), entries));
   startScreen(rows);
   ASSERT_TRUE(data::openFileList(0));
-  frame::browseState().currentArea = 1;
+  context.browse.currentArea = 1;
   select(1);
   drawFileInfoFrame();
 }
 
-void EditorBoard::select(std::uint32_t entry) { frame::browseState().filePos(1) = static_cast<std::uint16_t>(entry); }
+void EditorBoard::select(std::uint32_t entry) { context.browse.filePos(1) = static_cast<std::uint16_t>(entry); }
 
 bool EditorBoard::runs(const std::function<void()>& body) {
   try {
@@ -52,15 +46,16 @@ bool EditorBoard::runs(const std::function<void()>& body) {
 
 bool EditorBoard::edit(std::uint32_t entry) {
   select(entry);
-  return runs([entry] { editFileEntry(0, entry); });
+  return runs([this, entry] { editFileEntry(context, data::AreaNumber::fromIndex(0), entry); });
 }
 
 bool EditorBoard::editDescription() {
-  return runs([] { extdesc::editExtDesc(0, frame::browseState().filePos(1)); });
+  described = extdesc::ExtEditStatus::nothing;
+  return runs([this] { described = extdesc::editExtDesc(data::AreaNumber::fromIndex(0), context.browse.filePos(1)); });
 }
 
 bool EditorBoard::browse() {
-  return runs([] { fileBrowser(0); });
+  return runs([this] { fileBrowser(context, data::AreaNumber::fromIndex(0)); });
 }
 
 std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "extdesc/ext_desc_editor.h"
+#include "frame/run_context.h"
 #include "frame/screen_fixture.h"
 #include "support/board_bytes.h"
 
@@ -25,8 +27,6 @@ namespace kav::files {
 
 class EditorBoard : public testing::ScreenFixture {
  protected:
-  void SetUp() override;
-
   // DIRS.DAT with the area (its path as given), the list with `entries`,
   // the frame on `rows` rows, the list open, entry 1 highlighted and the
   // panel's labels and boxes drawn; no UP.EXT and no files in the area's directory.
@@ -39,9 +39,13 @@ class EditorBoard : public testing::ScreenFixture {
 
   // Runs the record editor on `entry` (selecting it) or the description
   // editor on the highlighted entry: true when it returned, false when it
-  // waited for a key no test fed.
+  // waited for a key no test fed.  What the description editor said it
+  // stored is kept in `described`.
   bool edit(std::uint32_t entry);
   bool editDescription();
+  extdesc::ExtEditStatus described = extdesc::ExtEditStatus::nothing;
+  // The run's state the editors and the browser work on.
+  frame::RunContext context;
   // Runs the file browser on the area, from the highlighted entry.
   bool browse();
 

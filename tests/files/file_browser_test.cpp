@@ -182,7 +182,7 @@ TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
   ASSERT_GE(row, 1);
   EXPECT_EQ(listRow(8, row), "    7 FILE7   .ZIP   Entry 7");
   EXPECT_EQ(panelText(8, 2, 11, 12), "FILE7.ZIP   ");
-  EXPECT_EQ(frame::browseState().filePos(1), 7);
+  EXPECT_EQ(context.browse.filePos(1), 7);
 }
 
 TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
@@ -193,7 +193,7 @@ TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
   enterArea(1);
   feed(platform::key::esc);  // 10
   enterArea(1);
-  frame::browseState().filePos(2) = 8;  // as a search that found entry 8 leaves it
+  context.browse.filePos(2) = 8;  // as a search that found entry 8 leaves it
   feed(platform::key::esc);                       // 11
   enterArea(2);
   EXPECT_EQ(listRow(9, 1), "    6 FILE6   .ZIP   Entry 6");
@@ -246,14 +246,14 @@ TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
   ASSERT_GE(row, 1);
   EXPECT_EQ(listRow(4, row), "    4 NEW     .ZIP   New Record");
   EXPECT_NE(titleLine(4).find("[ File Listing: Uploads #0, 6 Records ]"), Text::npos);
-  EXPECT_EQ(frame::browseState().filePos(1), 4);
+  EXPECT_EQ(context.browse.filePos(1), 4);
 }
 
 TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
   writeNumberedList("UP", 5);
   ASSERT_TRUE(data::openFileList(0));
   std::uint16_t current = 3;
-  addFileEntry(current);
+  addFileEntry(context.tags, current);
   EXPECT_EQ(current, 4);
   ASSERT_TRUE(platform::keyWaiting());
   EXPECT_EQ(platform::readKey(), platform::key::enter);
@@ -303,7 +303,7 @@ TEST_F(FileBrowserTest, DeleteKeepsTheHighlightInTheList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at);
     writeNumberedList("UP", c.count);
-    frame::browseState().filePos(1) = static_cast<std::uint16_t>(c.at);
+    context.browse.filePos(1) = static_cast<std::uint16_t>(c.at);
     const std::size_t first = keysTaken();
     feed({k('d'), kY, kN, platform::key::esc});
     enterArea(1);
@@ -323,7 +323,7 @@ TEST_F(FileBrowserTest, DeletingTheOnlyEntryEndsTheFileLevel) {
   feed({k('d'), kY, kN});  // no Esc: the file level ends by itself
   enterArea(1);
   EXPECT_EQ(listOf("UP"), headerBytes(0));
-  EXPECT_EQ(frame::browseState().filePos(1), 0);
+  EXPECT_EQ(context.browse.filePos(1), 0);
 }
 
 TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
@@ -335,7 +335,7 @@ TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
     SCOPED_TRACE(platform::keyName(c.answer));
     writeNumberedList("UP", 2);
     areaFile("UP", "FILE1.ZIP", 10);
-    frame::browseState().filePos(1) = 1;
+    context.browse.filePos(1) = 1;
     feed({k('d'), kY, c.answer, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(namesOf("UP"), std::vector<std::string>{"FILE2   .ZIP"});
@@ -354,7 +354,7 @@ TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
     fs::rename(hostPath(std::string("DATA/") + name), hostPath(std::string("SHARED/") + name));
     fs::create_symlink(std::string("../SHARED/") + name, hostPath(std::string("DATA/") + name));
   }
-  frame::browseState().filePos(1) = 2;
+  context.browse.filePos(1) = 2;
   feed(k('x'));  // a new start for entry 2's description
   feedText("New ");
   feed({platform::key::esc, k('d'), kY, kN, platform::key::esc});
@@ -392,7 +392,7 @@ TEST_F(FileBrowserTest, CreditProgramSeesTheUploaderAndTheKilobytes) {
     writeList("UP", 2,
               {entryBytes({.name = "BIG     .ZIP", .ownerSystem = c.ownerSystem, .ownerUser = 5, .size = 123456}, "b"),
                entryBytes({}, "other")});
-    frame::browseState().filePos(1) = 1;
+    context.browse.filePos(1) = 1;
     const std::size_t first = keysTaken();
     if (c.ownerSystem == 0)
       feed({k('d'), kY, kN, c.answer, platform::key::esc});
@@ -441,22 +441,22 @@ TEST_F(FileBrowserTest, TagAllTagsExactlyTheEntriesOfTheList) {
   writeNumberedList("UP", 12);
   feed({platform::altKey('T'), platform::key::esc});
   enterArea(1);
-  for (std::uint32_t i = 1; i <= 12; ++i) EXPECT_TRUE(board::tagTable.isTagged(i)) << i;
-  EXPECT_FALSE(board::tagTable.isTagged(13));
-  EXPECT_EQ(board::tagTable.taggedCount(9999), 12u);
+  for (std::uint32_t i = 1; i <= 12; ++i) EXPECT_TRUE(context.tags.isTagged(i)) << i;
+  EXPECT_FALSE(context.tags.isTagged(13));
+  EXPECT_EQ(context.tags.taggedCount(9999), 12u);
   for (int row = 1; row <= 5; ++row) EXPECT_EQ(listRow(1, row).substr(0, 1), "\x04") << row;
   feed({platform::altKey('U'), platform::key::esc});
   enterArea(1);
-  EXPECT_EQ(board::tagTable.taggedCount(9999), 0u);
+  EXPECT_EQ(context.tags.taggedCount(9999), 0u);
 }
 
 TEST_F(FileBrowserTest, TagAndUntagOneEntry) {
   writeNumberedList("UP", 3);
   feed({platform::key::down, k('t'), platform::key::down, k('t'), k('u'), platform::key::esc});
   enterArea(1);
-  EXPECT_FALSE(board::tagTable.isTagged(1));
-  EXPECT_TRUE(board::tagTable.isTagged(2));
-  EXPECT_FALSE(board::tagTable.isTagged(3));
+  EXPECT_FALSE(context.tags.isTagged(1));
+  EXPECT_TRUE(context.tags.isTagged(2));
+  EXPECT_FALSE(context.tags.isTagged(3));
   EXPECT_EQ(listRow(5, 2), "\x04   2 FILE2   .ZIP   Entry 2");
   EXPECT_EQ(listCell(5, 2).attr, 0x1F);
 }
@@ -476,7 +476,7 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
   EXPECT_EQ(messageTitle(2), "Error!");
   EXPECT_EQ(messageText(2), "Entry 10002 cannot be tagged: only entries 1 to 9999 can.");
   EXPECT_EQ(messageText(4), "3 entries above 9999 cannot be tagged.");
-  EXPECT_EQ(board::tagTable.taggedCount(9999), 9999u);
+  EXPECT_EQ(context.tags.taggedCount(9999), 9999u);
   EXPECT_EQ(listRow(5, 5), "10002 F10002  .ZIP   e");
   EXPECT_EQ(listRow(5, 1), "\x04" "9998 F9998   .ZIP   e");
 }
@@ -601,7 +601,7 @@ TEST_F(FileBrowserTest, SearchKeysNeedASpecAndThenLeaveForTheAreaLevel) {
   EXPECT_EQ(messageText(1), "Need to define a Search Spec first!");
   EXPECT_FALSE(platform::keyWaiting());
 
-  frame::browseState().searchSpec = "*.ZIP";
+  context.browse.searchSpec = "*.ZIP";
   for (char c : {'[', ']'}) {
     feed(k(c));  // no Esc: the queued one ends the file level
     enterArea(1);
@@ -616,17 +616,40 @@ TEST_F(FileBrowserTest, SearchSpecIsEditedAtTheFileLevel) {
   feedText("*.zip");
   feed({platform::key::enter, platform::key::esc});
   enterArea(1);
-  EXPECT_EQ(frame::browseState().searchSpec, "*.ZIP");
+  EXPECT_EQ(context.browse.searchSpec, "*.ZIP");
+}
+
+// The outside programs look for an entry's file in the directory of the
+// area whose list is open, not in a neighbour's that holds the same name.
+TEST_F(FileBrowserTest, OutsideCommandsLookInTheOpenAreasDirectory) {
+  const struct {
+    char key;
+    const char* told;
+  } cases[] = {
+      {'p', "FILE1.ZIP not physically present!"},
+      {'c', "FILE1.ZIP not physically present!"},
+      {'v', "File not physically present!"},
+  };
+  writeNumberedList("GAMES", 1);
+  areaFile("UP", "FILE1.ZIP", 10);
+  areaFile("UTIL", "FILE1.ZIP", 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::size_t first = keysTaken();
+    feed({k(c.key), platform::key::space, platform::key::esc});
+    enterArea(2);
+    EXPECT_EQ(messageText(first + 1), c.told);
+  }
 }
 
 TEST_F(FileBrowserTest, AVanishedListEndsTheFileLevel) {
   writeNumberedList("UP", 3);
   // The list file went after the area level opened it: the file level
   // ends without waiting for a key (none is fed).
-  frame::browseState().currentArea = 1;
+  context.browse.currentArea = 1;
   ASSERT_TRUE(data::openFileList(0));
   fs::remove(hostPath("DATA/UP.DIR"));
-  fileBrowser(0);
+  fileBrowser(context, data::AreaNumber::fromIndex(0));
   data::closeFileList();
   EXPECT_EQ(keysTaken(), 0u);
 }

@@ -2,21 +2,12 @@
 
 #include "data/file_list.h"
 #include "files/file_browser.h"
-#include "frame/area_state.h"
 
 namespace kav::files {
 
 using namespace testing;  // the board's bytes
 
 void FileLevelBoard::SetUp() {
-  static const bool registered = [] {
-    testing::addStateReset([] {
-      frame::resetBrowseState();
-      fileListTop() = 1;
-    });
-    return true;
-  }();
-  (void)registered;
   ScreenFixture::SetUp();
   writeAreaRecords({textsOnlyAreaBytes("Uploads", "UP", "C:\\FILES\\UP\\"),
                     textsOnlyAreaBytes("Games", "GAMES", "C:\\FILES\\GAMES"),
@@ -54,9 +45,10 @@ bool FileLevelBoard::areaFileThere(const std::string& dir, const std::string& na
 }
 
 void FileLevelBoard::enterArea(std::uint16_t area) {
-  frame::browseState().currentArea = area;
-  ASSERT_TRUE(data::openFileList(area - 1u));
-  fileBrowser(static_cast<std::uint16_t>(area - 1u));
+  context.browse.currentArea = area;
+  const data::AreaNumber entered = data::AreaNumber::fromNumber(area);
+  ASSERT_TRUE(data::openFileList(entered.index()));
+  fileBrowser(context, entered);
   data::closeFileList();
 }
 

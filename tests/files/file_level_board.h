@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/run_context.h"
 #include "frame/screen_fixture.h"
 #include "support/board_bytes.h"
 
@@ -57,6 +58,9 @@ class FileLevelBoard : public testing::ScreenFixture {
   Text titleLine(std::size_t k) const { return beforeKey(k).text(3, 4, 72); }
   Text messageText(std::size_t k) const { return messageTextBeforeKey(k); }
   Text messageTitle(std::size_t k) const;
+
+  // The run's state the file level works on, as at program start.
+  frame::RunContext context;
 };
 
 }  // namespace kav::files

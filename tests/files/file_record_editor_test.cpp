@@ -349,7 +349,6 @@ TEST_F(FileRecordEditorTest, ANewDescriptionFromTheExtDescFieldShowsInTheMaskAtO
   EXPECT_EQ(back.cell(kNameRow, kNameCol).attr, 0x9E);  // on the field it came from
   EXPECT_EQ(maskOnDisk(1), 32769);
   EXPECT_EQ(extOnDisk(), extEntryBytes("FILE    .ZIP", "Hello"));
-  EXPECT_EQ(extdesc::extEditStatus, extdesc::ExtEditStatus::nothing);
 }
 
 TEST_F(FileRecordEditorTest, ARemovedDescriptionClearsTheMaskBitEvenWhenTheEditIsLeftWithEsc) {

@@ -179,7 +179,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
     writeShortList("GAMES", {games});
     for (const char* ext : {"DATA/UP.EXT", "DATA/GAMES.EXT"}) std::filesystem::remove(hostPath(ext));
     for (const auto& [name, bytes] : c.files) areaFile("UP", name, bytes);
-    frame::browseState().filePos(1) = 1;
+    context.browse.filePos(1) = 1;
     feedKeys(c.keys);
     enterArea(1);
     EXPECT_EQ(recordsOf("UP", kShort), c.up());
@@ -237,7 +237,7 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
     std::filesystem::remove_all(hostPath("../FILES/GAMES"));  // no file of the name there yet
     makeDirectories("../FILES/GAMES");
     areaFile("UP", c.shortSource ? "FILE1.ZIP" : "FILE2.ZIP", 10);
-    frame::browseState().filePos(1) = 1;
+    context.browse.filePos(1) = 1;
     feedKeys(c.keys);
     enterArea(1);
     if (c.shortSource) {
@@ -265,7 +265,7 @@ TEST_F(ShortRecordsTest, ANewListOnABoardOfShortListsIsShort) {
     std::filesystem::remove(hostPath("DATA/UTIL.DIR"));
     writeShortList("UP", {moved, shortEntry(fileName(2), "Stays")});
     writeShortList("GAMES", {shortEntry("GAME    .ZIP", "A game")});
-    frame::browseState().filePos(1) = 1;
+    context.browse.filePos(1) = 1;
     feedKeys(c.keys);
     enterArea(1);
     // The header of a list made by a move, in 144 bytes.

@@ -155,7 +155,7 @@ std::string saveEntryEdits(const std::function<void(files::FileEditValues&)>& ch
   const files::FileEditValues start = files::fileEditValuesOf(entryRecord());
   files::FileEditValues edited = start;
   change(edited);
-  return files::saveFileEdits(1, 2, entryRecord(), start, edited, extdesc::ExtEditStatus::nothing).problem;
+  return files::saveFileEdits(data::AreaNumber::fromNumber(1), 2, entryRecord(), start, edited, extdesc::ExtEditStatus::nothing).problem;
 }
 
 // --- what a consistent board is after a batch that stopped partly done ---
@@ -507,7 +507,7 @@ std::vector<WriteOperation> makeTable() {
   // the new size.
   t.push_back({"take entry 1's size after its archive's comment went", enterUploads,
                [] {
-                 const board::SizeUpdate update = files::takeSizeAfterCommentRemoval(0, 1);
+                 const board::SizeUpdate update = files::takeSizeAfterCommentRemoval(data::AreaNumber::fromIndex(0), 1);
                  return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
                {list("UPLOADS")}, {}, false,

@@ -1,0 +1,33 @@
+// The state of one run of the program that outlives a single screen: made
+// once at start-up and handed by reference to the screens and commands that
+// read or change it.  A fresh one is the state at program start.
+//
+//   frame::RunContext run;
+//   areas::areaBrowser(run);      // the area level, and from it the file level
+//   run.browse.currentArea        // the highlighted area (frame/area_state.h)
+//   run.tags.isTagged(3)          // the file level's tags (board/tag_table.h)
+#pragma once
+
+#include <cstdint>
+
+#include "board/tag_table.h"
+#include "frame/area_state.h"
+
+namespace kav::frame {
+
+struct RunContext {
+  // The current area, the entry remembered for each area, the search text
+  // and the area editor's last field.
+  BrowseState browse;
+  // The tags of the open list; cleared on every entry into the file level.
+  board::TagTable tags;
+  // The items shown on the first rows of the area list and of the file list
+  // (one value for all areas), from one list interaction to the next.
+  std::uint16_t areaListTop = 1;
+  std::uint16_t fileListTop = 1;
+  // The field the file record editor starts at: the one its last edit
+  // ended in (0 at start-up: the first field).
+  int lastFileEditField = 0;
+};
+
+}  // namespace kav::frame
