@@ -13,6 +13,12 @@ struct ErrorState {
   IoFailure failure;
 };
 
+// The innermost FailureCatch alive, if any.
+FailureCatch*& innermostCatch() {
+  static FailureCatch* innermost = nullptr;
+  return innermost;
+}
+
 ErrorState& errorState() {
   static ErrorState state;
   return state;
@@ -50,6 +56,13 @@ void installExitRoads() {
 
 void ioFailed(OnError mode, const IoFailure& failure) {
   if (mode == OnError::strict) runtimeError(failure);
+  if (FailureCatch* c = innermostCatch()) {
+    if (!c->caught_) {
+      c->caught_ = true;
+      c->failure_ = failure;
+    }
+    return;
+  }
   ErrorState& state = errorState();
   if (!state.pending) {
     state.pending = true;
@@ -61,7 +74,26 @@ bool ioPending() { return errorState().pending; }
 
 const IoFailure& pendingIoFailure() { return errorState().failure; }
 
-void clearPendingIo() { errorState() = ErrorState{}; }
+void clearPendingIo() {
+  errorState() = ErrorState{};
+  if (FailureCatch* c = innermostCatch()) c->forget();
+}
+
+FailureCatch::FailureCatch() : outer_(innermostCatch()) { innermostCatch() = this; }
+
+FailureCatch::~FailureCatch() { innermostCatch() = outer_; }
+
+std::optional<IoFailure> FailureCatch::take() {
+  if (!caught_) return std::nullopt;
+  std::optional<IoFailure> taken = std::move(failure_);
+  forget();
+  return taken;
+}
+
+void FailureCatch::forget() {
+  caught_ = false;
+  failure_ = IoFailure{};
+}
 
 void reportPendingIo() {
   if (!errorState().pending) return;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -50,6 +51,35 @@ void ioFailed(OnError mode, const IoFailure& failure);
 bool ioPending();
 const IoFailure& pendingIoFailure();
 void clearPendingIo();  // what a file-existence test does
+// Lenient file work whose failure comes back to the work as a value
+// instead of staying pending.  While a catch lives, a lenient failure goes
+// to it (the first one is kept) rather than to the pending slot; a failure
+// pending from before stays pending, and a file-existence test discards
+// what the catch holds, as it discards a pending failure.  Catches nest:
+// the innermost one gets the failure.
+//
+//   platform::FailureCatch caught;
+//   if (!platform::eraseFile(path, OnError::lenient)) tell(failureWords(caught.failure()));
+class FailureCatch {
+ public:
+  FailureCatch();
+  ~FailureCatch();
+  FailureCatch(const FailureCatch&) = delete;
+  FailureCatch& operator=(const FailureCatch&) = delete;
+
+  bool caught() const { return caught_; }
+  // The first failure caught; a failure with no DOS number when none was.
+  const IoFailure& failure() const { return failure_; }
+  std::optional<IoFailure> take();  // and forgets it
+  void forget();
+
+ private:
+  friend void ioFailed(OnError mode, const IoFailure& failure);
+  friend void clearPendingIo();
+  FailureCatch* outer_;
+  bool caught_ = false;
+  IoFailure failure_;
+};
 
 // Called at the start of every strict operation: a pending failure is
 // reported now and ends the program.

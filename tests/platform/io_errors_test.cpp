@@ -42,6 +42,32 @@ TEST_F(IoErrorsTest, ExistenceTestDiscardsThePendingFailure) {
   EXPECT_TRUE(file.isOpen());
 }
 
+TEST_F(IoErrorsTest, ACatchTakesTheFailureAndLeavesAnOlderPendingOneAlone) {
+  DosFile older;
+  EXPECT_FALSE(older.reset("OLDER.DIR", 146, OnError::lenient));
+  {
+    FailureCatch outer;
+    {
+      FailureCatch inner;
+      EXPECT_FALSE(eraseFile("NONE.DIR", OnError::lenient));
+      EXPECT_FALSE(eraseFile("OTHER.DIR", OnError::lenient));  // the first one is kept
+      ASSERT_TRUE(inner.caught());
+      EXPECT_EQ(inner.failure().path, "NONE.DIR");
+    }
+    EXPECT_FALSE(outer.caught());
+  }
+  EXPECT_FALSE(eraseFile("LAST.DIR", OnError::lenient));
+  ASSERT_TRUE(ioPending());
+  EXPECT_EQ(pendingIoFailure().path, "OLDER.DIR");
+
+  clearPendingIo();
+  FailureCatch caught;
+  EXPECT_FALSE(eraseFile("GONE.DIR", OnError::lenient));
+  EXPECT_FALSE(fileExists("GONE.DIR"));  // discards what the catch holds, as it does a pending failure
+  EXPECT_FALSE(caught.take().has_value());
+  EXPECT_FALSE(ioPending());
+}
+
 TEST_F(IoErrorsTest, StrictFailureEndsTheProgramWithItsNumber) {
   const struct {
     const char* path;

@@ -1,0 +1,37 @@
+#include "data/list_blocks.h"
+
+namespace kav::data {
+
+bool ListBlocks::failed(platform::FailureCatch& caught) {
+  if (failure_.code == dos::ok) failure_ = caught.caught() ? caught.failure() : file_.firstFailure();
+  return false;
+}
+
+bool ListBlocks::open(const Text& path) {
+  platform::FailureCatch caught;
+  failure_ = IoFailure{};
+  layout_ = ListLayout{};
+  if (!openListFile(file_, path, OnError::lenient, platform::OpenMode::readOnly, layout_)) return failed(caught);
+  return true;
+}
+
+bool ListBlocks::countRecords(std::uint64_t& records) {
+  platform::FailureCatch caught;
+  records = file_.recordCount(OnError::lenient);
+  return caught.caught() ? failed(caught) : true;
+}
+
+bool ListBlocks::read(std::uint64_t first, char* into, std::size_t count, std::size_t& got) {
+  platform::FailureCatch caught;
+  got = 0;
+  if (!file_.seek(first, OnError::lenient) || !file_.readBlock(into, count, got, OnError::lenient))
+    return failed(caught);
+  return true;
+}
+
+void ListBlocks::close() {
+  platform::FailureCatch caught;
+  if (file_.isOpen()) file_.close(OnError::lenient);
+}
+
+}  // namespace kav::data
