@@ -3,12 +3,14 @@
 namespace kav::data {
 
 bool ListBlocks::failed(platform::FailureCatch& caught) {
-  if (failure_.code == dos::ok) failure_ = caught.caught() ? caught.failure() : file_.firstFailure();
+  if (!failed_) failure_ = caught.caught() ? caught.failure() : file_.firstFailure();
+  failed_ = true;
   return false;
 }
 
 bool ListBlocks::open(const Text& path) {
   platform::FailureCatch caught;
+  failed_ = false;
   failure_ = IoFailure{};
   layout_ = ListLayout{};
   if (!openListFile(file_, path, OnError::lenient, platform::OpenMode::readOnly, layout_)) return failed(caught);

@@ -38,7 +38,8 @@ class ListBlocks {
   // `into`, which has room for them; `got` tells how many came (fewer at
   // the end of the file).
   bool read(std::uint64_t first, char* into, std::size_t count, std::size_t& got);
-  // The first failure met, once a call returned false.
+  // Whether a call returned false, and the first failure met.
+  bool hasFailed() const { return failed_; }
   const IoFailure& failure() const { return failure_; }
   void close();
 
@@ -48,6 +49,7 @@ class ListBlocks {
 
   platform::DosFile file_;
   ListLayout layout_;
+  bool failed_ = false;
   IoFailure failure_;
 };
 
