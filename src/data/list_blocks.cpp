@@ -3,7 +3,8 @@
 namespace kav::data {
 
 bool ListBlocks::failed(platform::FailureCatch& caught) {
-  if (!failed_) failure_ = caught.caught() ? caught.failure() : file_.firstFailure();
+  const IoFailure met = caught.caught() ? caught.take() : file_.firstFailure();
+  if (!failed_) failure_ = met;
   failed_ = true;
   return false;
 }
@@ -20,7 +21,7 @@ bool ListBlocks::open(const Text& path) {
 bool ListBlocks::countRecords(std::uint64_t& records) {
   platform::FailureCatch caught;
   records = file_.recordCount(OnError::lenient);
-  return caught.caught() ? failed(caught) : true;
+  return !caught.caught() || failed(caught);
 }
 
 bool ListBlocks::read(std::uint64_t first, char* into, std::size_t count, std::size_t& got) {
@@ -32,8 +33,10 @@ bool ListBlocks::read(std::uint64_t first, char* into, std::size_t count, std::s
 }
 
 void ListBlocks::close() {
+  // Nothing read is lost when a read-only handle fails to close.
   platform::FailureCatch caught;
   if (file_.isOpen()) file_.close(OnError::lenient);
+  caught.take();
 }
 
 }  // namespace kav::data

@@ -151,7 +151,7 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   std::vector<Text> listed;
   platform::FailureCatch caught;
   if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient))
-    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(caught.failure())};
+    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(caught.take())};
   return Reach{};
 }
 
@@ -180,7 +180,7 @@ AreaScan scanArea(unsigned index, ScanParts parts) {
 
 void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
   // What fails is told in readProblems and reach, not left pending.
-  const platform::FailureCatch told;
+  platform::FailureCatch told;
   scan.clear();
   scan.index = index;
   data::readArea(index, scan.area, OnError::lenient);
@@ -191,6 +191,7 @@ void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
   AreaScanReader::readList(scan);
   AreaScanReader::readDescriptions(scan);
   if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);
+  told.take();
 }
 
 }  // namespace kav::jobs

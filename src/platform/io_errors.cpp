@@ -13,12 +13,6 @@ struct ErrorState {
   IoFailure failure;
 };
 
-// The innermost FailureCatch alive, if any.
-FailureCatch*& innermostCatch() {
-  static FailureCatch* innermost = nullptr;
-  return innermost;
-}
-
 ErrorState& errorState() {
   static ErrorState state;
   return state;
@@ -56,13 +50,6 @@ void installExitRoads() {
 
 void ioFailed(OnError mode, const IoFailure& failure) {
   if (mode == OnError::strict) runtimeError(failure);
-  if (FailureCatch* c = innermostCatch()) {
-    if (!c->caught_) {
-      c->caught_ = true;
-      c->failure_ = failure;
-    }
-    return;
-  }
   ErrorState& state = errorState();
   if (!state.pending) {
     state.pending = true;
@@ -74,25 +61,25 @@ bool ioPending() { return errorState().pending; }
 
 const IoFailure& pendingIoFailure() { return errorState().failure; }
 
-void clearPendingIo() {
-  errorState() = ErrorState{};
-  if (FailureCatch* c = innermostCatch()) c->forget();
+void clearPendingIo() { errorState() = ErrorState{}; }
+
+FailureCatch::FailureCatch() : olderPending_(errorState().pending), older_(errorState().failure) { clearPendingIo(); }
+
+FailureCatch::~FailureCatch() {
+  if (!olderPending_) return;
+  ErrorState& state = errorState();
+  state.pending = true;
+  state.failure = std::move(older_);
 }
 
-FailureCatch::FailureCatch() : outer_(innermostCatch()) { innermostCatch() = this; }
+bool FailureCatch::caught() const { return errorState().pending; }
 
-FailureCatch::~FailureCatch() { innermostCatch() = outer_; }
+IoFailure FailureCatch::failure() const { return caught() ? errorState().failure : IoFailure{}; }
 
-std::optional<IoFailure> FailureCatch::take() {
-  if (!caught_) return std::nullopt;
-  std::optional<IoFailure> taken = std::move(failure_);
-  forget();
+IoFailure FailureCatch::take() {
+  IoFailure taken = failure();
+  clearPendingIo();
   return taken;
-}
-
-void FailureCatch::forget() {
-  caught_ = false;
-  failure_ = IoFailure{};
 }
 
 void reportPendingIo() {

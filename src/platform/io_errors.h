@@ -9,7 +9,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -51,15 +50,16 @@ void ioFailed(OnError mode, const IoFailure& failure);
 bool ioPending();
 const IoFailure& pendingIoFailure();
 void clearPendingIo();  // what a file-existence test does
-// Lenient file work whose failure comes back to the work as a value
-// instead of staying pending.  While a catch lives, a lenient failure goes
-// to it (the first one is kept) rather than to the pending slot; a failure
-// pending from before stays pending, and a file-existence test discards
-// what the catch holds, as it discards a pending failure.  Catches nest:
-// the innermost one gets the failure.
+// Lenient file work whose failure comes back to the work as a value: a
+// failure pending from before is set aside while the catch lives, so that
+// what the work fails is its own; take() hands it over (and so it is no
+// longer pending).  Within the catch the pending model holds as anywhere
+// (a strict call reports what the work left pending; a file-existence test
+// discards it).  When the catch ends, the failure set aside is pending
+// again, before anything the work left untaken.
 //
 //   platform::FailureCatch caught;
-//   if (!platform::eraseFile(path, OnError::lenient)) tell(failureWords(caught.failure()));
+//   if (!platform::eraseFile(path, OnError::lenient)) tell(failureWords(caught.take()));
 class FailureCatch {
  public:
   FailureCatch();
@@ -67,20 +67,15 @@ class FailureCatch {
   FailureCatch(const FailureCatch&) = delete;
   FailureCatch& operator=(const FailureCatch&) = delete;
 
-  bool caught() const { return caught_; }
-  // The first failure caught; a failure with no DOS number when none was.
-  const IoFailure& failure() const { return failure_; }
-  std::optional<IoFailure> take();  // and forgets it
-  void forget();
+  // Whether the work left a failure pending, and which (none: no DOS number).
+  bool caught() const;
+  IoFailure failure() const;
+  IoFailure take();
 
  private:
-  friend void ioFailed(OnError mode, const IoFailure& failure);
-  friend void clearPendingIo();
-  FailureCatch* outer_;
-  bool caught_ = false;
-  IoFailure failure_;
+  bool olderPending_;
+  IoFailure older_;
 };
-
 // Called at the start of every strict operation: a pending failure is
 // reported now and ends the program.
 void reportPendingIo();

@@ -42,7 +42,7 @@ TEST_F(IoErrorsTest, ExistenceTestDiscardsThePendingFailure) {
   EXPECT_TRUE(file.isOpen());
 }
 
-TEST_F(IoErrorsTest, ACatchTakesTheFailureAndLeavesAnOlderPendingOneAlone) {
+TEST_F(IoErrorsTest, ACatchTakesTheWorksFailureAndSetsAnOlderPendingOneAside) {
   DosFile older;
   EXPECT_FALSE(older.reset("OLDER.DIR", 146, OnError::lenient));
   {
@@ -51,21 +51,22 @@ TEST_F(IoErrorsTest, ACatchTakesTheFailureAndLeavesAnOlderPendingOneAlone) {
       FailureCatch inner;
       EXPECT_FALSE(eraseFile("NONE.DIR", OnError::lenient));
       EXPECT_FALSE(eraseFile("OTHER.DIR", OnError::lenient));  // the first one is kept
-      ASSERT_TRUE(inner.caught());
-      EXPECT_EQ(inner.failure().path, "NONE.DIR");
+      EXPECT_EQ(inner.take().path, "NONE.DIR");
+      EXPECT_FALSE(inner.caught());
     }
     EXPECT_FALSE(outer.caught());
+    EXPECT_FALSE(eraseFile("UNTAKEN.DIR", OnError::lenient));
+    EXPECT_EQ(outer.failure().path, "UNTAKEN.DIR");
   }
-  EXPECT_FALSE(eraseFile("LAST.DIR", OnError::lenient));
-  ASSERT_TRUE(ioPending());
+  ASSERT_TRUE(ioPending());  // the older failure comes first again
   EXPECT_EQ(pendingIoFailure().path, "OLDER.DIR");
 
   clearPendingIo();
   FailureCatch caught;
   EXPECT_FALSE(eraseFile("GONE.DIR", OnError::lenient));
-  EXPECT_FALSE(fileExists("GONE.DIR"));  // discards what the catch holds, as it does a pending failure
-  EXPECT_FALSE(caught.take().has_value());
-  EXPECT_FALSE(ioPending());
+  EXPECT_FALSE(fileExists("GONE.DIR"));  // discards the work's failure, as anywhere
+  EXPECT_FALSE(caught.caught());
+  EXPECT_EQ(caught.take().code, dos::ok);
 }
 
 TEST_F(IoErrorsTest, StrictFailureEndsTheProgramWithItsNumber) {
