@@ -76,11 +76,13 @@ bool FailureCatch::caught() const { return errorState().pending; }
 
 IoFailure FailureCatch::failure() const { return caught() ? errorState().failure : IoFailure{}; }
 
-IoFailure FailureCatch::take() {
-  IoFailure taken = failure();
+IoFailure takePendingFailure() {
+  IoFailure taken = ioPending() ? errorState().failure : IoFailure{};
   clearPendingIo();
   return taken;
 }
+
+IoFailure FailureCatch::take() { return takePendingFailure(); }
 
 void reportPendingIo() {
   if (!errorState().pending) return;

@@ -50,6 +50,9 @@ void ioFailed(OnError mode, const IoFailure& failure);
 bool ioPending();
 const IoFailure& pendingIoFailure();
 void clearPendingIo();  // what a file-existence test does
+// The pending failure (none: one with no DOS number), no longer pending:
+// for a caller that tells it instead.
+IoFailure takePendingFailure();
 // Lenient file work whose failure comes back to the work as a value: a
 // failure pending from before is set aside while the catch lives, so that
 // what the work fails is its own; take() hands it over (and so it is no
