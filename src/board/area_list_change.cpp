@@ -166,7 +166,7 @@ Text unusedNewFileName(IoFailure* cannotTell) {
 AreaChange insertNewArea(unsigned after) {
   AreaChange change;
   // What fails is told in change.problem; an older pending error stays.
-  platform::FailureCatch told;
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   const unsigned count = recordsInList();
   if (count == 0 && told.caught()) {
     change.problem = "Cannot read the area list: " + takeFailureWords(told) + ".";
@@ -272,7 +272,7 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
   // software may have added or dropped areas since.
   // What fails is told in change.problem; an older pending error stays.
-  platform::FailureCatch told;
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   data::AreaRecord shown;
   if (number == 0 || !data::shownArea(number - 1, shown)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords(told) + ".";

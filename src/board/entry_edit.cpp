@@ -43,7 +43,7 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
       return;
     default: break;
   }
-  platform::FailureCatch told;  // in the summary
+  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the summary
   if (platform::eraseFile(path, OnError::lenient)) {
     ++summary.filesDeleted;
     return;

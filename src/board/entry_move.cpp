@@ -348,7 +348,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
   const ListShape destination = inspectList(destinationList);
   // Failures the operator is told about through the summary are not left
   // pending to end the program later; an older pending error stays.
-  platform::FailureCatch told;
+  platform::FailureCatch told(platform::OlderFailure::setAside);
   if (refuseReadOnly(summary, destinationList, destination)) return summary;
 
   std::vector<Moving> moving = copyFiles(summary, directories, destination.room(), progress, overwrite);

@@ -28,7 +28,7 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
 
   // A failed copy is told to the operator, not left pending to end the
   // program at the next strict operation; an older pending error stays.
-  platform::FailureCatch told;
+  platform::FailureCatch told(platform::OlderFailure::setAside);
   auto settle = [&](CopyResult result) {
     told.take();
     return result;

@@ -72,7 +72,7 @@ bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, Do
 
 bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
   // What fails is handed back in `failure`; an older pending error stays.
-  platform::FailureCatch told;
+  platform::FailureCatch told(platform::OlderFailure::setAside);
   bool replaced = false;
   // The new list is made from the old one as it is read here (or as the
   // caller read it): a change by the board's software before that reading is

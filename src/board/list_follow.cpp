@@ -20,7 +20,7 @@ ListFollowed followListOnDisk(TagTable& tags, std::uint32_t& current) {
   const std::vector<data::FileRecord> before = data::entriesAsRead();
   {
     // A list that cannot be read shows as empty; the next command tells why.
-    platform::FailureCatch shownEmpty;
+    platform::FailureCatch shownEmpty(platform::OlderFailure::takenToo);
     data::reopenFileList(OnError::lenient);
     shownEmpty.take();
   }

@@ -160,9 +160,9 @@ bool writeAll(platform::DosFile& scratch, const std::vector<char>& bytes) {
 
 std::uint32_t entriesInFile() {
   if (!data::currentListFile.isOpen()) return 0;
-  platform::FailureCatch unmeasured;  // a list that cannot be measured holds no entry
+  platform::FailureCatch unmeasured(platform::OlderFailure::takenToo);  // a list that cannot be measured holds no entry
   const std::uint64_t records = data::currentListFile.recordCount(OnError::lenient);
-  unmeasured.take();
+  if (data::currentListFile.hasFailed()) unmeasured.take();
   return records == 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
 }
 
@@ -172,7 +172,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
   RewriteResult result;
   // The caller reports the failure in words; left pending it would end
   // the program at the next strict file operation.
-  platform::FailureCatch told;
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   auto finish = [&](RewriteStatus status, IoFailure failure = {}) {
     result.status = status;
     result.failure = std::move(failure);

@@ -41,7 +41,7 @@ SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
       update.failure = why;
       return update;
   }
-  platform::FailureCatch told;  // in the result; the record stays as it was
+  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the result; the record stays as it was
   if (!platform::measureFile(path, update.length, OnError::lenient)) {
     update.outcome = SizeOutcome::cannotMeasure;
     update.failure = told.take();

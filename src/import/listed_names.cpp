@@ -27,6 +27,8 @@ bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
     case platform::FilePresence::there: break;
     default: return false;
   }
+  // What fails is told by the result.
+  platform::FailureCatch unread(platform::OlderFailure::takenToo);
   data::ListBlocks list;
   bool ok = list.open(listPath);
   layout = list.layout();
@@ -52,6 +54,7 @@ bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
   }
   ok = ok && !list.hasFailed();
   list.close();
+  unread.take();
   return ok;
 }
 

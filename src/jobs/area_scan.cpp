@@ -149,7 +149,7 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   if (info.kind != platform::FileKind::directory)
     return Reach{ReachKind::notADirectory, dosDirectory + " is not a directory"};
   std::vector<Text> listed;
-  platform::FailureCatch caught;
+  platform::FailureCatch caught(platform::OlderFailure::takenToo);
   if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient))
     return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(caught.take())};
   return Reach{};
@@ -180,7 +180,7 @@ AreaScan scanArea(unsigned index, ScanParts parts) {
 
 void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
   // What fails is told in readProblems and reach, not left pending.
-  platform::FailureCatch told;
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   scan.clear();
   scan.index = index;
   data::readArea(index, scan.area, OnError::lenient);

@@ -63,7 +63,12 @@ const IoFailure& pendingIoFailure() { return errorState().failure; }
 
 void clearPendingIo() { errorState() = ErrorState{}; }
 
-FailureCatch::FailureCatch() : olderPending_(errorState().pending), older_(errorState().failure) { clearPendingIo(); }
+FailureCatch::FailureCatch(OlderFailure older) : olderPending_(false) {
+  if (older == OlderFailure::takenToo || !errorState().pending) return;
+  olderPending_ = true;
+  older_ = errorState().failure;
+  clearPendingIo();
+}
 
 FailureCatch::~FailureCatch() {
   if (!olderPending_) return;

@@ -46,9 +46,9 @@ TEST_F(IoErrorsTest, ACatchTakesTheWorksFailureAndSetsAnOlderPendingOneAside) {
   DosFile older;
   EXPECT_FALSE(older.reset("OLDER.DIR", 146, OnError::lenient));
   {
-    FailureCatch outer;
+    FailureCatch outer(OlderFailure::setAside);
     {
-      FailureCatch inner;
+      FailureCatch inner(OlderFailure::setAside);
       EXPECT_FALSE(eraseFile("NONE.DIR", OnError::lenient));
       EXPECT_FALSE(eraseFile("OTHER.DIR", OnError::lenient));  // the first one is kept
       EXPECT_EQ(inner.take().path, "NONE.DIR");
@@ -61,8 +61,14 @@ TEST_F(IoErrorsTest, ACatchTakesTheWorksFailureAndSetsAnOlderPendingOneAside) {
   ASSERT_TRUE(ioPending());  // the older failure comes first again
   EXPECT_EQ(pendingIoFailure().path, "OLDER.DIR");
 
-  clearPendingIo();
-  FailureCatch caught;
+  {
+    FailureCatch everything(OlderFailure::takenToo);
+    EXPECT_FALSE(eraseFile("MINE.DIR", OnError::lenient));
+    EXPECT_EQ(everything.take().path, "OLDER.DIR");  // the first failure, whoever's
+  }
+  EXPECT_FALSE(ioPending());
+
+  FailureCatch caught(OlderFailure::setAside);
   EXPECT_FALSE(eraseFile("GONE.DIR", OnError::lenient));
   EXPECT_FALSE(fileExists("GONE.DIR"));  // discards the work's failure, as anywhere
   EXPECT_FALSE(caught.caught());
