@@ -5,9 +5,9 @@
 
 #include "board/area_list_change.h"
 #include "data/area_list.h"
+#include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "kit/window.h"
-#include "platform/screen_console.h"
 
 namespace kav::areas {
 
@@ -31,8 +31,7 @@ void addArea(std::uint16_t& currentArea) {
   if (!change.problem.empty()) frame::showError(change.problem);
   if (!change.done) return;
   currentArea = firstArea ? 1 : static_cast<std::uint16_t>(std::max<std::uint16_t>(currentArea, 1) + 1);
-  // The list reads it as its next key and opens the editor on the new area.
-  platform::stuffKey(platform::key::enter);
+  frame::handOffEnterToEditor();
 }
 
 void deleteArea(std::uint16_t& currentArea) {

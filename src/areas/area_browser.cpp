@@ -46,8 +46,8 @@ enum Command {
   sizesCommand,
   shellCommand,
   checkCommand,
-  // Not a key the operator types: DIRS.DAT changed while the highlight
-  // moved (kit::pick::listChangedKey).
+  // No key gives it: the list ends with it when DIRS.DAT changed while the
+  // highlight moved.
   listChangedCommand,
 };
 
@@ -63,14 +63,13 @@ const CommandKey kCommandKeys[] = {
     {platform::keyFor('c'), checkCommand},        {platform::altKey('S'), shellCommand},
 };
 
-void bindCommandKeys() {
-  kit::KeyTable& keys = kit::pickKeys();
-  for (const CommandKey& k : kCommandKeys) {
-    keys.unbind(k.key);
-    keys.bind(k.key, k.command);
-  }
-  keys.unbind(kit::pick::listChangedKey);
-  keys.bind(kit::pick::listChangedKey, listChangedCommand);
+// The area list's own table: the list's moves, Enter and Esc, and the
+// command keys.  The file level has a table of its own, so these stay bound
+// while it runs and after.
+kit::KeyTable areaLevelKeys() {
+  kit::KeyTable keys = kit::standardPickKeys();
+  for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
+  return keys;
 }
 
 class AreaBrowser {
@@ -84,11 +83,11 @@ class AreaBrowser {
         list_(listWindow_) {
     list_.lineText = frame::areaPickLine;
     list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
+    list_.keys = areaLevelKeys();
   }
 
   void run() {
     drawAreaPanelFrame();
-    bindCommandKeys();
     list_.onMove = onMove();
     listWindow_.display();
     for (;;) {
@@ -111,7 +110,7 @@ class AreaBrowser {
     return [this](int item) {
       if (data::areaListChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        platform::stuffKey(kit::pick::listChangedKey);
+        list_.endAfterTypeAhead(listChangedCommand);
         return;
       }
       drawAreaPanel(item);
@@ -239,10 +238,8 @@ class AreaBrowser {
     restoreAfterFileLevel();
   }
 
-  // The file level binds the same letters to its own commands and covers
-  // the area windows: take both back.
+  // The file level covers the area windows: show them again.
   void restoreAfterFileLevel() {
-    bindCommandKeys();
     listWindow_.display();
     frame::areaInfoWindow().display();
     list_.onMove = onMove();
@@ -250,7 +247,7 @@ class AreaBrowser {
   }
 
   kit::Window listWindow_;
-  bool changeSignalled_ = false;  // kit::pick::listChangedKey is on its way
+  bool changeSignalled_ = false;  // the list is to end with listChangedCommand
   kit::PickList list_;
 };
 

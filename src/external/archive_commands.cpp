@@ -3,6 +3,7 @@
 #include "external/archive_types.h"
 #include "external/entry_file.h"
 #include "external/output_frame.h"
+#include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "platform/dos_path.h"
@@ -38,7 +39,7 @@ bool runArchiver(const Text& plainName, Template which) {
   // The comment archiver asks for the new comment first: an empty line
   // removes the old one.
   const std::size_t queuedBefore = platform::queuedKeys();
-  if (which == Template::comment) platform::stuffKey(platform::key::enter);
+  if (which == Template::comment) frame::handOffReturnToArchiver();
   const LaunchResult result = frame.run(command);
   // A program that did not start, or ended before it was handed any key,
   // leaves the carriage return queued: it must not answer the frame's own

@@ -6,9 +6,9 @@
 #include "board/tag_table.h"
 #include "data/file_list.h"
 #include "external/launcher.h"
+#include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
-#include "platform/screen_console.h"
 
 namespace kav::files {
 
@@ -35,9 +35,8 @@ board::EditResult addFileEntry(std::uint16_t& current) {
   removeMessage();
   if (result.status == board::EditStatus::done) {
     current = static_cast<std::uint16_t>(result.currentEntry);
-    // The browser reads it as Enter: the record editor opens on the new
-    // entry.  Not when the list could not be opened again.
-    if (result.rewrite.status == board::RewriteStatus::rewritten) platform::stuffKey(platform::key::enter);
+    // Not when the list could not be opened again.
+    if (result.rewrite.status == board::RewriteStatus::rewritten) frame::handOffEnterToEditor();
   }
   frame::tellError(board::describe(result));
   return result;

@@ -20,12 +20,12 @@
 #include "files/tag_commands.h"
 #include "frame/area_state.h"
 #include "frame/colors.h"
+#include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "frame/search_text.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
-#include "platform/screen_console.h"
 
 namespace kav::files {
 
@@ -59,8 +59,8 @@ enum Command {
   virusScanTaggedCommand,
   sizeTaggedCommand,
   importCommand,
-  // Not a key the operator types: put in the type-ahead when the list
-  // changed on disk while the highlight moved.
+  // No key gives it: the list ends with it when the file changed on disk
+  // while the highlight moved.
   listChangedCommand,
 };
 
@@ -84,20 +84,12 @@ const CommandKey kCommandKeys[] = {
     {platform::altKey('Z'), sizeTaggedCommand},    {platform::keyFor('i'), importCommand},
 };
 
-// Keys whose bindings are released on entering, whatever they were bound
-// to: the command keys and the area level's f.
-void bindCommandKeys() {
-  kit::KeyTable& keys = kit::pickKeys();
-  keys.unbind(platform::keyFor('f'));
-  for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
+// The file list's own table: the list's moves, Enter and Esc, and the
+// command keys.
+kit::KeyTable fileLevelKeys() {
+  kit::KeyTable keys = kit::standardPickKeys();
   for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
-  keys.bind(kit::pick::listChangedKey, listChangedCommand);
-}
-
-void releaseCommandKeys() {
-  kit::KeyTable& keys = kit::pickKeys();
-  for (const CommandKey& k : kCommandKeys) keys.unbind(k.key);
-  keys.unbind(kit::pick::listChangedKey);
+  return keys;
 }
 
 // Entries the list can show: those the header counts and the file holds.
@@ -111,6 +103,7 @@ class FileBrowser {
         list_(frame::fileListWindow()) {
     list_.lineText = [](int item) { return drawFileLine(static_cast<std::uint32_t>(item)); };
     list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
+    list_.keys = fileLevelKeys();
   }
 
   void run() {
@@ -134,7 +127,6 @@ class FileBrowser {
     drawFileInfoFrame();
     board::tagTable.clearAll();
     frame::drawHintLine(2);
-    bindCommandKeys();
     // The remembered position follows every move of the highlight.
     list_.onMove = [this](int item) {
       current_ = static_cast<std::uint16_t>(item);
@@ -142,7 +134,7 @@ class FileBrowser {
       // operator picks from it.
       if (data::listChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        platform::stuffKey(kit::pick::listChangedKey);
+        list_.endAfterTypeAhead(listChangedCommand);
         return;
       }
       if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
@@ -159,7 +151,6 @@ class FileBrowser {
     window.clear();
     window.erase();
     frame::fileInfoWindow().erase();
-    releaseCommandKeys();
   }
 
   int pick() {
@@ -211,10 +202,7 @@ class FileBrowser {
 
   void searchFromAreaLevel(char key) {
     if (frame::refusedWithoutSearchText()) return;
-    // The list takes Esc at once and the file level ends; the area level
-    // then reads the key and searches from here.
-    platform::stuffKey(platform::key::esc);
-    platform::stuffKey(platform::keyFor(key));
+    frame::handOffSearchToAreaLevel(key);
   }
 
   // The commands that write the list (or its descriptions, whose flags it
@@ -303,17 +291,11 @@ class FileBrowser {
 
   std::uint16_t area_;
   std::uint16_t& current_;  // the area's remembered position
-  bool changeSignalled_ = false;  // kit::pick::listChangedKey is on its way
+  bool changeSignalled_ = false;  // the list is to end with listChangedCommand
   kit::PickList list_;
 };
 
 }  // namespace
-
-std::vector<platform::KeyCode> fileLevelCommandKeys() {
-  std::vector<platform::KeyCode> keys;
-  for (const CommandKey& k : kCommandKeys) keys.push_back(k.key);
-  return keys;
-}
 
 std::uint16_t& fileListTop() {
   static std::uint16_t top = 1;

@@ -23,24 +23,17 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
-#include "platform/keys.h"
 
 namespace kav::files {
 
 // Runs the file level on the current list file, which the area level has
 // opened for area record `areaRecord` (zero-based); returns on Esc or when
 // the list is gone or empty.  Takes the list and panel windows off the
-// screen and releases its command keys before it returns.
+// screen before it returns.
 void fileBrowser(std::uint16_t areaRecord);
 
 // The entry on the list's first row: one value for all areas, kept for the
 // whole run.
 std::uint16_t& fileListTop();
-
-// The keys the file level binds to its commands while it runs, for lists
-// shown on top of it that must not answer them (the destination of a move).
-std::vector<platform::KeyCode> fileLevelCommandKeys();
 
 }  // namespace kav::files

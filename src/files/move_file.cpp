@@ -17,22 +17,12 @@
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
-#include "platform/screen_console.h"
 
 namespace kav::files {
 
 namespace {
 
 kit::Rect destinationRect(int rows) { return {28, rows / 2 - 1, 75, rows - 2}; }
-
-// The pick-list keys with the file level's commands taken out.  The list of
-// destinations reads this copy, so the file level's own bindings are never
-// touched and are there again however the pick ends.
-kit::KeyTable destinationKeys() {
-  kit::KeyTable keys = kit::pickKeys();
-  for (platform::KeyCode k : fileLevelCommandKeys()) keys.unbind(k);
-  return keys;
-}
 
 Text count(std::uint32_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -133,22 +123,16 @@ int pickDestination() {
                                                          .inside = frame::color::destinationInside,
                                                          .frame = frame::color::listFrame,
                                                          .headerAttr = frame::color::listTitle});
-  kit::KeyTable keys = destinationKeys();
   kit::PickList list(window);
   list.itemCount = data::areaCount();
   list.lineText = frame::areaPickLine;
   list.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
-  list.keys = &keys;
   window.display();
   int current = 1;
   int top = 1;
-  for (;;) {
-    // A key still bound to a command of another screen ends the pick too:
-    // the list is drawn again and goes on.
-    const int command = list.run(current, top);
-    if (command == kit::pick::select) return current;
-    if (command == kit::pick::escape) return -1;
-  }
+  // The list's table holds the standard keys only, none of the file
+  // level's commands: Enter and Esc are all that end it.
+  return list.run(current, top) == kit::pick::select ? current : -1;
 }
 
 void moveFile(unsigned areaIndex, std::uint16_t& current) {

@@ -11,7 +11,8 @@
 // Keys typed ahead while the work runs are not lost: whatever is not Esc is
 // kept and put back into the type-ahead queue, in the order typed, when the
 // watch ends, so the screen after the work reads them as if the work had
-// never looked.
+// never looked.  They are the operator's own keys, given back: no hand-off
+// (frame/key_hand_offs.h) and no key the program makes up.
 #pragma once
 
 #include <vector>

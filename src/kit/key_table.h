@@ -5,7 +5,7 @@
 // own command numbers in it, removes bindings and asks what a key is bound
 // to:
 //
-//   KeyTable& keys = pickKeys();
+//   KeyTable& keys = list.keys;             // a pick list's own table
 //   keys.bind(keyFor('a'), 14);             // 'a' now ends the list with 14
 //   keys.bind(ctrlKey('Q'), ctrlKey('R'), pick::first);
 //   keys.unbind(keyFor('a'));

@@ -1,12 +1,12 @@
 #include "kit/pick_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/screen_console.h"
 
 namespace kav::kit {
 
-namespace {
 KeyTable standardPickKeys() {
   KeyTable t;
   t.bind(platform::key::up, pick::up);
@@ -21,14 +21,6 @@ KeyTable standardPickKeys() {
   t.bind(platform::key::esc, pick::escape);
   return t;
 }
-}  // namespace
-
-KeyTable& pickKeys() {
-  static KeyTable table = standardPickKeys();
-  return table;
-}
-
-void resetPickKeys() { pickKeys() = standardPickKeys(); }
 
 void PickList::normalise(int& current, int& top) const {
   if (itemCount <= 0) {
@@ -139,21 +131,23 @@ void PickList::show(int& current, int& top) {
 }
 
 int PickList::run(int& current, int& top) {
-  const KeyTable& table = keys ? *keys : pickKeys();
+  endRequest_.reset();
   normalise(current, top);
   drawAll(current, top);
   for (;;) {
     if (onMove) onMove(current);
+    if (endRequest_ && platform::queuedKeys() == 0) return *std::exchange(endRequest_, std::nullopt);
     platform::screenConsole().wantMouse();
-    KeyStroke stroke = readKeyStroke(table, [] { return platform::waitKey(); });
+    KeyStroke stroke = readKeyStroke(keys, [] { return platform::waitKey(); });
     if (stroke.brokenSequence || stroke.key == platform::key::none) continue;
     const int oldCurrent = current, oldTop = top;
     std::optional<int> command = stroke.command;
-    if (stroke.key == platform::key::mouse) command = followMouse(platform::screenConsole().lastMouse(), table, current, top);
+    if (stroke.key == platform::key::mouse) command = followMouse(platform::screenConsole().lastMouse(), keys, current, top);
     if (command && !move(*command, current, top)) {
       // A double click may have moved the highlight before it chose.
       redraw(oldCurrent, oldTop, current, top);
       if (current != oldCurrent && onMove) onMove(current);
+      endRequest_.reset();
       return *command;
     }
     redraw(oldCurrent, oldTop, current, top);

@@ -6,7 +6,7 @@
 //   list.lineText = [](int item) { return areaPickLine(item); };
 //   list.onMove = [](int item) { drawAreaPanel(item); };
 //   list.colors = {.normal = 0x1F, .highlight = 0x3F};
-//   pickKeys().bind(keyFor('a'), 14);        // program commands: 1 to 999
+//   list.keys.bind(keyFor('a'), 14);         // program commands: 1 to 999
 //   int command = list.run(currentArea, areaListTop);
 //   if (command == pick::select) ...         // Enter
 //   if (command == pick::escape) ...         // Esc
@@ -25,11 +25,19 @@
 // Keys are read with waitKey() (platform/screen_console.h), so the
 // program's key-wait hook sees them.
 //
-// Keys (pickKeys(), shared by every pick list of the program, editable):
+// Keys: every list has a table of its own (`keys`), editable, that starts
+// with the standard bindings (standardPickKeys()); a screen binds its
+// commands in its list's table once, and no other list sees them:
 //   Up, Down, PgUp, PgDn       one row / one window of rows
 //   Home, Ctrl-Q Ctrl-R        first item
 //   End, Ctrl-Q Ctrl-C         last item
 //   Enter -> pick::select, Esc -> pick::escape
+//
+// A list whose items changed under it while it waits (another program
+// wrote the file it shows) is ended from the per-move routine with
+// endAfterTypeAhead(command): the keys already in the type-ahead queue are
+// read first, as they were typed (or handed over) before, and the list
+// then ends with `command` before it waits for the terminal.
 //
 // The mouse, where the terminal reports one (platform/mouse.h): a click on
 // an item's line inside the window highlights it, a double click on it
@@ -57,16 +65,10 @@ inline constexpr int pageUp = 1012;
 inline constexpr int pageDown = 1013;
 inline constexpr int first = 1014;
 inline constexpr int last = 1015;
-// The key a browser puts in the type-ahead when the file its list shows
-// changed on disk while the highlight moved, so that the list ends and is
-// read again; no terminal key gives it.
-inline constexpr platform::KeyCode listChangedKey = 0xFE00;
 }  // namespace pick
 
-// The key table every pick list reads by default.
-KeyTable& pickKeys();
-// The standard bindings only (the session does this when it starts).
-void resetPickKeys();
+// The bindings every pick list's table starts with: the moves, Enter and Esc.
+KeyTable standardPickKeys();
 
 struct PickColors {
   Attr normal = 0x1F;
@@ -81,9 +83,13 @@ class PickList {
   std::function<Text(int item)> lineText;
   std::function<void(int item)> onMove;  // may be empty
   PickColors colors;
-  KeyTable* keys = nullptr;  // nullptr: pickKeys()
+  KeyTable keys = standardPickKeys();
 
   int run(int& current, int& top);
+  // Called while run() is under way (from onMove): run() returns `command`
+  // once the keys queued in the type-ahead now are read, before it reads
+  // the terminal.  Forgotten when the list ends for another command first.
+  void endAfterTypeAhead(int command) { endRequest_ = command; }
   // Draws the list as run() would begin (current and top put in range, the
   // per-move routine called), without waiting for a key: for a message
   // that must stand over the list as it is now.
@@ -102,6 +108,7 @@ class PickList {
   void redraw(int oldCurrent, int oldTop, int current, int top);
 
   Window& window_;
+  std::optional<int> endRequest_;
 };
 
 }  // namespace kav::kit

@@ -1,7 +1,6 @@
 #include "kit/session.h"
 
 #include "kit/memo_editor.h"
-#include "kit/pick_list.h"
 #include "kit/window.h"
 
 namespace kav::kit {
@@ -9,7 +8,6 @@ namespace kav::kit {
 namespace {
 void resetSharedState() {
   detachAllWindows();
-  resetPickKeys();
   resetMemoKeys();
   setCursorShape(platform::CursorShape::hidden);
 }

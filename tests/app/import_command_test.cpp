@@ -11,6 +11,9 @@
 #include "tools/zip_writer.h"
 
 namespace kav::app {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class ImportCommandTest : public testing::BoardListsFixture {
@@ -46,7 +49,7 @@ TEST_F(ImportCommandTest, ImportsTheNewFilesAndReportsInJson) {
   ASSERT_EQ(report["skipped"].size(), 1u);
   EXPECT_EQ(report["skipped"][0]["reason"], "noShortName");
   EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP"}));
-  EXPECT_EQ(readBytes(extFile("UP")), extEntry("NEW     .ZIP", "New program\r\nsecond line"));
+  EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("NEW     .ZIP", "New program\r\nsecond line"));
 }
 
 TEST_F(ImportCommandTest, DryRunNamedFilesAndRefusals) {

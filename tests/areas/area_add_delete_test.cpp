@@ -10,6 +10,9 @@
 #include "support/fault_file_system.h"
 
 namespace kav::areas {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class AreaAddDeleteTest : public AreaScreenBoard {
@@ -18,7 +21,7 @@ class AreaAddDeleteTest : public AreaScreenBoard {
     AreaScreenBoard::SetUp();
     for (const char* name : {"Sysop", "Uploads", "Games"}) {
       const std::string fileName = platform::upCase(name);
-      records.push_back(board::areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
+      records.push_back(areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
     }
   }
   std::vector<std::string> records;
@@ -40,9 +43,10 @@ TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt
     browse();
 
     std::vector<std::string> expected = records;
-    expected.insert(expected.begin() + static_cast<long>(c.highlighted) + 1, board::newAreaRecordBytes(records[c.highlighted]));
+    expected.insert(expected.begin() + static_cast<long>(c.highlighted) + 1,
+                    newAreaRecordBytes(records[c.highlighted]));
     EXPECT_EQ(dirs(), joined(expected)) << c.what;
-    EXPECT_EQ(readBytes("DATA/NEW.DIR"), board::newListHeaderBytes()) << c.what;
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << c.what;
     EXPECT_TRUE(fileThere("DATA/NEW.EXT")) << c.what;
     EXPECT_EQ(readBytes("DATA/NEW.EXT"), "") << c.what;
     EXPECT_EQ(frame::browseState().currentArea, c.highlighted + 2) << c.what;
@@ -69,7 +73,7 @@ TEST_F(AreaAddDeleteTest, AddInsertsAfterTheHighlightedAreaAndOpensTheEditorOnIt
 // 144 bytes on a board of the later releases, 146 otherwise.
 TEST_F(AreaAddDeleteTest, ANewListTakesTheRecordSizeOfMostOfTheBoardsLists) {
   const auto listOf = [](std::size_t recordSize) {
-    std::string list = board::newListHeaderBytes().substr(0, recordSize);
+    std::string list = newListHeaderBytes().substr(0, recordSize);
     list[140] = 1;  // one entry
     std::string entry(recordSize, '\0');
     entry.replace(0, 12, "README  .TXT");
@@ -92,7 +96,7 @@ TEST_F(AreaAddDeleteTest, ANewListTakesTheRecordSizeOfMostOfTheBoardsLists) {
     }
     feed({platform::keyFor('a'), platform::keyFor('y'), platform::key::esc});
     browse();
-    EXPECT_EQ(readBytes("DATA/NEW.DIR"), board::newListHeaderBytes().substr(0, c.expected)) << c.what;
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes().substr(0, c.expected)) << c.what;
     std::filesystem::remove_all(hostPath("DATA"));
   }
 }
@@ -109,8 +113,8 @@ TEST_F(AreaAddDeleteTest, TheFirstAreaIsAddedToAnEmptyOrPartialList) {
     data::openAreaList();
     feed({platform::keyFor('a'), platform::keyFor('y'), platform::key::esc});
     browse();
-    EXPECT_EQ(dirs(), board::newAreaRecordBytes(blank) + before);
-    EXPECT_EQ(readBytes("DATA/NEW.DIR"), board::newListHeaderBytes());
+    EXPECT_EQ(dirs(), newAreaRecordBytes(blank) + before);
+    EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes());
     EXPECT_EQ(readBytes("DATA/NEW.EXT"), "");
     EXPECT_EQ(frame::browseState().currentArea, 1);
     // The editor opened on it: nothing told "no error".
@@ -126,7 +130,8 @@ TEST_F(AreaAddDeleteTest, ALongerListIsShownWholeAndNotAddedTo) {
   for (int count : {256, 300}) {
     SCOPED_TRACE(count);
     std::vector<std::string> many;
-    for (int i = 0; i < count; ++i) many.push_back(board::areaRecordBytes("Area " + std::to_string(i), "A" + std::to_string(i), "C:\\"));
+    for (int i = 0; i < count; ++i)
+      many.push_back(areaRecordBytes("Area " + std::to_string(i), "A" + std::to_string(i), "C:\\"));
     startDataBoard(many, false);
     const std::string made = dirs();
     feed({platform::key::end, platform::keyFor('a'), platform::key::space, platform::key::esc});
@@ -145,16 +150,16 @@ TEST_F(AreaAddDeleteTest, ALongerListIsShownWholeAndNotAddedTo) {
 TEST_F(AreaAddDeleteTest, ANewAreaNeverTakesFilesThatAreThere) {
   writeBytes("DATA/NEW.DIR", "an earlier new area's list");
   writeBytes("DATA/NEW.EXT", "its descriptions");
-  records[2] = board::areaRecordBytes("Games", "NEW1", "C:\\GAMES\\");
+  records[2] = areaRecordBytes("Games", "NEW1", "C:\\GAMES\\");
   startDataBoard(records, false);
   feed({platform::keyFor('a'), platform::keyFor('y'), platform::key::esc});
   browse();
   EXPECT_EQ(readBytes("DATA/NEW.DIR"), "an earlier new area's list");
   EXPECT_EQ(readBytes("DATA/NEW.EXT"), "its descriptions");
   EXPECT_FALSE(fileThere("DATA/NEW1.DIR"));
-  EXPECT_EQ(readBytes("DATA/NEW2.DIR"), board::newListHeaderBytes());
+  EXPECT_EQ(readBytes("DATA/NEW2.DIR"), newListHeaderBytes());
   EXPECT_TRUE(fileThere("DATA/NEW2.EXT"));
-  EXPECT_EQ(dirs(), records[0] + board::newAreaRecordBytes(records[0], "NEW2") + records[1] + records[2]);
+  EXPECT_EQ(dirs(), records[0] + newAreaRecordBytes(records[0], "NEW2") + records[1] + records[2]);
   EXPECT_EQ(beforeKey(2).text(14, 66, 8), "NEW2    ");
 }
 
@@ -222,7 +227,7 @@ TEST_F(AreaAddDeleteTest, AnAreaListThatIsALinkStaysALink) {
 }
 
 TEST_F(AreaAddDeleteTest, FilesAnotherAreaUsesGoOnlyWhenTheOperatorSaysSo) {
-  records[2] = board::areaRecordBytes("Games", "uploads", "C:\\GAMES\\");
+  records[2] = areaRecordBytes("Games", "uploads", "C:\\GAMES\\");
   for (const char answer : {'n', 'y'}) {
     std::filesystem::remove_all(hostPath("DATA"));
     startDataBoard(records);

@@ -10,6 +10,9 @@
 #include "frame/lifecycle.h"
 
 namespace kav::areas {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 constexpr platform::KeyCode kY = 0x1579;  // 'y'
@@ -21,7 +24,7 @@ class AreaBoardChangeTest : public AreaScreenBoard {
     AreaScreenBoard::SetUp();
     for (const char* name : {"Sysop", "Uploads", "Games"}) {
       const std::string fileName = platform::upCase(name);
-      records.push_back(board::areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
+      records.push_back(areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
     }
   }
 
@@ -37,7 +40,7 @@ class AreaBoardChangeTest : public AreaScreenBoard {
   }
 
   std::vector<std::string> records;
-  const std::string boardArea = board::areaRecordBytes("Board", "BOARD", "C:\\FILES\\BOARD\\");
+  const std::string boardArea = areaRecordBytes("Board", "BOARD", "C:\\FILES\\BOARD\\");
   std::optional<std::string> boardVersion;
 };
 
@@ -61,7 +64,7 @@ TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTol
 TEST_F(AreaBoardChangeTest, FilesAnAreaTheBoardAddedUsesStay) {
   startDataBoard(records);
   frame::beginRun();
-  const std::string sharing = board::areaRecordBytes("Board's uploads", "UPLOADS", "C:\\FILES\\UPLOADS\\");
+  const std::string sharing = areaRecordBytes("Board's uploads", "UPLOADS", "C:\\FILES\\UPLOADS\\");
   // Once the questions are answered and kav is at work.
   bool written = false;
   watchPresents([&](const testing::ScreenShot& shot) {
@@ -100,7 +103,7 @@ TEST_F(AreaBoardChangeTest, TheListIsReadAgainAsTheHighlightMovesAndKeepsToItsAr
 // The board writes DIRS.DAT while the editor is open on Uploads; the save
 // (PgDn after the name became "Z") lands on Uploads wherever it is now.
 TEST_F(AreaBoardChangeTest, AnEditedAreaIsSavedWhereItIsNowAndOnlyAClashIsAsked) {
-  const std::string boardsUploads = board::areaRecordBytes("Changed", "UPLOADS", "C:\\FILES\\UPLOADS\\");
+  const std::string boardsUploads = areaRecordBytes("Changed", "UPLOADS", "C:\\FILES\\UPLOADS\\");
   auto named = [](std::string record) { return record.replace(0, 2, std::string("Z\0", 2)); };
   const struct Case {
     const char* what;

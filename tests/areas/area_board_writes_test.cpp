@@ -20,6 +20,9 @@
 #include "support/fault_file_system.h"
 
 namespace kav::areas {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,7 +61,7 @@ class AreaBoardWritesTest : public AreaScreenBoard {
     AreaScreenBoard::SetUp();
     for (const char* name : kAreas) {
       const std::string fileName = platform::upCase(name);
-      records_.push_back(board::areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
+      records_.push_back(areaRecordBytes(name, fileName, "C:\\FILES\\" + fileName + "\\"));
       original_[fileName] = records_.back();
     }
   }

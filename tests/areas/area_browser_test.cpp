@@ -8,7 +8,6 @@
 #include "data/file_list.h"
 #include "frame/area_state.h"
 #include "frame/screen_frame.h"
-#include "kit/pick_list.h"
 #include "kit/window.h"
 
 namespace kav {
@@ -177,6 +176,21 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaScreenComesBack) {
   EXPECT_EQ(s.text(25, 10, 3), "Add");
   EXPECT_EQ(s.text(25, 18, 6), "Delete");
   EXPECT_FALSE(data::currentListFile.isOpen()) << "the area's list is closed again";
+}
+
+TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaKeysAnswerAsBefore) {
+  // The file level binds t, d and f otherwise (or not at all); back at the
+  // area level t does nothing, d asks for the area and f enters again.
+  writeBytes("AREA1.DIR", testing::fileListBytes(3));
+  startBoard(numberedAreas(3));
+  feed({platform::key::down, platform::keyFor('f'), platform::key::esc,  // 0-2
+        platform::keyFor('t'), platform::keyFor('d'), platform::keyFor('n'),  // 3-5
+        platform::keyFor('f'), platform::key::esc, platform::keyFor('x')});  // 6-8
+  browse();
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(beforeKey(4).text(row, 1, 80), beforeKey(3).text(row, 1, 80)) << row;
+  EXPECT_EQ(messageTextBeforeKey(5), "Delete This File Area (Y/N)?");
+  EXPECT_NE(beforeKey(7).text(3, 1, 80).find("[ File Listing: Area 1 #1, 3 Records ]"), Text::npos) << beforeKey(7).text(3, 1, 80);
+  EXPECT_NE(beforeKey(8).text(3, 1, 80).find("[ Directory Listing ]"), Text::npos);
 }
 
 TEST_F(AreaBrowserTest, SearchesNeedASearchSpec) {

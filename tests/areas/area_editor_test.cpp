@@ -11,6 +11,9 @@
 #include "data/area_record.h"
 
 namespace kav::areas {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 // Keys to feed, in order: codes, typed text, Tabs.
@@ -40,8 +43,8 @@ class AreaEditorTest : public AreaScreenBoard {
  protected:
   void SetUp() override {
     AreaScreenBoard::SetUp();
-    records = {board::areaRecordBytes("Sysop", "SYSOP", "C:\\SYSOP\\"), board::areaRecordBytes("New", "NEW", "C:\\FILES\\NEW"),
-               board::areaRecordBytes("Games", "GAMES", "C:\\GAMES\\")};
+    records = {areaRecordBytes("Sysop", "SYSOP", "C:\\SYSOP\\"), areaRecordBytes("New", "NEW", "C:\\FILES\\NEW"),
+               areaRecordBytes("Games", "GAMES", "C:\\GAMES\\")};
   }
 
   // Opens the editor on the second area (Down, Enter) and feeds `keys`; the
@@ -58,7 +61,7 @@ class AreaEditorTest : public AreaScreenBoard {
   }
 
   data::AreaRecord stored(std::size_t index) const {
-    const std::string r = record(index);
+    const std::string r = areaRecordOnDisk(index);
     return data::decodeAreaRecord(data::ConstAreaBytes(r.data(), 141));
   }
   platform::Cell at(std::size_t key, At field) const { return beforeKey(key).cell(field.row, field.col); }
@@ -223,7 +226,7 @@ TEST_F(AreaEditorTest, NumberFieldsTakeOnlyTheirRange) {
       EXPECT_EQ(dirs(), before) << c.what;
       continue;
     }
-    const std::string r = record(1);
+    const std::string r = areaRecordOnDisk(1);
     unsigned value = static_cast<unsigned char>(r[c.offset]);
     if (c.bytes == 2) value |= static_cast<unsigned>(static_cast<unsigned char>(r[c.offset + 1])) << 8;
     EXPECT_EQ(value, c.value) << c.what;
@@ -239,7 +242,7 @@ TEST_F(AreaEditorTest, AStoredNumberWiderThanItsFieldSurvivesWhenLeftAlone) {
 
 TEST_F(AreaEditorTest, ALongPathIsCutToItsSixtyCharactersWithTheBackslash) {
   const std::string path = "C:\\" + std::string(67, 'P');
-  records[1] = board::areaRecordBytes("New", "NEW", path);
+  records[1] = areaRecordBytes("New", "NEW", path);
   edit(Keys()(platform::key::pgDn));
   EXPECT_EQ(data::fieldText(stored(1).path), path.substr(0, 60) + "\\");
   EXPECT_EQ(beforeKey(2).text(kPath.row, kPath.col, 61), path.substr(0, 60) + " ")

@@ -11,10 +11,10 @@
 namespace kav::areas {
 namespace {
 
-using board::entryBytes;
-using board::headerBytes;
-using board::kRecord;
-using board::u32At;
+using testing::entryBytes;
+using testing::headerBytes;
+using testing::kRecord;
+using testing::u32At;
 
 constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
@@ -34,7 +34,9 @@ class AreaFileLevelTest : public testing::AreaFixture {
     startBoard(areas);
   }
   std::string list(int area) const { return readBytes("AREA" + std::to_string(area) + ".DIR"); }
-  std::uint32_t sizeOf(int area, unsigned entry) const { return board::u32At(list(area), entry * board::kRecord + 140); }
+  std::uint32_t sizeOf(int area, unsigned entry) const {
+    return testing::u32At(list(area), entry * testing::kRecord + 140);
+  }
 };
 
 TEST_F(AreaFileLevelTest, EachAreaReopensOnTheEntryItWasLeftOn) {
@@ -59,9 +61,10 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaEndsWithWhatWasDone) {
   startAreas();
   // Area 0: one file there with a new length, one missing; area 1: one file
   // with the recorded length; area 2: no list.
-  writeBytes("AREA0.DIR", board::headerBytes(2) + board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one") +
-                              board::entryBytes({.name = "GONE    .ZIP", .size = 9}, "gone"));
-  writeBytes("AREA1.DIR", board::headerBytes(1) + board::entryBytes({.name = "TWO     .ZIP", .size = 70000}, "two"));
+  writeBytes("AREA0.DIR", testing::headerBytes(2) + testing::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one") +
+                              testing::entryBytes({.name = "GONE    .ZIP", .size = 9}, "gone"));
+  writeBytes("AREA1.DIR",
+             testing::headerBytes(1) + testing::entryBytes({.name = "TWO     .ZIP", .size = 70000}, "two"));
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
   writeBytes("../FILES/A1/TWO.ZIP", std::string(70000, 'x'));
   std::vector<Text> working;
@@ -98,9 +101,9 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaTellsAnAreaOnAnUnmappedDrive) {
   areas[1].path = "D:\\CDROM\\";
   makeDirectories("../FILES/A0");
   startBoard(areas);
-  writeBytes("AREA0.DIR", board::headerBytes(1) + board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one"));
-  const std::string onD = board::headerBytes(2) + board::entryBytes({.name = "TWO     .ZIP", .size = 9}, "two") +
-                          board::entryBytes({.name = "SIX     .ZIP", .size = 6}, "six");
+  writeBytes("AREA0.DIR", testing::headerBytes(1) + testing::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one"));
+  const std::string onD = testing::headerBytes(2) + testing::entryBytes({.name = "TWO     .ZIP", .size = 9}, "two") +
+                          testing::entryBytes({.name = "SIX     .ZIP", .size = 6}, "six");
   writeBytes("AREA1.DIR", onD);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70, 'x'));
   feed({platform::keyFor('z'), kY, platform::key::space, platform::key::space, platform::key::esc, kY});
@@ -117,17 +120,17 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaTellsAnAreaOnAnUnmappedDrive) {
 // told why.
 TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaKeepsEachListsRecordSize) {
   startAreas();
-  const std::string shortList = board::headerBytes(1).substr(0, 144) +
-                                board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one").substr(0, 144);
+  const std::string shortList = testing::headerBytes(1).substr(0, 144) +
+                                testing::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one").substr(0, 144);
   writeBytes("AREA0.DIR", shortList);
-  const std::string unclear = board::headerBytes(0) + std::string(144 * 146 - board::kRecord, '\0');
+  const std::string unclear = testing::headerBytes(0) + std::string(144 * 146 - testing::kRecord, '\0');
   writeBytes("AREA1.DIR", unclear);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
   feed({platform::keyFor('z'), kY, platform::key::space, platform::key::space, platform::key::space,  // the read-only words, three rows
         platform::key::space, platform::key::space, platform::key::esc, kY});              // the summary, two rows
   EXPECT_TRUE(browse());
   std::string expected = shortList;
-  board::putU32At(expected, 144 + 140, 70000);
+  testing::putU32At(expected, 144 + 140, 70000);
   EXPECT_EQ(list(0), expected);
   EXPECT_EQ(list(1), unclear);
   EXPECT_EQ(messageTextBeforeKey(2), "Area 1 #1: AREA1.DIR is read-only: 144 or 146 bytes a record?");
@@ -137,7 +140,7 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaKeepsEachListsRecordSize) {
 
 TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaCanBeDeclined) {
   startAreas();
-  const std::string made = board::headerBytes(1) + board::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one");
+  const std::string made = testing::headerBytes(1) + testing::entryBytes({.name = "ONE     .ZIP", .size = 5}, "one");
   writeBytes("AREA0.DIR", made);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(10, 'x'));
   feed({platform::keyFor('z'), platform::key::esc, platform::key::esc, kY});

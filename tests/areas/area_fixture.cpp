@@ -1,7 +1,5 @@
 #include "areas/area_fixture.h"
 
-#include <array>
-
 #include "areas/area_browser.h"
 #include "data/area_list.h"
 #include "data/file_record.h"
@@ -9,49 +7,13 @@
 
 namespace kav::testing {
 
-data::AreaRecord areaRecord(const AreaSpec& s) {
-  data::AreaRecord a;
-  data::setFieldText(a.name, s.name);
-  data::setFieldText(a.fileName, s.fileName);
-  data::setFieldText(a.path, s.path);
-  a.dsl = s.dsl;
-  a.age = s.age;
-  a.dar = s.dar;
-  a.maxFiles = s.maxFiles;
-  a.mask = s.mask;
-  a.type = s.type;
-  return a;
-}
-
-std::string areaListBytes(const std::vector<AreaSpec>& areas) {
-  std::string out;
-  for (const AreaSpec& s : areas) {
-    std::array<char, data::kAreaRecordSize> bytes{};
-    data::encodeAreaRecord(areaRecord(s), bytes);
-    out.append(bytes.data(), bytes.size());
-  }
-  return out;
-}
-
-std::vector<AreaSpec> numberedAreas(int count) {
-  std::vector<AreaSpec> areas;
-  for (int i = 0; i < count; ++i) areas.push_back({"Area " + std::to_string(i), "AREA" + std::to_string(i)});
-  return areas;
-}
-
 std::string fileListBytes(int count) {
-  std::string out;
-  std::array<char, data::kFileRecordSize> bytes{};
-  data::FileRecord header = data::newAreaListHeader();
-  header.size = count;
-  data::encodeFileRecord(header, bytes);
-  out.append(bytes.data(), bytes.size());
+  std::string out = listHeaderBytes(static_cast<std::uint32_t>(count));
   for (int i = 1; i <= count; ++i) {
     data::FileRecord entry;
     data::setFieldText(entry.fileName, data::paddedFileName("file" + std::to_string(i) + ".zip"));
     data::setFieldText(entry.description, "entry " + std::to_string(i));
-    data::encodeFileRecord(entry, bytes);
-    out.append(bytes.data(), bytes.size());
+    out += recordBytes(entry);
   }
   return out;
 }
@@ -76,13 +38,6 @@ bool AreaFixture::browse() {
   } catch (const platform::NoMoreKeys&) {
     return false;
   }
-}
-
-Text AreaFixture::messageTextBeforeKey(std::size_t k) const {
-  Text row = messageBeforeKey(k);
-  const auto first = row.find_first_not_of(' ');
-  if (first == Text::npos) return {};
-  return row.substr(first, row.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace kav::testing

@@ -12,28 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "data/area_record.h"
 #include "frame/screen_fixture.h"
+#include "support/board_bytes.h"
 
 namespace kav::testing {
 
-struct AreaSpec {
-  std::string name;
-  std::string fileName;
-  std::string path = "C:\\FILES\\";
-  std::uint8_t dsl = 10;
-  std::uint8_t age = 0;
-  std::uint16_t dar = 0;
-  std::uint16_t maxFiles = 499;
-  std::uint16_t mask = 0;
-  std::uint16_t type = 0;
-};
-
-data::AreaRecord areaRecord(const AreaSpec& model);
-// The bytes of DIRS.DAT holding these areas.
-std::string areaListBytes(const std::vector<AreaSpec>& areas);
-// `count` areas named "Area 0", "Area 1" ..., file names "AREA0" ...
-std::vector<AreaSpec> numberedAreas(int count);
 // The bytes of a .DIR file: the header counting `count` entries and that
 // many entries "FILEn.ZIP".
 std::string fileListBytes(int count);
@@ -50,8 +33,6 @@ class AreaFixture : public ScreenFixture {
   // The message window's inside row on a 25-row screen, as shown before
   // fed key `k`.
   Text messageBeforeKey(std::size_t k) const { return beforeKey(k).text(12, 9, 62); }
-  // The centred text of that row, without the blanks around it.
-  Text messageTextBeforeKey(std::size_t k) const;
 };
 
 }  // namespace kav::testing

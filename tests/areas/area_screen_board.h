@@ -1,7 +1,7 @@
 // The area level on a headless screen over a board whose data directory is
 // DATA\ (so the scratch file in the main directory and the data directory
 // differ, as on a real board): DIRS.DAT from raw record bytes
-// (area_bytes.h), each area's .DIR and .EXT holding their own names.
+// (board_bytes.h), each area's .DIR and .EXT holding their own names.
 //
 //   startDataBoard({areaRecordBytes("Sysop", "SYSOP", "C:\\")});
 //   feed({keyFor('d'), keyFor('y')}); browse();
@@ -13,10 +13,9 @@
 
 #include "areas/area_browser.h"
 #include "areas/area_fixture.h"
-#include "board/area_bytes.h"
 #include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "frame/area_state.h"
+#include "support/board_bytes.h"
 
 namespace kav::areas {
 
@@ -29,19 +28,15 @@ class AreaScreenBoard : public testing::AreaFixture {
     frame::resetBrowseState();
     areaListTop() = 1;
     makeDirectories("DATA");
-    std::string list;
     for (const std::string& r : areas) {
-      list += r;
       const std::string fileName = r.substr(41, r.find('\0', 41) - 41);
       if (withFiles) {
         writeBytes("DATA/" + fileName + ".DIR", fileName + ".DIR");
         writeBytes("DATA/" + fileName + ".EXT", fileName + ".EXT");
       }
     }
-    writeBytes("DATA/DIRS.DAT", list);
+    writeAreaRecords(areas);
     startScreen(25);
-    data::bbsConfig.dataDir = "DATA\\";
-    data::openAreaList();
     working.clear();
     // The "Working" messages are up only while no key is read.
     watchPresents([this](const testing::ScreenShot& s) {
@@ -49,8 +44,6 @@ class AreaScreenBoard : public testing::AreaFixture {
     });
   }
 
-  std::string dirs() const { return readBytes("DATA/DIRS.DAT"); }
-  std::string record(std::size_t index) const { return dirs().substr(index * 141, 141); }
   static std::string joined(const std::vector<std::string>& parts) {
     std::string out;
     for (const std::string& p : parts) out += p;

@@ -11,10 +11,10 @@
 namespace kav::areas {
 namespace {
 
-using board::entryBytes;
-using board::headerBytes;
-using board::kRecord;
-using board::putU32At;
+using testing::entryBytes;
+using testing::headerBytes;
+using testing::kRecord;
+using testing::putU32At;
 
 constexpr platform::KeyCode kY = 0x1579;  // 'y'
 
@@ -27,10 +27,10 @@ class AreaSortSearchTest : public testing::AreaFixture {
   std::string list(int area) const { return readBytes("AREA" + std::to_string(area) + ".DIR"); }
   // A list of entries with these names (blank-padded 8.3) and dates.
   void writeList(int area, const std::vector<std::pair<std::string, std::uint32_t>>& entries) const {
-    std::string bytes = board::headerBytes(static_cast<std::uint32_t>(entries.size()));
+    std::string bytes = testing::headerBytes(static_cast<std::uint32_t>(entries.size()));
     for (const auto& [name, date] : entries) {
-      std::string e = board::entryBytes({.name = name}, "about " + name);
-      board::putU32At(e, 136, date);
+      std::string e = testing::entryBytes({.name = name}, "about " + name);
+      testing::putU32At(e, 136, date);
       bytes += e;
     }
     writeBytes("AREA" + std::to_string(area) + ".DIR", bytes);
@@ -38,7 +38,8 @@ class AreaSortSearchTest : public testing::AreaFixture {
   std::vector<std::string> names(int area) const {
     const std::string bytes = list(area);
     std::vector<std::string> out;
-    for (std::size_t at = board::kRecord; at + board::kRecord <= bytes.size(); at += board::kRecord) out.push_back(bytes.substr(at, 12));
+    for (std::size_t at = testing::kRecord; at + testing::kRecord <= bytes.size(); at += testing::kRecord)
+      out.push_back(bytes.substr(at, 12));
     return out;
   }
   // Every area of the board gets three entries; in area `match` (from 1)
@@ -47,9 +48,9 @@ class AreaSortSearchTest : public testing::AreaFixture {
     for (int area = 0; area < areas; ++area) {
       const bool found = area == match - 1;
       writeBytes("AREA" + std::to_string(area) + ".DIR",
-                 board::headerBytes(3) + board::entryBytes({.name = "A       .ZIP"}, "first") +
-                     board::entryBytes({.name = "B       .ZIP"}, found ? "the one to be found" : "second") +
-                     board::entryBytes({.name = "C       .ZIP"}, "third"));
+                 testing::headerBytes(3) + testing::entryBytes({.name = "A       .ZIP"}, "first") +
+                     testing::entryBytes({.name = "B       .ZIP"}, found ? "the one to be found" : "second") +
+                     testing::entryBytes({.name = "C       .ZIP"}, "third"));
     }
   }
   // The texts of the messages shown under `title` while the program worked
@@ -106,7 +107,7 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
   startBoard(testing::numberedAreas(3));
   const auto shortened = [](const std::string& list) {
     std::string out;
-    for (std::size_t at = 0; at + board::kRecord <= list.size(); at += board::kRecord) out += list.substr(at, 144);
+    for (std::size_t at = 0; at + testing::kRecord <= list.size(); at += testing::kRecord) out += list.substr(at, 144);
     return out;
   };
   writeList(0, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
@@ -114,7 +115,8 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
   writeList(0, {{"ALPHA   .ZIP", 3}, {"ZED     .ZIP", 1}});
   const std::string sorted = list(0);
   writeBytes("AREA0.DIR", shortened(unsorted));
-  std::string unclear = board::headerBytes(0) + std::string(144 * 146 - board::kRecord, '\0');  // whole records at both sizes
+  std::string unclear =
+      testing::headerBytes(0) + std::string(144 * 146 - testing::kRecord, '\0');  // whole records at both sizes
   writeBytes("AREA1.DIR", unclear);
   writeList(2, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
   feed({platform::keyFor('o'), kY, platform::keyFor('a')});
@@ -133,10 +135,10 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
 TEST_F(AreaSortSearchTest, SearchFindsAnEntryInAListOf144ByteRecords) {
   startBoard(testing::numberedAreas(3));
   writeSearchLists(3, 0);
-  std::string shortList = board::headerBytes(3).substr(0, 144);
+  std::string shortList = testing::headerBytes(3).substr(0, 144);
   for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
            {"A       .ZIP", "first"}, {"B       .ZIP", "the one to be found"}, {"C       .ZIP", "third"}})
-    shortList += board::entryBytes({.name = name}, text).substr(0, 144);
+    shortList += testing::entryBytes({.name = name}, text).substr(0, 144);
   writeBytes("AREA1.DIR", shortList);
   frame::browseState().searchSpec = "TO BE FOUND";
   feed(platform::keyFor(']'));

@@ -6,15 +6,20 @@
 #include <filesystem>
 #include <functional>
 
-#include "board/area_board.h"
 #include "board/area_list_change.h"
+#include "data/area_list.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
+#include "support/board_lists.h"
 #include "support/fault_file_system.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
-class AreaListChangeTest : public AreaBoard {};
+class AreaListChangeTest : public testing::BoardListsFixture {};
 
 TEST_F(AreaListChangeTest, NewAreaFilesGetANameNothingUses) {
   const struct {
@@ -40,15 +45,15 @@ TEST_F(AreaListChangeTest, NewAreaFilesGetANameNothingUses) {
     }
     std::vector<std::string> records;
     for (const char* n : c.areaNames) records.push_back(areaRecordBytes("Area", n, "C:\\"));
-    startBoard(records);
+    writeAreaRecords(records);
     EXPECT_EQ(unusedNewFileName(), c.expected) << c.what;
   }
 }
 
 TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {
-  startBoard({areaRecordBytes("Sysop", "SYSOP", "C:\\"), areaRecordBytes("Uploads", "UPLOADS", "C:\\"),
-              areaRecordBytes("Games", "uploads", "C:\\"), areaRecordBytes("Misc", "UPLOADS2", "C:\\"),
-              areaRecordBytes("Old uploads", "UPLOADS", "C:\\")});
+  writeAreaRecords({areaRecordBytes("Sysop", "SYSOP", "C:\\"), areaRecordBytes("Uploads", "UPLOADS", "C:\\"),
+                    areaRecordBytes("Games", "uploads", "C:\\"), areaRecordBytes("Misc", "UPLOADS2", "C:\\"),
+                    areaRecordBytes("Old uploads", "UPLOADS", "C:\\")});
   EXPECT_EQ(areasSharingFiles(2), (std::vector<unsigned>{3, 5}));
   EXPECT_EQ(areasSharingFiles(3), (std::vector<unsigned>{2, 5}));
   EXPECT_TRUE(areasSharingFiles(1).empty());
@@ -58,10 +63,10 @@ TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {
 // Every operation of an insert or a removal made to fail once, and the
 // process killed before every operation: DIRS.DAT is the old list or the
 // new one, and the area's files are there whenever a record names them.
-class AreaListChangeFaultTest : public AreaBoard {
+class AreaListChangeFaultTest : public testing::BoardListsFixture {
  protected:
   void SetUp() override {
-    AreaBoard::SetUp();
+    BoardListsFixture::SetUp();
     for (int i = 0; i < 3; ++i) {
       std::string n = std::to_string(i);
       oldRecords.push_back(areaRecordBytes("Area " + n, "AREA" + n, "C:\\FILES\\A" + n + "\\"));
@@ -77,7 +82,7 @@ class AreaListChangeFaultTest : public AreaBoard {
       writeBytes("DATA/AREA" + std::to_string(i) + ".EXT", "descriptions " + std::to_string(i));
     }
     platform::clearPendingIo();
-    startBoard(oldRecords);
+    writeAreaRecords(oldRecords);
   }
 
   std::string oldList() const { return oldRecords[0] + oldRecords[1] + oldRecords[2]; }

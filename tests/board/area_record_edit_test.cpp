@@ -7,15 +7,20 @@
 #include <filesystem>
 #include <functional>
 
-#include "board/area_board.h"
 #include "board/area_record_edit.h"
+#include "data/area_list.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
+#include "support/board_lists.h"
 #include "support/fault_file_system.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
-class AreaRecordEditTest : public AreaBoard {
+class AreaRecordEditTest : public testing::BoardListsFixture {
  protected:
   // Reads area `index` as the editor does and saves `edit` applied to the
   // values its fields started from.
@@ -34,14 +39,14 @@ TEST_F(AreaRecordEditTest, FieldsLeftAsTheyStartedKeepWhatTheyCannotShow) {
   stored.replace(0, 41, std::string(41, 'N'));   // a name without its NUL
   stored.replace(41, 9, "ABCDEFGHI");            // a file name without its NUL
   stored[133] = 0x03, stored[134] = 0x00;        // DAR A and B
-  startBoard({stored});
+  writeAreaRecords({stored});
 
   AreaChange c = save(0, [](AreaFieldValues& v) { v.dsl = 99; });
   ASSERT_TRUE(c.done) << c.problem;
   std::string expected = stored;
   expected[131] = 99;
   expected.replace(50, 10, std::string("C:\\FILES\\\0", 10));
-  EXPECT_EQ(record(0), expected);
+  EXPECT_EQ(areaRecordOnDisk(0), expected);
 
   data::AreaRecord read;
   data::readArea(0, read);
@@ -87,7 +92,7 @@ TEST_F(AreaRecordEditTest, RenameNeverOverwritesAndNeverTouchesTheSameFiles) {
     std::filesystem::remove_all(hostPath("DATA"));
     makeDirectories("DATA");
     for (const char* f : c.files) writeBytes(std::string("DATA/") + f, f);
-    startBoard({areaRecordBytes("Sysop", "SYSOP", "C:\\"), areaRecordBytes("Area", c.oldName, "C:\\")});
+    writeAreaRecords({areaRecordBytes("Sysop", "SYSOP", "C:\\"), areaRecordBytes("Area", c.oldName, "C:\\")});
     const std::string before = dirs();
 
     AreaChange change = save(1, [&](AreaFieldValues& v) { v.fileName = c.newName; });
@@ -96,7 +101,8 @@ TEST_F(AreaRecordEditTest, RenameNeverOverwritesAndNeverTouchesTheSameFiles) {
     if (!change.done) {
       EXPECT_EQ(dirs(), before) << c.what;
     }
-    EXPECT_EQ(data::fieldText(data::decodeAreaRecord(data::ConstAreaBytes(record(1).data(), 141)).fileName), c.storedName)
+    EXPECT_EQ(data::fieldText(data::decodeAreaRecord(data::ConstAreaBytes(areaRecordOnDisk(1).data(), 141)).fileName),
+              c.storedName)
         << c.what;
 
     std::vector<std::string> names;

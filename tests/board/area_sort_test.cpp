@@ -9,11 +9,15 @@
 #include "board/area_sort.h"
 #include "data/file_list.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
 #include "support/board_lists.h"
 #include "support/exit_trap.h"
 #include "support/fault_file_system.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 using data::FileRecord;

@@ -8,11 +8,15 @@
 #include "board/entry_move.h"
 #include "data/file_list.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
 #include "support/board_lists.h"
 #include "support/exit_trap.h"
 #include "support/fault_file_system.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 using data::FileRecord;
@@ -36,7 +40,7 @@ class EntryMoveTest : public testing::BoardListsFixture {
     writeList("GAMES", {entry("x.zip", "game")});
     writeBytes("FILES/UP/A.ZIP", std::string(5000, 'a'));
     writeBytes("FILES/UP/B.ZIP", "bbb");
-    writeBytes(extFile("UP"), extEntry("A       .ZIP", "long text of a") + extEntry("B       .ZIP", "of b"));
+    writeBytes(extFile("UP"), extEntryBytes("A       .ZIP", "long text of a") + extEntryBytes("B       .ZIP", "of b"));
     openUploads();
   }
 
@@ -72,8 +76,8 @@ TEST_F(EntryMoveTest, MovingTheOnlyFileLeavesAHeaderWithoutEntries) {
                                               recordBytes(aZip));  // whole, mask 8001h included
   EXPECT_EQ(readBytes("FILES/GAMES/A.ZIP"), std::string(5000, 'a'));
   EXPECT_FALSE(fileThere("FILES/UP/A.ZIP"));
-  EXPECT_EQ(readBytes(extFile("UP")), extEntry("B       .ZIP", "of b"));
-  EXPECT_EQ(readBytes(extFile("GAMES")), extEntry("A       .ZIP", "long text of a"));
+  EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("B       .ZIP", "of b"));
+  EXPECT_EQ(readBytes(extFile("GAMES")), extEntryBytes("A       .ZIP", "long text of a"));
   EXPECT_EQ(data::entryCount(), 0);  // the current list is open again
 }
 
@@ -95,7 +99,7 @@ TEST_F(EntryMoveTest, AFileMissingOnDiskMovesItsRecordAndDescriptionOnly) {
   EXPECT_FALSE(s.entries[0].fileFound);
   EXPECT_EQ(s.entries[0].errorMessage(), "");
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"X       .ZIP", "A       .ZIP"}));
-  EXPECT_EQ(readBytes(extFile("GAMES")), extEntry("A       .ZIP", "long text of a"));
+  EXPECT_EQ(readBytes(extFile("GAMES")), extEntryBytes("A       .ZIP", "long text of a"));
   EXPECT_FALSE(fileThere("FILES/GAMES/A.ZIP"));
 }
 
@@ -258,7 +262,7 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
     writeBytes(listFile("GAMES"), oldGames);
     writeBytes("FILES/UP/A.ZIP", content);
     std::filesystem::remove(hostPath("FILES/GAMES/A.ZIP"));
-    writeBytes(extFile("UP"), extEntry("A       .ZIP", "long text of a") + extEntry("B       .ZIP", "of b"));
+    writeBytes(extFile("UP"), extEntryBytes("A       .ZIP", "long text of a") + extEntryBytes("B       .ZIP", "of b"));
     std::filesystem::remove(hostPath(extFile("GAMES")));
     platform::clearPendingIo();
     openUploads();

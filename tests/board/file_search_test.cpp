@@ -17,6 +17,8 @@
 
 namespace kav::board {
 
+using namespace testing;  // the board's bytes
+
 // A failed expectation names the position, not its bytes.
 void PrintTo(const FoundEntry& found, std::ostream* out) { *out << "area " << found.area << ", entry " << found.entry; }
 
@@ -66,7 +68,7 @@ TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
       {"ZIPPED SOURCES AND MORE", stored("X", "zipped sources and more"), true},
   };
   for (const auto& c : cases) {
-    const std::string bytes = testing::BoardListsFixture::recordBytes(c.record);
+    const std::string bytes = recordBytes(c.record);
     const SpecMatcher matcher(c.wanted);
     EXPECT_EQ(matcher.matches(bytes.data()), c.matches)
         << c.wanted << " in " << data::fieldText(c.record.fileName) << " / " << data::fieldText(c.record.description);
@@ -108,7 +110,7 @@ TEST(SpecMatcher, AgreesWithThePlainRule) {
           const bool expected =
               plainName.find(wanted) != std::string::npos ||
               platform::upCase(data::fieldText(record.description).substr(0, 58)).find(wanted) != std::string::npos;
-          const std::string bytes = testing::BoardListsFixture::recordBytes(record).substr(0, recordSize);
+          const std::string bytes = recordBytes(record).substr(0, recordSize);
           ASSERT_EQ(matcher.firstMatch(bytes.data(), 1, recordSize) != nullptr, expected)
               << "wanted '" << wanted << "' name '" << name << "'";
           if (expected && firstExpected < 0) firstExpected = r;

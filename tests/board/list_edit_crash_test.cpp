@@ -11,9 +11,13 @@
 #include "board/entry_edit.h"
 #include "list_board.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
 #include "support/fault_file_system.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class ListEditCrashTest : public ListBoard {

@@ -10,9 +10,13 @@
 #include "files/entry_commands.h"
 #include "list_board.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
 #include "support/fault_file_system.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;

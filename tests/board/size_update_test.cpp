@@ -7,9 +7,13 @@
 #include "board/size_update.h"
 #include "board/tag_table.h"
 #include "list_board.h"
+#include "support/board_bytes.h"
 #include "support/exit_trap.h"
 
 namespace kav::board {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;

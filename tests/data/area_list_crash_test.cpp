@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <iostream>
 
-#include "byte_fixture.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "support/board_bytes.h"
 #include "support/board_fixture.h"
 #include "support/fault_file_system.h"
 
 namespace kav::data {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class AreaListCrashTest : public testing::BoardFixture {
@@ -21,9 +24,9 @@ class AreaListCrashTest : public testing::BoardFixture {
     BoardFixture::SetUp();
     bbsConfig.dataDir = "DATA\\";
     for (int i = 0; i < 8; ++i) {
-      std::string b = areaBytes("Area \x84\x94\x81 " + std::to_string(i), "AREA" + std::to_string(i),
-                                "C:\\FILES\\A" + std::to_string(i) + "\\");
-      put(b, 20, "junk");
+      std::string b = textsOnlyAreaBytes("Area \x84\x94\x81 " + std::to_string(i), "AREA" + std::to_string(i),
+                                         "C:\\FILES\\A" + std::to_string(i) + "\\");
+      putBytes(b, 20, "junk");
       oldList += b;
     }
     setFieldText(fresh.name, "New area");

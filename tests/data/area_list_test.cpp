@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "byte_fixture.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "support/board_bytes.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
 
 namespace kav::data {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class AreaListTest : public testing::BoardFixture {
@@ -20,8 +23,8 @@ class AreaListTest : public testing::BoardFixture {
   static std::string areas(int count) {
     std::string all;
     for (int i = 0; i < count; ++i) {
-      std::string b = areaBytes("Area " + std::to_string(i), "AREA" + std::to_string(i), "C:\\FILES\\");
-      put(b, 30, "stray" + std::to_string(i % 10));
+      std::string b = textsOnlyAreaBytes("Area " + std::to_string(i), "AREA" + std::to_string(i), "C:\\FILES\\");
+      putBytes(b, 30, "stray" + std::to_string(i % 10));
       all += b;
     }
     return all;
@@ -56,7 +59,7 @@ TEST_F(AreaListTest, CountsEveryWholeRecord) {
 
 TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
   std::string list = areas(3);
-  put(list, 141, std::string(40, 'L') + '\0');  // area 1: a 40-character name
+  putBytes(list, 141, std::string(40, 'L') + '\0');  // area 1: a 40-character name
   writeBytes("data/dirs.dat", list);           // any case on disk
   openAreaList();
   EXPECT_EQ(areaTitle(0), "Area 0 #0");
@@ -71,8 +74,8 @@ TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
   closeAreaList();
 
   std::string expected = list;
-  put(expected, 2 * 141, std::string_view("Uploads\0", 8));
-  put(expected, 2 * 141 + 131, "\x0A");
+  putBytes(expected, 2 * 141, std::string_view("Uploads\0", 8));
+  putBytes(expected, 2 * 141 + 131, "\x0A");
   EXPECT_EQ(readBytes("data/dirs.dat"), expected);  // stray bytes stay as they were
 }
 

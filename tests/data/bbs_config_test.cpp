@@ -4,18 +4,21 @@
 
 #include "data/bbs_config.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
 #include "support/board_fixture.h"
-#include "byte_fixture.h"
 
 namespace kav::data {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class BbsConfigTest : public testing::BoardFixture {};
 
 std::string configWith(std::string_view field, std::size_t size = 5148) {
   std::string record(5148, '\0');
-  put(record, 204, field);
-  put(record, 283, "not part of the data directory");
+  putBytes(record, 204, field);
+  putBytes(record, 283, "not part of the data directory");
   record.resize(size);
   return record;
 }

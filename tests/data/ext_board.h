@@ -9,42 +9,32 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_fixture.h"
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
-#include "support/board_fixture.h"
+#include "support/board_bytes.h"
+#include "support/board_lists.h"
 
 namespace kav::data {
 
-class ExtBoard : public testing::BoardFixture {
+class ExtBoard : public testing::BoardListsFixture {
  protected:
   static constexpr unsigned kSrc = 1, kDst = 2, kTwin = 3;  // area numbers
 
   void SetUp() override {
-    BoardFixture::SetUp();
-    bbsConfig.dataDir = "DATA\\";
-    writeBytes("DATA/DIRS.DAT", areaBytes("Uploads", "SRC", "C:\\UP\\") + areaBytes("Games", "DST", "C:\\GAMES\\") +
-                                    areaBytes("Twin", "SRC", "C:\\TWIN\\"));
-    openAreaList();
+    BoardListsFixture::SetUp();
+    writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "SRC", "C:\\UP\\"),
+                      testing::textsOnlyAreaBytes("Games", "DST", "C:\\GAMES\\"),
+                      testing::textsOnlyAreaBytes("Twin", "SRC", "C:\\TWIN\\")});
   }
 
   // A .EXT entry; `name` is NUL-padded to its 13 bytes.
-  static std::string entry(std::string_view name, std::string_view text) {
-    std::string e(13, '\0');
-    put(e, 0, name.substr(0, 13));
-    e += static_cast<char>(text.size() & 0xFF);
-    e += static_cast<char>(text.size() >> 8);
-    e += text;
-    return e;
-  }
+  static std::string entry(std::string_view name, std::string_view text) { return testing::extEntryBytes(name, text); }
 
   // A list record with the name field's bytes and a mask.
   static std::string record(std::string_view name, std::uint16_t mask = 0) {
     std::string r(146, '\0');
-    put(r, 0, name.substr(0, 13));
-    put(r, 72, "01/15/92");
+    testing::putBytes(r, 0, name.substr(0, 13));
+    testing::putBytes(r, 72, "01/15/92");
     r[134] = static_cast<char>(mask & 0xFF);
     r[135] = static_cast<char>(mask >> 8);
     return r;
@@ -54,7 +44,7 @@ class ExtBoard : public testing::BoardFixture {
   // the current list.
   void list(const std::vector<std::string>& names, std::uint16_t mask = 0) {
     std::string bytes(146, '\0');
-    put(bytes, 0, "|MARKER|");
+    testing::putBytes(bytes, 0, "|MARKER|");
     bytes[140] = static_cast<char>(names.size());
     for (const std::string& n : names) bytes += record(n, mask);
     closeFileList();

@@ -2,13 +2,16 @@
 
 #include <filesystem>
 
-#include "byte_fixture.h"
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_list.h"
+#include "support/board_bytes.h"
 #include "support/board_fixture.h"
 
 namespace kav::data {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class FileListTest : public testing::BoardFixture {
@@ -27,15 +30,15 @@ class FileListTest : public testing::BoardFixture {
 
   static std::string header(std::string_view countBytes) {
     std::string h(146, '\0');
-    put(h, 0, "|MARKER|");
-    put(h, 140, countBytes);
+    putBytes(h, 0, "|MARKER|");
+    putBytes(h, 140, countBytes);
     return h;
   }
 };
 
 TEST_F(FileListTest, PathAndDirectoryComeFromTheAreaRecord) {
-  writeAreas({areaBytes("A", "UPLOADS", "c:\\files"), areaBytes("B", "sysop", "C:\\FILES\\"),
-              areaBytes("C", "X", "D:"), areaBytes("D", "Y", "")});
+  writeAreas({textsOnlyAreaBytes("A", "UPLOADS", "c:\\files"), textsOnlyAreaBytes("B", "sysop", "C:\\FILES\\"),
+              textsOnlyAreaBytes("C", "X", "D:"), textsOnlyAreaBytes("D", "Y", "")});
   EXPECT_EQ(fileListPath(0), "DATA\\UPLOADS.DIR");
   EXPECT_EQ(fileListPath(1), "DATA\\sysop.DIR");  // no case change
   EXPECT_EQ(areaDirectory(0), "C:\\FILES\\");
@@ -49,7 +52,8 @@ TEST_F(FileListTest, PathAndDirectoryComeFromTheAreaRecord) {
 TEST_F(FileListTest, AreaFileNameCannotLeadOutOfTheDataDirectory) {
   writeBytes("X.DIR", std::string(146, '\0'));  // in the main directory, above DATA
   writeBytes("DATA/SUB/Y.DIR", std::string(146, '\0'));
-  writeAreas({areaBytes("A", "..\\X", ""), areaBytes("B", "SUB/Y", ""), areaBytes("C", "C:X", "")});
+  writeAreas(
+      {textsOnlyAreaBytes("A", "..\\X", ""), textsOnlyAreaBytes("B", "SUB/Y", ""), textsOnlyAreaBytes("C", "C:X", "")});
   for (unsigned area = 0; area < 3; ++area) {
     EXPECT_FALSE(openFileList(area)) << area;
     EXPECT_EQ(entryCount(), 0u) << area;
@@ -57,7 +61,8 @@ TEST_F(FileListTest, AreaFileNameCannotLeadOutOfTheDataDirectory) {
 }
 
 TEST_F(FileListTest, EntryCountCases) {
-  writeAreas({areaBytes("A", "A", ""), areaBytes("B", "B", ""), areaBytes("C", "C", ""), areaBytes("D", "D", "")});
+  writeAreas({textsOnlyAreaBytes("A", "A", ""), textsOnlyAreaBytes("B", "B", ""), textsOnlyAreaBytes("C", "C", ""),
+              textsOnlyAreaBytes("D", "D", "")});
   writeBytes("DATA/A.DIR", header("\x70\x11\x01") + std::string(146, 'e'));  // 70000
   writeBytes("DATA/B.DIR", "");
   writeBytes("DATA/D.DIR", header("\x03").substr(0, 100));  // no whole record
@@ -79,10 +84,10 @@ TEST_F(FileListTest, EntryCountCases) {
 }
 
 TEST_F(FileListTest, EntriesAreReadAndWrittenInPlace) {
-  writeAreas({areaBytes("A", "A", "")});
+  writeAreas({textsOnlyAreaBytes("A", "A", "")});
   std::string e1(146, '\0');
-  put(e1, 0, std::string_view("A.B\0junk", 8));
-  put(e1, 144, "\x12\x34");
+  putBytes(e1, 0, std::string_view("A.B\0junk", 8));
+  putBytes(e1, 144, "\x12\x34");
   const std::string list = header("\x02") + e1 + std::string(146, 'z');
   writeBytes("DATA/A.DIR", list);
   ASSERT_TRUE(openFileList(0));
@@ -94,7 +99,7 @@ TEST_F(FileListTest, EntriesAreReadAndWrittenInPlace) {
   ASSERT_TRUE(writeEntry(1, e));
   closeFileList();
   std::string expected = list;
-  put(expected, 146 + 128, "\x03");
+  putBytes(expected, 146 + 128, "\x03");
   EXPECT_EQ(readBytes("DATA/A.DIR"), expected);  // name junk and reserved bytes kept
 }
 

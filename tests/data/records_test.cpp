@@ -2,22 +2,25 @@
 
 #include "data/area_record.h"
 #include "data/file_record.h"
-#include "byte_fixture.h"
+#include "support/board_bytes.h"
 
 namespace kav::data {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 ConstAreaBytes asArea(const std::string& b) { return ConstAreaBytes(b.data(), 141); }
 ConstFileBytes asFile(const std::string& b) { return ConstFileBytes(b.data(), 146); }
 
 TEST(AreaRecord, DecodesEveryFieldAndKeepsStrayBytes) {
-  std::string b = areaBytes("Uploads", "UPLOADS", "C:\\FILES\\UP\\");
-  put(b, 8, "XY");                 // stray bytes after the name's NUL
-  put(b, 131, "\xC8\x12");         // dsl 200, age 18
-  put(b, 133, "\x01\x80");         // dar A and P
-  put(b, 135, "\x10\x27");         // maxFiles 10000
-  put(b, 137, "\x34\x12");         // mask
-  put(b, 139, "\xFF\xFF");         // type
+  std::string b = textsOnlyAreaBytes("Uploads", "UPLOADS", "C:\\FILES\\UP\\");
+  putBytes(b, 8, "XY");          // stray bytes after the name's NUL
+  putBytes(b, 131, "\xC8\x12");  // dsl 200, age 18
+  putBytes(b, 133, "\x01\x80");  // dar A and P
+  putBytes(b, 135, "\x10\x27");  // maxFiles 10000
+  putBytes(b, 137, "\x34\x12");  // mask
+  putBytes(b, 139, "\xFF\xFF");  // type
   AreaRecord a = decodeAreaRecord(asArea(b));
   EXPECT_EQ(fieldText(a.name), "Uploads");
   EXPECT_EQ(fieldText(a.fileName), "UPLOADS");
@@ -41,9 +44,9 @@ TEST(AreaRecord, EncodesFreshRecordsAndTakesFullFields) {
   setFieldText(a.path, "C:\\FILES\\SYSOP\\");
   a.dsl = 255;
   a.maxFiles = 500;
-  std::string b = areaBytes(std::string(40, 'N'), "SYSOP", "C:\\FILES\\SYSOP\\");
-  put(b, 131, "\xFF");
-  put(b, 135, "\xF4\x01");
+  std::string b = textsOnlyAreaBytes(std::string(40, 'N'), "SYSOP", "C:\\FILES\\SYSOP\\");
+  putBytes(b, 131, "\xFF");
+  putBytes(b, 135, "\xF4\x01");
   std::string got(141, '?');
   encodeAreaRecord(a, AreaBytes(got.data(), 141));
   EXPECT_EQ(got, b);
@@ -63,18 +66,18 @@ TEST(AreaRecord, EncodesFreshRecordsAndTakesFullFields) {
 
 TEST(FileRecord, DecodesEveryFieldAndKeepsStrayBytes) {
   std::string b(146, '\0');
-  put(b, 0, std::string_view("A.B\0zz", 6));
-  put(b, 13, "Utilities for the sysop");
-  put(b, 72, "01/15/94");
-  put(b, 81, "Sysop #1 @1");
-  put(b, 127, "\x07");
-  put(b, 128, "\x02\x01");
-  put(b, 130, "\x05");
-  put(b, 132, "\x2A");
-  put(b, 134, "\x01\x80");
-  put(b, 136, "\x78\x56\x34\x12");
-  put(b, 140, "\xFE\xFF\xFF\xFF");
-  put(b, 144, "\xAB\xCD");
+  putBytes(b, 0, std::string_view("A.B\0zz", 6));
+  putBytes(b, 13, "Utilities for the sysop");
+  putBytes(b, 72, "01/15/94");
+  putBytes(b, 81, "Sysop #1 @1");
+  putBytes(b, 127, "\x07");
+  putBytes(b, 128, "\x02\x01");
+  putBytes(b, 130, "\x05");
+  putBytes(b, 132, "\x2A");
+  putBytes(b, 134, "\x01\x80");
+  putBytes(b, 136, "\x78\x56\x34\x12");
+  putBytes(b, 140, "\xFE\xFF\xFF\xFF");
+  putBytes(b, 144, "\xAB\xCD");
   FileRecord f = decodeFileRecord(asFile(b));
   EXPECT_EQ(fieldText(f.fileName), "A.B");
   EXPECT_EQ(fieldText(f.description), "Utilities for the sysop");
@@ -104,26 +107,26 @@ TEST(FileRecord, DecodesEveryFieldAndKeepsStrayBytes) {
 
 TEST(FileRecord, HeaderCountAndTheTwoHeaderForms) {
   std::string b(146, '\0');
-  put(b, 0, "|MARKER|");
-  put(b, 140, "\x70\x11\x01");  // 70000
+  putBytes(b, 0, "|MARKER|");
+  putBytes(b, 140, "\x70\x11\x01");  // 70000
   FileRecord h = decodeFileRecord(asFile(b));
   EXPECT_EQ(h.size, 70000);
   EXPECT_EQ(headerEntryCount(h), 4464);
 
   std::string fresh(146, '\0');
-  put(fresh, 0, "|MARKER|");
-  put(fresh, 72, "01/01/93");
-  put(fresh, 130, std::string_view("\x01\x00\x01\x00", 4));
-  put(fresh, 136, std::string_view("\x00\x00\x01\x00", 4));  // 65536
+  putBytes(fresh, 0, "|MARKER|");
+  putBytes(fresh, 72, "01/01/93");
+  putBytes(fresh, 130, std::string_view("\x01\x00\x01\x00", 4));
+  putBytes(fresh, 136, std::string_view("\x00\x00\x01\x00", 4));  // 65536
   std::string got(146, '?');
   encodeFileRecord(newAreaListHeader(), FileBytes(got.data(), 146));
   EXPECT_EQ(got, fresh);
 
   std::string moved(146, '\0');
-  put(moved, 0, "|MARKER|");
-  put(moved, 72, "01/01/70");
-  put(moved, 136, std::string_view("\x00\x00\x01\x00", 4));
-  put(moved, 140, "\x01");
+  putBytes(moved, 0, "|MARKER|");
+  putBytes(moved, 72, "01/01/70");
+  putBytes(moved, 136, std::string_view("\x00\x00\x01\x00", 4));
+  putBytes(moved, 140, "\x01");
   encodeFileRecord(movedEntryListHeader(), FileBytes(got.data(), 146));
   EXPECT_EQ(got, moved);
 }

@@ -10,6 +10,9 @@
 #include "support/fault_file_system.h"
 
 namespace kav::extdesc {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 constexpr const char* kName = "FILE    .ZIP";
@@ -29,7 +32,7 @@ TEST_F(ExtDescEditorTest, TheWindowLiesInTheMiddleOfTheScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
     startWith(0, c.rows);
-    writeExt(extEntry(kName, "First line\r\nSecond"));
+    writeExt(extEntryBytes(kName, "First line\r\nSecond"));
     feed(platform::key::esc);
     ASSERT_TRUE(editDescription());
     const testing::ScreenShot& s = beforeKey(0);
@@ -48,7 +51,9 @@ TEST_F(ExtDescEditorTest, TheWindowLiesInTheMiddleOfTheScreen) {
 
 TEST_F(ExtDescEditorTest, AControlCharacterInTheTextShowsInYellowOnBlue) {
   startWith(0);
-  writeExt(extEntry(kName, "A\x07" "B"));
+  writeExt(extEntryBytes(kName,
+                         "A\x07"
+                         "B"));
   feed(platform::key::esc);
   ASSERT_TRUE(editDescription());
   EXPECT_EQ(beforeKey(0).cell(8, 17), (platform::Cell{'A', 0x1F}));
@@ -58,7 +63,7 @@ TEST_F(ExtDescEditorTest, AControlCharacterInTheTextShowsInYellowOnBlue) {
 
 TEST_F(ExtDescEditorTest, LeavingAnUnchangedDescriptionWritesNothingButSetsTheFlag) {
   startWith(0x0004);
-  const std::string ext = extEntry("OTHER   .ZIP", "a") + extEntry(kName, "Text");
+  const std::string ext = extEntryBytes("OTHER   .ZIP", "a") + extEntryBytes(kName, "Text");
   writeExt(ext);
   feed({platform::key::right, platform::key::esc});
   ASSERT_TRUE(editDescription());
@@ -70,34 +75,35 @@ TEST_F(ExtDescEditorTest, LeavingAnUnchangedDescriptionWritesNothingButSetsTheFl
 
 TEST_F(ExtDescEditorTest, AChangedDescriptionMovesToTheFrontOfTheFile) {
   startWith(0x8000);
-  writeExt(extEntry("A.ZIP", "a") + extEntry("file.zip", "Old") + extEntry("B.ZIP", "b"));
+  writeExt(extEntryBytes("A.ZIP", "a") + extEntryBytes("file.zip", "Old") + extEntryBytes("B.ZIP", "b"));
   feedText("New ");
   feed(platform::key::esc);
   ASSERT_TRUE(editDescription());
   // The entry keeps the name field it was stored under.
-  EXPECT_EQ(extOnDisk(), extEntry("file.zip", "New Old") + extEntry("A.ZIP", "a") + extEntry("B.ZIP", "b"));
+  EXPECT_EQ(extOnDisk(),
+            extEntryBytes("file.zip", "New Old") + extEntryBytes("A.ZIP", "a") + extEntryBytes("B.ZIP", "b"));
   EXPECT_EQ(maskOnDisk(1), 0x8000);
   EXPECT_EQ(extEditStatus, ExtEditStatus::written);
 }
 
 TEST_F(ExtDescEditorTest, DeletingAllTheTextRemovesTheDescriptionAndClearsTheFlag) {
   startWith(0x8001);
-  writeExt(extEntry(kName, "Line one\r\nLine two") + extEntry("B.ZIP", "b"));
+  writeExt(extEntryBytes(kName, "Line one\r\nLine two") + extEntryBytes("B.ZIP", "b"));
   feed({platform::ctrlKey('Y'), platform::ctrlKey('Y'), platform::key::esc});
   ASSERT_TRUE(editDescription());
-  EXPECT_EQ(extOnDisk(), extEntry("B.ZIP", "b"));
+  EXPECT_EQ(extOnDisk(), extEntryBytes("B.ZIP", "b"));
   EXPECT_EQ(maskOnDisk(1), 0x0001);
   EXPECT_EQ(extEditStatus, ExtEditStatus::removed);
 }
 
 TEST_F(ExtDescEditorTest, F1EndsTheEditorAndAChangedTextIsStored) {
   startWith(0);
-  writeExt(extEntry(kName, "Old"));
+  writeExt(extEntryBytes(kName, "Old"));
   feed(platform::key::end);
   feedText(" and more");
   feed({platform::key::f1, platform::key::space});  // the command reference, then the key that closes it
   ASSERT_TRUE(editDescription());
-  EXPECT_EQ(extOnDisk(), extEntry(kName, "Old and more"));
+  EXPECT_EQ(extOnDisk(), extEntryBytes(kName, "Old and more"));
   EXPECT_EQ(maskOnDisk(1), 0x8000);
 }
 
@@ -117,7 +123,7 @@ TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.extFile ? "with .EXT, " : "without .EXT, ") + static_cast<char>(platform::keyChar(c.answer)));
     startWith(0x0002);
-    const std::string other = extEntry("OTHER   .ZIP", "other");
+    const std::string other = extEntryBytes("OTHER   .ZIP", "other");
     if (c.extFile) writeExt(other);
     feed(c.answer);
     if (c.typed) {
@@ -132,7 +138,7 @@ TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
       EXPECT_EQ(keysTaken(), 1u);  // no editor came
       EXPECT_NE(cell(7, 16).ch, 0xC9);
     }
-    const std::string created = extEntry(kName, "Hello");
+    const std::string created = extEntryBytes(kName, "Hello");
     if (c.stored) {
       EXPECT_EQ(extOnDisk(), c.extFile ? other + created : created);
       EXPECT_EQ(maskOnDisk(1), 0x8002);
@@ -190,7 +196,7 @@ TEST_F(ExtDescEditorTest, TheTextKeepsToTheEditorsLimits) {
     for (platform::KeyCode k : c.keys) feed(k);
     feed(platform::key::esc);
     ASSERT_TRUE(editDescription());
-    EXPECT_EQ(extOnDisk(), extEntry(kName, c.stored));
+    EXPECT_EQ(extOnDisk(), extEntryBytes(kName, c.stored));
   }
 }
 
@@ -210,7 +216,7 @@ TEST_F(ExtDescEditorTest, ADescriptionTheEditorCannotHoldIsShownReadOnlyAndKept)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     startWith(0);
-    const std::string ext = extEntry("A.ZIP", "a") + extEntry(kName, c.text) + extEntry("B.ZIP", "b");
+    const std::string ext = extEntryBytes("A.ZIP", "a") + extEntryBytes(kName, c.text) + extEntryBytes("B.ZIP", "b");
     writeExt(ext);
     // Keys typed into the view are taken by it and change nothing; only
     // its closing key ends it.
@@ -234,7 +240,7 @@ TEST_F(ExtDescEditorTest, AChangeThatCannotBeStoredIsToldAndTheFileStaysAsItWas)
   for (bool existing : {true, false}) {  // a description to change, or a new one
     SCOPED_TRACE(existing ? "changed" : "new");
     startWith(0);
-    const std::string ext = extEntry("OTHER   .ZIP", "other") + (existing ? extEntry(kName, "Old") : "");
+    const std::string ext = extEntryBytes("OTHER   .ZIP", "other") + (existing ? extEntryBytes(kName, "Old") : "");
     writeExt(ext);
     if (!existing) feed(platform::keyFor('y'));
     feedText("New");

@@ -19,12 +19,11 @@
 #include <fstream>
 #include <string>
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "external/archive_files.h"
 #include "frame/area_state.h"
 #include "frame/screen_fixture.h"
 #include "settings/settings.h"
+#include "support/board_bytes.h"
 
 namespace kav::test {
 
@@ -34,7 +33,6 @@ class ArchiveBoard : public testing::ScreenFixture {
     ScreenFixture::SetUp();
     namespace fs = std::filesystem;
     frame::resetBrowseState();
-    data::bbsConfig.dataDir = "DATA\\";
     useAreaPath("c:\\files\\");
 
     files = driveC + "/FILES";
@@ -59,13 +57,7 @@ class ArchiveBoard : public testing::ScreenFixture {
 
   // The one area's files in `dosPath` ("" : the board's main directory).
   void useAreaPath(const std::string& dosPath) {
-    std::string area(141, '\0');
-    area.replace(0, 7, "Uploads");
-    area.replace(41, 2, "UP");
-    area.replace(50, dosPath.size(), dosPath);
-    data::closeAreaList();
-    writeBytes("DATA/DIRS.DAT", area);
-    data::openAreaList();
+    writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "UP", dosPath)});
     frame::browseState().currentArea = 1;
   }
 

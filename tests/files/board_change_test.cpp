@@ -12,6 +12,9 @@
 #include "platform/file_watch.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,8 +36,8 @@ class BoardChangeTest : public FileLevelBoard {
     writeList("UP", 3, {entry("FILE3   .ZIP", 3), entry("FILE1   .ZIP", 1), entry("FILE2   .ZIP", 2)});
   }
   static std::string entry(const std::string& name, unsigned day) {
-    std::string e = board::entryBytes({.name = name}, name.substr(0, 5));
-    board::putU32At(e, 136, 794000000u + day * 86400u);
+    std::string e = entryBytes({.name = name}, name.substr(0, 5));
+    putU32At(e, 136, 794000000u + day * 86400u);
     return e;
   }
 
@@ -44,7 +47,7 @@ class BoardChangeTest : public FileLevelBoard {
     watchPresents([this](const testing::ScreenShot&) {
       if (boardVersion) return;
       std::string list = listOf("UP") + entry("ANEW    .ZIP", 4);
-      board::putU32At(list, 140, 4);
+      putU32At(list, 140, 4);
       writeBytes("DATA/UP.DIR", list);
       boardVersion = list;
     });

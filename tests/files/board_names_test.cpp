@@ -14,6 +14,9 @@
 #include "support/fault_file_system.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,7 +31,7 @@ class BoardNamesTest : public FileLevelBoard {
     areaFile("UP", "file1.zip", 10);
     areaFile("UP", "file2.zip", 20);
   }
-  std::uint32_t sizeOf(unsigned entry) const { return board::u32At(recordOf("UP", entry), 140); }
+  std::uint32_t sizeOf(unsigned entry) const { return u32At(recordOf("UP", entry), 140); }
   fs::path upFile(const std::string& name) const { return hostPath("../FILES/UP/" + name); }
 
   // `act` runs once, the first time a screen showing `text` in the message
@@ -88,7 +91,7 @@ TEST_F(BoardNamesTest, WhatTheBoardChangesDuringABatchIsSeenByItsLaterEntries) {
     makeDirectories("../FILES/UP");
     writeNumberedList("UP", 4, {.size = 1});  // FILE4 first, so the board acts before FILE1 to FILE3
     std::string list = listOf("UP");
-    std::rotate(list.begin() + board::kRecord, list.begin() + 4 * board::kRecord, list.end());
+    std::rotate(list.begin() + kRecord, list.begin() + 4 * kRecord, list.end());
     writeBytes("DATA/UP.DIR", list);
     areaFile("UP", "file1.zip", 10);
     areaFile("UP", "file2.zip", 20);
@@ -126,7 +129,7 @@ TEST_F(BoardNamesTest, ABatchListsEachDirectoryOnceAndSeesItsOwnChangesAtOnce) {
     feed({platform::altKey('T'), platform::altKey('Z'), platform::key::space, platform::key::esc});
     enterArea(1);
   }));
-  for (unsigned i = 1; i <= kEntries; ++i) ASSERT_EQ(board::u32At(recordOf("UP", i), 140), i);
+  for (unsigned i = 1; i <= kEntries; ++i) ASSERT_EQ(u32At(recordOf("UP", i), 140), i);
 
   // Alt-M of all but the last to Games: each file copied there under a
   // temporary name and renamed, erased here; each later lookup sees those

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "data/area_list.h"
 #include "file_level_board.h"
 #include "files/file_browser.h"
 #include "frame/area_state.h"
@@ -24,6 +25,9 @@
 #include "support/fault_file_system.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,8 +99,8 @@ class BoardWritesTest : public FileLevelBoard {
       for (const auto& entry : fs::directory_iterator(hostPath(dir))) fs::remove(entry.path());
     std::vector<std::string> entries;
     for (unsigned i = 1; i <= kEntries; ++i) {
-      std::string e = board::entryBytes({.name = entryNamed(i)}, "Entry " + std::to_string(i));
-      board::putU16At(e, 134, 0x0001);
+      std::string e = entryBytes({.name = entryNamed(i)}, "Entry " + std::to_string(i));
+      putU16At(e, 134, 0x0001);
       entries.push_back(e);
       areaFile("UP", fileNamed(i), 100 + i);
     }
@@ -172,7 +176,8 @@ class BoardWritesTest : public FileLevelBoard {
     std::vector<std::string> records;
     if (!fileThere("DATA/" + name + ".DIR")) return records;
     const std::string bytes = listOf(name);
-    for (std::size_t at = board::kRecord; at + board::kRecord <= bytes.size(); at += board::kRecord) records.push_back(bytes.substr(at, board::kRecord));
+    for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord)
+      records.push_back(bytes.substr(at, kRecord));
     return records;
   }
 
@@ -228,7 +233,7 @@ class BoardWritesTest : public FileLevelBoard {
           break;
         case Effect::sized:
           ASSERT_EQ(upByName.count(target), 1u);
-          EXPECT_EQ(board::u32At(upByName[target], 140), 100 + number) << target << "'s size";
+          EXPECT_EQ(u32At(upByName[target], 140), 100 + number) << target << "'s size";
           break;
         case Effect::described:
           ASSERT_EQ(upByName.count(target), 1u);

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/file_browser.h"
@@ -11,9 +10,10 @@
 #include "files/file_record_editor.h"
 #include "frame/area_state.h"
 #include "frame/screen_frame.h"
-#include "support/board_lists.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
 
 void EditorBoard::SetUp() {
   ScreenFixture::SetUp();
@@ -27,20 +27,12 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   data::closeAreaList();
   lastFileEditField = 0;
   extdesc::extEditStatus = extdesc::ExtEditStatus::nothing;
-  data::bbsConfig.dataDir = "DATA\\";
-  std::string area(141, '\0');
-  board::putBytes(area, 0, "Uploads");
-  board::putBytes(area, 41, "UP");
-  board::putBytes(area, 50, areaPath);
-  writeBytes("DATA/DIRS.DAT", area);
+  writeAreaRecords({textsOnlyAreaBytes("Uploads", "UP", areaPath)});
   std::filesystem::remove_all(hostPath("../FILES/UP"));
   std::filesystem::remove(hostPath("DATA/UP.EXT"));
   makeDirectories("../FILES/UP");
-  std::string list = board::headerBytes(static_cast<std::uint32_t>(entries.size()));
-  for (const std::string& e : entries) list += e;
-  writeBytes("DATA/UP.DIR", list);
+  writeBytes("DATA/UP.DIR", listBytes(static_cast<std::uint32_t>(entries.size()), entries));
   startScreen(rows);
-  data::openAreaList();
   ASSERT_TRUE(data::openFileList(0));
   frame::browseState().currentArea = 1;
   select(1);
@@ -72,27 +64,16 @@ bool EditorBoard::browse() {
 }
 
 std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {
-  std::string r = board::entryBytes({.name = storedName}, "A file");
-  board::putU16At(r, 134, mask);
+  std::string r = entryBytes({.name = storedName}, "A file");
+  putU16At(r, 134, mask);
   return r;
 }
 
-std::string EditorBoard::extEntry(std::string_view nameField, std::string_view text) {
-  return testing::extEntryBytes(nameField, text);
-}
-
-std::string EditorBoard::recordOnDisk(unsigned i) const { return listOnDisk().substr(i * board::kRecord, board::kRecord); }
+std::string EditorBoard::recordOnDisk(unsigned i) const { return listOnDisk().substr(i * kRecord, kRecord); }
 
 std::uint16_t EditorBoard::maskOnDisk(unsigned i) const {
   const std::string r = recordOnDisk(i);
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(r[134]) | (static_cast<std::uint8_t>(r[135]) << 8));
-}
-
-Text EditorBoard::messageBeforeKey(std::size_t k) const {
-  const Text row = beforeKey(k).text(12, 9, 62);
-  const auto first = row.find_first_not_of(' ');
-  if (first == Text::npos) return {};
-  return row.substr(first, row.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace kav::files

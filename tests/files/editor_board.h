@@ -4,7 +4,7 @@
 //
 // Area 1 "Uploads" keeps its list in DATA/UP.DIR and DATA/UP.EXT and its
 // files in C:\FILES\UP\ (host: <drive C>/FILES/UP).  Records are the bytes
-// of list_board.h, with junk after every NUL.
+// of board_bytes.h, with junk after every NUL.
 //
 //   startBoard({entryNamed("OLD     .ZIP")});
 //   feedText("readme.txt"); feed(key::pgDn);
@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/list_board.h"
 #include "frame/screen_fixture.h"
+#include "support/board_bytes.h"
 
 namespace kav::files {
 
@@ -45,10 +45,8 @@ class EditorBoard : public testing::ScreenFixture {
   // Runs the file browser on the area, from the highlighted entry.
   bool browse();
 
-  // An entry of list_board.h with the name field's text and a mask.
+  // An entry of board_bytes.h with the name field's text and a mask.
   static std::string entryNamed(const std::string& storedName, std::uint16_t mask = 0);
-  // One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.
-  static std::string extEntry(std::string_view nameField, std::string_view text);
 
   std::string recordOnDisk(unsigned i) const;
   std::string listOnDisk() const { return readBytes("DATA/UP.DIR"); }
@@ -62,9 +60,7 @@ class EditorBoard : public testing::ScreenFixture {
   bool areaFileThere(const std::string& name) const { return fileThere("../FILES/UP/" + name); }
   std::string areaFileContent(const std::string& name) const { return readBytes("../FILES/UP/" + name); }
 
-  // The text of the message window's inside row (25 rows), blanks around it
-  // taken off, as shown before fed key `k`.
-  Text messageBeforeKey(std::size_t k) const;
+  Text messageBeforeKey(std::size_t k) const { return messageTextBeforeKey(k); }
 
  private:
   bool runs(const std::function<void()>& body);

@@ -11,12 +11,14 @@
 #include "files/file_browser.h"
 #include "files/file_panel.h"
 #include "frame/area_state.h"
-#include "kit/pick_list.h"
 #include "kit/screen.h"
 #include "support/board_lists.h"
 #include "support/fault_file_system.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,12 +42,12 @@ class FileBrowserTest : public FileLevelBoard {
 };
 
 TEST_F(FileBrowserTest, EnteringShowsTitleListPanelAndHintLine) {
-  board::EntrySpec model;
+  EntrySpec model;
   model.name = "README  .TXT";
   model.ownerSystem = 12;
   model.ownerUser = 345;
   model.size = 123456;
-  writeList("UP", 2, {board::entryBytes(model, "Read me first"), board::entryBytes({}, "Second")});
+  writeList("UP", 2, {entryBytes(model, "Read me first"), entryBytes({}, "Second")});
   feed(platform::key::esc);
   enterArea(1);
 
@@ -119,7 +121,7 @@ TEST_F(FileBrowserTest, TheTitleCountsTheEntriesThereAndTellsADisagreeingHeader)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     std::vector<std::string> entries;
-    for (unsigned i = 0; i < c.inFile; ++i) entries.push_back(board::entryBytes({}, "Entry"));
+    for (unsigned i = 0; i < c.inFile; ++i) entries.push_back(entryBytes({}, "Entry"));
     writeList("UP", c.header, entries);
     const std::size_t base = keysTaken();
     feed(platform::key::esc);
@@ -141,9 +143,9 @@ TEST_F(FileBrowserTest, PanelFollowsTheHighlight) {
 TEST_F(FileBrowserTest, PanelValuesOfUnusualRecords) {
   // A mask without bit 15, a negative size of ten characters, a name field
   // without NUL after 12 characters.
-  std::string e = board::entryBytes({.name = "ABCDEFGH.ZIP", .size = -123456789}, "x");
+  std::string e = entryBytes({.name = "ABCDEFGH.ZIP", .size = -123456789}, "x");
   e[12] = 'Q';          // 13 characters, no NUL: the name shows 12
-  board::putU16At(e, 134, 1);  // no extended description
+  putU16At(e, 134, 1);  // no extended description
   writeList("UP", 1, {e});
   feed(platform::key::esc);
   enterArea(1);
@@ -153,7 +155,7 @@ TEST_F(FileBrowserTest, PanelValuesOfUnusualRecords) {
   EXPECT_EQ(panelText(0, 6, 65, 5), "    1");
 }
 
-TEST_F(FileBrowserTest, LeavingTakesBothWindowsAwayAndReleasesTheKeys) {
+TEST_F(FileBrowserTest, LeavingTakesBothWindowsAway) {
   writeNumberedList("UP", 3);
   const kit::ScreenImage before = kit::saveScreen();
   feed(platform::key::esc);
@@ -162,9 +164,6 @@ TEST_F(FileBrowserTest, LeavingTakesBothWindowsAwayAndReleasesTheKeys) {
   // Rows 2 to 24 as before; the hint line is the area level's to draw again.
   ASSERT_EQ(before.cells.size(), after.cells.size());
   for (std::size_t i = 80; i < 24 * 80; ++i) ASSERT_EQ(before.cells[i], after.cells[i]) << i;
-  for (char c : Text("acdemopstuvxz[]")) EXPECT_FALSE(kit::pickKeys().commandFor(platform::keyFor(c))) << c;
-  for (char c : Text("CDMSTUVZ")) EXPECT_FALSE(kit::pickKeys().commandFor(platform::altKey(c))) << c;
-  EXPECT_TRUE(kit::pickKeys().commandFor(platform::key::down));
 }
 
 TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
@@ -240,9 +239,9 @@ TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
   feed({platform::key::down, platform::key::down, k('a'), platform::key::esc, platform::key::esc});  // the editor opens on it and is left
   enterArea(1);
   EXPECT_EQ(headerCount("UP"), 6u);
-  EXPECT_EQ(recordOf("UP", 4), board::defaultEntryBytes());
-  EXPECT_EQ(recordOf("UP", 5), made.substr(4 * board::kRecord, board::kRecord));
-  EXPECT_EQ(recordOf("UP", 6), made.substr(5 * board::kRecord, board::kRecord));
+  EXPECT_EQ(recordOf("UP", 4), defaultEntryBytes());
+  EXPECT_EQ(recordOf("UP", 5), made.substr(4 * kRecord, kRecord));
+  EXPECT_EQ(recordOf("UP", 6), made.substr(5 * kRecord, kRecord));
   const int row = highlightedRow(4);
   ASSERT_GE(row, 1);
   EXPECT_EQ(listRow(4, row), "    4 NEW     .ZIP   New Record");
@@ -262,7 +261,7 @@ TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
 }
 
 TEST_F(FileBrowserTest, AddToAFullListIsRefusedInWords) {
-  std::vector<std::string> entries(10000, board::entryBytes({}, "x"));
+  std::vector<std::string> entries(10000, entryBytes({}, "x"));
   writeList("UP", 10000, entries);
   const std::string made = listOf("UP");
   feed({k('a'), platform::key::space, platform::key::esc});
@@ -275,10 +274,10 @@ TEST_F(FileBrowserTest, AddToAFullListIsRefusedInWords) {
 // A description too long for the editor is shown read-only: the keys typed
 // into the view are its own, never commands of the list below.
 TEST_F(FileBrowserTest, KeysTypedIntoAReadOnlyDescriptionActOnNothing) {
-  board::EntrySpec second;
+  EntrySpec second;
   second.name = "AAA     .ZIP";
-  writeList("UP", 2, {board::entryBytes({}, "First"), entryBytes(second, "Second")});
-  const std::string ext = testing::extEntryBytes("FILE    .ZIP", std::string(600, 'D'));
+  writeList("UP", 2, {entryBytes({}, "First"), entryBytes(second, "Second")});
+  const std::string ext = extEntryBytes("FILE    .ZIP", std::string(600, 'D'));
   writeBytes("DATA/UP.EXT", ext);
   const std::string list = listOf("UP");
   feed({k('x'), k('o'), k('n'), k('d'), k('y'), k('a'), k('t'), platform::key::esc, platform::key::esc});
@@ -287,7 +286,7 @@ TEST_F(FileBrowserTest, KeysTypedIntoAReadOnlyDescriptionActOnNothing) {
   EXPECT_EQ(readBytes("DATA/UP.EXT"), ext);
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE    .ZIP", "AAA     .ZIP"}));
   // The list is as it was but for the flag the view repairs.
-  EXPECT_EQ(listOf("UP").substr(2 * board::kRecord), list.substr(2 * board::kRecord));
+  EXPECT_EQ(listOf("UP").substr(2 * kRecord), list.substr(2 * kRecord));
   EXPECT_EQ(listRow(8, 1).substr(0, 4), "    ");  // nothing tagged
 }
 
@@ -323,7 +322,7 @@ TEST_F(FileBrowserTest, DeletingTheOnlyEntryEndsTheFileLevel) {
   writeNumberedList("UP", 1);
   feed({k('d'), kY, kN});  // no Esc: the file level ends by itself
   enterArea(1);
-  EXPECT_EQ(listOf("UP"), board::headerBytes(0));
+  EXPECT_EQ(listOf("UP"), headerBytes(0));
   EXPECT_EQ(frame::browseState().filePos(1), 0);
 }
 
@@ -348,8 +347,8 @@ TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
 // share them: a rewrite goes to the file the link names, and the link stays.
 TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
   writeNumberedList("UP", 3);
-  writeBytes("DATA/UP.EXT", testing::extEntryBytes("FILE2   .ZIP", "Second's text") +
-                                testing::extEntryBytes("FILE3   .ZIP", "Third's text"));
+  writeBytes("DATA/UP.EXT",
+             extEntryBytes("FILE2   .ZIP", "Second's text") + extEntryBytes("FILE3   .ZIP", "Third's text"));
   makeDirectories("SHARED");
   for (const char* name : {"UP.DIR", "UP.EXT"}) {
     fs::rename(hostPath(std::string("DATA/") + name), hostPath(std::string("SHARED/") + name));
@@ -364,8 +363,8 @@ TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP"}));
   EXPECT_EQ(readBytes("SHARED/UP.DIR"), listOf("UP"));
   EXPECT_EQ(headerCount("UP"), 2u);
-  EXPECT_EQ(readBytes("SHARED/UP.EXT"), testing::extEntryBytes("FILE2   .ZIP", "New Second's text") +
-                                          testing::extEntryBytes("FILE3   .ZIP", "Third's text"));
+  EXPECT_EQ(readBytes("SHARED/UP.EXT"),
+            extEntryBytes("FILE2   .ZIP", "New Second's text") + extEntryBytes("FILE3   .ZIP", "Third's text"));
 }
 
 TEST_F(FileBrowserTest, AnythingButYLeavesTheEntry) {
@@ -390,8 +389,9 @@ TEST_F(FileBrowserTest, CreditProgramSeesTheUploaderAndTheKilobytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
     fs::remove(hostPath("CREDIT.LOG"));
-    writeList("UP", 2, {board::entryBytes({.name = "BIG     .ZIP", .ownerSystem = c.ownerSystem, .ownerUser = 5, .size = 123456}, "b"),
-                        board::entryBytes({}, "other")});
+    writeList("UP", 2,
+              {entryBytes({.name = "BIG     .ZIP", .ownerSystem = c.ownerSystem, .ownerUser = 5, .size = 123456}, "b"),
+               entryBytes({}, "other")});
     frame::browseState().filePos(1) = 1;
     const std::size_t first = keysTaken();
     if (c.ownerSystem == 0)
@@ -430,7 +430,7 @@ TEST_F(FileBrowserTest, AFailedRewriteIsToldAndTheListStays) {
 
 TEST_F(FileBrowserTest, LongLinesAreCutTo71Characters) {
   const std::string description(58, 'd');
-  writeList("UP", 1, {board::entryBytes({.name = "LONGNAME.ZIP"}, description)});
+  writeList("UP", 1, {entryBytes({.name = "LONGNAME.ZIP"}, description)});
   feed(platform::key::esc);
   enterArea(1);
   const Text line = "    1 LONGNAME.ZIP   " + description;
@@ -466,7 +466,7 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
   for (unsigned i = 1; i <= 10002; ++i) {
     std::string name = "F" + std::to_string(i);
     name.resize(8, ' ');
-    entries.push_back(board::entryBytes({.name = name + ".ZIP"}, "e"));
+    entries.push_back(entryBytes({.name = name + ".ZIP"}, "e"));
   }
   writeList("UP", 10002, entries);
   feed({platform::key::end, k('t'), platform::key::space,  // 0-2
@@ -509,12 +509,12 @@ TEST_F(FileBrowserTest, CommentRemovalWritesTheNewSizeIntoTheRecord) {
   for (unsigned entry : {1u, 2u}) {
     SCOPED_TRACE(entry);
     EXPECT_EQ(readBytes("../FILES/UP/FILE" + std::to_string(entry) + ".ZIP"), "shorter");
-    std::string expected = made.substr(entry * board::kRecord, board::kRecord);
+    std::string expected = made.substr(entry * kRecord, kRecord);
     expected.replace(140, 4, std::string("\x07\0\0\0", 4));
     EXPECT_EQ(recordOf("UP", entry), expected);
   }
-  EXPECT_EQ(recordOf("UP", 3), made.substr(3 * board::kRecord, board::kRecord));
-  EXPECT_EQ(listOf("UP").substr(0, board::kRecord), made.substr(0, board::kRecord));
+  EXPECT_EQ(recordOf("UP", 3), made.substr(3 * kRecord, kRecord));
+  EXPECT_EQ(listOf("UP").substr(0, kRecord), made.substr(0, kRecord));
   EXPECT_EQ(panelText(2, 8, 42, 9), "        7");  // the panel once the frame is gone
 }
 
@@ -566,21 +566,23 @@ TEST_F(FileBrowserTest, SizeUpdateTakesTheFilesLengthWithoutWaiting) {
     const char* shown;
   } cases[] = {{0, "        0"}, {70000, "    70000"}};
   for (const auto& c : cases) {
-    writeList("UP", 1, {board::entryBytes({.name = "NEW     .ZIP", .size = 1024}, "n")});
+    writeList("UP", 1, {entryBytes({.name = "NEW     .ZIP", .size = 1024}, "n")});
     areaFile("UP", "NEW.ZIP", c.bytes);
     const std::string made = listOf("UP");
     const std::size_t first = keysTaken();
     feed({k('z'), platform::key::esc});  // Esc ends the file level: z waits for no key
     enterArea(1);
     std::string expected = made;
-    board::putU32At(expected, board::kRecord + 140, static_cast<std::uint32_t>(c.bytes));
+    putU32At(expected, kRecord + 140, static_cast<std::uint32_t>(c.bytes));
     EXPECT_EQ(listOf("UP"), expected);
     EXPECT_EQ(panelText(first + 1, 8, 42, 9), c.shown);
   }
 }
 
 TEST_F(FileBrowserTest, SizeUpdateOfAMissingOrUnmeasurableFileLeavesTheRecord) {
-  writeList("UP", 2, {board::entryBytes({.name = "GONE    .ZIP", .size = 77}, "g"), board::entryBytes({.name = "DIR     .ZIP", .size = 88}, "d")});
+  writeList(
+      "UP", 2,
+      {entryBytes({.name = "GONE    .ZIP", .size = 77}, "g"), entryBytes({.name = "DIR     .ZIP", .size = 88}, "d")});
   makeDirectories("../FILES/UP/DIR.ZIP");
   const std::string made = listOf("UP");
   feed({k('z'),                      // 0: not there, no key awaited
@@ -662,14 +664,15 @@ TEST_F(FileBrowserTest, DeleteTaggedAsksForTheCreditOnce) {
   installCreditProgram();
   std::vector<std::string> entries;
   for (std::uint16_t user : {7, 8, 9})
-    entries.push_back(board::entryBytes({.name = "U" + std::to_string(user) + "      .ZIP", .ownerSystem = 0, .ownerUser = user, .size = 4096}, "u"));
+    entries.push_back(entryBytes(
+        {.name = "U" + std::to_string(user) + "      .ZIP", .ownerSystem = 0, .ownerUser = user, .size = 4096}, "u"));
   writeList("UP", 3, entries);
   feed({platform::altKey('T'), platform::altKey('D'), kY, kN, kY, platform::key::space, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(creditLog(), "UTS.EXE 7 -1 -4\nUTS.EXE 8 -1 -4\nUTS.EXE 9 -1 -4\n");
   EXPECT_EQ(messageText(4), "Remove credit too (Y/N)?");
   EXPECT_EQ(messageText(5), "3 records removed, 3 credits taken back.");
-  EXPECT_EQ(listOf("UP"), board::headerBytes(0));
+  EXPECT_EQ(listOf("UP"), headerBytes(0));
 }
 
 TEST_F(FileBrowserTest, BatchesWithNothingTaggedSaySo) {
@@ -688,9 +691,9 @@ TEST_F(FileBrowserTest, SizeUpdateOfTaggedEntries) {
   areaFile("UP", "FILE2.ZIP", 0);
   feed({k('t'), platform::key::down, k('t'), platform::key::down, k('t'), platform::altKey('Z'), platform::key::space, platform::key::esc});
   enterArea(1);
-  EXPECT_EQ(board::u32At(recordOf("UP", 1), 140), 500u);
-  EXPECT_EQ(board::u32At(recordOf("UP", 2), 140), 0u);
-  EXPECT_EQ(board::u32At(recordOf("UP", 3), 140), 500u);  // not there: left alone
+  EXPECT_EQ(u32At(recordOf("UP", 1), 140), 500u);
+  EXPECT_EQ(u32At(recordOf("UP", 2), 140), 0u);
+  EXPECT_EQ(u32At(recordOf("UP", 3), 140), 500u);  // not there: left alone
   EXPECT_EQ(messageTitle(6), "Done");
   EXPECT_EQ(messageText(6), "Sizes of 3 entries: 2 updated (1 changed), 1 not there.");
 }

@@ -1,22 +1,12 @@
 #include "files/file_level_board.h"
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/file_list.h"
 #include "files/file_browser.h"
 #include "frame/area_state.h"
 
 namespace kav::files {
 
-namespace {
-std::string areaBytes(const std::string& name, const std::string& fileName, const std::string& path) {
-  std::string area(141, '\0');
-  board::putBytes(area, 0, name);
-  board::putBytes(area, 41, fileName);
-  board::putBytes(area, 50, path);
-  return area;
-}
-}  // namespace
+using namespace testing;  // the board's bytes
 
 void FileLevelBoard::SetUp() {
   static const bool registered = [] {
@@ -28,37 +18,27 @@ void FileLevelBoard::SetUp() {
   }();
   (void)registered;
   ScreenFixture::SetUp();
-  data::bbsConfig.dataDir = "DATA\\";
-  writeBytes("DATA/DIRS.DAT", areaBytes("Uploads", "UP", "C:\\FILES\\UP\\") +
-                                  areaBytes("Games", "GAMES", "C:\\FILES\\GAMES") +
-                                  areaBytes("Utils", "UTIL", "C:\\FILES\\UTIL\\"));
+  writeAreaRecords({textsOnlyAreaBytes("Uploads", "UP", "C:\\FILES\\UP\\"),
+                    textsOnlyAreaBytes("Games", "GAMES", "C:\\FILES\\GAMES"),
+                    textsOnlyAreaBytes("Utils", "UTIL", "C:\\FILES\\UTIL\\")});
   for (const char* dir : {"UP", "GAMES", "UTIL"}) makeDirectories(std::string("../FILES/") + dir);
   startScreen(25);
-  data::openAreaList();
 }
 
 void FileLevelBoard::writeList(const std::string& name, std::uint32_t count, const std::vector<std::string>& entries) {
-  std::string bytes = board::headerBytes(count);
-  for (const auto& e : entries) bytes += e;
-  writeBytes("DATA/" + name + ".DIR", bytes);
+  writeBytes("DATA/" + name + ".DIR", listBytes(count, entries));
 }
 
-void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, board::EntrySpec model) {
+void FileLevelBoard::writeNumberedList(const std::string& name, unsigned n, EntrySpec model) {
   std::vector<std::string> entries;
-  for (unsigned i = 1; i <= n; ++i) {
-    board::EntrySpec e = model;
-    e.name = "FILE" + std::to_string(i);
-    e.name.resize(8, ' ');
-    e.name += ".ZIP";
-    entries.push_back(board::entryBytes(e, "Entry " + std::to_string(i)));
-  }
+  for (unsigned i = 1; i <= n; ++i) entries.push_back(numberedEntryBytes(i, model));
   writeList(name, n, entries);
 }
 
 std::vector<std::string> FileLevelBoard::namesOf(const std::string& name) const {
   const std::string bytes = listOf(name);
   std::vector<std::string> names;
-  for (std::size_t at = board::kRecord; at + board::kRecord <= bytes.size(); at += board::kRecord) {
+  for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord) {
     std::string field = bytes.substr(at, 13);
     names.push_back(field.substr(0, field.find('\0')));
   }
@@ -81,11 +61,6 @@ void FileLevelBoard::enterArea(std::uint16_t area) {
 }
 
 namespace {
-Text trimmed(Text line) {
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  std::size_t first = line.find_first_not_of(' ');
-  return first == Text::npos ? Text{} : line.substr(first);
-}
 Text trimmedRight(Text line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
@@ -93,9 +68,6 @@ Text trimmedRight(Text line) {
 }  // namespace
 
 Text FileLevelBoard::listRow(std::size_t k, int row) const { return trimmedRight(beforeKey(k).text(3 + row, 4, 72)); }
-
-// The message window spans rows 11 to 13, columns 8 to 71 on 25 rows.
-Text FileLevelBoard::messageText(std::size_t k) const { return trimmed(beforeKey(k).text(12, 9, 62)); }
 
 Text FileLevelBoard::messageTitle(std::size_t k) const {
   Text line = beforeKey(k).text(11, 9, 62);

@@ -3,7 +3,7 @@
 //
 // Area 0 "Uploads" lists DATA/UP.DIR, files in C:\FILES\UP\; area 1 "Games"
 // DATA/GAMES.DIR, C:\FILES\GAMES\; area 2 "Utils" DATA/UTIL.DIR,
-// C:\FILES\UTIL\.  Entries are made by list_board.h's entryBytes.
+// C:\FILES\UTIL\.  Entries are board_bytes.h's entryBytes.
 //
 //   writeNumberedList("UP", 10);            // FILE1.ZIP .. FILE10.ZIP
 //   feed({key::down, keyFor('t'), key::esc});
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "board/list_board.h"
 #include "frame/screen_fixture.h"
+#include "support/board_bytes.h"
 
 namespace kav::files {
 
@@ -25,10 +25,12 @@ class FileLevelBoard : public testing::ScreenFixture {
 
   // The list of area file name `name` ("UP", "GAMES", "UTIL").
   void writeList(const std::string& name, std::uint32_t count, const std::vector<std::string>& entries);
-  void writeNumberedList(const std::string& name, unsigned n, board::EntrySpec model = {});
+  void writeNumberedList(const std::string& name, unsigned n, testing::EntrySpec model = {});
   std::string listOf(const std::string& name) const { return readBytes("DATA/" + name + ".DIR"); }
-  std::string recordOf(const std::string& name, unsigned i) const { return listOf(name).substr(i * board::kRecord, board::kRecord); }
-  std::uint32_t headerCount(const std::string& name) const { return board::u32At(listOf(name), 140); }
+  std::string recordOf(const std::string& name, unsigned i) const {
+    return listOf(name).substr(i * testing::kRecord, testing::kRecord);
+  }
+  std::uint32_t headerCount(const std::string& name) const { return testing::u32At(listOf(name), 140); }
   // The names of the list's records 1.. as stored, up to their NUL.
   std::vector<std::string> namesOf(const std::string& name) const;
 
@@ -53,8 +55,7 @@ class FileLevelBoard : public testing::ScreenFixture {
   }
   // The 72 columns of the list window's top frame line between the corners.
   Text titleLine(std::size_t k) const { return beforeKey(k).text(3, 4, 72); }
-  // The message window's inside row, blanks at both ends cut.
-  Text messageText(std::size_t k) const;
+  Text messageText(std::size_t k) const { return messageTextBeforeKey(k); }
   Text messageTitle(std::size_t k) const;
 };
 

@@ -8,23 +8,16 @@
 
 #include "file_level_board.h"
 #include "frame/area_state.h"
-#include "kit/pick_list.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;
 
 platform::KeyCode k(char c) { return platform::keyFor(c); }
-
-// A .EXT entry: the name field as the list stores it, the length, the text.
-std::string extEntryBytes(const std::string& nameField, const std::string& text) {
-  std::string e = nameField;
-  e.resize(13, '\0');
-  e += static_cast<char>(text.size() & 0xFF);
-  e += static_cast<char>(text.size() >> 8);
-  return e + text;
-}
 
 class FileMoveSortTest : public FileLevelBoard {
  protected:
@@ -75,7 +68,6 @@ TEST_F(FileMoveSortTest, DestinationListShowsTheAreasAndEscChangesNothing) {
   EXPECT_EQ(listOf("UP"), made);
   EXPECT_FALSE(fileThere("DATA/GAMES.DIR"));
   EXPECT_TRUE(areaFileThere("UP", "FILE1.ZIP"));
-  EXPECT_FALSE(kit::pickKeys().commandFor(k('m')));  // released when the file level ended
 }
 
 TEST_F(FileMoveSortTest, TheSameAreaIsRefused) {
@@ -124,8 +116,8 @@ TEST_F(FileMoveSortTest, MovingTheOnlyFileEndsTheFileLevel) {
   feed({k('m'), platform::key::down, platform::key::down, platform::key::enter});  // no Esc: the file level ends by itself
   enterArea(1);
   EXPECT_EQ(keysTaken(), 4u);
-  std::string emptied = made.substr(0, board::kRecord);
-  board::putU32At(emptied, 140, 0);
+  std::string emptied = made.substr(0, kRecord);
+  putU32At(emptied, 140, 0);
   EXPECT_EQ(listOf("UP"), emptied);  // the header alone, counting 0
   EXPECT_EQ(namesOf("UTIL"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "FILE1   .ZIP"}));
   EXPECT_EQ(headerCount("UTIL"), 3u);
@@ -305,8 +297,8 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
     SCOPED_TRACE(c.keys);
     std::vector<std::string> entries;
     for (const auto& m : made) {
-      std::string e = board::entryBytes({.name = m.name}, m.name);
-      board::putU32At(e, 136, m.date);
+      std::string e = entryBytes({.name = m.name}, m.name);
+      putU32At(e, 136, m.date);
       entries.push_back(e);
     }
     writeList("UP", 3, entries);
@@ -334,7 +326,7 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
 TEST_F(FileMoveSortTest, TagsFollowTheirEntriesThroughASortAndAltDRemovesOnlyThose) {
   std::vector<std::string> entries;
   for (const char* name : {"CHARLIE .ZIP", "ALPHA   .ZIP", "DELTA   .ZIP", "BRAVO   .ZIP"})
-    entries.push_back(board::entryBytes({.name = name}, name));
+    entries.push_back(entryBytes({.name = name}, name));
   writeList("UP", 4, entries);
   for (const char* f : {"CHARLIE.ZIP", "ALPHA.ZIP", "DELTA.ZIP", "BRAVO.ZIP"}) areaFile("UP", f, 5);
   feed({k('t'), platform::key::down, platform::key::down, k('t'),  // 0-3: tag CHARLIE (1) and DELTA (3)

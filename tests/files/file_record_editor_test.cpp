@@ -9,6 +9,9 @@
 #include "support/fault_file_system.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 // Screen positions of the fields on 25 rows (the panel's inside starts at
@@ -20,7 +23,7 @@ std::string nul(std::string_view text) { return std::string(text) + '\0'; }
 
 // `record` with dateSeconds set.
 std::string withDateSeconds(std::string record, std::uint32_t seconds) {
-  board::putU32At(record, 136, seconds);
+  putU32At(record, 136, seconds);
   return record;
 }
 
@@ -36,7 +39,7 @@ TEST_F(FileRecordEditorTest, ATypedNameIsShownInCapitalsStoredPaddedAndRenamesTh
   const std::string old = entryNamed("OLD     .ZIP", 0x8000);
   startBoard({old});
   areaFile("OLD.ZIP", "old content");
-  writeExt(extEntry("OTHER   .ZIP", "x") + extEntry("OLD     .ZIP", "Old text"));
+  writeExt(extEntryBytes("OTHER   .ZIP", "x") + extEntryBytes("OLD     .ZIP", "Old text"));
   feedText("readme.txt");
   feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
@@ -47,7 +50,7 @@ TEST_F(FileRecordEditorTest, ATypedNameIsShownInCapitalsStoredPaddedAndRenamesTh
   EXPECT_EQ(recordOnDisk(1).substr(13, 123), old.substr(13, 123));  // up to dateSeconds
   EXPECT_FALSE(areaFileThere("OLD.ZIP"));
   EXPECT_EQ(areaFileContent("README.TXT"), "old content");
-  EXPECT_EQ(extOnDisk(), extEntry("OTHER   .ZIP", "x") + extEntry("README  .TXT", "Old text"));
+  EXPECT_EQ(extOnDisk(), extEntryBytes("OTHER   .ZIP", "x") + extEntryBytes("README  .TXT", "Old text"));
 }
 
 TEST_F(FileRecordEditorTest, EveryFieldLiesOnItsPanelValue) {
@@ -157,13 +160,13 @@ TEST_F(FileRecordEditorTest, TheDateIsStoredWithItsSecondsFromNoonOfThatDay) {
   feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(recordOnDisk(1).substr(72, 9), nul("01/15/92"));
-  EXPECT_EQ(board::u32At(recordOnDisk(1), 136), 695476800u);
+  EXPECT_EQ(u32At(recordOnDisk(1), 136), 695476800u);
 }
 
 TEST_F(FileRecordEditorTest, PgDnWithoutAChangeRewritesTheRecordWithItsSecondsComputedAnew) {
   std::string record = entryNamed("FILE    .ZIP", 0x8001);
-  board::putBytes(record, 72, nul("01/15/92"));
-  board::putU32At(record, 136, 1);
+  putBytes(record, 72, nul("01/15/92"));
+  putU32At(record, 136, 1);
   startBoard({record});
   feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
@@ -175,10 +178,10 @@ TEST_F(FileRecordEditorTest, PgDnWithoutAChangeRewritesTheRecordWithItsSecondsCo
 TEST_F(FileRecordEditorTest, AFieldLeftUntouchedKeepsWhatItCannotShow) {
   std::string record = entryNamed("FILE    .ZIP");
   const std::string longUploader = "An uploader with a name of forty-five letters";  // 45
-  board::putBytes(record, 81, nul(longUploader));
-  board::putU32At(record, 140, static_cast<std::uint32_t>(-5));  // a size the field cannot hold
-  board::putBytes(record, 72, nul("13/45/99"));                    // no date, left by another program
-  board::putU32At(record, 136, 777);
+  putBytes(record, 81, nul(longUploader));
+  putU32At(record, 140, static_cast<std::uint32_t>(-5));  // a size the field cannot hold
+  putBytes(record, 72, nul("13/45/99"));                  // no date, left by another program
+  putU32At(record, 136, 777);
   startBoard({record});
   feed(platform::key::pgDn);
   ASSERT_TRUE(edit(1));
@@ -208,7 +211,7 @@ TEST_F(FileRecordEditorTest, ANameThatNamesTheSameFileRenamesNothing) {
     SCOPED_TRACE(c.stored);
     startBoard({entryNamed(c.stored, 0x8000)});
     areaFile(c.onDisk, "content");
-    const std::string ext = extEntry(c.stored, "Text");
+    const std::string ext = extEntryBytes(c.stored, "Text");
     writeExt(ext);
     if (c.typed) feedText(c.typed);
     feed(platform::key::pgDn);
@@ -245,7 +248,7 @@ TEST_F(FileRecordEditorTest, ANewNameThatIsTakenIsRefusedAndNothingIsSaved) {
     startBoard(entries);
     areaFile("OLD.ZIP", "old");
     if (c.fileThere) areaFile("README.TXT", "another file");
-    const std::string ext = extEntry("OLD     .ZIP", "Old text") + extEntry("README  .TXT", "Its own");
+    const std::string ext = extEntryBytes("OLD     .ZIP", "Old text") + extEntryBytes("README  .TXT", "Its own");
     writeExt(ext);
     const std::string list = listOnDisk();
     feedText("readme.txt");
@@ -269,12 +272,12 @@ TEST_F(FileRecordEditorTest, ANewNameThatIsTakenIsRefusedAndNothingIsSaved) {
 TEST_F(FileRecordEditorTest, ASecondSaveOfTheSameEditRenamesNothingMore) {
   startBoard({entryNamed("OLD     .ZIP", 0x8000)});
   areaFile("OLD.ZIP");
-  writeExt(extEntry("OLD     .ZIP", "Old text"));
+  writeExt(extEntryBytes("OLD     .ZIP", "Old text"));
   feedText("readme.txt");
   feed({platform::altKey('B'), platform::key::pgDn});
   ASSERT_TRUE(edit(1));
   EXPECT_TRUE(areaFileThere("README.TXT"));
-  EXPECT_EQ(extOnDisk(), extEntry("README  .TXT", "Old text"));
+  EXPECT_EQ(extOnDisk(), extEntryBytes("README  .TXT", "Old text"));
   EXPECT_EQ(recordOnDisk(1).substr(0, 13), nul("README  .TXT"));
 }
 
@@ -286,7 +289,7 @@ TEST_F(FileRecordEditorTest, LeavingOnTheSizeFieldMakesTheNextEditStartThere) {
   feedText("777");
   feed(platform::key::pgDn);
   ASSERT_TRUE(edit(2));
-  EXPECT_EQ(board::u32At(recordOnDisk(2), 140), 777u);
+  EXPECT_EQ(u32At(recordOnDisk(2), 140), 777u);
   EXPECT_EQ(recordOnDisk(2).substr(0, 13), nul("TWO     .ZIP"));
 }
 
@@ -345,13 +348,13 @@ TEST_F(FileRecordEditorTest, ANewDescriptionFromTheExtDescFieldShowsInTheMaskAtO
   EXPECT_EQ(back.text(kMaskRow, kMaskCol, 5), "32769");
   EXPECT_EQ(back.cell(kNameRow, kNameCol).attr, 0x9E);  // on the field it came from
   EXPECT_EQ(maskOnDisk(1), 32769);
-  EXPECT_EQ(extOnDisk(), extEntry("FILE    .ZIP", "Hello"));
+  EXPECT_EQ(extOnDisk(), extEntryBytes("FILE    .ZIP", "Hello"));
   EXPECT_EQ(extdesc::extEditStatus, extdesc::ExtEditStatus::nothing);
 }
 
 TEST_F(FileRecordEditorTest, ARemovedDescriptionClearsTheMaskBitEvenWhenTheEditIsLeftWithEsc) {
   startBoard({entryNamed("FILE    .ZIP", 0x8002)});
-  writeExt(extEntry("FILE    .ZIP", "Old text"));
+  writeExt(extEntryBytes("FILE    .ZIP", "Old text"));
   feed({platform::key::up, platform::ctrlKey('Y'), platform::key::esc});
   feed(platform::key::esc);
   ASSERT_TRUE(edit(1));
@@ -362,7 +365,7 @@ TEST_F(FileRecordEditorTest, ARemovedDescriptionClearsTheMaskBitEvenWhenTheEditI
 
 TEST_F(FileRecordEditorTest, OpeningAnExistingDescriptionKeepsTheRepairedFlag) {
   startBoard({entryNamed("FILE    .ZIP", 0)});
-  writeExt(extEntry("FILE    .ZIP", "Old text"));
+  writeExt(extEntryBytes("FILE    .ZIP", "Old text"));
   feed({platform::key::up, platform::key::esc, platform::key::pgDn});
   ASSERT_TRUE(edit(1));
   EXPECT_EQ(maskOnDisk(1), 0x8000);
@@ -396,7 +399,7 @@ TEST_F(FileRecordEditorTest, XInTheFileBrowserWritesTheHighlightedEntrysDescript
   feedText("Two");
   feed({platform::key::esc, platform::key::esc});
   ASSERT_TRUE(browse());
-  EXPECT_EQ(extOnDisk(), extEntry("TWO     .ZIP", "Two"));
+  EXPECT_EQ(extOnDisk(), extEntryBytes("TWO     .ZIP", "Two"));
   EXPECT_EQ(maskOnDisk(2), 0x8000);
   EXPECT_EQ(maskOnDisk(1), 0);
   EXPECT_EQ(beforeKey(7).text(20, 70, 3), "Yes");  // the panel, back in the list
@@ -411,7 +414,7 @@ TEST_F(FileRecordEditorTest, ADescriptionThatCannotBeRenamedTakesTheFileBackToIt
     SCOPED_TRACE(backFails ? "the rename back fails" : "the rename back works");
     startBoard({entryNamed("OLD     .ZIP", 0x8000)});
     areaFile("OLD.ZIP", "old");
-    const std::string ext = extEntry("OLD     .ZIP", "Old text");
+    const std::string ext = extEntryBytes("OLD     .ZIP", "Old text");
     writeExt(ext);
     const std::string list = listOnDisk();
     feedText("readme.txt");

@@ -12,6 +12,9 @@
 #include "frame/area_state.h"
 
 namespace kav::files {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 constexpr std::size_t kShort = 144;
@@ -31,25 +34,25 @@ const std::uint32_t kNoonOfTheDate = *board::uploadDateSeconds("03/04/95");
 // after every NUL.
 std::string shortEntry(const std::string& name, const std::string& description, std::int32_t size = 100) {
   std::string r(kShort, '#');
-  board::putBytes(r, 0, nul(name));           // 13
-  board::putBytes(r, 13, nul(description));   // 59
-  board::putBytes(r, 72, nul("03/04/95"));    // 9
-  board::putBytes(r, 81, nul("Sysop #1"));    // uploader, 37
-  board::putBytes(r, 118, nul("12/24/93"));   // actual file date, 9
+  putBytes(r, 0, nul(name));          // 13
+  putBytes(r, 13, nul(description));  // 59
+  putBytes(r, 72, nul("03/04/95"));   // 9
+  putBytes(r, 81, nul("Sysop #1"));   // uploader, 37
+  putBytes(r, 118, nul("12/24/93"));  // actual file date, 9
   r[127] = 7;
-  board::putU16At(r, 128, 3);
-  board::putU16At(r, 130, 1);
-  board::putU16At(r, 132, 1);
-  board::putU16At(r, 134, 0x0001);
-  board::putU32At(r, 136, kNoonOfTheDate);
-  board::putU32At(r, 140, static_cast<std::uint32_t>(size));
+  putU16At(r, 128, 3);
+  putU16At(r, 130, 1);
+  putU16At(r, 132, 1);
+  putU16At(r, 134, 0x0001);
+  putU32At(r, 136, kNoonOfTheDate);
+  putU32At(r, 140, static_cast<std::uint32_t>(size));
   return r;
 }
 
-std::string shortHeader(std::uint32_t count) { return board::headerBytes(count).substr(0, kShort); }
+std::string shortHeader(std::uint32_t count) { return headerBytes(count).substr(0, kShort); }
 
 std::string withCount(std::string header, std::uint32_t count) {
-  board::putU32At(header, 140, count);
+  putU32At(header, 140, count);
   return header;
 }
 
@@ -96,23 +99,27 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
        {k('a'), platform::key::esc},
        {},
        [&] {
-         return Records{withCount(made[0], 5), made[1], board::defaultEntryBytes().substr(0, kShort), made[2], made[3],
-                        made[4]};
+         return Records{
+             withCount(made[0], 5), made[1], defaultEntryBytes().substr(0, kShort), made[2], made[3], made[4]};
        }},
       {"d removes the current entry",
        {k('d'), kY, kN},
        {},
-       [&] { return Records{withCount(made[0], 3), made[2], made[3], made[4]}; }},
+       [&] {
+         return Records{withCount(made[0], 3), made[2], made[3], made[4]};
+       }},
       {"Alt-D removes the tagged entries",
        {k('t'), platform::key::down, platform::key::down, k('t'), platform::altKey('D'), kY, kN, platform::key::space},
        {},
-       [&] { return Records{withCount(made[0], 2), made[2], made[4]}; }},
+       [&] {
+         return Records{withCount(made[0], 2), made[2], made[4]};
+       }},
       {"z updates the size",
        {k('z')},
        {{"FILE3.ZIP", 777}},
        [&] {
          Records r = made;
-         board::putU32At(r[1], 140, 777);
+         putU32At(r[1], 140, 777);
          return r;
        }},
       {"Alt-Z updates the tagged sizes",
@@ -120,8 +127,8 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
        {{"FILE3.ZIP", 555}, {"FILE1.ZIP", 0}},
        [&] {
          Records r = made;
-         board::putU32At(r[1], 140, 555);
-         board::putU32At(r[2], 140, 0);
+         putU32At(r[1], 140, 555);
+         putU32At(r[2], 140, 0);
          return r;
        }},
       {"the record editor stores the uploader; the actual date stays",
@@ -129,7 +136,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
        {},
        [&] {
          Records r = made;
-         board::putBytes(r[1], 81, nul("NED"));
+         putBytes(r[1], 81, nul("NED"));
          return r;
        }},
       {"x writes a description and sets the flag in the record",
@@ -137,23 +144,34 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
        {},
        [&] {
          Records r = made;
-         board::putU16At(r[1], 134, 0x8001);
+         putU16At(r[1], 134, 0x8001);
          return r;
        }},
       {"o sorts by name, every record whole",
        {k('o'), k('a')},
        {},
-       [&] { return Records{made[0], made[2], made[4], made[1], made[3]}; }},
+       [&] {
+         return Records{made[0], made[2], made[4], made[1], made[3]};
+       }},
       {"m moves into another 144-byte list",
        {k('m'), platform::key::down, platform::key::enter},
        {},
-       [&] { return Records{withCount(made[0], 3), made[2], made[3], made[4]}; },
-       [&] { return Records{shortHeader(2), games, made[1]}; }},
+       [&] {
+         return Records{withCount(made[0], 3), made[2], made[3], made[4]};
+       },
+       [&] {
+         return Records{shortHeader(2), games, made[1]};
+       }},
       {"Alt-M moves the tagged entries into another 144-byte list",
-       {k('t'), platform::key::down, platform::key::down, k('t'), platform::altKey('M'), platform::key::down, platform::key::enter, kIdle, platform::key::space},
+       {k('t'), platform::key::down, platform::key::down, k('t'), platform::altKey('M'), platform::key::down,
+        platform::key::enter, kIdle, platform::key::space},
        {},
-       [&] { return Records{withCount(made[0], 2), made[2], made[4]}; },
-       [&] { return Records{shortHeader(3), games, made[1], made[3]}; }},
+       [&] {
+         return Records{withCount(made[0], 2), made[2], made[4]};
+       },
+       [&] {
+         return Records{shortHeader(3), games, made[1], made[3]};
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,7 +207,7 @@ TEST_F(ShortRecordsTest, ThePanelShowsTheFieldsOfTheShortLayout) {
 // byte for byte; the reserved bytes are 0 when gained and dropped when lost.
 TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
   const std::string shortOne = shortEntry(fileName(1), "From the later board");
-  const std::string longOne = board::entryBytes({.name = fileName(2)}, "From the classic board");
+  const std::string longOne = entryBytes({.name = fileName(2)}, "From the classic board");
   ASSERT_EQ(longOne.substr(144, 2), "\x5a\xa5");
   const std::string gained = shortOne + std::string(2, '\0');
   const std::string lost = longOne.substr(0, kShort);
@@ -205,8 +223,10 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string stay = c.shortSource ? shortEntry("STAY    .ZIP", "stays") : board::entryBytes({.name = "STAY    .ZIP"}, "stays");
-    const std::string keptThere = c.shortSource ? board::entryBytes({.name = "OLD     .ZIP"}, "there") : shortEntry("OLD     .ZIP", "there");
+    const std::string stay =
+        c.shortSource ? shortEntry("STAY    .ZIP", "stays") : entryBytes({.name = "STAY    .ZIP"}, "stays");
+    const std::string keptThere =
+        c.shortSource ? entryBytes({.name = "OLD     .ZIP"}, "there") : shortEntry("OLD     .ZIP", "there");
     if (c.shortSource) {
       writeShortList("UP", {shortOne, stay});
       writeList("GAMES", 1, {keptThere});
@@ -222,9 +242,9 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
     enterArea(1);
     if (c.shortSource) {
       EXPECT_EQ(listOf("UP"), shortHeader(1) + stay);
-      EXPECT_EQ(listOf("GAMES"), withCount(board::headerBytes(1), 2) + keptThere + gained);
+      EXPECT_EQ(listOf("GAMES"), withCount(headerBytes(1), 2) + keptThere + gained);
     } else {
-      EXPECT_EQ(listOf("UP"), withCount(board::headerBytes(2), 1) + stay);
+      EXPECT_EQ(listOf("UP"), withCount(headerBytes(2), 1) + stay);
       EXPECT_EQ(listOf("GAMES"), shortHeader(2) + keptThere + lost);
     }
     EXPECT_TRUE(areaFileThere("GAMES", c.shortSource ? "FILE1.ZIP" : "FILE2.ZIP"));
@@ -250,21 +270,21 @@ TEST_F(ShortRecordsTest, ANewListOnABoardOfShortListsIsShort) {
     enterArea(1);
     // The header of a list made by a move, in 144 bytes.
     std::string header(kShort, '\0');
-    board::putBytes(header, 0, "|MARKER|");
-    board::putBytes(header, 72, "01/01/70");
-    board::putU32At(header, 136, 65536);
-    board::putU32At(header, 140, 1);
+    putBytes(header, 0, "|MARKER|");
+    putBytes(header, 72, "01/01/70");
+    putU32At(header, 136, 65536);
+    putU32At(header, 140, 1);
     EXPECT_EQ(listOf("UTIL"), header + moved);
   }
 }
 
 TEST_F(ShortRecordsTest, AListWhoseRecordSizeCannotBeToldIsReadOnly) {
   // Names without an extension show no dot at 8, so record 1 tells nothing.
-  const std::string odd = board::entryBytes({.name = "README      "}, "odd");
-  std::string fitsBoth = withCount(board::headerBytes(5), 5);
+  const std::string odd = entryBytes({.name = "README      "}, "odd");
+  std::string fitsBoth = withCount(headerBytes(5), 5);
   while (fitsBoth.size() < 10512) fitsBoth += odd;  // 72 x 146 = 73 x 144
   fitsBoth.resize(10512);
-  std::string damaged = withCount(board::headerBytes(0), 0xFFFF) + odd + odd + odd.substr(0, 50);
+  std::string damaged = withCount(headerBytes(0), 0xFFFF) + odd + odd + odd.substr(0, 50);
   const struct {
     const char* what;
     std::string list;
@@ -298,7 +318,7 @@ TEST_F(ShortRecordsTest, AListWhoseRecordSizeCannotBeToldIsReadOnly) {
 // A list that counts no entries cannot be entered; a move into it is
 // refused and nothing is written.
 TEST_F(ShortRecordsTest, AMoveIntoAListOfUnclearSizeIsRefused) {
-  std::string countsNone = board::headerBytes(0);
+  std::string countsNone = headerBytes(0);
   countsNone.resize(146 * 144, '\0');  // whole records at both sizes, record 1 blank
   writeBytes("DATA/GAMES.DIR", countsNone);
   writeShortList("UP", {shortEntry(fileName(1), "First")});

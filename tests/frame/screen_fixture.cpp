@@ -62,4 +62,11 @@ const ScreenShot& ScreenFixture::beforeKey(std::size_t k) const {
   return recorder_->shots()[k];
 }
 
+Text ScreenFixture::messageTextBeforeKey(std::size_t k) const {
+  const Text row = beforeKey(k).text(12, 9, 62);
+  const auto first = row.find_first_not_of(' ');
+  if (first == Text::npos) return {};
+  return row.substr(first, row.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace kav::testing

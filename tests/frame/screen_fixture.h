@@ -84,6 +84,10 @@ class ScreenFixture : public BoardFixture {
   // The screen as it was when the program took fed key number `k` (from 0).
   const ScreenShot& beforeKey(std::size_t k) const;
   std::size_t keysTaken() const { return recorder_->shots().size(); }
+  // The centred text of the message window's inside row on a 25-row screen
+  // (row 12, columns 9 to 70), blanks around it taken off, as shown when
+  // the program took fed key `k`.
+  Text messageTextBeforeKey(std::size_t k) const;
   // Sees every screen presented from now on (until the next startSession),
   // e.g. a progress message that goes before the next key is read.
   void watchPresents(std::function<void(const ScreenShot&)> watcher) { recorder_->onPresent = std::move(watcher); }

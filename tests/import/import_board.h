@@ -32,7 +32,8 @@ class ImportBoard : public testing::BoardListsFixture {
   }
 
   void makeBoard(std::uint16_t maxFiles = 0) {
-    makeAreas({{"Uploads", "UP", "C:\\FILES\\UP\\", maxFiles}, {"Games", "GAMES", "C:\\FILES\\GAMES\\"}});
+    makeAreas({{.name = "Uploads", .fileName = "UP", .path = "C:\\FILES\\UP\\", .maxFiles = maxFiles},
+               {.name = "Games", .fileName = "GAMES", .path = "C:\\FILES\\GAMES\\", .maxFiles = 0}});
   }
 
   // A file of the Uploads area's directory.

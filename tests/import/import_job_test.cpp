@@ -12,6 +12,9 @@
 #include "import_board.h"
 
 namespace kav::importjob {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 using data::FileRecord;
@@ -71,7 +74,7 @@ TEST_F(ImportJobTest, NewFilesBecomeEntriesInNameOrderWithTheirDescriptions) {
   EXPECT_EQ(entries[3].mask, data::kExtDescFlag);
   std::string ten = tenLines();
   ten.resize(ten.size() - 2);
-  EXPECT_EQ(readBytes(extFile("UP")), extEntry("TEN     .ZIP", ten));
+  EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("TEN     .ZIP", ten));
 
   // The names without an 8.3 form are skipped with the reason, and stay.
   EXPECT_EQ(r.skipped.size(), 6u);
@@ -134,7 +137,7 @@ TEST_F(ImportJobTest, DescriptionsAreCleanedCutAndNeverStoredRaw) {
     EXPECT_EQ(at->record.mask, at->extended.empty() ? 0 : data::kExtDescFlag) << c.file;
   }
   for (const ImportedFile& f : r.imported)
-    if (!f.extended.empty()) expectedExt += extEntry(data::fieldText(f.record.fileName), f.extended);
+    if (!f.extended.empty()) expectedExt += extEntryBytes(data::fieldText(f.record.fileName), f.extended);
   EXPECT_EQ(readBytes(extFile("UP")), expectedExt);
   EXPECT_EQ(listNames("UP").front(), "ANSI    .ZIP");
 }
@@ -167,7 +170,7 @@ TEST_F(ImportJobTest, ArchivesOfTheRealToolsAndOfLzh) {
   EXPECT_EQ(data::fieldText(entries[2].description), "Made by zip");
   EXPECT_EQ(entries[1].mask, data::kExtDescFlag);
   const std::string text = "Made by zip\r\nand deflated\r\n" + std::string(2000, 'z');
-  EXPECT_EQ(readBytes(extFile("UP")), extEntry("REAL    .ARJ", text) + extEntry("REAL    .ZIP", text));
+  EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("REAL    .ARJ", text) + extEntryBytes("REAL    .ZIP", text));
   EXPECT_EQ(r.imported.at(1).notes, std::vector<Text>{"read through the unpacker"});
   // The import's own work directory is gone again; the scan's is as it was.
   std::vector<std::string> left;
@@ -295,11 +298,11 @@ TEST_F(ImportJobTest, AListTheBoardChangesMeanwhileIsNotWrittenOver) {
 
 TEST_F(ImportJobTest, ListsOf144ByteRecordsAreReadAndAddedToInTheirOwnSize) {
   constexpr std::size_t kShort = 144;
-  auto shortRecord = [](const std::string& name) { return board::entryBytes({.name = name}, "old").substr(0, kShort); };
+  auto shortRecord = [](const std::string& name) { return entryBytes({.name = name}, "old").substr(0, kShort); };
   makeBoard();
-  const std::string upBefore = board::headerBytes(1).substr(0, kShort) + shortRecord("OLD     .ZIP");
+  const std::string upBefore = headerBytes(1).substr(0, kShort) + shortRecord("OLD     .ZIP");
   writeBytes(listFile("UP"), upBefore);
-  writeBytes(listFile("GAMES"), board::headerBytes(1).substr(0, kShort) + shortRecord("DOOM    .ZIP"));
+  writeBytes(listFile("GAMES"), headerBytes(1).substr(0, kShort) + shortRecord("DOOM    .ZIP"));
   upFile("old.zip", "listed already");
   upFile("doom.zip", "listed in Games");
   upFile("new.zip", zipWithDiz("New one\r\nsecond line"));
@@ -316,17 +319,17 @@ TEST_F(ImportJobTest, ListsOf144ByteRecordsAreReadAndAddedToInTheirOwnSize) {
   EXPECT_EQ(reasonOf(r, "doom.zip"), "listedElsewhere");
   const std::string list = readBytes(listFile("UP"));
   ASSERT_EQ(list.size(), 3 * kShort);
-  EXPECT_EQ(board::u32At(list, 140), 2u);  // the header counts the new entry
+  EXPECT_EQ(u32At(list, 140), 2u);  // the header counts the new entry
   EXPECT_EQ(list.substr(kShort, kShort), upBefore.substr(kShort));
   EXPECT_EQ(list.substr(2 * kShort, 21), std::string("NEW     .ZIP\0New one\0", 21));
-  EXPECT_EQ(board::u32At(list, 2 * kShort + 140), std::filesystem::file_size(upPath("new.zip")));
+  EXPECT_EQ(u32At(list, 2 * kShort + 140), std::filesystem::file_size(upPath("new.zip")));
   EXPECT_EQ(list.substr(2 * kShort + 81, 46), std::string(36, 'u') + std::string(10, '\0'));
 }
 
 TEST_F(ImportJobTest, AListWhoseRecordSizeCannotBeToldIsNeverWritten) {
   makeBoard();
   // A count of 5 in a file of 200 bytes whose second record holds no name.
-  std::string odd = board::headerBytes(5) + std::string(54, '#');
+  std::string odd = headerBytes(5) + std::string(54, '#');
   writeBytes(listFile("UP"), odd);
   upFile("new.zip", zipWithDiz("two\r\nlines"));
   const ImportReport r = import();
@@ -353,13 +356,14 @@ TEST_F(ImportJobTest, TheOpenListIsReadAgainAndTheJsonFormCarriesEveryField) {
   writeList("UP", {entry("OLD.ZIP")});
   // A description left behind by a deleted entry of the same name would
   // hide the new one: it goes; the others stay in their order.
-  writeBytes(extFile("UP"), extEntry("NEW     .ZIP", "stale") + extEntry("OLD     .ZIP", "kept"));
+  writeBytes(extFile("UP"), extEntryBytes("NEW     .ZIP", "stale") + extEntryBytes("OLD     .ZIP", "kept"));
   ASSERT_TRUE(data::openFileList(0));
   upFile("new.zip", zipWithDiz("Caf\xC3\xA9\r\nline 2"));
   const ImportReport r = import();
   ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
   EXPECT_EQ(data::entryCount(), 2);
-  EXPECT_EQ(readBytes(extFile("UP")), extEntry("OLD     .ZIP", "kept") + extEntry("NEW     .ZIP", "Caf\x82\r\nline 2"));
+  EXPECT_EQ(readBytes(extFile("UP")),
+            extEntryBytes("OLD     .ZIP", "kept") + extEntryBytes("NEW     .ZIP", "Caf\x82\r\nline 2"));
 
   const nlohmann::json j = nlohmann::json::parse(importReportJson(r));
   EXPECT_EQ(j["status"], "done");

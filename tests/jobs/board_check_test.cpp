@@ -6,6 +6,9 @@
 #include "support/maintenance_board.h"
 
 namespace kav::jobs {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class BoardCheckTest : public testing::MaintenanceBoardFixture {};
@@ -80,7 +83,7 @@ TEST_F(BoardCheckTest, TheReportNamesEachFindingOnItsOwnLine) {
 TEST_F(BoardCheckTest, AnAreaInOrderHasNothingToReport) {
   makeAreas({{"Clean", "CLEAN", "C:\\FILES\\CLEAN\\"}});
   writeList("CLEAN", {entry("A.ZIP", "", data::kExtDescFlag), entry("b.zip", "", 0, 0, false)});
-  writeBytes(extFile("CLEAN"), extEntry("A       .ZIP", "text"));
+  writeBytes(extFile("CLEAN"), extEntryBytes("A       .ZIP", "text"));
   writeBytes("../files/clean/A.ZIP", "a");
   writeBytes("../files/clean/B.ZIP", "b");
   const CheckReport report = checkBoard({0});

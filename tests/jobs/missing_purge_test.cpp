@@ -12,6 +12,9 @@
 #include "support/maintenance_board.h"
 
 namespace kav::jobs {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 class MissingPurgeTest : public testing::MaintenanceBoardFixture {};
@@ -31,8 +34,8 @@ TEST_F(MissingPurgeTest, MissingEntriesLeaveWithTheirDescriptionsAndNoFileIsEras
   EXPECT_EQ(readBytes(listFile("UP")), header + old.substr(1 * data::kFileRecordSize, data::kFileRecordSize) +
                                            old.substr(3 * data::kFileRecordSize, data::kFileRecordSize))
       << "NEW.ZIP and OLD.ZIP stay, every byte as it was";
-  EXPECT_EQ(readBytes(extFile("UP")),
-            extEntry("NEW     .ZIP", "New tool, long text\r\nsecond line") + extEntry("orphan.zip", "Nobody lists me"))
+  EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("NEW     .ZIP", "New tool, long text\r\nsecond line") +
+                                          extEntryBytes("orphan.zip", "Nobody lists me"))
       << "GONE.ZIP's description went; one that no entry named before is not the purge's business";
   EXPECT_EQ(readBytes("../files/up/new.zip") + readBytes("../files/up/old.zip") + readBytes("../files/up/stray.txt"),
             disk);

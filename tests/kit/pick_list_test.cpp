@@ -113,8 +113,8 @@ TEST_F(PickListTest, MoveCallbackSeesTheHighlightedItemBeforeEachKeyWait) {
 }
 
 TEST_F(PickListTest, BoundKeysEndTheListWithTheirCommandAndHandBackThePosition) {
-  pickKeys().bind(platform::keyFor('a'), 14);
-  pickKeys().bind(platform::altKey('S'), 20);
+  list.keys.bind(platform::keyFor('a'), 14);
+  list.keys.bind(platform::altKey('S'), 20);
   current = 7;
   top = 3;
   EXPECT_EQ(run({platform::keyFor('A'), platform::keyFor('x'), platform::key::none, platform::keyFor('a')}), 14);
@@ -124,16 +124,16 @@ TEST_F(PickListTest, BoundKeysEndTheListWithTheirCommandAndHandBackThePosition) 
   EXPECT_EQ(current, 8);
   EXPECT_TRUE(s.device().allKeysTaken());
 
-  EXPECT_EQ(pickKeys().commandFor(platform::keyFor('a')), 14);
-  pickKeys().unbind(platform::keyFor('a'));
-  EXPECT_FALSE(pickKeys().commandFor(platform::keyFor('a')).has_value());
+  EXPECT_EQ(list.keys.commandFor(platform::keyFor('a')), 14);
+  list.keys.unbind(platform::keyFor('a'));
+  EXPECT_FALSE(list.keys.commandFor(platform::keyFor('a')).has_value());
   EXPECT_THROW(run({platform::keyFor('a')}), platform::NoMoreKeys);  // now does nothing: the list waits on
 }
 
 TEST_F(PickListTest, EnterAndEscapeCanBeRebound) {
-  pickKeys().bind(platform::key::enter, 17);
+  list.keys.bind(platform::key::enter, 17);
   EXPECT_EQ(run({platform::key::enter}), 17);
-  pickKeys().unbind(platform::key::esc);
+  list.keys.unbind(platform::key::esc);
   EXPECT_THROW(run({platform::key::esc}), platform::NoMoreKeys);
 }
 
@@ -218,7 +218,7 @@ TEST_F(PickListTest, ADoubleClickDoesWhatEnterDoesOnTheLineClicked) {
   EXPECT_EQ(s.cell(6, 18).attr, 0x3F);
   EXPECT_EQ(s.cell(4, 18).attr, 0x1F);
 
-  pickKeys().bind(platform::key::enter, 17);
+  list.keys.bind(platform::key::enter, 17);
   s.feedMouse({platform::MouseAction::doubleClick, 8, 30});
   EXPECT_EQ(list.run(current, top), 17);
   EXPECT_EQ(current, 5);
@@ -235,6 +235,41 @@ TEST_F(PickListTest, TheMouseIsNoKeyForTheSecondHalfOfASequence) {
   s.feed({platform::ctrlKey('C'), platform::key::esc});
   EXPECT_EQ(list.run(current, top), pick::escape);
   EXPECT_EQ(current, 20);
+}
+
+TEST_F(PickListTest, EveryListHasATableOfItsOwn) {
+  list.keys.bind(platform::keyFor('a'), 14);
+  Window other({17, 12, 64, 18}, {.inside = 0x1F, .frame = 0x1B});
+  other.display();
+  PickList second(other);
+  second.itemCount = 3;
+  s.feed({platform::keyFor('a'), platform::key::esc});
+  EXPECT_EQ(second.run(current, top), pick::escape);  // a did nothing there
+  EXPECT_EQ(run({platform::keyFor('a')}), 14);
+}
+
+// The list is ended from the per-move routine, as a browser does when its
+// file changed on disk.
+TEST_F(PickListTest, AnEndAskedForWhileItRunsComesAfterTheQueuedKeysAndBeforeTheTerminal) {
+  int moves = 0;
+  list.onMove = [&](int) {
+    if (moves++ == 0) list.endAfterTypeAhead(77);
+  };
+  platform::stuffKey(platform::key::down);
+  platform::stuffKey(platform::key::down);
+  s.feed(platform::key::esc);
+  EXPECT_EQ(list.run(current, top), 77);
+  EXPECT_EQ(current, 3);  // the queued keys were read first
+  EXPECT_FALSE(s.device().allKeysTaken());
+  EXPECT_EQ(list.run(current, top), pick::escape);  // asked for once, ended once
+
+  // A queued key that ends the list first: the end asked for is forgotten.
+  moves = 0;
+  platform::stuffKey(platform::key::enter);
+  s.feed(platform::key::esc);
+  EXPECT_EQ(list.run(current, top), pick::select);
+  list.onMove = nullptr;
+  EXPECT_EQ(list.run(current, top), pick::escape);
 }
 
 TEST_F(PickListTest, EmptyListWaitsForACommand) {

@@ -25,11 +25,15 @@
 #include "platform/dos_path.h"
 #include "platform/keys.h"
 #include "reliability_board.h"
+#include "support/board_bytes.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
 #include "support/fault_file_system.h"
 
 namespace kav::reliability {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,8 +103,7 @@ const std::vector<Damage>& damages() {
   static const std::vector<Damage> table = {
       // --- CONFIG.DAT: without a data directory that holds DIRS.DAT the run
       // ends with status 1 and no word, as for a missing DIRS.DAT ---
-      {"CONFIG.DAT cut before the data directory", [](Board b) { b.put(kConfig, std::string(100, '\0')); },
-       0, 1, ""},
+      {"CONFIG.DAT cut before the data directory", [](Board b) { b.put(kConfig, std::string(100, '\0')); }, 0, 1, ""},
       {"CONFIG.DAT cut inside the data directory", [](Board b) { b.put(kConfig, configWith("DATA").substr(0, 206)); },
        0, 1, ""},
       {"data directory without a NUL", [](Board b) { b.put(kConfig, configWith(std::string(100, 'A'))); }, 0, 1, ""},
@@ -109,7 +112,10 @@ const std::vector<Damage>& damages() {
          b.put(kConfig, configWith("..\\..\\..\\..\\ETC"));
          b.put("ETC/DIRS.DAT", std::string(141, 'X'));
        },
-       0, 1, "", {"ETC/DIRS.DAT"}},
+       0,
+       1,
+       "",
+       {"ETC/DIRS.DAT"}},
       {"data directory on an unmapped drive", [](Board b) { b.put(kConfig, configWith("E:\\WWIV\\DATA")); }, 0, 3,
        "Drive E: is not mapped: set KAV_DRIVE_E"},
       {"data directory as a host path",
@@ -117,9 +123,12 @@ const std::vector<Damage>& damages() {
          b.put(kConfig, configWith("/etc"));
          b.put("etc/DIRS.DAT", std::string(141, 'X'));
        },
-       0, 1, "", {"etc/DIRS.DAT"}},
-      {"data directory with control characters", [](Board b) { b.put(kConfig, configWith("\x1b[2J\x07\x01")); },
-       0, 1, ""},
+       0,
+       1,
+       "",
+       {"etc/DIRS.DAT"}},
+      {"data directory with control characters", [](Board b) { b.put(kConfig, configWith("\x1b[2J\x07\x01")); }, 0, 1,
+       ""},
 
       // --- DIRS.DAT ---
       {"area list cut inside its last record",
@@ -134,30 +143,37 @@ const std::vector<Damage>& damages() {
        "No files in that area!"},
       {"area file names leading out of the data directory",
        [](Board b) {
-         b.put(kAreas, areaBytes("Up", "..\\X", "C:\\FILES\\UPLOADS\\") + areaBytes("Side", "C:X", "") +
-                           areaBytes("Slash", "DATA/X", "") + areaBytes("Dots", "..", "") + b.bytes(kAreas));
+         b.put(kAreas, areaBytes({"Up", "..\\X", "C:\\FILES\\UPLOADS\\"}) + areaBytes({"Side", "C:X", ""}) +
+                           areaBytes({"Slash", "DATA/X", ""}) + areaBytes({"Dots", "..", ""}) + b.bytes(kAreas));
          b.put("C/WWIV/X.DIR", listHeaderBytes(0));
          b.put("C/X.DIR", listHeaderBytes(0));
        },
-       0, 0, "No files in that area!", {"C/WWIV/X.DIR", "C/X.DIR"}},
+       0,
+       0,
+       "No files in that area!",
+       {"C/WWIV/X.DIR", "C/X.DIR"}},
       {"area path leading out of the drive",
        [](Board b) {
          // ".." stops at the root of C: the entries' files are looked for
          // in C:\, never next to drive C.
-         b.put(kAreas, areaBytes("Up", "UPLOADS", "..\\..\\..\\..\\..\\..\\") + b.bytes(kAreas).substr(141));
+         b.put(kAreas, areaBytes({"Up", "UPLOADS", "..\\..\\..\\..\\..\\..\\"}) + b.bytes(kAreas).substr(141));
          b.put("D.ZIP", "outside");
        },
-       0, 0, "", {"D.ZIP"}, lookForEveryFile},
+       0,
+       0,
+       "",
+       {"D.ZIP"},
+       lookForEveryFile},
       {"area names with control characters and terminal escapes",
        [](Board b) {
-         b.put(kAreas, areaBytes("\x1b]0;owned\x07\x1b[2J\r\n\x08", "UPLOADS", "C:\\FILES\\UPLOADS\\") +
+         b.put(kAreas, areaBytes({"\x1b]0;owned\x07\x1b[2J\r\n\x08", "UPLOADS", "C:\\FILES\\UPLOADS\\"}) +
                            b.bytes(kAreas).substr(141));
        },
        0, 0, ""},
       {"more areas than an 8-bit count holds",
        [](Board b) {
          std::string areas = b.bytes(kAreas);
-         while (areas.size() < 300 * 141) areas += areaBytes("More", "MORE", "C:\\FILES\\");
+         while (areas.size() < 300 * 141) areas += areaBytes({"More", "MORE", "C:\\FILES\\"});
          b.put(kAreas, areas);
        },
        1, 0, ""},
@@ -171,15 +187,23 @@ const std::vector<Damage>& damages() {
          const std::string list = b.bytes(kUploads);
          b.put(kUploads, list.substr(0, list.size() - 50));
        },
-       0, 0, "", {}, lookForEveryFile},
+       0,
+       0,
+       "",
+       {},
+       lookForEveryFile},
       {"list of no bytes", [](Board b) { b.put(kUploads, ""); }, 0, 0, "No files in that area!"},
       {"list cut inside its header", [](Board b) { b.put(kUploads, b.bytes(kUploads).substr(0, 100)); }, 0, 0,
        "No files in that area!"},
       {"list with a negative count",
        [](Board b) { b.put(kUploads, listHeaderBytes(0xFFFFFFFFu) + b.bytes(kUploads).substr(146)); }, 0, 0, ""},
       {"list entries without a NUL anywhere",
-       [](Board b) { b.put(kUploads, listHeaderBytes(2) + std::string(146, 'Z') + std::string(146, '\xFF')); }, 0, 0,
-       "", {}, lookForEveryFile},
+       [](Board b) { b.put(kUploads, listHeaderBytes(2) + std::string(146, 'Z') + std::string(146, '\xFF')); },
+       0,
+       0,
+       "",
+       {},
+       lookForEveryFile},
       {"entry names leading out of the area's directory",
        [](Board b) {
          b.put(kUploads, listHeaderBytes(6) + entryBytes("..\\SECRET.TX") + entryBytes("C:SECRET.TXT") +
@@ -189,7 +213,11 @@ const std::vector<Damage>& damages() {
          b.put("C/SECRET.TXT", "decoy");
          b.put("C/FILES/UPLOADS/A/B", "decoy");
        },
-       0, 0, "", {"C/FILES/SECRET.TX", "C/SECRET.TXT", "C/FILES/UPLOADS/A/B"}, lookForEveryFile},
+       0,
+       0,
+       "",
+       {"C/FILES/SECRET.TX", "C/SECRET.TXT", "C/FILES/UPLOADS/A/B"},
+       lookForEveryFile},
       {"the list is a directory",
        [](Board b) {
          b.remove(kUploads);

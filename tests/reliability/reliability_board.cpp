@@ -13,8 +13,12 @@
 #include "data/file_list.h"
 #include "data/file_record.h"
 #include "settings/settings.h"
+#include "support/board_bytes.h"
 
 namespace kav::reliability {
+
+using namespace testing;  // the board's bytes
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,30 +86,6 @@ void writeArea(const fs::path& c, const std::string& fileName, const std::vector
 
 }  // namespace
 
-std::string areaBytes(std::string_view name, std::string_view fileName, std::string_view path) {
-  data::AreaRecord area;
-  data::setFieldText(area.name, name);
-  data::setFieldText(area.fileName, fileName);
-  data::setFieldText(area.path, path);
-  area.dsl = 10;
-  area.maxFiles = 499;
-  std::array<char, data::kAreaRecordSize> bytes;
-  data::encodeAreaRecord(area, bytes);
-  return std::string(bytes.data(), bytes.size());
-}
-
-std::string recordBytes(const data::FileRecord& record) {
-  std::array<char, data::kFileRecordSize> bytes;
-  data::encodeFileRecord(record, bytes);
-  return std::string(bytes.data(), bytes.size());
-}
-
-std::string listHeaderBytes(std::uint32_t count) {
-  data::FileRecord header = data::newAreaListHeader();
-  header.size = static_cast<std::int32_t>(count);
-  return recordBytes(header);
-}
-
 FileTree readTree(const std::string& directory, const std::set<std::string>& leaveOut) {
   FileTree tree;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
@@ -160,11 +140,11 @@ void writeStandardBoard(const std::string& driveC) {
   const settings::SettingsRecord settings = settings::defaultSettings().record;
   writeFile(c / kMainDirectory / settings::kSettingsFileName, std::string(settings.begin(), settings.end()));
 
-  std::string areas = areaBytes("Uploads", "UPLOADS", "C:\\FILES\\UPLOADS\\") +
-                      areaBytes("Games", "GAMES", "C:\\FILES\\GAMES\\") +
-                      areaBytes("Empty", "EMPTY", "C:\\FILES\\EMPTY\\") +
-                      areaBytes("Nolist", "NOLIST", "C:\\FILES\\NOLIST\\");
-  for (int n = 5; n <= 30; ++n) areas += areaBytes("Area " + std::to_string(n), "AREA" + std::to_string(n), "C:\\FILES\\");
+  std::string areas =
+      areaBytes({"Uploads", "UPLOADS", "C:\\FILES\\UPLOADS\\"}) + areaBytes({"Games", "GAMES", "C:\\FILES\\GAMES\\"}) +
+      areaBytes({"Empty", "EMPTY", "C:\\FILES\\EMPTY\\"}) + areaBytes({"Nolist", "NOLIST", "C:\\FILES\\NOLIST\\"});
+  for (int n = 5; n <= 30; ++n)
+    areas += areaBytes({"Area " + std::to_string(n), "AREA" + std::to_string(n), "C:\\FILES\\"});
   writeFile(c / kDataDirectory / data::kAreaListName, areas);
 
   writeArea(c, "UPLOADS",

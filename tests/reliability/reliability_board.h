@@ -48,12 +48,6 @@ void restoreTree(const std::string& directory, const FileTree& tree, const std::
 inline constexpr const char* kMainDirectory = "WWIV";
 inline constexpr const char* kDataDirectory = "WWIV/DATA";
 
-// Record bytes as the board's files hold them.
-std::string areaBytes(std::string_view name, std::string_view fileName, std::string_view path);
-std::string recordBytes(const data::FileRecord& record);
-// The header of a new area's list, counting `count` entries.
-std::string listHeaderBytes(std::uint32_t count);
-
 // Writes the board described above onto drive C.
 void writeStandardBoard(const std::string& driveC);
 

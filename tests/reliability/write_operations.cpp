@@ -1,4 +1,5 @@
 #include "write_operations.h"
+#include "support/board_bytes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +36,9 @@
 #include "tools/zip_writer.h"
 
 namespace kav::reliability {
+
+using namespace testing;  // the board's bytes
+
 namespace {
 
 namespace fs = std::filesystem;

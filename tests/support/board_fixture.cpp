@@ -5,11 +5,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "data/area_list.h"
+#include "data/bbs_config.h"
 #include "data/data_state.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
 #include "platform/io_errors.h"
+#include "support/board_bytes.h"
 
 namespace kav::testing {
 namespace fs = std::filesystem;
@@ -90,6 +93,21 @@ bool BoardFixture::fileThere(std::string_view relative) const {
 }
 
 void BoardFixture::makeDirectories(std::string_view relative) const { fs::create_directories(hostPath(relative)); }
+
+void BoardFixture::writeAreaRecords(const std::vector<std::string>& records) const {
+  std::string bytes;
+  for (const std::string& r : records) bytes += r;
+  data::bbsConfig.dataDir = "DATA\\";
+  writeBytes("DATA/DIRS.DAT", bytes);
+  data::closeAreaList();
+  data::openAreaList();
+}
+
+std::string BoardFixture::dirs() const { return readBytes("DATA/DIRS.DAT"); }
+
+std::string BoardFixture::areaRecordOnDisk(std::size_t index) const {
+  return dirs().substr(index * kAreaRecord, kAreaRecord);
+}
 
 void BoardFixture::setEnv(const std::string& name, const std::string& value) {
   const char* old = std::getenv(name.c_str());

@@ -35,6 +35,12 @@ class BoardFixture : public ::testing::Test {
   std::string readBytes(std::string_view relative) const;
   bool fileThere(std::string_view relative) const;
   void makeDirectories(std::string_view relative) const;
+  // DIRS.DAT in DATA\, the data directory, from records as bytes
+  // (board_bytes.h) and opened; again in the same test, the new list in its
+  // place.  DIRS.DAT as it stands, and its record `index` (from 0).
+  void writeAreaRecords(const std::vector<std::string>& records) const;
+  std::string dirs() const;
+  std::string areaRecordOnDisk(std::size_t index) const;
   // Sets or unsets (empty) an environment variable for this test.
   void setEnv(const std::string& name, const std::string& value);
 

@@ -1,7 +1,5 @@
 #include "support/board_lists.h"
 
-#include <array>
-
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 
@@ -14,20 +12,9 @@ void BoardListsFixture::SetUp() {
 }
 
 void BoardListsFixture::makeAreas(const std::vector<AreaSpec>& areas) {
-  std::string bytes;
-  for (const AreaSpec& a : areas) {
-    data::AreaRecord record;
-    data::setFieldText(record.name, a.name);
-    data::setFieldText(record.fileName, a.fileName);
-    data::setFieldText(record.path, a.path);
-    record.maxFiles = a.maxFiles;
-    std::array<char, data::kAreaRecordSize> b;
-    data::encodeAreaRecord(record, b);
-    bytes.append(b.data(), b.size());
-  }
-  writeBytes("DATA/DIRS.DAT", bytes);
-  data::closeAreaList();
-  data::openAreaList();
+  std::vector<std::string> records;
+  for (const AreaSpec& a : areas) records.push_back(areaBytes(a));
+  writeAreaRecords(records);
 }
 
 std::string BoardListsFixture::listFile(std::string_view fileName) {
@@ -36,19 +23,6 @@ std::string BoardListsFixture::listFile(std::string_view fileName) {
 
 std::string BoardListsFixture::extFile(std::string_view fileName) {
   return "DATA/" + std::string(fileName) + ".EXT";
-}
-
-std::string extEntryBytes(std::string_view nameField, std::string_view text) {
-  std::string e(nameField.substr(0, 13));
-  e.resize(13, '\0');
-  e += static_cast<char>(text.size() & 0xFF);
-  e += static_cast<char>(text.size() >> 8);
-  e += text;
-  return e;
-}
-
-std::string BoardListsFixture::extEntry(std::string_view nameField, std::string_view text) {
-  return extEntryBytes(nameField, text);
 }
 
 data::FileRecord BoardListsFixture::entry(std::string_view name, std::string_view description, std::uint16_t mask,
@@ -68,12 +42,6 @@ data::FileRecord BoardListsFixture::header(std::int32_t count) {
   data::FileRecord h = data::newAreaListHeader();
   h.size = count;
   return h;
-}
-
-std::string BoardListsFixture::recordBytes(const data::FileRecord& record) {
-  std::array<char, data::kFileRecordSize> b;
-  data::encodeFileRecord(record, b);
-  return std::string(b.data(), b.size());
 }
 
 void BoardListsFixture::writeList(std::string_view fileName, const std::vector<data::FileRecord>& entries,

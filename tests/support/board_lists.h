@@ -6,9 +6,9 @@
 //     writeList("UP", {entry("A.ZIP", "first"), entry("B.ZIP")});
 //     ... listEntries("UP"), listHeader("UP"), readBytes(listFile("UP")) ...
 //   }
+// Tests on a board of their own make it in SetUp, with these calls.
 // The data directory is DATA\ under the board's main directory; DIRS.DAT is
-// open once makeAreas returns.  List records are built with the data
-// layer's own encoder (its layout has tests of its own).
+// open once makeAreas returns.  Records are written by board_bytes.h.
 #pragma once
 
 #include <cstdint>
@@ -17,19 +17,10 @@
 #include <vector>
 
 #include "data/file_record.h"
+#include "support/board_bytes.h"
 #include "support/board_fixture.h"
 
 namespace kav::testing {
-
-struct AreaSpec {
-  std::string name;
-  std::string fileName;
-  std::string path;
-  std::uint16_t maxFiles = 0;
-};
-
-// One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.
-std::string extEntryBytes(std::string_view nameField, std::string_view text);
 
 class BoardListsFixture : public BoardFixture {
  public:
@@ -37,15 +28,12 @@ class BoardListsFixture : public BoardFixture {
   // and of the description file beside it: "DATA/UP.EXT".
   static std::string listFile(std::string_view fileName);
   static std::string extFile(std::string_view fileName);
-  // One .EXT entry: the name field (NUL-padded to 13 bytes), length, text.
-  static std::string extEntry(std::string_view nameField, std::string_view text);
 
   // An entry: the name goes in blank-padded 8.3 form unless `padded` is
   // false (then as given, for names stored in lower case and the like).
   static data::FileRecord entry(std::string_view name, std::string_view description = "",
                                 std::uint16_t mask = 0, std::uint32_t dateSeconds = 0, bool padded = true);
   static data::FileRecord header(std::int32_t count);
-  static std::string recordBytes(const data::FileRecord& record);
 
  protected:
   void SetUp() override;

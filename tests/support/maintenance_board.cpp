@@ -32,8 +32,8 @@ std::string MaintenanceBoardFixture::upListBytes() {
 }
 
 std::string MaintenanceBoardFixture::upExtBytes() {
-  return extEntry("NEW     .ZIP", "New tool, long text\r\nsecond line") + extEntry("GONE    .ZIP", "Gone text") +
-         extEntry("orphan.zip", "Nobody lists me");
+  return extEntryBytes("NEW     .ZIP", "New tool, long text\r\nsecond line") +
+         extEntryBytes("GONE    .ZIP", "Gone text") + extEntryBytes("orphan.zip", "Nobody lists me");
 }
 
 void MaintenanceBoardFixture::SetUp() {
@@ -53,7 +53,7 @@ void MaintenanceBoardFixture::SetUp() {
   writeList("GAMES", {sized(entry("DOOM.ZIP", "Doom", data::kExtDescFlag), 50), sized(entry("NEW.ZIP", "New tool"), 100),
                       entry("QUAKE.ZIP", "Quake")},
             4);
-  writeBytes(extFile("GAMES"), extEntry("QUAKE   .ZIP", "Quake text"));
+  writeBytes(extFile("GAMES"), extEntryBytes("QUAKE   .ZIP", "Quake text"));
   writeBytes("../files/games/doom.zip", std::string(50, 'd'));
   writeBytes("../files/games/new.zip", std::string(100, 'n'));
 
