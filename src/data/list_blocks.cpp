@@ -11,7 +11,7 @@ bool ListBlocks::failed(platform::FailureCatch& caught) {
 }
 
 bool ListBlocks::open(const Text& path) {
-  platform::FailureCatch caught(platform::OlderFailure::takenToo);
+  platform::FailureCatch caught(platform::OlderFailure::setAside);
   failed_ = false;
   failure_ = IoFailure{};
   layout_ = ListLayout{};
@@ -20,13 +20,13 @@ bool ListBlocks::open(const Text& path) {
 }
 
 bool ListBlocks::countRecords(std::uint64_t& records) {
-  platform::FailureCatch caught(platform::OlderFailure::takenToo);
+  platform::FailureCatch caught(platform::OlderFailure::setAside);
   records = file_.recordCount(OnError::lenient);
   return !caught.caught() || failed(caught);
 }
 
 bool ListBlocks::read(std::uint64_t first, char* into, std::size_t count, std::size_t& got) {
-  platform::FailureCatch caught(platform::OlderFailure::takenToo);
+  platform::FailureCatch caught(platform::OlderFailure::setAside);
   got = 0;
   if (!file_.seek(first, OnError::lenient) || !file_.readBlock(into, count, got, OnError::lenient))
     return failed(caught);
@@ -35,7 +35,7 @@ bool ListBlocks::read(std::uint64_t first, char* into, std::size_t count, std::s
 
 void ListBlocks::close() {
   // Nothing read is lost when a read-only handle fails to close.
-  platform::FailureCatch caught(platform::OlderFailure::takenToo);
+  platform::FailureCatch caught(platform::OlderFailure::setAside);
   if (file_.isOpen()) file_.close(OnError::lenient);
   caught.take();
 }
