@@ -126,8 +126,12 @@ class AreaBrowser {
     changeSignalled_ = false;
     if (!data::areaListChangedOnDisk()) return;
     const std::vector<data::AreaRecord> before = data::areasAsRead();
-    data::reopenAreaList();
-    platform::clearPendingIo();  // a list that cannot be read shows empty; the next command tells why
+    {
+      // A list that cannot be read shows empty; the next command tells why.
+      platform::FailureCatch shownEmpty(platform::OlderFailure::takenToo);
+      data::reopenAreaList();
+      shownEmpty.take();
+    }
     frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {

@@ -54,22 +54,27 @@ unsigned recordsInList() {
   return static_cast<unsigned>(data::areaListFile.recordCount(OnError::lenient));
 }
 
+// The work's failure in words, no longer pending.
+Text takeFailureWords(platform::FailureCatch& told) { return Text(platform::failureReason(told.take())); }
+
 // A list that could not be opened again after a rewrite: its failure stays
 // pending, so the next strict operation ends the run with its report.
-Text notReopened() { return "DIRS.DAT cannot be opened again: " + Text(platform::failureReason(platform::pendingIoFailure())) + "."; }
+Text notReopened(const platform::FailureCatch& told) {
+  return "DIRS.DAT cannot be opened again: " + Text(platform::failureReason(told.failure())) + ".";
+}
 
 // A rewrite that did not go through: the list is the old one.
-Text notChanged() {
-  if (!data::areaListFile.isOpen()) return notReopened();
-  return "Area list not changed: " + takeFailureWords() + ".";
+Text notChanged(platform::FailureCatch& told) {
+  if (!data::areaListFile.isOpen()) return notReopened(told);
+  return "Area list not changed: " + takeFailureWords(told) + ".";
 }
 
 // After a rewrite that went through: a step that failed without keeping the
 // list from being replaced (making the rename durable, closing the old
 // file) is told.
-Text afterRewrite(const Text& done) {
-  if (!data::areaListFile.isOpen()) return notReopened();
-  if (platform::ioPending()) return done + ", but: " + takeFailureWords() + ".";
+Text afterRewrite(const Text& done, platform::FailureCatch& told) {
+  if (!data::areaListFile.isOpen()) return notReopened(told);
+  if (told.caught()) return done + ", but: " + takeFailureWords(told) + ".";
   return {};
 }
 
@@ -91,8 +96,9 @@ unsigned areasNaming(const std::vector<data::AreaRecord>& areas, const Text& fil
 // had no area) in DIRS.DAT as it is now and lets `rewrite` replace the list
 // with the change made at its index there (refusing a list changed since
 // that reading).  When the board's software wrote the list meanwhile, it is
-// read and the area looked for again.  failed: the failure is pending.
-AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::function<bool(unsigned at)>& rewrite) {
+// read and the area looked for again.  failed: the failure is in `told`.
+AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::function<bool(unsigned at)>& rewrite,
+                     platform::FailureCatch& told) {
   for (int attempt = 1;; ++attempt) {
     std::vector<data::AreaRecord> now;
     if (!data::readAreasNow(now)) return AtArea::failed;
@@ -103,9 +109,9 @@ AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::
       at = *found;
     }
     if (rewrite(at)) return AtArea::rewritten;
-    if (platform::pendingIoFailure().code != dos::sharingViolation || attempt == kAttempts || !data::areaListFile.isOpen())
+    if (told.failure().code != dos::sharingViolation || attempt == kAttempts || !data::areaListFile.isOpen())
       return AtArea::failed;
-    platform::clearPendingIo();
+    told.take();
   }
 }
 
@@ -127,9 +133,7 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 
 Text takeFailureWords() {
   // Nothing pending: the failure left no number behind.
-  Text words = platform::ioPending() ? Text(platform::failureReason(platform::pendingIoFailure())) : Text(platform::failureReason(dos::ok));
-  platform::clearPendingIo();
-  return words;
+  return Text(platform::failureReason(platform::takePendingFailure()));
 }
 
 // A path is free only when nothing is there for sure: a file that only
@@ -162,9 +166,11 @@ Text unusedNewFileName(IoFailure* cannotTell) {
 
 AreaChange insertNewArea(unsigned after) {
   AreaChange change;
+  // What fails is told in change.problem; an older pending error stays.
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   const unsigned count = recordsInList();
-  if (count == 0 && platform::ioPending()) {
-    change.problem = "Cannot read the area list: " + takeFailureWords() + ".";
+  if (count == 0 && told.caught()) {
+    change.problem = "Cannot read the area list: " + takeFailureWords(told) + ".";
     return change;
   }
   // The first area of an empty list (or of one holding only a partial
@@ -174,7 +180,7 @@ AreaChange insertNewArea(unsigned after) {
 
   data::AreaRecord highlighted;
   if (after > 0 && !data::shownArea(after - 1, highlighted)) {
-    change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
+    change.problem = "Cannot read the highlighted area: " + takeFailureWords(told) + ".";
     return change;
   }
   IoFailure cannotTell;
@@ -198,17 +204,17 @@ AreaChange insertNewArea(unsigned after) {
   std::array<char, data::kFileRecordSize> header;
   data::encodeFileRecord(data::newAreaListHeader(), data::FileBytes(header.data(), recordSize));
   if (!createWhole(listPath, recordSize, header.data(), 1)) {
-    change.problem = "Cannot create " + fileName + ".DIR: " + takeFailureWords() + ".";
+    change.problem = "Cannot create " + fileName + ".DIR: " + takeFailureWords(told) + ".";
     return change;
   }
-  Text late = platform::ioPending() ? takeFailureWords() : Text();
+  Text late = told.caught() ? takeFailureWords(told) : Text();
   if (!createWhole(descPath, 1, nullptr, 0)) {
-    change.problem = "Cannot create " + fileName + ".EXT: " + takeFailureWords() + ".";
+    change.problem = "Cannot create " + fileName + ".EXT: " + takeFailureWords(told) + ".";
     platform::eraseFile(listPath, OnError::lenient);
-    platform::clearPendingIo();
+    told.take();
     return change;
   }
-  if (late.empty() && platform::ioPending()) late = takeFailureWords();
+  if (late.empty() && told.caught()) late = takeFailureWords(told);
 
   // The new area goes after the highlighted one wherever the board's
   // software moved it meanwhile (first on a list that had none).
@@ -222,24 +228,24 @@ AreaChange insertNewArea(unsigned after) {
           if (after == 0) out.write(fresh);
         },
         platform::ChangedTarget::refuse);
-  });
+  }, told);
   if (placed != AtArea::rewritten) {
     if (placed == AtArea::gone) {
       change.problem = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
       data::reopenAreaList();
     } else {
-      change.problem = notChanged();
+      change.problem = notChanged(told);
     }
     // The two files are empty and were made a moment ago: nobody else has
     // them.
-    const bool failurePending = platform::ioPending();
+    const bool failurePending = told.caught();
     platform::eraseFile(listPath, OnError::lenient);
     platform::eraseFile(descPath, OnError::lenient);
-    if (!failurePending) platform::clearPendingIo();
+    if (!failurePending) told.take();
     return change;
   }
   change.done = true;
-  change.problem = afterRewrite("Area added");
+  change.problem = afterRewrite("Area added", told);
   if (change.problem.empty() && !late.empty()) change.problem = "Area added, but: " + late + ".";
   return change;
 }
@@ -266,9 +272,11 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
   AreaChange change;
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
   // software may have added or dropped areas since.
+  // What fails is told in change.problem; an older pending error stays.
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   data::AreaRecord shown;
   if (number == 0 || !data::shownArea(data::AreaNumber::fromNumber(number).index(), shown)) {
-    change.problem = "Cannot read the highlighted area: " + takeFailureWords() + ".";
+    change.problem = "Cannot read the highlighted area: " + takeFailureWords(told) + ".";
     return change;
   }
   // The other areas with its files, as the operator saw the list.
@@ -287,19 +295,19 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
           }
         },
         {}, platform::ChangedTarget::refuse);
-  });
+  }, told);
   if (placed == AtArea::gone) {
     change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
     data::reopenAreaList();
-    platform::clearPendingIo();
+    told.take();
     return change;
   }
   if (placed == AtArea::failed) {
-    change.problem = notChanged();
+    change.problem = notChanged(told);
     return change;
   }
   change.done = true;
-  change.problem = afterRewrite("Area deleted");
+  change.problem = afterRewrite("Area deleted", told);
   if (!eraseFiles || !found || !data::areaListFile.isOpen()) return change;
   // The files go only when no area that the operator was not asked about
   // names them: the board's software may have added one meanwhile.
@@ -308,11 +316,10 @@ AreaChange removeArea(unsigned number, bool eraseFiles) {
   Text kept, words;
   for (const char* extension : {".DIR", ".EXT"}) {
     if (platform::eraseFile(areaFilePath(fileName, extension), OnError::lenient)) continue;
-    const DosError code = platform::pendingIoFailure().code;
-    Text why = takeFailureWords();
-    if (code == dos::fileNotFound || code == dos::pathNotFound) continue;  // nothing to erase
+    const IoFailure failure = told.take();
+    if (failure.code == dos::fileNotFound || failure.code == dos::pathNotFound) continue;  // nothing to erase
     kept += kept.empty() ? fileName + extension : "/" + Text(extension);
-    words = why;
+    words = platform::failureReason(failure);
   }
   if (!kept.empty()) change.problem = "Area deleted; " + kept + " not erased: " + words + ".";
   return change;

@@ -67,8 +67,9 @@ RenamePlan planRenames(const Text& oldName, const Text& newName) {
 Text undoRenames(const std::vector<Rename>& done, const Text& problem) {
   Text told = problem;
   for (auto step = done.rbegin(); step != done.rend(); ++step) {
+    platform::FailureCatch undoFailed(platform::OlderFailure::takenToo);  // told in the words
     if (!platform::renameFile(step->to, step->from, OnError::lenient)) {
-      platform::clearPendingIo();
+      undoFailed.take();
       told += " " + step->to.substr(step->to.find_last_of('\\') + 1) + " keeps its new name.";
     }
   }

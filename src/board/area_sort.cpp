@@ -8,6 +8,7 @@
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "data/file_list.h"
+#include "data/list_blocks.h"
 #include "platform/file_watch.h"
 
 namespace kav::board {
@@ -118,7 +119,7 @@ std::uint32_t gatherSorted(SortSession& session, const ListInMemory& memory) {
 // Reads the header and `entries` entries of `list` in one piece and offers
 // the engine a key for each.  When memory runs out nothing more is offered
 // and `putFailed` is set.
-void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, SortMode mode, ListInMemory& memory,
+void feedRecords(SortSession& session, data::ListBlocks& list, std::uint32_t entries, SortMode mode, ListInMemory& memory,
                  bool& putFailed) {
   const std::uint32_t writeBlockRecords = std::min(entries, kWriteBlockRecords);
   const std::size_t recordSize = list.recordSize();
@@ -131,8 +132,7 @@ void feedRecords(SortSession& session, DosFile& list, std::uint32_t entries, Sor
     return;
   }
   std::size_t got = 0;
-  list.seek(0, OnError::strict);
-  list.readBlock(block, std::size_t{entries} + 1, got, OnError::strict);
+  if (!list.read(0, block, std::size_t{entries} + 1, got)) ioFailed(OnError::strict, list.failure());
   if (got == 0) return;
   memory.records = block;
   memory.entries = static_cast<std::uint32_t>(got - 1);  // fewer only when the file shrank meanwhile
@@ -244,9 +244,9 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
   result.entries = shape.entries;
   if (result.entries < 2) return result;  // nothing can change
 
-  DosFile list;
-  data::ListLayout layout;
-  data::openListFile(list, listPath, OnError::strict, platform::OpenMode::readOnly, layout);
+  data::ListBlocks list;
+  if (!list.open(listPath)) ioFailed(OnError::strict, list.failure());
+  const data::ListLayout& layout = list.layout();
   if (!layout.writable || layout.recordSize != shape.layout.recordSize) {
     // Another program wrote the list in another shape meanwhile.
     result.listChanged = true;
@@ -259,11 +259,11 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
       [&](SortSession& session) { feedRecords(session, list, result.entries, mode, memory, result.putFailed); },
       KeyOrder{},
       [&](SortSession& session) {
-        list.close(OnError::lenient);
+        list.close();
         result.listChanged = !fetchRecords(session, memory, listPath);
       },
       allocator);
-  if (list.isOpen()) list.close(OnError::lenient);
+  list.close();
   if (result.sorted()) result.entries = memory.entries;
   return result;
 }

@@ -43,13 +43,13 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
       return;
     default: break;
   }
+  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the summary
   if (platform::eraseFile(path, OnError::lenient)) {
     ++summary.filesDeleted;
     return;
   }
   ++summary.deleteFailures;
-  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + platform::failureWords(platform::pendingIoFailure()) + ".");
-  platform::clearPendingIo();  // told in the summary
+  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + platform::failureWords(told.take()) + ".");
 }
 
 // What the interactive form does for each removed entry, once the list no

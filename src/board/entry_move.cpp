@@ -62,19 +62,6 @@ struct Moving {
   bool copied() const { return move->fileFound && move->copy == CopyResult::copied; }
 };
 
-// Failures the operator is told about through the summary are not left
-// pending to end the program later; an older pending error stays.
-class PendingGuard {
- public:
-  PendingGuard() : pendingBefore_(platform::ioPending()) {}
-  void settle() const {
-    if (!pendingBefore_) platform::clearPendingIo();
-  }
-
- private:
-  bool pendingBefore_;
-};
-
 enum class CopyStep { takesPart, staysHere, stop };
 
 // Whether the copy may go where it is to go: another file of that name in
@@ -240,7 +227,7 @@ std::vector<Moving> copyFiles(MoveSummary& summary, const MoveDirectories& direc
 
 // Step 2: the records join the destination list, in one rewrite.  False
 // when they could not; the copies are taken back then.
-bool appendToDestination(const std::vector<Moving>& moving, const Text& destinationList, const PendingGuard& pending) {
+bool appendToDestination(const std::vector<Moving>& moving, const Text& destinationList, platform::FailureCatch& told) {
   std::vector<FileRecord> records;
   for (const Moving& m : moving) records.push_back(m.record);
   IoFailure failure;
@@ -249,7 +236,7 @@ bool appendToDestination(const std::vector<Moving>& moving, const Text& destinat
   // neither that file nor the copy there.
   for (const Moving& m : moving)
     if (m.copied() && !m.overwrote) platform::eraseFile(m.move->destinationPath, OnError::lenient);
-  pending.settle();
+  told.take();
   if (!keptOthersVersion(failure)) ioFailed(OnError::strict, failure);
   for (const Moving& m : moving) m.move->outcome = MoveOutcome::destinationChanged;
   return false;
@@ -258,12 +245,13 @@ bool appendToDestination(const std::vector<Moving>& moving, const Text& destinat
 // Step 3: the descriptions, found through the source list as it stands,
 // in one rewrite of each description file.  An entry whose description
 // stays here stays listed here as well, and leaves `moving`.
-void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std::uint16_t destinationArea) {
+void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std::uint16_t destinationArea,
+                      platform::FailureCatch& told) {
   std::vector<std::uint32_t> entries;
   for (const Moving& m : moving) entries.push_back(m.move->entry);
   const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(sourceArea, entries, destinationArea);
   const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
-  const bool othersVersionKept = anyFailed && platform::ioPending() && keptOthersVersion(platform::pendingIoFailure());
+  const bool othersVersionKept = anyFailed && told.caught() && keptOthersVersion(told.failure());
   std::vector<Moving> described;
   for (std::size_t i = 0; i < moving.size(); ++i) {
     const Moving& m = moving[i];
@@ -274,7 +262,7 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
           continue;
         }
         // The entry stays listed in both areas, its description where it was.
-        ioFailed(OnError::strict, platform::ioPending() ? platform::pendingIoFailure()
+        ioFailed(OnError::strict, told.caught() ? told.failure()
                                               : IoFailure{dos::diskWriteError, "move",
                                                           data::extDescPath(destinationArea), ""});
         break;
@@ -286,7 +274,7 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
     }
     described.push_back(m);
   }
-  if (othersVersionKept) platform::clearPendingIo();
+  if (othersVersionKept) told.take();
   moving.swap(described);
 }
 
@@ -360,18 +348,20 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
   if (refuseUnreachable(summary, directories)) return summary;
   const Text destinationList = data::fileListPath(data::AreaNumber::fromNumber(destinationArea).index());
   const ListShape destination = inspectList(destinationList);
-  const PendingGuard pending;
+  // Failures the operator is told about through the summary are not left
+  // pending to end the program later; an older pending error stays.
+  platform::FailureCatch told(platform::OlderFailure::setAside);
   if (refuseReadOnly(summary, destinationList, destination)) return summary;
 
   std::vector<Moving> moving = copyFiles(summary, directories, destination.room(), progress, overwrite);
-  pending.settle();
+  told.take();
   if (moving.empty()) return summary;
-  if (!appendToDestination(moving, destinationList, pending)) return summary;
-  moveDescriptions(moving, sourceArea, destinationArea);
-  pending.settle();
+  if (!appendToDestination(moving, destinationList, told)) return summary;
+  moveDescriptions(moving, sourceArea, destinationArea, told);
+  told.take();
   if (!removeFromSource(summary, moving, sourceArea, tags)) return summary;
   eraseSourceFiles(moving);
-  pending.settle();
+  told.take();
   countMoved(summary, moving);
   return summary;
 }

@@ -28,9 +28,9 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
 
   // A failed copy is told to the operator, not left pending to end the
   // program at the next strict operation; an older pending error stays.
-  const bool pendingBefore = platform::ioPending();
+  platform::FailureCatch told(platform::OlderFailure::setAside);
   auto settle = [&](CopyResult result) {
-    if (!pendingBefore) platform::clearPendingIo();
+    told.take();
     return result;
   };
 
@@ -56,7 +56,7 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
 
   if (readFailed) {
     const IoFailure failure = source.firstFailure();
-    if (!pendingBefore) platform::clearPendingIo();
+    told.take();
     ioFailed(OnError::strict, failure);
   }
   // Only making the rename durable can fail once the file has its name.

@@ -10,6 +10,7 @@
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "data/file_list.h"
+#include "data/list_blocks.h"
 #include "data/file_record.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
@@ -81,16 +82,20 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, cha
   const Text path = data::fileListPath(data::AreaNumber::fromNumber(visit.area).index());
   if (!platform::fileExists(path)) return VisitEnd::nothing;
   // A list whose record size cannot be told is read as the file level
-  // shows it: reading changes nothing.
-  platform::DosFile list;
-  data::ListLayout layout;
-  data::openListFile(list, path, OnError::strict, platform::OpenMode::readOnly, layout);
-  const std::size_t recordSize = layout.recordSize;
+  // shows it: reading changes nothing.  A list that cannot be read ends
+  // the program with the run-time error report.
+  data::ListBlocks list;
+  auto readOrEnd = [&](bool done) {
+    if (!done) platform::ioFailed(OnError::strict, list.failure());
+  };
+  readOrEnd(list.open(path));
+  const std::size_t recordSize = list.recordSize();
   std::size_t got = 0;
-  list.readBlock(block, kBlockRecords, got, OnError::strict);
+  readOrEnd(list.read(0, block, kBlockRecords, got));
   if (got == 0) return VisitEnd::nothing;
   const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block, recordSize));
-  const std::uint64_t records = list.recordCount(OnError::strict);
+  std::uint64_t records = 0;
+  readOrEnd(list.countRecords(records));
   const std::uint32_t last =
       static_cast<std::uint32_t>(std::min<std::uint64_t>({visit.last, data::headerEntryCount(header), records - 1}));
   std::uint32_t entry = visit.first;
@@ -98,8 +103,7 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, cha
   while (entry <= last) {
     if (entry >= blockStart + got) {
       blockStart = entry / kBlockRecords * kBlockRecords;
-      list.seek(blockStart, OnError::strict);
-      list.readBlock(block, std::min<std::size_t>(last - blockStart + 1, kBlockRecords), got, OnError::strict);
+      readOrEnd(list.read(blockStart, block, std::min<std::size_t>(last - blockStart + 1, kBlockRecords), got));
       if (blockStart + got <= entry) break;
     }
     const std::uint32_t blockLast = std::min<std::uint32_t>(blockStart + static_cast<std::uint32_t>(got) - 1, last);

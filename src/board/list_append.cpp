@@ -71,7 +71,8 @@ bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, Do
 }
 
 bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
-  const bool pendingBefore = platform::ioPending();
+  // What fails is handed back in `failure`; an older pending error stays.
+  platform::FailureCatch told(platform::OlderFailure::setAside);
   bool replaced = false;
   // The new list is made from the old one as it is read here (or as the
   // caller read it): a change by the board's software before that reading is
@@ -85,8 +86,8 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
   DosFile oldList;
   data::ListLayout layout;
   const bool opened = data::openListFile(oldList, listPath, OnError::lenient, platform::OpenMode::readOnly, layout);
-  const IoFailure openFailure = oldList.hasFailed() ? oldList.firstFailure() : platform::ioPending() ? platform::pendingIoFailure() : IoFailure{};
-  if (!pendingBefore) platform::clearPendingIo();  // kept in openFailure
+  const IoFailure openFailure = oldList.hasFailed() ? oldList.firstFailure() : told.failure();
+  told.take();  // kept in openFailure
   if (!opened && openFailure.code != dos::fileNotFound) {
     failure = openFailure;
   } else if (opened && !layout.writable) {
@@ -108,7 +109,7 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
     else failure = {dos::diskWriteError, "rewrite", listPath, ""};
   }
   if (!notedBefore) platform::forgetFileState(listPath);
-  if (!pendingBefore) platform::clearPendingIo();
+  told.take();
   return replaced;
 }
 

@@ -18,8 +18,12 @@ ListFollowed followListOnDisk(TagTable& tags, std::uint32_t& current) {
   ListFollowed followed;
   if (!data::listChangedOnDisk()) return followed;
   const std::vector<data::FileRecord> before = data::entriesAsRead();
-  data::reopenFileList(OnError::lenient);
-  platform::clearPendingIo();  // a list that cannot be read shows as empty; the next command tells why
+  {
+    // A list that cannot be read shows as empty; the next command tells why.
+    platform::FailureCatch shownEmpty(platform::OlderFailure::takenToo);
+    data::reopenFileList(OnError::lenient);
+    shownEmpty.take();
+  }
   followed.changed = true;
   followed.tagsLost = followChangedList(tags, before, current);
   return followed;

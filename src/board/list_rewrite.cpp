@@ -160,8 +160,9 @@ bool writeAll(platform::DosFile& scratch, const std::vector<char>& bytes) {
 
 std::uint32_t entriesInFile() {
   if (!data::currentListFile.isOpen()) return 0;
-  std::uint64_t records = data::currentListFile.recordCount(OnError::lenient);
-  if (data::currentListFile.hasFailed()) platform::clearPendingIo();
+  platform::FailureCatch unmeasured(platform::OlderFailure::takenToo);  // a list that cannot be measured holds no entry
+  const std::uint64_t records = data::currentListFile.recordCount(OnError::lenient);
+  if (data::currentListFile.hasFailed()) unmeasured.take();
   return records == 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
 }
 
@@ -169,12 +170,13 @@ std::uint32_t reachableEntries() { return std::min<std::uint32_t>(data::entryCou
 
 RewriteResult rewriteCurrentList(const ListEdit& edit) {
   RewriteResult result;
+  // The caller reports the failure in words; left pending it would end
+  // the program at the next strict file operation.
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   auto finish = [&](RewriteStatus status, IoFailure failure = {}) {
     result.status = status;
     result.failure = std::move(failure);
-    // The caller reports the failure in words; left pending it would end
-    // the program at the next strict file operation.
-    if (status != RewriteStatus::rewritten) platform::clearPendingIo();
+    if (status != RewriteStatus::rewritten) told.take();
     return std::move(result);  // the last use
   };
 
@@ -212,7 +214,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     result.removed.clear();
     // The board wrote the list meanwhile: start again from what it holds.
     if (replaced.failure.code == dos::sharingViolation && attempt < kAttempts) {
-      platform::clearPendingIo();
+      told.take();
       continue;
     }
     data::reopenFileList(OnError::lenient);

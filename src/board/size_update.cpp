@@ -41,10 +41,10 @@ SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
       update.failure = why;
       return update;
   }
+  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the result; the record stays as it was
   if (!platform::measureFile(path, update.length, OnError::lenient)) {
     update.outcome = SizeOutcome::cannotMeasure;
-    update.failure = platform::pendingIoFailure();
-    platform::clearPendingIo();  // told in the result; the record stays as it was
+    update.failure = told.take();
     return update;
   }
   if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {

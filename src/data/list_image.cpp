@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_file.h"
+#include "data/list_blocks.h"
 #include "platform/file_watch.h"
 
 namespace kav::data {
@@ -25,29 +25,28 @@ bool readListImage(const Text& dosPath, ListImage& image, IoFailure& failure) {
 bool readListBytes(const Text& dosPath, ListImage& image, IoFailure& failure) {
   image = ListImage{};
   platform::noteFileState(dosPath);
-  platform::DosFile file;
+  ListBlocks file;
   auto fail = [&] {
-    failure = file.firstFailure();
-    platform::clearPendingIo();  // the caller tells it
+    failure = file.failure();  // the caller tells it
     return false;
   };
-  if (!openListFile(file, dosPath, OnError::lenient, platform::OpenMode::readOnly, image.layout)) return fail();
+  if (!file.open(dosPath)) return fail();
+  image.layout = file.layout();
   const std::size_t size = image.recordSize();
-  if (!file.seek(0, OnError::lenient)) return fail();
   // Room for the whole file at once: a list grown block by block would be
   // copied over and over.
-  const std::uint64_t records = file.recordCount(OnError::lenient);
-  if (file.hasFailed()) return fail();
+  std::uint64_t records = 0;
+  if (!file.countRecords(records)) return fail();
   image.bytes.reserve(static_cast<std::size_t>(records + kBlockRecords) * size);
-  for (;;) {
+  for (std::uint64_t first = 0;; first += kBlockRecords) {
     const std::size_t at = image.bytes.size();
     image.bytes.resize(at + kBlockRecords * size);
     std::size_t got = 0;
-    if (!file.readBlock(image.bytes.data() + at, kBlockRecords, got, OnError::lenient)) return fail();
+    if (!file.read(first, image.bytes.data() + at, kBlockRecords, got)) return fail();
     image.bytes.resize(at + got * size);
     if (got < kBlockRecords) break;
   }
-  file.close(OnError::lenient);
+  file.close();
   return true;
 }
 

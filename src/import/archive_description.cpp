@@ -236,9 +236,11 @@ const char* importWorkDirectory() {
 bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescription& found) {
   const Text path = Text(importWorkDirectory()) + "\\" + name;
   if (!platform::fileExists(path)) return false;
+  // A member that cannot be read gives what could be read of it.
+  platform::FailureCatch unread(platform::OlderFailure::takenToo);
   platform::DosFile file;
   if (!file.reset(path, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    platform::clearPendingIo();
+    unread.take();
     return false;
   }
   const std::uint64_t size = file.recordCount(OnError::lenient);
@@ -248,7 +250,7 @@ bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescrip
   found.raw.resize(got);
   found.rawCut = size > kMemberReadLimit;
   file.close(OnError::lenient);
-  platform::clearPendingIo();
+  unread.take();
   found.source = kind;
   found.unpacked = true;
   return true;

@@ -53,10 +53,8 @@ DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
 
 Text areaWords(unsigned areaIndex) { return data::areaTitle(areaIndex); }
 
-Text pendingWords() {
-  const Text words = platform::ioPending() ? platform::failureWords(platform::pendingIoFailure()) : Text("the file could not be written");
-  platform::clearPendingIo();
-  return words;
+Text takenWords(platform::FailureCatch& told) {
+  return told.caught() ? platform::failureWords(told.take()) : Text("the file could not be written");
 }
 
 void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescription& a) {
@@ -123,13 +121,15 @@ Text uploadDateText(int year, int month, int day) {
 ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const ImportProgressFn& progress) {
   ImportReport report;
   report.areaIndex = areaIndex;
+  // What fails is told in the report, not left pending.
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   auto tell = [&](ImportProgress p) {
     if (progress) progress(p);
   };
   auto fail = [&](ImportStatus status, Text words) {
     report.status = status;
     report.failure = std::move(words);
-    platform::clearPendingIo();
+    told.take();
     return report;
   };
   data::AreaRecord area;
@@ -292,7 +292,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   const Text extPath = data::extDescPath(data::AreaNumber::fromIndex(areaIndex).number());
   if (!writeDescriptions(extPath, report.imported))
     return fail(ImportStatus::extNotWritten,
-                "The descriptions could not be written to " + extPath + ": " + pendingWords() + "; nothing was imported.");
+                "The descriptions could not be written to " + extPath + ": " + takenWords(told) + "; nothing was imported.");
 
   std::vector<FileRecord> entries;
   entries.reserve(report.imported.size());
@@ -304,7 +304,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   if (!written)
     return fail(ImportStatus::listNotWritten,
                 "The list " + listPath + " was not changed: " + failureWords(failure) + ".");
-  platform::clearPendingIo();
+  told.take();
   report.status = ImportStatus::done;
   return report;
 }

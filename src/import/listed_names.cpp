@@ -6,7 +6,7 @@
 #include "data/area_list.h"
 #include "data/ext_entry.h"
 #include "data/file_list.h"
-#include "data/list_layout.h"
+#include "data/list_blocks.h"
 #include "platform/dos_file.h"
 
 namespace kav::importjob {
@@ -27,15 +27,19 @@ bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
     case platform::FilePresence::there: break;
     default: return false;
   }
-  platform::DosFile list;
-  bool ok = data::openListFile(list, listPath, OnError::lenient, platform::OpenMode::readOnly, layout);
+  // What fails is told by the result.
+  platform::FailureCatch unread(platform::OlderFailure::takenToo);
+  data::ListBlocks list;
+  bool ok = list.open(listPath);
+  layout = list.layout();
   const std::size_t recordSize = layout.recordSize;
   std::vector<char> block(kBlockRecords * recordSize);
   std::uint64_t entries = 0, done = 0;
   if (ok) {
-    const std::uint64_t records = list.recordCount(OnError::lenient);
+    std::uint64_t records = 0;
     std::size_t got = 0;
-    if (records > 0 && list.readBlock(block.data(), 1, got, OnError::lenient) && got == 1) {
+    ok = list.countRecords(records);
+    if (ok && records > 0 && list.read(0, block.data(), 1, got) && got == 1) {
       const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), recordSize));
       entries = std::min<std::uint64_t>(data::headerEntryCount(header), records - 1);
     }
@@ -43,14 +47,14 @@ bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
   while (ok && done < entries) {
     std::size_t got = 0;
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(entries - done, kBlockRecords));
-    if (!list.readBlock(block.data(), want, got, OnError::lenient) || got == 0) break;
+    if (!list.read(1 + done, block.data(), want, got) || got == 0) break;
     for (std::size_t i = 0; i < got; ++i)
       each(data::decodeFileRecord(data::ConstFileBytes(block.data() + i * recordSize, recordSize)));
     done += got;
   }
   ok = ok && !list.hasFailed();
-  list.close(OnError::lenient);
-  platform::clearPendingIo();
+  list.close();
+  unread.take();
   return ok;
 }
 

@@ -8,7 +8,7 @@
 #include "data/ext_desc.h"
 #include "data/ext_file.h"
 #include "data/file_list.h"
-#include "data/list_layout.h"
+#include "data/list_blocks.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -20,8 +20,8 @@ namespace {
 // Records read from a list at a time.
 constexpr std::size_t kRecordsAtOnce = 512;
 
-Text cannotRead(const Text& what, const platform::DosFile& file) {
-  return what + " cannot be read to its end: " + failureWords(file.firstFailure());
+Text cannotRead(const Text& what, const IoFailure& failure) {
+  return what + " cannot be read to its end: " + failureWords(failure);
 }
 
 }  // namespace
@@ -35,18 +35,21 @@ struct AreaScanReader {
 
 void AreaScanReader::readList(AreaScan& scan) {
   if (!platform::fileExists(scan.listPath)) return;
-  platform::DosFile list;
-  if (!data::openListFile(list, scan.listPath, OnError::lenient, platform::OpenMode::readOnly, scan.layout)) {
-    scan.readProblems.push_back(cannotRead("the list", list));
+  data::ListBlocks list;
+  const bool opened = list.open(scan.listPath);
+  scan.layout = list.layout();
+  if (!opened) {
+    scan.readProblems.push_back(cannotRead("the list", list.failure()));
     return;
   }
   const std::size_t recordSize = scan.layout.recordSize;
   if (!scan.layout.writable) scan.readProblems.push_back("the list's record size cannot be told: " + scan.layout.why);
-  const std::uint64_t records = list.recordCount(OnError::lenient);
+  std::uint64_t records = 0;
+  list.countRecords(records);
   std::vector<char> block(kRecordsAtOnce * recordSize);
   std::size_t got = 0;
-  if (records == 0 || !list.readBlock(block.data(), 1, got, OnError::lenient) || got != 1) {
-    if (list.hasFailed()) scan.readProblems.push_back(cannotRead("the list", list));
+  if (list.hasFailed() || records == 0 || !list.read(0, block.data(), 1, got) || got != 1) {
+    if (list.hasFailed()) scan.readProblems.push_back(cannotRead("the list", list.failure()));
     return;
   }
   const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), recordSize));
@@ -60,8 +63,8 @@ void AreaScanReader::readList(AreaScan& scan) {
   auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.entryKeyAt(position); };
   while (scan.entries.size() < reachable) {
     const std::size_t wanted = std::min<std::size_t>(kRecordsAtOnce, reachable - scan.entries.size());
-    if (!list.readBlock(block.data(), wanted, got, OnError::lenient) || got == 0) {
-      scan.readProblems.push_back(cannotRead("the list", list));
+    if (!list.read(1 + scan.entries.size(), block.data(), wanted, got) || got == 0) {
+      scan.readProblems.push_back(cannotRead("the list", list.failure()));
       return;
     }
     for (std::size_t i = 0; i < got; ++i) {
@@ -80,7 +83,7 @@ void AreaScanReader::readDescriptions(AreaScan& scan) {
   if (!platform::fileExists(scan.extPath)) return;
   platform::DosFile ext;
   if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    scan.readProblems.push_back(cannotRead("the .EXT file", ext));
+    scan.readProblems.push_back(cannotRead("the .EXT file", ext.firstFailure()));
     return;
   }
   scan.extFound = true;
@@ -90,7 +93,7 @@ void AreaScanReader::readDescriptions(AreaScan& scan) {
     scan.descriptions.push_back(
         ScannedDescription{data::nameKey(entry.name), data::fieldText(entry.name), entry.length, reader.entryOffset()});
   }
-  if (reader.failed()) scan.readProblems.push_back(cannotRead("the .EXT file", ext));
+  if (reader.failed()) scan.readProblems.push_back(cannotRead("the .EXT file", ext.firstFailure()));
   scan.descriptionKeys_.reset(scan.descriptions.size());
   auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.descriptionKeyAt(position); };
   for (std::size_t i = 0; i < scan.descriptions.size(); ++i)
@@ -147,11 +150,9 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   if (info.kind != platform::FileKind::directory)
     return Reach{ReachKind::notADirectory, dosDirectory + " is not a directory"};
   std::vector<Text> listed;
-  if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient)) {
-    const IoFailure failure = platform::pendingIoFailure();
-    platform::clearPendingIo();
-    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(failure)};
-  }
+  platform::FailureCatch caught(platform::OlderFailure::takenToo);
+  if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient))
+    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(caught.take())};
   return Reach{};
 }
 
@@ -179,6 +180,8 @@ AreaScan scanArea(unsigned index, ScanParts parts) {
 }
 
 void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
+  // What fails is told in readProblems and reach, not left pending.
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   scan.clear();
   scan.index = index;
   data::readArea(index, scan.area, OnError::lenient);
@@ -189,7 +192,7 @@ void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
   AreaScanReader::readList(scan);
   AreaScanReader::readDescriptions(scan);
   if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);
-  platform::clearPendingIo();  // told in readProblems and reach
+  told.take();
 }
 
 }  // namespace kav::jobs

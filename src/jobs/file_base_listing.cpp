@@ -24,9 +24,11 @@ constexpr std::size_t kDescriptionColumn = 12 + 1 + 9 + 1 + 8 + 1;
 std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan) {
   std::unordered_map<Text, Text> texts;
   if (scan.descriptions.empty()) return texts;
+  // A description that cannot be read is listed without its text.
+  platform::FailureCatch unread(platform::OlderFailure::takenToo);
   platform::DosFile ext;
   if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    platform::clearPendingIo();
+    unread.take();
     return texts;
   }
   for (const ScannedEntry& entry : scan.entries) {
@@ -42,7 +44,7 @@ std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan) {
       text.clear();
     texts.emplace(entry.key, std::move(text));
   }
-  platform::clearPendingIo();
+  unread.take();
   return texts;
 }
 

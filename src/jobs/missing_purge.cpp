@@ -30,13 +30,14 @@ void purgeDescriptions(const AreaScan& scan, const std::unordered_set<Text>& dro
     if (dropped.count(data::nameKey(old.name))) return std::nullopt;
     return old;
   };
+  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
   if (data::rewriteExtFile(scan.extPath, plan)) {
     purge.descriptions = going;
   } else {
     purge.descriptionsKept = true;
-    purge.why = "the descriptions stay in the .EXT file: " + platform::failureWords(platform::pendingIoFailure());
+    purge.why = "the descriptions stay in the .EXT file: " + platform::failureWords(told.failure());
   }
-  platform::clearPendingIo();  // told in the report
+  told.take();
 }
 
 // Readings of the list a write by the board's software may make the purge
@@ -101,8 +102,9 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   if (edit.removals.empty()) return done(PurgeOutcome::nothingMissing);
   for (const Text& key : kept) dropped.erase(key);
   if (!dryRun) {
+    platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
     const board::RewriteResult result = board::rewriteCurrentList(edit);
-    platform::clearPendingIo();  // told in the report
+    told.take();
     if (!result.changedList()) {
       purge.entries.clear();
       return done(PurgeOutcome::failed, "the list stays as it was: " + board::describe(result));

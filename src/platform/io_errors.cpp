@@ -63,6 +63,32 @@ const IoFailure& pendingIoFailure() { return errorState().failure; }
 
 void clearPendingIo() { errorState() = ErrorState{}; }
 
+FailureCatch::FailureCatch(OlderFailure older) : olderPending_(false) {
+  if (older == OlderFailure::takenToo || !errorState().pending) return;
+  olderPending_ = true;
+  older_ = errorState().failure;
+  clearPendingIo();
+}
+
+FailureCatch::~FailureCatch() {
+  if (!olderPending_) return;
+  ErrorState& state = errorState();
+  state.pending = true;
+  state.failure = std::move(older_);
+}
+
+bool FailureCatch::caught() const { return errorState().pending; }
+
+IoFailure FailureCatch::failure() const { return caught() ? errorState().failure : IoFailure{}; }
+
+IoFailure takePendingFailure() {
+  IoFailure taken = ioPending() ? errorState().failure : IoFailure{};
+  clearPendingIo();
+  return taken;
+}
+
+IoFailure FailureCatch::take() { return takePendingFailure(); }
+
 void reportPendingIo() {
   if (!errorState().pending) return;
   IoFailure failure = errorState().failure;

@@ -50,7 +50,39 @@ void ioFailed(OnError mode, const IoFailure& failure);
 bool ioPending();
 const IoFailure& pendingIoFailure();
 void clearPendingIo();  // what a file-existence test does
+// The pending failure (none: one with no DOS number), no longer pending:
+// for a caller that tells it instead.
+IoFailure takePendingFailure();
+// Lenient file work whose failure comes back to the work as a value;
+// take() hands it over (and so it is no longer pending).  Within the catch
+// the pending model holds as anywhere (a strict call reports what the work
+// left pending; a file-existence test discards it).  A failure pending from
+// before the catch is either
+//   setAside: kept out of the work's way and pending again when the catch
+//             ends (before anything the work left untaken), or
+//   takenToo: treated as the work's own, the first one take() hands over
+//             (for work that discards whatever is pending when it is done).
+//
+//   platform::FailureCatch caught(platform::OlderFailure::setAside);
+//   if (!platform::eraseFile(path, OnError::lenient)) tell(failureWords(caught.take()));
+enum class OlderFailure { setAside, takenToo };
 
+class FailureCatch {
+ public:
+  explicit FailureCatch(OlderFailure older);
+  ~FailureCatch();
+  FailureCatch(const FailureCatch&) = delete;
+  FailureCatch& operator=(const FailureCatch&) = delete;
+
+  // Whether the work left a failure pending, and which (none: no DOS number).
+  bool caught() const;
+  IoFailure failure() const;
+  IoFailure take();
+
+ private:
+  bool olderPending_;
+  IoFailure older_;
+};
 // Called at the start of every strict operation: a pending failure is
 // reported now and ends the program.
 void reportPendingIo();

@@ -42,6 +42,39 @@ TEST_F(IoErrorsTest, ExistenceTestDiscardsThePendingFailure) {
   EXPECT_TRUE(file.isOpen());
 }
 
+TEST_F(IoErrorsTest, ACatchTakesTheWorksFailureAndSetsAnOlderPendingOneAside) {
+  DosFile older;
+  EXPECT_FALSE(older.reset("OLDER.DIR", 146, OnError::lenient));
+  {
+    FailureCatch outer(OlderFailure::setAside);
+    {
+      FailureCatch inner(OlderFailure::setAside);
+      EXPECT_FALSE(eraseFile("NONE.DIR", OnError::lenient));
+      EXPECT_FALSE(eraseFile("OTHER.DIR", OnError::lenient));  // the first one is kept
+      EXPECT_EQ(inner.take().path, "NONE.DIR");
+      EXPECT_FALSE(inner.caught());
+    }
+    EXPECT_FALSE(outer.caught());
+    EXPECT_FALSE(eraseFile("UNTAKEN.DIR", OnError::lenient));
+    EXPECT_EQ(outer.failure().path, "UNTAKEN.DIR");
+  }
+  ASSERT_TRUE(ioPending());  // the older failure comes first again
+  EXPECT_EQ(pendingIoFailure().path, "OLDER.DIR");
+
+  {
+    FailureCatch everything(OlderFailure::takenToo);
+    EXPECT_FALSE(eraseFile("MINE.DIR", OnError::lenient));
+    EXPECT_EQ(everything.take().path, "OLDER.DIR");  // the first failure, whoever's
+  }
+  EXPECT_FALSE(ioPending());
+
+  FailureCatch caught(OlderFailure::setAside);
+  EXPECT_FALSE(eraseFile("GONE.DIR", OnError::lenient));
+  EXPECT_FALSE(fileExists("GONE.DIR"));  // discards the work's failure, as anywhere
+  EXPECT_FALSE(caught.caught());
+  EXPECT_EQ(caught.take().code, dos::ok);
+}
+
 TEST_F(IoErrorsTest, StrictFailureEndsTheProgramWithItsNumber) {
   const struct {
     const char* path;

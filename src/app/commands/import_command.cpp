@@ -27,8 +27,9 @@ struct ImportCommandOptions : WritingJobOptions {
 // missing or short one gives the defaults, as the screens take it.
 settings::Settings boardSettings() {
   settings::Settings settings = settings::defaultSettings();
+  platform::FailureCatch unreadable(platform::OlderFailure::takenToo);
   if (settings::loadSettingsFile(settings).state == settings::SettingsFileState::unreadable) settings = settings::defaultSettings();
-  platform::clearPendingIo();
+  unreadable.take();
   return settings;
 }
 
