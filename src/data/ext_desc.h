@@ -38,6 +38,10 @@
 
 namespace kav::data {
 
+// What an edit of an entry's description did to the .EXT file: the record
+// editor's save sets or clears the entry's flag by it.
+enum class ExtEditStatus : std::uint16_t { nothing = 0, written = 1, removed = 2 };
+
 inline constexpr std::size_t kDescTextSize = 10240;
 
 // The shared description state, one for the whole program.  Each lookup

@@ -110,7 +110,7 @@ std::optional<std::string> runEditor(const DescriptionWindow& window, std::strin
   return std::string(editedText(buffer));
 }
 
-ExtEditStatus editExisting(unsigned area, std::uint32_t record) {
+data::ExtEditStatus editExisting(unsigned area, std::uint32_t record) {
   const std::string_view found = data::descState.foundText();
   DescriptionWindow window;
   // The description is there: the flag says so, whatever follows.
@@ -118,37 +118,37 @@ ExtEditStatus editExisting(unsigned area, std::uint32_t record) {
   if (auto reason = readOnlyReason(data::descState.foundLength, found)) {
     window.writeBottomLine(*reason);
     viewText(window.textArea(), found, kTextAttr, kControlAttr);
-    return ExtEditStatus::nothing;
+    return data::ExtEditStatus::nothing;
   }
   const std::optional<std::string> edited = runEditor(window, found);
-  if (!edited) return ExtEditStatus::nothing;
+  if (!edited) return data::ExtEditStatus::nothing;
   if (edited->empty()) {
     const data::ExtDescResult r = data::removeExtDesc(area, record);
     tellUnstored(r);
-    return r == data::ExtDescResult::done ? ExtEditStatus::removed : ExtEditStatus::nothing;
+    return r == data::ExtDescResult::done ? data::ExtEditStatus::removed : data::ExtEditStatus::nothing;
   }
   const data::ExtDescResult r = data::replaceExtDesc(area, record, *edited);
   tellUnstored(r);
-  return r == data::ExtDescResult::done ? ExtEditStatus::written : ExtEditStatus::nothing;
+  return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
 
-ExtEditStatus writeNew(unsigned area, std::uint32_t record) {
+data::ExtEditStatus writeNew(unsigned area, std::uint32_t record) {
   DescriptionWindow window;
   const std::optional<std::string> edited = runEditor(window, {});
-  if (!edited || edited->empty()) return ExtEditStatus::nothing;
+  if (!edited || edited->empty()) return data::ExtEditStatus::nothing;
   const data::ExtDescResult r = data::appendExtDesc(area, record, *edited);
   if (r == data::ExtDescResult::done) data::setExtFlag(record, true);
   tellUnstored(r);
-  return r == data::ExtDescResult::done ? ExtEditStatus::written : ExtEditStatus::nothing;
+  return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
 
 }  // namespace
 
-ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry) {
+data::ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry) {
   kit::memoKeys().unbind(platform::key::pgDn);
   // The .EXT operations take the area's number.
   const unsigned number = area.number();
-  ExtEditStatus status = ExtEditStatus::nothing;
+  data::ExtEditStatus status = data::ExtEditStatus::nothing;
   if (data::findExtDesc(number, entry)) {
     status = editExisting(number, entry);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {

@@ -18,16 +18,13 @@
 #include <cstdint>
 
 #include "data/area_number.h"
+#include "data/ext_desc.h"
 
 namespace kav::extdesc {
-
-// What the editor did to the .EXT file: the record editor's save sets or
-// clears the entry's flag by it.
-enum class ExtEditStatus : std::uint16_t { nothing = 0, written = 1, removed = 2 };
 
 // Edits the extended description of entry `entry` of the current list, the
 // list of area `area`, and stores it in the area's .EXT file; says what it
 // stored.
-ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry);
+data::ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry);
 
 }  // namespace kav::extdesc

@@ -1,10 +1,10 @@
 #include "files/file_record_editor.h"
 
+#include "board/file_record_save.h"
 #include "board/record_fields.h"
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/file_panel.h"
-#include "files/file_record_save.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -17,8 +17,8 @@ namespace kav::files {
 
 namespace {
 
-using F = FileEditField;
-using extdesc::ExtEditStatus;
+using F = board::FileEditField;
+using data::ExtEditStatus;
 
 // Alt-B, an extra exit command of the entry screen.
 constexpr int kToggleBeepCommand = 1;
@@ -31,7 +31,7 @@ struct FieldSpec {
   int helpIndex;
 };
 
-constexpr FieldSpec kFields[kFileEditFieldCount] = {
+constexpr FieldSpec kFields[board::kFileEditFieldCount] = {
     {F::name, "!!!!!!!!!!!!", kit::FieldKind::text, 0, 0, 1},
     {F::upBy, "", kit::FieldKind::text, 0, 0, 2},
     {F::description, "", kit::FieldKind::text, 0, 0, 3},
@@ -54,7 +54,7 @@ const FileInfoField& panelPlace(F field) {
 }
 
 int fieldWidth(F field) {
-  return field == F::description ? static_cast<int>(kDescriptionFieldWidth) : panelPlace(field).valueWidth;
+  return field == F::description ? static_cast<int>(board::kDescriptionFieldWidth) : panelPlace(field).valueWidth;
 }
 
 int number(F field) { return static_cast<int>(field); }
@@ -80,13 +80,13 @@ void addFields(kit::EntryScreen& form) {
   form.field(number(F::name)).validate = checkName;
 }
 
-void load(kit::EntryScreen& form, const FileEditValues& values) {
-  for (int i = 1; i <= kFileValueFieldCount; ++i) form.setText(i, values[static_cast<F>(i)]);
+void load(kit::EntryScreen& form, const board::FileEditValues& values) {
+  for (int i = 1; i <= board::kFileValueFieldCount; ++i) form.setText(i, values[static_cast<F>(i)]);
 }
 
-FileEditValues valuesIn(const kit::EntryScreen& form) {
-  FileEditValues values;
-  for (int i = 1; i <= kFileValueFieldCount; ++i) values[static_cast<F>(i)] = form.text(i);
+board::FileEditValues valuesIn(const kit::EntryScreen& form) {
+  board::FileEditValues values;
+  for (int i = 1; i <= board::kFileValueFieldCount; ++i) values[static_cast<F>(i)] = form.text(i);
   return values;
 }
 
@@ -132,8 +132,8 @@ void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t 
   form.options().showError = [](int, const Text& message) { frame::showError(message); };
   form.keys().bind(platform::altKey('B'), kToggleBeepCommand);
   addFields(form);
-  load(form, fileEditValuesOf(record));
-  FileEditValues start = valuesIn(form);
+  load(form, board::fileEditValuesOf(record));
+  board::FileEditValues start = valuesIn(form);
   panel.bringToTop();
 
   int field = run.lastFileEditField;
@@ -150,8 +150,8 @@ void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t 
         continue;
       }
     }
-    const FileEditValues edited = valuesIn(form);
-    const FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extStored);
+    const board::FileEditValues edited = valuesIn(form);
+    const board::FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extStored);
     if (saved.done) start = edited;
     if (!saved.problem.empty()) frame::showError(saved.problem);
     if (!saved.done) {

@@ -69,7 +69,7 @@ TEST_F(ExtDescEditorTest, LeavingAnUnchangedDescriptionWritesNothingButSetsTheFl
   ASSERT_TRUE(editDescription());
   EXPECT_EQ(extOnDisk(), ext);
   EXPECT_EQ(maskOnDisk(1), 0x8004);
-  EXPECT_EQ(described, ExtEditStatus::nothing);
+  EXPECT_EQ(described, data::ExtEditStatus::nothing);
   EXPECT_NE(cell(7, 16).ch, 0xC9);  // the window is gone
 }
 
@@ -83,7 +83,7 @@ TEST_F(ExtDescEditorTest, AChangedDescriptionMovesToTheFrontOfTheFile) {
   EXPECT_EQ(extOnDisk(),
             extEntryBytes("file.zip", "New Old") + extEntryBytes("A.ZIP", "a") + extEntryBytes("B.ZIP", "b"));
   EXPECT_EQ(maskOnDisk(1), 0x8000);
-  EXPECT_EQ(described, ExtEditStatus::written);
+  EXPECT_EQ(described, data::ExtEditStatus::written);
 }
 
 TEST_F(ExtDescEditorTest, DeletingAllTheTextRemovesTheDescriptionAndClearsTheFlag) {
@@ -93,7 +93,7 @@ TEST_F(ExtDescEditorTest, DeletingAllTheTextRemovesTheDescriptionAndClearsTheFla
   ASSERT_TRUE(editDescription());
   EXPECT_EQ(extOnDisk(), extEntryBytes("B.ZIP", "b"));
   EXPECT_EQ(maskOnDisk(1), 0x0001);
-  EXPECT_EQ(described, ExtEditStatus::removed);
+  EXPECT_EQ(described, data::ExtEditStatus::removed);
 }
 
 TEST_F(ExtDescEditorTest, F1EndsTheEditorAndAChangedTextIsStored) {
@@ -142,14 +142,14 @@ TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
     if (c.stored) {
       EXPECT_EQ(extOnDisk(), c.extFile ? other + created : created);
       EXPECT_EQ(maskOnDisk(1), 0x8002);
-      EXPECT_EQ(described, ExtEditStatus::written);
+      EXPECT_EQ(described, data::ExtEditStatus::written);
     } else {
       EXPECT_EQ(extThere(), c.extFile);
       if (c.extFile) {
         EXPECT_EQ(extOnDisk(), other);
       }
       EXPECT_EQ(maskOnDisk(1), 0x0002);
-      EXPECT_EQ(described, ExtEditStatus::nothing);
+      EXPECT_EQ(described, data::ExtEditStatus::nothing);
     }
   }
 }
@@ -232,7 +232,7 @@ TEST_F(ExtDescEditorTest, ADescriptionTheEditorCannotHoldIsShownReadOnlyAndKept)
     }
     EXPECT_EQ(extOnDisk(), ext);
     EXPECT_EQ(maskOnDisk(1), 0x8000);
-    EXPECT_EQ(described, ExtEditStatus::nothing);
+    EXPECT_EQ(described, data::ExtEditStatus::nothing);
   }
 }
 
@@ -250,7 +250,7 @@ TEST_F(ExtDescEditorTest, AChangeThatCannotBeStoredIsToldAndTheFileStaysAsItWas)
     ASSERT_TRUE(editDescription());
     EXPECT_EQ(messageBeforeKey(keysTaken() - 1), "Extended description not stored: disk write error.");
     EXPECT_EQ(extOnDisk(), ext);
-    EXPECT_EQ(described, ExtEditStatus::nothing);
+    EXPECT_EQ(described, data::ExtEditStatus::nothing);
     EXPECT_EQ(maskOnDisk(1), existing ? 0x8000 : 0);
     EXPECT_FALSE(platform::ioPending());  // told, so the run goes on
   }

@@ -20,7 +20,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   data::closeFileList();
   data::closeAreaList();
   context.lastFileEditField = 0;
-  described = extdesc::ExtEditStatus::nothing;
+  described = data::ExtEditStatus::nothing;
   writeAreaRecords({textsOnlyAreaBytes("Uploads", "UP", areaPath)});
   std::filesystem::remove_all(hostPath("../FILES/UP"));
   std::filesystem::remove(hostPath("DATA/UP.EXT"));
@@ -50,7 +50,7 @@ bool EditorBoard::edit(std::uint32_t entry) {
 }
 
 bool EditorBoard::editDescription() {
-  described = extdesc::ExtEditStatus::nothing;
+  described = data::ExtEditStatus::nothing;
   return runs([this] { described = extdesc::editExtDesc(data::AreaNumber::fromIndex(0), context.browse.filePos(1)); });
 }
 

@@ -43,7 +43,7 @@ class EditorBoard : public testing::ScreenFixture {
   // stored is kept in `described`.
   bool edit(std::uint32_t entry);
   bool editDescription();
-  extdesc::ExtEditStatus described = extdesc::ExtEditStatus::nothing;
+  data::ExtEditStatus described = data::ExtEditStatus::nothing;
   // The run's state the editors and the browser work on.
   frame::RunContext context;
   // Runs the file browser on the area, from the highlighted entry.

@@ -1,5 +1,5 @@
-#include "write_operations.h"
 #include "support/board_bytes.h"
+#include "write_operations.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +16,7 @@
 #include "board/area_sort.h"
 #include "board/entry_edit.h"
 #include "board/entry_move.h"
+#include "board/file_record_save.h"
 #include "board/size_update.h"
 #include "board/tag_table.h"
 #include "data/area_list.h"
@@ -23,7 +24,6 @@
 #include "data/file_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/entry_commands.h"
-#include "files/file_record_save.h"
 #include "files/outside_commands.h"
 #include "import/import_job.h"
 #include "jobs/missing_purge.h"
@@ -151,11 +151,11 @@ void openEntryEditor() {
 }
 
 // The record editor's save with `change` applied to what its fields showed.
-std::string saveEntryEdits(const std::function<void(files::FileEditValues&)>& change) {
-  const files::FileEditValues start = files::fileEditValuesOf(entryRecord());
-  files::FileEditValues edited = start;
+std::string saveEntryEdits(const std::function<void(board::FileEditValues&)>& change) {
+  const board::FileEditValues start = board::fileEditValuesOf(entryRecord());
+  board::FileEditValues edited = start;
   change(edited);
-  return files::saveFileEdits(data::AreaNumber::fromNumber(1), 2, entryRecord(), start, edited, extdesc::ExtEditStatus::nothing).problem;
+  return board::saveFileEdits(data::AreaNumber::fromNumber(1), 2, entryRecord(), start, edited, data::ExtEditStatus::nothing).problem;
 }
 
 // --- what a consistent board is after a batch that stopped partly done ---
@@ -536,11 +536,11 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"edit an entry's description", openEntryEditor,
                [] {
                  return saveEntryEdits(
-                     [](files::FileEditValues& v) { v[files::FileEditField::description] = "Changed"; });
+                     [](board::FileEditValues& v) { v[board::FileEditField::description] = "Changed"; });
                },
                {list("UPLOADS")}});
   t.push_back({"edit an entry's name: its file and its description renamed", openEntryEditor,
-               [] { return saveEntryEdits([](files::FileEditValues& v) { v[files::FileEditField::name] = "BB.ZIP"; }); },
+               [] { return saveEntryEdits([](board::FileEditValues& v) { v[board::FileEditField::name] = "BB.ZIP"; }); },
                {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "BB.ZIP")},
                {kExtScratch}, false, {}, entryFollowsItsName("UPLOADS", 2, "B.ZIP", "BB.ZIP")});
   t.push_back({"sort Uploads by name", enterUploads,

@@ -34,11 +34,11 @@
 #include <cstdint>
 
 #include "data/area_number.h"
+#include "data/ext_desc.h"
 #include "data/file_record.h"
-#include "extdesc/ext_desc_editor.h"
 #include "platform/text.h"
 
-namespace kav::files {
+namespace kav::board {
 
 // The record editor's fields, numbered as the entry screen numbers them.
 enum class FileEditField { name = 1, upBy, description, ownerSystem, ownerUser, downloads, mask, date, fileType, size, extDesc };
@@ -55,7 +55,7 @@ struct FileEditValues {
 };
 
 // Widths of the fields that differ from the stored lengths.
-inline constexpr std::size_t kNameFieldWidth = 12;
+inline constexpr std::size_t kEntryNameFieldWidth = 12;
 inline constexpr std::size_t kUpByFieldWidth = 35;
 inline constexpr std::size_t kDescriptionFieldWidth = 58;
 inline constexpr std::size_t kSizeFieldWidth = 9;
@@ -79,6 +79,6 @@ struct FileEditSave {
 // result is done.
 FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited,
-                           extdesc::ExtEditStatus status);
+                           data::ExtEditStatus status);
 
-}  // namespace kav::files
+}  // namespace kav::board

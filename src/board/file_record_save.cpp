@@ -1,4 +1,4 @@
-#include "files/file_record_save.h"
+#include "board/file_record_save.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,7 +18,7 @@
 #include "platform/file_watch.h"
 #include "platform/io_errors.h"
 
-namespace kav::files {
+namespace kav::board {
 
 namespace {
 
@@ -114,7 +114,7 @@ RenameOutcome renameEntry(data::AreaNumber area, const std::vector<data::FileRec
 
 FileEditValues fileEditValuesOf(const data::FileRecord& r) {
   FileEditValues v;
-  v[F::name] = withoutBlanks(data::fieldText(r.fileName).substr(0, kNameFieldWidth));
+  v[F::name] = withoutBlanks(data::fieldText(r.fileName).substr(0, kEntryNameFieldWidth));
   v[F::upBy] = data::fieldText(r.upBy).substr(0, kUpByFieldWidth);
   v[F::description] = data::fieldText(r.description).substr(0, kDescriptionFieldWidth);
   v[F::ownerSystem] = std::to_string(r.ownerSystem);
@@ -129,7 +129,7 @@ FileEditValues fileEditValuesOf(const data::FileRecord& r) {
 
 FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited,
-                           extdesc::ExtEditStatus status) {
+                           data::ExtEditStatus status) {
   // The edits go into the entry as it is on disk now, found by identity:
   // the board's software may have moved it, or changed fields the operator
   // left alone, since the editor read it.
@@ -148,7 +148,7 @@ FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::Fil
   }
 
   data::FileRecord updated = record;
-  const Text newName = data::paddedFileName(withoutBlanks(edited[F::name])).substr(0, kNameFieldWidth);
+  const Text newName = data::paddedFileName(withoutBlanks(edited[F::name])).substr(0, kEntryNameFieldWidth);
   data::setFieldText(updated.fileName, newName);
   setChangedText(updated.upBy, F::upBy, start, edited);
   setChangedText(updated.description, F::description, start, edited);
@@ -160,8 +160,8 @@ FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::Fil
   setChangedNumber(updated.mask, F::mask, start, edited);
   setChangedNumber(updated.fileType, F::fileType, start, edited);
   setChangedNumber(updated.size, F::size, start, edited);
-  if (status == extdesc::ExtEditStatus::written) updated.mask |= data::kExtDescFlag;
-  if (status == extdesc::ExtEditStatus::removed) updated.mask &= static_cast<std::uint16_t>(~data::kExtDescFlag);
+  if (status == data::ExtEditStatus::written) updated.mask |= data::kExtDescFlag;
+  if (status == data::ExtEditStatus::removed) updated.mask &= static_cast<std::uint16_t>(~data::kExtDescFlag);
 
   // Fields both sides changed: the operator decides, and a no saves nothing.
   const data::MergedEntry merged = data::mergeEntryChange(record, updated, list.entries()[at.number - 1]);
@@ -191,4 +191,4 @@ FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::Fil
   return {true, renamed.problem};
 }
 
-}  // namespace kav::files
+}  // namespace kav::board
