@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/support/demo_board_terminal.h"
@@ -54,6 +56,21 @@ class TerminalUseTest : public DemoBoardTerminalTest {
     std::vector<std::string> rows = {s.text(1, 1, 2) + s.text(1, 11, 60) + s.text(1, 79, 2)};
     for (int r = 2; r <= 25; ++r) rows.push_back(s.text(r, 1, 80));
     return rows;
+  }
+
+  // The screen once kav has finished drawing it: two captures a moment
+  // apart that agree.  On a loaded machine a capture can fall between the
+  // updates of one step, and a half-drawn screen is no picture to compare
+  // the redrawn one with.
+  static std::vector<std::string> settledKavScreen(TmuxSession& t) {
+    std::vector<std::string> last = kavScreen(t);
+    for (int tries = 0; tries < 50; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::vector<std::string> now = kavScreen(t);
+      if (now == last) return now;
+      last = std::move(now);
+    }
+    return last;
   }
 };
 
@@ -272,7 +289,7 @@ TEST_F(TerminalUseTest, AResizeRedrawsTheWholeScreenAtEveryStep) {
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
   t.sendKeys({"Down"});
   ASSERT_TRUE(panelShows(t, "UTILS")) << t.screenText();
-  const std::vector<std::string> list = kavScreen(t);
+  const std::vector<std::string> list = settledKavScreen(t);
 
   // Larger: the same screen at the top left, the rest blank.
   t.resize(100, 30);
@@ -282,7 +299,7 @@ TEST_F(TerminalUseTest, AResizeRedrawsTheWholeScreenAtEveryStep) {
   // In the middle of a question.
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
-  const std::vector<std::string> question = kavScreen(t);
+  const std::vector<std::string> question = settledKavScreen(t);
   t.resize(90, 26);
   ASSERT_TRUE(t.waitFor([&] { return kavScreen(t) == question; })) << t.screenText();
   t.sendKeys({"n"});
@@ -293,7 +310,7 @@ TEST_F(TerminalUseTest, AResizeRedrawsTheWholeScreenAtEveryStep) {
   ASSERT_TRUE(t.waitFor([&] { return t.capture().cell(14, 14).bg == lightBlue; })) << t.screenText();
   t.sendText("Tools");
   ASSERT_TRUE(t.waitForText("Tools ")) << t.screenText();
-  const std::vector<std::string> editing = kavScreen(t);
+  const std::vector<std::string> editing = settledKavScreen(t);
   t.resize(80, 25);
   ASSERT_TRUE(t.waitFor([&] { return kavScreen(t) == editing; })) << t.screenText();
   t.sendText(" Box");
