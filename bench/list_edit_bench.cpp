@@ -80,7 +80,7 @@ double batchDeleteSeconds(const kav::board::RemovalOptions& options) {
   kav::board::TagTable tags;
   for (unsigned i = 1; i < kEntries; i += 2) tags.tag(i);  // 1, 3 .. 9999: 5000 entries
   const auto start = Clock::now();
-  kav::board::EditResult r = kav::board::removeTaggedEntries(0, tags, 1, options);
+  kav::board::EditResult r = kav::board::removeTaggedEntries(kav::data::AreaNumber::fromIndex(0), tags, 1, options);
   const double seconds = secondsSince(start);
   if (r.status != kav::board::EditStatus::done || r.summary.entriesRemoved != kEntries / 2) {
     std::fprintf(stderr, "batch delete failed (status %d, %u removed): %s\n", static_cast<int>(r.status),

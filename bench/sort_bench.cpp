@@ -102,7 +102,7 @@ double areaSortSeconds(const fs::path& list, const std::string& bytes) {
   writeFile(list, bytes);
   flushToDisk(list);
   const auto start = Clock::now();
-  kav::board::AreaSortResult r = kav::board::sortArea(1, kav::board::SortMode::byName);
+  kav::board::AreaSortResult r = kav::board::sortArea(kav::data::AreaNumber::fromNumber(1), kav::board::SortMode::byName);
   const double seconds = secondsSince(start);
   if (!r.sorted() || r.entries != kEntries) {
     std::fprintf(stderr, "area sort failed (%u entries)\n", r.entries);

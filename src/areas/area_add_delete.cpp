@@ -38,14 +38,14 @@ void addArea(std::uint16_t& currentArea) {
 void deleteArea(std::uint16_t& currentArea) {
   const bool wasLast = data::areaCount() == currentArea;
   bool eraseFiles = true;
-  const std::vector<unsigned> others = board::areasSharingFiles(currentArea);
+  const std::vector<unsigned> others = board::areasSharingFiles(data::AreaNumber::fromNumber(currentArea));
   if (!others.empty()) {
     data::AreaRecord area;
     data::readArea(data::AreaNumber::fromNumber(currentArea).index(), area);
     eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
   }
   frame::showMessage("Working", "Deleting " + data::areaTitle(data::AreaNumber::fromNumber(currentArea).index()) + "...");
-  const board::AreaChange change = board::removeArea(currentArea, eraseFiles);
+  const board::AreaChange change = board::removeArea(data::AreaNumber::fromNumber(currentArea), eraseFiles);
   kit::eraseTopWindow();
   if (change.done && wasLast) currentArea = data::areaCount();
   if (!change.problem.empty()) frame::showError(change.problem);

@@ -250,7 +250,8 @@ AreaChange insertNewArea(unsigned after) {
   return change;
 }
 
-std::vector<unsigned> areasSharingFiles(unsigned number) {
+std::vector<unsigned> areasSharingFiles(data::AreaNumber which) {
+  const unsigned number = which.number();
   std::vector<unsigned> sharing;
   data::AreaRecord area;
   if (number == 0 || !data::readArea(data::AreaNumber::fromNumber(number).index(), area, OnError::lenient)) return sharing;
@@ -268,7 +269,8 @@ std::vector<unsigned> areasSharingFiles(unsigned number) {
   return sharing;
 }
 
-AreaChange removeArea(unsigned number, bool eraseFiles) {
+AreaChange removeArea(data::AreaNumber area, bool eraseFiles) {
+  const unsigned number = area.number();
   AreaChange change;
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
   // software may have added or dropped areas since.

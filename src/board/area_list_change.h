@@ -26,6 +26,7 @@
 
 #include <vector>
 
+#include "data/area_number.h"
 #include "data/area_record.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
@@ -75,14 +76,14 @@ Text areaFilePath(const Text& fileName, const char* extension);
 // not done, DIRS.DAT and the data directory are as they were.
 AreaChange insertNewArea(unsigned after);
 
-// The numbers of the other areas whose file name is that of area `number`
+// The numbers of the other areas whose file name is that of area `which`
 // (compared without regard to case): they use the same .DIR and .EXT files.
 // An area whose record cannot be read is counted among them.
-std::vector<unsigned> areasSharingFiles(unsigned number);
+std::vector<unsigned> areasSharingFiles(data::AreaNumber which);
 
-// Removes area `number` from DIRS.DAT; with `eraseFiles`, its .DIR and .EXT
+// Removes `area` from DIRS.DAT; with `eraseFiles`, its .DIR and .EXT
 // are erased afterwards (those that exist).  When the list could not be
 // rewritten, nothing is changed.
-AreaChange removeArea(unsigned number, bool eraseFiles);
+AreaChange removeArea(data::AreaNumber area, bool eraseFiles);
 
 }  // namespace kav::board

@@ -270,7 +270,8 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
 
 }  // namespace
 
-AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode, SortAllocator& allocator) {
+AreaSortResult sortArea(data::AreaNumber area, SortMode mode, SortAllocator& allocator) {
+  const unsigned areaNumber = area.number();
   // The current list is open again afterwards (strictly, as when it was
   // first opened): its file may have been replaced under the open handle.
   const bool reopen = data::currentListFile.isOpen();
@@ -289,7 +290,7 @@ SortAllResult sortAllAreas(SortMode mode, const std::function<bool(const SortAll
       all.interrupted = true;
       break;
     }
-    all.areas.push_back(sortArea(area, mode, allocator));
+    all.areas.push_back(sortArea(data::AreaNumber::fromNumber(area), mode, allocator));
   }
   return all;
 }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "board/sort_engine.h"
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -59,7 +60,7 @@ struct AreaSortResult {
 // Sorts the area's list ascending: A before B, older before newer.  Equal
 // names or dates may come out in either order.  A missing list sorts
 // nothing and is no error.
-AreaSortResult sortArea(std::uint16_t areaNumber, SortMode mode,
+AreaSortResult sortArea(data::AreaNumber area, SortMode mode,
                         SortAllocator& allocator = defaultSortAllocator());
 
 // The orders, on two list records (of either size).  By name: the fileName field up

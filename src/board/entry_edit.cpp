@@ -175,15 +175,17 @@ EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
   return result;
 }
 
-EditResult removeFileEntry(unsigned areaIndex, TagTable& tags, std::uint32_t p, const RemovalOptions& options) {
+EditResult removeFileEntry(data::AreaNumber area, TagTable& tags, std::uint32_t p, const RemovalOptions& options) {
+  const unsigned areaIndex = area.index();
   const std::uint32_t count = namedEntries();
   if (count == 0) return nothingDone(EditStatus::listEmpty, p);
   if (p < 1 || p > count) return nothingDone(EditStatus::noSuchEntry, p);
   return removeEntries(areaIndex, tags, {p}, false, p, options, RemovalSummary{});
 }
 
-EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vector<std::uint32_t>& entries,
+EditResult removeFileEntries(data::AreaNumber area, TagTable& tags, const std::vector<std::uint32_t>& entries,
                              std::uint32_t current, const RemovalOptions& options) {
+  const unsigned areaIndex = area.index();
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   const std::uint32_t count = namedEntries();
@@ -206,8 +208,9 @@ EditResult removeFileEntries(unsigned areaIndex, TagTable& tags, const std::vect
                        std::move(summary));
 }
 
-EditResult removeTaggedEntries(unsigned areaIndex, TagTable& tags, std::uint32_t current,
+EditResult removeTaggedEntries(data::AreaNumber area, TagTable& tags, std::uint32_t current,
                                const RemovalOptions& options) {
+  const unsigned areaIndex = area.index();
   const std::uint32_t last = std::min<std::uint32_t>(namedEntries(), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
   for (std::uint32_t e = 1; e <= last; ++e) {
@@ -215,7 +218,7 @@ EditResult removeTaggedEntries(unsigned areaIndex, TagTable& tags, std::uint32_t
   }
   if (tagged.empty())
     return nothingDone(namedEntries() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
-  return removeFileEntries(areaIndex, tags, tagged, current, options);
+  return removeFileEntries(data::AreaNumber::fromIndex(areaIndex), tags, tagged, current, options);
 }
 
 Text describe(const EditResult& result) {

@@ -11,7 +11,8 @@ namespace kav::board {
 
 Text diskFileName(const data::FileRecord& entry) { return data::stripChar('A', ' ', data::fieldText(entry.fileName)); }
 
-Text entryFilePath(unsigned areaIndex, const data::FileRecord& entry) {
+Text entryFilePath(data::AreaNumber area, const data::FileRecord& entry) {
+  const unsigned areaIndex = area.index();
   return platform::joinPlainName(data::areaDirectory(areaIndex), diskFileName(entry));
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "data/area_number.h"
 #include "data/file_record.h"
 #include "platform/text.h"
 
@@ -25,7 +26,7 @@ Text diskFileName(const data::FileRecord& entry);
 // areaDirectory of the area followed by the disk name.  A name that is not
 // a plain file name (a path separator, a drive colon, "." or "..") gives a
 // path that every file operation treats as missing.
-Text entryFilePath(unsigned areaIndex, const data::FileRecord& entry);
+Text entryFilePath(data::AreaNumber area, const data::FileRecord& entry);
 
 // Whether the credit program is in the current directory.  Looked at once
 // per deletion, not per entry: a batch of thousands would otherwise search

@@ -284,7 +284,7 @@ bool removeFromSource(MoveSummary& summary, const std::vector<Moving>& moving, s
                       TagTable& tags) {
   std::vector<std::uint32_t> numbers;
   for (const Moving& m : moving) numbers.push_back(m.move->entry);
-  const EditResult removal = removeFileEntries(data::AreaNumber::fromNumber(sourceArea).index(), tags, numbers, summary.currentEntry, RemovalOptions{});
+  const EditResult removal = removeFileEntries(data::AreaNumber::fromNumber(sourceArea), tags, numbers, summary.currentEntry, RemovalOptions{});
   if (!numbers.empty() && !removal.rewrite.changedList()) {
     // The board's software took an entry away meanwhile: told as listed
     // in both, with the source's file kept.
@@ -325,7 +325,8 @@ Text EntryMove::errorMessage() const {
   return "Error Copying to " + destinationPath + "!";
 }
 
-Text moveDirectory(unsigned areaIndex) {
+Text moveDirectory(data::AreaNumber which) {
+  const unsigned areaIndex = which.index();
   data::AreaRecord area;
   data::readArea(areaIndex, area, OnError::lenient);
   Text directory = data::fieldText(area.path);
@@ -343,8 +344,8 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
   if (refuseDestination(summary, sourceArea, destinationArea)) return summary;
   readSourceAfresh(summary, tags);
 
-  const MoveDirectories directories{moveDirectory(data::AreaNumber::fromNumber(sourceArea).index()),
-                                    moveDirectory(data::AreaNumber::fromNumber(destinationArea).index())};
+  const MoveDirectories directories{moveDirectory(data::AreaNumber::fromNumber(sourceArea)),
+                                    moveDirectory(data::AreaNumber::fromNumber(destinationArea))};
   if (refuseUnreachable(summary, directories)) return summary;
   const Text destinationList = data::fileListPath(data::AreaNumber::fromNumber(destinationArea).index());
   const ListShape destination = inspectList(destinationList);

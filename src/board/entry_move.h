@@ -55,6 +55,7 @@
 
 #include "board/file_copy.h"
 #include "board/tag_table.h"
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -145,6 +146,6 @@ MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinatio
 // An area's directory for the move: AreaRecord.path up to its NUL, with a
 // backslash added unless it is empty or ends in a backslash or a colon (no
 // case change, so messages show the path as the board stores it).
-Text moveDirectory(unsigned areaIndex);
+Text moveDirectory(data::AreaNumber which);
 
 }  // namespace kav::board

@@ -74,7 +74,7 @@ RenameOutcome renameEntry(data::AreaNumber area, const std::vector<data::FileRec
   if (listedElsewhere(entries, entry, data::nameKey(newName))) {
     return {plainNew + " is already listed in this area; nothing was saved."};
   }
-  const Text from = board::entryFilePath(area.index(), record);
+  const Text from = board::entryFilePath(area, record);
   const Text to = platform::joinPlainName(data::areaDirectory(area.index()), plainNew);
   bool renamedOnDisk = false;
   IoFailure why;

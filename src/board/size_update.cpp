@@ -170,7 +170,8 @@ void noteWritten(std::uint32_t entry, const SizeUpdate& update) {
 
 }  // namespace
 
-SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
+SizeUpdate updateEntrySize(data::AreaNumber area, std::uint32_t entry) {
+  const unsigned areaIndex = area.index();
   if (!data::currentListLayout.writable) {
     SizeUpdate refused;
     refused.outcome = SizeOutcome::listReadOnly;
@@ -190,7 +191,8 @@ SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry) {
   return update;
 }
 
-SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress) {
+SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const SizeProgressFn& progress) {
+  const unsigned areaIndex = area.index();
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary summary;
@@ -216,7 +218,8 @@ SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const Si
   return summary;
 }
 
-SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress, SizeWrites writes) {
+SizeSummary updateAreaSizes(data::AreaNumber area, const SizeProgressFn& progress, SizeWrites writes) {
+  const unsigned areaIndex = area.index();
   SizeSummary summary;
   const Text path = data::fileListPath(areaIndex);
   if (!platform::fileExists(path)) {
@@ -234,7 +237,7 @@ SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
   SizeSummary all;
   const unsigned areas = data::areaCount();
   for (unsigned area = 0; area < areas; ++area) {
-    SizeSummary one = updateAreaSizes(area, progress);
+    SizeSummary one = updateAreaSizes(data::AreaNumber::fromIndex(area), progress);
     all.entries += one.entries;
     all.updated += one.updated;
     all.changed += one.changed;

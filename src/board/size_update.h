@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/area_number.h"
 #include "data/file_record.h"
 
 #include "platform/io_errors.h"
@@ -58,8 +59,8 @@ struct SizeUpdate {
   std::optional<data::FileRecord> writtenAs;  // the record written, when it was
 };
 
-// Updates entry `entry` of the current list of area `areaIndex`.
-SizeUpdate updateEntrySize(unsigned areaIndex, std::uint32_t entry);
+// Updates entry `entry` of the current list of `area`.
+SizeUpdate updateEntrySize(data::AreaNumber area, std::uint32_t entry);
 
 struct SizeSummary {
   std::uint32_t entries = 0;        // entries looked at
@@ -99,7 +100,7 @@ struct SizeProgress {
 using SizeProgressFn = std::function<void(const SizeProgress&)>;
 
 // Every tagged entry of the current list, in list order.
-SizeSummary updateTaggedSizes(unsigned areaIndex, const TagTable& tags, const SizeProgressFn& progress = {});
+SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const SizeProgressFn& progress = {});
 
 // Whether the sizes are written, or only measured and compared (a dry run:
 // each update tells what would be written; the list is opened read-only).
@@ -108,7 +109,7 @@ enum class SizeWrites { write, measureOnly };
 // other.  Each list is opened for the run and closed again; the current list
 // (data/file_list.h) is not changed, so these are for the area level, where
 // no list is open.
-SizeSummary updateAreaSizes(unsigned areaIndex, const SizeProgressFn& progress = {},
+SizeSummary updateAreaSizes(data::AreaNumber area, const SizeProgressFn& progress = {},
                             SizeWrites writes = SizeWrites::write);
 SizeSummary updateAllAreaSizes(const SizeProgressFn& progress = {});
 

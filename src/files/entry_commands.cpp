@@ -60,7 +60,7 @@ board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, 
     options.startCredit = startCreditProgram;
     frame::showWorking("Deleting record for file '" + name + "'...");
   }
-  board::EditResult result = removeFileEntry(area.index(), tags, current, options);
+  board::EditResult result = removeFileEntry(area, tags, current, options);
   if (interactive) removeMessage();
   if (result.status == board::EditStatus::done) current = static_cast<std::uint16_t>(result.currentEntry);
   frame::tellError(board::describe(result));
@@ -81,7 +81,7 @@ Text sizeSummaryWords(const board::SizeSummary& s) {
 }
 
 board::SizeUpdate updateFileSize(data::AreaNumber area, bool batch, std::uint32_t entry) {
-  const board::SizeUpdate update = board::updateEntrySize(area.index(), entry);
+  const board::SizeUpdate update = board::updateEntrySize(area, entry);
   const bool measured = update.outcome == board::SizeOutcome::updated || update.outcome == board::SizeOutcome::notThere;
   if (!batch && !measured) {
     // The record was left as it was; the reason must be readable.

@@ -39,7 +39,7 @@ void importNewFiles(data::AreaNumber area) {
   importjob::ImportOptions options;
   options.settings = &frame::runSettings();
   std::int64_t shownAt = -kProgressEveryMs;
-  const importjob::ImportReport report = importjob::runImport(area.index(), options, [&](const importjob::ImportProgress& p) {
+  const importjob::ImportReport report = importjob::runImport(area, options, [&](const importjob::ImportProgress& p) {
     const std::int64_t now = platform::clock().monotonicMs();
     const bool reading = p.stage == importjob::ImportProgress::Stage::reading;
     if (reading && p.done >= p.total) return;

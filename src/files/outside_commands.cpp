@@ -38,7 +38,7 @@ void recordSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry) {
 }  // namespace
 
 board::SizeUpdate takeSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry) {
-  return board::updateEntrySize(area.index(), entry);
+  return board::updateEntrySize(area, entry);
 }
 
 // The archive and scan operations work on the current area, which is the

@@ -21,7 +21,7 @@ void sortAreaCommand(data::AreaNumber area) {
   const board::SortMode mode = askSortOrder();
   frame::showMessage("Working", "Sorting File Area...");
   platform::showNow();
-  const board::AreaSortResult result = sortArea(area.number(), mode);
+  const board::AreaSortResult result = sortArea(area, mode);
   frame::messageWindow().erase();
   for (const Text& message : result.messages()) frame::showError(message);
 }

@@ -76,7 +76,7 @@ Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint
                   "Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
   };
   frame::showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
-  const board::EditResult result = removeTaggedEntries(area.index(), tags, current, options);
+  const board::EditResult result = removeTaggedEntries(area, tags, current, options);
   progress.finish();
   frame::messageWindow().erase();
   if (result.status != board::EditStatus::done) {
@@ -95,7 +95,7 @@ void updateTaggedFileSizes(const board::TagTable& tags, data::AreaNumber area) {
   }
   // The batch form: each entry's message replaces the one before.
   BatchProgress progress;
-  const board::SizeSummary summary = updateTaggedSizes(area.index(), tags, [&progress](const board::SizeProgress& p) {
+  const board::SizeSummary summary = updateTaggedSizes(area, tags, [&progress](const board::SizeProgress& p) {
     progress.show(sizeUpdateTitle(*p.update), describe(*p.update));
   });
   progress.finish();

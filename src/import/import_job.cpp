@@ -118,7 +118,8 @@ Text uploadDateText(int year, int month, int day) {
   return text;
 }
 
-ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const ImportProgressFn& progress) {
+ImportReport runImport(data::AreaNumber which, const ImportOptions& options, const ImportProgressFn& progress) {
+  const unsigned areaIndex = which.index();
   ImportReport report;
   report.areaIndex = areaIndex;
   // What fails is told in the report, not left pending.
@@ -151,7 +152,7 @@ ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const I
   // is noticed there.
   const Text listPath = data::fileListPath(areaIndex);
   if (!platform::isFileStateNoted(listPath)) platform::noteFileState(listPath);
-  const ListedNames listed = readListedNames(areaIndex, !options.allowDuplicates);
+  const ListedNames listed = readListedNames(data::AreaNumber::fromIndex(areaIndex), !options.allowDuplicates);
   if (!listed.unreadable.empty() && listed.unreadable.front() == listPath)
     return fail(ImportStatus::listUnreadable, "The list " + listPath + " cannot be read; nothing was imported.");
   // A list whose record size cannot be told is never written: say so before

@@ -31,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/area_number.h"
 #include "data/file_record.h"
 #include "import/archive_description.h"
 #include "platform/text.h"
@@ -116,11 +117,11 @@ struct ImportProgress {
 };
 using ImportProgressFn = std::function<void(const ImportProgress&)>;
 
-// `areaIndex` is the area's record number (0 = the first area).  Works on
+// Imports into `which`.  Works on
 // the open area list and the board's configuration; when the area's list
 // is the current list (data/file_list.h), it is open again afterwards, as
 // it now is on disk.
-ImportReport runImport(unsigned areaIndex, const ImportOptions& options, const ImportProgressFn& progress = {});
+ImportReport runImport(data::AreaNumber which, const ImportOptions& options, const ImportProgressFn& progress = {});
 
 // One line for the operator: "3 files imported, 2 skipped." and the like.
 Text summaryText(const ImportReport& report);

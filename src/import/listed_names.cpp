@@ -72,7 +72,8 @@ std::optional<std::uint32_t> reachableListEntries(const Text& listPath) {
   return n;
 }
 
-ListedNames readListedNames(unsigned areaIndex, bool otherAreas) {
+ListedNames readListedNames(data::AreaNumber area, bool otherAreas) {
+  const unsigned areaIndex = area.index();
   ListedNames names;
   const Text ownPath = data::fileListPath(areaIndex);
   names.ownListThere = platform::filePresence(ownPath) == platform::FilePresence::there;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "data/area_number.h"
 #include "data/list_layout.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
@@ -33,7 +34,7 @@ struct ListedNames {
 
 // The area's own list is read to the header's count; `otherAreas` false
 // skips the others (a run that allows duplicates needs none of them).
-ListedNames readListedNames(unsigned areaIndex, bool otherAreas);
+ListedNames readListedNames(data::AreaNumber area, bool otherAreas);
 
 // The entries the list file holds: the header's count (low 16 bits), no
 // more than the records there are.

@@ -173,13 +173,14 @@ void AreaScan::clear() {
   descriptionKeys_.reset(0);
 }
 
-AreaScan scanArea(unsigned index, ScanParts parts) {
+AreaScan scanArea(data::AreaNumber area, ScanParts parts) {
   AreaScan scan;
-  scanArea(index, parts, scan);
+  scanArea(area, parts, scan);
   return scan;
 }
 
-void scanArea(unsigned index, ScanParts parts, AreaScan& scan) {
+void scanArea(data::AreaNumber area, ScanParts parts, AreaScan& scan) {
+  const unsigned index = area.index();
   // What fails is told in readProblems and reach, not left pending.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
   scan.clear();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "data/area_number.h"
 #include "data/area_record.h"
 #include "data/ext_entry.h"
 #include "data/file_record.h"
@@ -106,10 +107,10 @@ struct AreaScan {
 // Reads the area; read-only, every step lenient (a list or .EXT file that
 // cannot be read counts as read as far as it went; nothing is left
 // pending).
-AreaScan scanArea(unsigned index, ScanParts parts);
+AreaScan scanArea(data::AreaNumber area, ScanParts parts);
 // The same into `scan`, which keeps the memory it had: for a job going
 // through many areas.
-void scanArea(unsigned index, ScanParts parts, AreaScan& scan);
+void scanArea(data::AreaNumber area, ScanParts parts, AreaScan& scan);
 
 // Whether the area's directory can be reached, and its names (CP437, in
 // name order) when it can.

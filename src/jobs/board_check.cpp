@@ -1,5 +1,5 @@
-#include "jobs/report_words.h"
 #include "jobs/board_check.h"
+#include "jobs/report_words.h"
 
 #include <algorithm>
 #include <array>
@@ -123,7 +123,7 @@ CheckReport checkBoard(const std::vector<unsigned>& areas, const CheckProgressFn
   unsigned done = 0;
   AreaScan scan;
   for (unsigned index : areas) {
-    scanArea(index, ScanParts::everything, scan);
+    scanArea(data::AreaNumber::fromIndex(index), ScanParts::everything, scan);
     if (progress) progress(CheckProgress{done, static_cast<unsigned>(areas.size()), scan.title});
     report.areas.push_back(findingsOf(scan));
     for (const ScannedEntry& entry : scan.entries) {

@@ -230,7 +230,7 @@ ListingSummary writeListing(const std::vector<unsigned>& areas, const ListingOpt
   ListingWriter writer(options, out);
   writer.begin();
   for (unsigned index : areas) {
-    const AreaScan scan = scanArea(index, ScanParts::listAndDescriptions);
+    const AreaScan scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::listAndDescriptions);
     if (progress) progress(ListingProgress{summary.areas, static_cast<unsigned>(areas.size()), scan.title});
     writer.area(scan);
     ++summary.areas;

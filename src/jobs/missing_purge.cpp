@@ -64,7 +64,7 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   AreaScan scan;
   for (int attempt = 1;; ++attempt) {
     listThere = !dryRun && data::openFileList(index);
-    scan = scanArea(index, ScanParts::everything);
+    scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::everything);
     if (!listThere || scanMatchesTheList(scan)) break;
     // The board's software wrote the list between the two readings.
     data::closeFileList();

@@ -26,7 +26,7 @@ SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
     sizes.title = data::areaTitle(index);
     const unsigned done = static_cast<unsigned>(report.areas.size());
     sizes.summary = board::updateAreaSizes(
-        index,
+        data::AreaNumber::fromIndex(index),
         [&](const board::SizeProgress& p) {
           if (progress) progress(SizesProgress{done, static_cast<unsigned>(areas.size()), sizes.title, p.done, p.total});
           if (!p.update) return;

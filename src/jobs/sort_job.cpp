@@ -16,8 +16,8 @@ bool SortReport::allDone() const {
   return std::all_of(areas.begin(), areas.end(), [](const AreaSortOutcome& a) { return a.problems.empty(); });
 }
 
-std::uint32_t entriesOutOfOrder(unsigned index, board::SortMode mode, std::uint32_t* entries, bool* listFound) {
-  const AreaScan scan = scanArea(index, ScanParts::listAndDescriptions);
+std::uint32_t entriesOutOfOrder(data::AreaNumber area, board::SortMode mode, std::uint32_t* entries, bool* listFound) {
+  const AreaScan scan = scanArea(area, ScanParts::listAndDescriptions);
   if (entries) *entries = static_cast<std::uint32_t>(scan.entries.size());
   if (listFound) *listFound = scan.listFound;
   auto less = mode == board::SortMode::byName ? board::lessByName : board::lessByDate;
@@ -39,11 +39,11 @@ SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, b
     outcome.index = index;
     outcome.title = data::areaTitle(index);
     if (progress) progress(SortProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()), outcome.title});
-    outcome.outOfOrder = entriesOutOfOrder(index, mode, &outcome.entries, &outcome.listFound);
+    outcome.outOfOrder = entriesOutOfOrder(data::AreaNumber::fromIndex(index), mode, &outcome.entries, &outcome.listFound);
     if (dryRun || !outcome.listFound || outcome.outOfOrder == 0) {
       outcome.sorted = outcome.outOfOrder == 0;
     } else {
-      const board::AreaSortResult result = board::sortArea(data::AreaNumber::fromIndex(index).number(), mode);
+      const board::AreaSortResult result = board::sortArea(data::AreaNumber::fromIndex(index), mode);
       outcome.sorted = result.sorted();
       outcome.problems = result.messages();
     }

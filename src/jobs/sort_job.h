@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/area_sort.h"
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -37,7 +38,7 @@ SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, b
                      const std::function<void(const SortProgress&)>& progress = {});
 
 // Entries of the area's list that sort before the entry above them.
-std::uint32_t entriesOutOfOrder(unsigned index, board::SortMode mode, std::uint32_t* entries = nullptr,
+std::uint32_t entriesOutOfOrder(data::AreaNumber area, board::SortMode mode, std::uint32_t* entries = nullptr,
                                 bool* listFound = nullptr);
 
 std::vector<Text> sortReportLines(const SortReport& report, bool dryRun);

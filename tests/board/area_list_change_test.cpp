@@ -54,10 +54,10 @@ TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {
   writeAreaRecords({areaRecordBytes("Sysop", "SYSOP", "C:\\"), areaRecordBytes("Uploads", "UPLOADS", "C:\\"),
                     areaRecordBytes("Games", "uploads", "C:\\"), areaRecordBytes("Misc", "UPLOADS2", "C:\\"),
                     areaRecordBytes("Old uploads", "UPLOADS", "C:\\")});
-  EXPECT_EQ(areasSharingFiles(2), (std::vector<unsigned>{3, 5}));
-  EXPECT_EQ(areasSharingFiles(3), (std::vector<unsigned>{2, 5}));
-  EXPECT_TRUE(areasSharingFiles(1).empty());
-  EXPECT_TRUE(areasSharingFiles(4).empty());
+  EXPECT_EQ(areasSharingFiles(data::AreaNumber::fromNumber(2)), (std::vector<unsigned>{3, 5}));
+  EXPECT_EQ(areasSharingFiles(data::AreaNumber::fromNumber(3)), (std::vector<unsigned>{2, 5}));
+  EXPECT_TRUE(areasSharingFiles(data::AreaNumber::fromNumber(1)).empty());
+  EXPECT_TRUE(areasSharingFiles(data::AreaNumber::fromNumber(4)).empty());
 }
 
 // Every operation of an insert or a removal made to fail once, and the
@@ -152,7 +152,7 @@ TEST_F(AreaListChangeFaultTest, InsertKeepsTheListWholeAndCreatesTheFilesFirst) 
 
 TEST_F(AreaListChangeFaultTest, RemovalErasesTheFilesOnlyOnceNoRecordNamesThem) {
   const std::string newList = oldRecords[0] + oldRecords[2];
-  prove([] { return removeArea(2, true); }, newList, [&](bool killed, const AreaChange& c, const std::string& at) {
+  prove([] { return removeArea(data::AreaNumber::fromNumber(2), true); }, newList, [&](bool killed, const AreaChange& c, const std::string& at) {
     if (!c.done) {
       EXPECT_EQ(readBytes("DATA/AREA1.DIR"), "list 1") << at;
       EXPECT_EQ(readBytes("DATA/AREA1.EXT"), "descriptions 1") << at;

@@ -54,7 +54,7 @@ TEST_F(AreaSortTest, ByNameUpperCasedBlanksCountingAPrefixFirst) {
                                          named("READ    .ME"),  named("ABC"),          named("AB"),
                                          named("\x84" "BC     .ZIP")};  // a-umlaut: after Z, as its capital
   writeList("UP", given);
-  AreaSortResult r = sortArea(1, SortMode::byName);
+  AreaSortResult r = sortArea(data::AreaNumber::fromNumber(1), SortMode::byName);
   EXPECT_TRUE(r.sorted());
   EXPECT_TRUE(r.messages().empty());
   EXPECT_EQ(r.entries, 7u);
@@ -67,7 +67,7 @@ TEST_F(AreaSortTest, ByDateAsAnUnsignedNumberWholeRecordsKept) {
   const std::vector<FileRecord> given = {entry("a.zip", "a", 0x8000, 0x00010000), entry("b.zip", "b", 1, 0xFFFFFFFF),
                                          entry("c.zip", "c", 2, 5), entry("d.zip", "d", 3, 0x80000000)};
   writeList("UP", given);
-  EXPECT_TRUE(sortArea(1, SortMode::byDate).sorted());
+  EXPECT_TRUE(sortArea(data::AreaNumber::fromNumber(1), SortMode::byDate).sorted());
   EXPECT_EQ(readBytes(listFile("UP")), listWith({given[2], given[0], given[3], given[1]}, 4));
 }
 
@@ -101,7 +101,7 @@ TEST_F(AreaSortTest, AnyNamesAndDatesComeOutInTheOrderOfTheComparisons) {
   } cases[] = {{SortMode::byName, lessByName}, {SortMode::byDate, lessByDate}};
   for (const auto& c : cases) {
     writeBytes(listFile("UP"), list);
-    ASSERT_TRUE(sortArea(1, c.mode).sorted());
+    ASSERT_TRUE(sortArea(data::AreaNumber::fromNumber(1), c.mode).sorted());
     const std::string sorted = readBytes(listFile("UP"));
     ASSERT_EQ(sorted.size(), list.size());
     EXPECT_EQ(sorted.substr(0, data::kFileRecordSize), list.substr(0, data::kFileRecordSize));
@@ -130,13 +130,13 @@ TEST_F(AreaSortTest, WhatTheCountDoesNotCoverStaysAsItIs) {
   };
   for (const auto& c : cases) {
     writeBytes(listFile("UP"), listWith(c.records, c.count));
-    EXPECT_TRUE(sortArea(1, SortMode::byName).sorted()) << c.what;
+    EXPECT_TRUE(sortArea(data::AreaNumber::fromNumber(1), SortMode::byName).sorted()) << c.what;
     EXPECT_EQ(readBytes(listFile("UP")), listWith(c.expected, c.count)) << c.what;
   }
 }
 
 TEST_F(AreaSortTest, AMissingListSortsNothingAndIsNoError) {
-  AreaSortResult r = sortArea(3, SortMode::byName);
+  AreaSortResult r = sortArea(data::AreaNumber::fromNumber(3), SortMode::byName);
   EXPECT_FALSE(r.listFound);
   EXPECT_TRUE(r.sorted());
   EXPECT_TRUE(r.messages().empty());
@@ -160,21 +160,21 @@ TEST_F(AreaSortTest, OutOfMemoryLeavesTheListUnchanged) {
   };
   for (const auto& c : cases) {
     RationedAllocator memory(c.blocks);
-    AreaSortResult r = sortArea(1, SortMode::byName, memory);
+    AreaSortResult r = sortArea(data::AreaNumber::fromNumber(1), SortMode::byName, memory);
     EXPECT_EQ(r.status, SortStatus::outOfMemory) << c.blocks;
     EXPECT_EQ(r.putFailed, c.putFailed) << c.blocks;
     EXPECT_EQ(r.messages(), c.messages) << c.blocks;
     EXPECT_EQ(readBytes(listFile("UP")), before) << c.blocks;
   }
   RationedAllocator enough(3);
-  EXPECT_TRUE(sortArea(1, SortMode::byName, enough).sorted());
+  EXPECT_TRUE(sortArea(data::AreaNumber::fromNumber(1), SortMode::byName, enough).sorted());
   EXPECT_EQ(listNames("UP").front(), "F1      .ZIP");
 }
 
 TEST_F(AreaSortTest, TheCurrentListIsOpenAgainOnTheSortedFile) {
   writeList("UP", {named("B"), named("A")});
   ASSERT_TRUE(data::openFileList(0));
-  sortArea(1, SortMode::byName);
+  sortArea(data::AreaNumber::fromNumber(1), SortMode::byName);
   FileRecord first;
   ASSERT_TRUE(data::readEntry(1, first));
   EXPECT_EQ(data::fieldText(first.fileName), "A");
@@ -190,7 +190,7 @@ TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
   {
     writeBytes(listFile("UP"), oldList);
     testing::FaultFileSystem faults;
-    sortArea(1, SortMode::byName);
+    sortArea(data::AreaNumber::fromNumber(1), SortMode::byName);
     count = faults.operations();
   }
   ASSERT_EQ(readBytes(listFile("UP")), newList);
@@ -202,7 +202,7 @@ TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
         testing::FaultFileSystem faults;
         if (crash) faults.crashAfter(k - 1);
         else faults.failOperation(k);
-        testing::runUntilExit([] { sortArea(1, SortMode::byName); });
+        testing::runUntilExit([] { sortArea(data::AreaNumber::fromNumber(1), SortMode::byName); });
       }
       const std::string list = readBytes(listFile("UP"));
       EXPECT_TRUE(list == oldList || list == newList) << (crash ? "killed before " : "failing ") << k;

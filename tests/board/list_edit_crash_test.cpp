@@ -113,9 +113,9 @@ TEST_F(ListEditCrashTest, OldOrNewListAtEveryFailureAndCrashPoint) {
        headerBytes(7) + recordMade(1) + recordMade(2) + recordMade(3) + defaultEntryBytes() + recordMade(4) +
            recordMade(5) + recordMade(6)},
       {"delete entry 4, erasing its file",
-       [](TagTable& t) { return removeFileEntry(0, t, 4, interactiveErasing()); }, without({4})},
+       [](TagTable& t) { return removeFileEntry(data::AreaNumber::fromIndex(0), t, 4, interactiveErasing()); }, without({4})},
       {"batch delete of the tagged entries 2 and 5, erasing their files",
-       [](TagTable& t) { return removeTaggedEntries(0, t, 1, interactiveErasing()); }, without({2, 5})},
+       [](TagTable& t) { return removeTaggedEntries(data::AreaNumber::fromIndex(0), t, 1, interactiveErasing()); }, without({2, 5})},
   };
   for (const Proof& p : proofs) {
     std::uint64_t tried = prove(p);

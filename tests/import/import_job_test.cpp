@@ -286,7 +286,7 @@ TEST_F(ImportJobTest, AListTheBoardChangesMeanwhileIsNotWrittenOver) {
   ImportOptions options;
   settings_ = settings::defaultSettings();
   options.settings = &settings_;
-  const ImportReport r = runImport(0, options, [&](const ImportProgress& p) {
+  const ImportReport r = runImport(data::AreaNumber::fromIndex(0), options, [&](const ImportProgress& p) {
     if (p.stage != ImportProgress::Stage::reading || !boardsList.empty()) return;
     writeList("UP", {entry("OLD.ZIP"), entry("BOARD.ZIP")});
     boardsList = readBytes(listFile("UP"));
@@ -348,7 +348,7 @@ TEST_F(ImportJobTest, AnUnreachableDirectoryChangesNothing) {
   EXPECT_EQ(r.status, ImportStatus::noDirectory);
   EXPECT_NE(r.failure.find("KAV_DRIVE_D"), std::string::npos) << r.failure;
   EXPECT_EQ(readBytes(listFile("UP")), before);
-  EXPECT_EQ(runImport(7, {}).status, ImportStatus::noSuchArea);
+  EXPECT_EQ(runImport(data::AreaNumber::fromIndex(7), {}).status, ImportStatus::noSuchArea);
 }
 
 TEST_F(ImportJobTest, TheOpenListIsReadAgainAndTheJsonFormCarriesEveryField) {

@@ -376,7 +376,7 @@ std::string importUploads() {
   }();
   (void)resetLaid;
   platform::setClock(&day);
-  const importjob::ImportReport report = importjob::runImport(0, {});
+  const importjob::ImportReport report = importjob::runImport(data::AreaNumber::fromIndex(0), {});
   return report.failed() ? report.failure : std::string();
 }
 
@@ -428,7 +428,7 @@ std::vector<WriteOperation> makeTable() {
                  std::ofstream(fs::path(c) / kAreaList, std::ios::binary | std::ios::trunc) << std::string(70, 'p');
                }});
   t.push_back({"delete the Games area with its files", startKav,
-               [] { return board::removeArea(2, true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
+               [] { return board::removeArea(data::AreaNumber::fromNumber(2), true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
                {kListScratch}});
   t.push_back({"write an area record in place", openGamesEditor,
                [] {
@@ -455,12 +455,12 @@ std::vector<WriteOperation> makeTable() {
                [] { return board::describe(board::insertFileEntry(tags(), 2)); }, {list("UPLOADS")},
                {kListScratch}});
   t.push_back({"delete entry 3 and its file", enterUploads,
-               [] { return board::describe(board::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               [] { return board::describe(board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}});
   // A list kept elsewhere and linked into the data directory: the file the
   // link names is replaced, the link stays.
   t.push_back({"delete entry 3 from a list that is a link", enterUploads,
-               [] { return board::describe(board::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               [] { return board::describe(board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles())); },
                {list("UPLOADS"), "WWIV/SHARED/UPLOADS.DIR", areaFile("UPLOADS", "E.ZIP")},
                {kListScratch, "WWIV/SHARED/$0$0$0$0.$0$"}, false, [](const std::string& c) {
                  const fs::path data = fs::path(c) / kDataDirectory;
@@ -486,7 +486,7 @@ std::vector<WriteOperation> makeTable() {
                  return problems;
                }});
   t.push_back({"delete entry 3 of a list of 144-byte records", enterUploads,
-               [] { return board::describe(board::removeFileEntry(0, tags(), 3, erasingFiles())); },
+               [] { return board::describe(board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}, false,
                [](const std::string& c) { shortenList(c, "UPLOADS"); }});
   t.push_back({"delete the tagged entries 2 and 4 and their files",
@@ -495,11 +495,11 @@ std::vector<WriteOperation> makeTable() {
                  tags().tag(2);
                  tags().tag(4);
                },
-               [] { return board::describe(board::removeTaggedEntries(0, tags(), 1, erasingFiles())); },
+               [] { return board::describe(board::removeTaggedEntries(data::AreaNumber::fromIndex(0), tags(), 1, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "A.ZIP")}, {kListScratch}});
   t.push_back({"update entry 5's recorded size", enterUploads,
                [] {
-                 const board::SizeUpdate update = board::updateEntrySize(0, 5);
+                 const board::SizeUpdate update = board::updateEntrySize(data::AreaNumber::fromIndex(0), 5);
                  return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
                {list("UPLOADS")}, {}});
@@ -522,7 +522,7 @@ std::vector<WriteOperation> makeTable() {
                  tags().tag(5);
                },
                [] {
-                 const board::SizeSummary summary = board::updateTaggedSizes(0, tags());
+                 const board::SizeSummary summary = board::updateTaggedSizes(data::AreaNumber::fromIndex(0), tags());
                  return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS")}, {}, false,
@@ -544,10 +544,10 @@ std::vector<WriteOperation> makeTable() {
                {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "BB.ZIP")},
                {kExtScratch}, false, {}, entryFollowsItsName("UPLOADS", 2, "B.ZIP", "BB.ZIP")});
   t.push_back({"sort Uploads by name", enterUploads,
-               [] { return joined(board::sortArea(1, board::SortMode::byName).messages()); }, {list("UPLOADS")},
+               [] { return joined(board::sortArea(data::AreaNumber::fromNumber(1), board::SortMode::byName).messages()); }, {list("UPLOADS")},
                {kListScratch}});
   t.push_back({"sort Uploads by date", enterUploads,
-               [] { return joined(board::sortArea(1, board::SortMode::byDate).messages()); }, {list("UPLOADS")},
+               [] { return joined(board::sortArea(data::AreaNumber::fromNumber(1), board::SortMode::byDate).messages()); }, {list("UPLOADS")},
                {kListScratch}});
 
   t.push_back({"sort every area by name", startKav,

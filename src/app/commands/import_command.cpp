@@ -79,7 +79,7 @@ SubcommandRun defineImport(CLI::App& command) {
     job.settings = &settings;
 
     ProgressLine progress;
-    const importjob::ImportReport report = importjob::runImport(choice->index, job, [&](const importjob::ImportProgress& p) {
+    const importjob::ImportReport report = importjob::runImport(data::AreaNumber::fromIndex(choice->index), job, [&](const importjob::ImportProgress& p) {
       if (p.stage == importjob::ImportProgress::Stage::reading && p.done < p.total)
         progress.show(jobs::areaProgress("Importing", p.name, p.done, p.total) + "...");
     });
