@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     for (Row& row : rows) {
       writeFile(root / "DATA" / "LIST.DIR", bytes);
-      kav::data::openFileList(0);
+      kav::data::openFileList(kav::data::AreaNumber::fromIndex(0));
       row.seconds.push_back(batchDeleteSeconds(row.options));
       kav::data::closeFileList();
     }

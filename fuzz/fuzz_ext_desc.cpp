@@ -113,13 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       board.write("DATA/AREA.EXT", bytes);
       board.write("DATA/AREA.DIR", list);
       data::closeFileList();
-      data::openFileList(0);
+      data::openFileList(data::AreaNumber::fromIndex(0));
     };
     fuzz::ProgramEnd end = board.run([&] {
       data::bbsConfig.dataDir = "DATA\\";
       data::openAreaList();
       fresh();
-      const bool found = data::findExtDesc(1, record);
+      const bool found = data::findExtDesc(data::AreaNumber::fromNumber(1), record);
       fuzz::require(found == (first != nullptr), "lookup of " + key);
       if (found) {
         const std::size_t length = data::getU16(first->bytes.data() + kNameSize);
@@ -127,17 +127,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(first->bytes.compare(kHeader, std::string::npos, data::descState.foundText()) == 0 ||
                           data::descState.foundTooLong(),
                       "found text");
-        fuzz::require(data::removeExtDesc(1, record) == data::ExtDescResult::done, "remove");
+        fuzz::require(data::removeExtDesc(data::AreaNumber::fromNumber(1), record) == data::ExtDescResult::done, "remove");
         fuzz::require(board.read("DATA/AREA.EXT") == without(parsed, key) + parsed.tail, "remove lost an entry");
 
         fresh();
-        data::findExtDesc(1, record);
+        data::findExtDesc(data::AreaNumber::fromNumber(1), record);
         const std::string stored = first->bytes.substr(0, kNameSize);
-        fuzz::require(data::replaceExtDesc(1, record, kNewText) == data::ExtDescResult::done, "replace");
+        fuzz::require(data::replaceExtDesc(data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done, "replace");
         fuzz::require(board.read("DATA/AREA.EXT") == entryBytes(stored, kNewText) + without(parsed, key) + parsed.tail,
                       "replace lost an entry");
       } else {
-        fuzz::require(data::appendExtDesc(1, record, kNewText) == data::ExtDescResult::done, "append");
+        fuzz::require(data::appendExtDesc(data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done, "append");
         fuzz::require(board.read("DATA/AREA.EXT") ==
                           without(parsed, key) + entryBytes(names[record - 1], kNewText) + parsed.tail,
                       "append lost an entry");

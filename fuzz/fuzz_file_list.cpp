@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ProgramEnd end = board.run([&] {
     data::bbsConfig.dataDir = "DATA\\";
     data::openAreaList();
-    fuzz::require(data::openFileList(0), "the list did not open");
+    fuzz::require(data::openFileList(data::AreaNumber::fromIndex(0)), "the list did not open");
     const data::ListLayout& layout = data::currentListLayout;
     const std::size_t recordSize = layout.recordSize;
     fuzz::require(data::isFileRecordSize(recordSize), "a record size of " + std::to_string(recordSize));
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t count = data::entryCount();
     fuzz::require(count == countOf(bytes, recordSize), "entry count is not the header's low 16 bits");
 
-    const Text directory = data::areaDirectory(0);
+    const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(0));
     const platform::HostPath areaHost = platform::resolveDosPath(directory);
     fuzz::require(areaHost.error == dos::ok, "area directory");
     const std::size_t looked = std::min<std::size_t>(std::max<std::size_t>(count, records), kRecordsLooked);

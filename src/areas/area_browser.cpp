@@ -19,9 +19,9 @@
 #include "external/shell_command.h"
 #include "files/file_browser.h"
 #include "frame/area_pick_line.h"
-#include "frame/run_context.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
+#include "frame/run_context.h"
 #include "frame/screen_frame.h"
 #include "frame/search_text.h"
 #include "kit/pick_list.h"
@@ -214,7 +214,7 @@ class AreaBrowser {
 
   void enterFileLevel() {
     const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
-    if (run_.browse.currentArea >= 1 && data::openFileList(area.index()) && data::entryCount() >= 1) {
+    if (run_.browse.currentArea >= 1 && data::openFileList(area) && data::entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
       files::fileBrowser(run_, area);
@@ -235,7 +235,7 @@ class AreaBrowser {
     // the found entry.
     state.filePos(state.currentArea) = hit->entry;
     const data::AreaNumber found = data::AreaNumber::fromNumber(state.currentArea);
-    if (data::openFileList(found.index())) {
+    if (data::openFileList(found)) {
       files::fileBrowser(run_, found);
       data::closeFileList();
     }

@@ -271,12 +271,11 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
 }  // namespace
 
 AreaSortResult sortArea(data::AreaNumber area, SortMode mode, SortAllocator& allocator) {
-  const unsigned areaNumber = area.number();
   // The current list is open again afterwards (strictly, as when it was
   // first opened): its file may have been replaced under the open handle.
   const bool reopen = data::currentListFile.isOpen();
   if (reopen) data::currentListFile.close(OnError::lenient);
-  const AreaSortResult result = sortList(data::fileListPath(data::AreaNumber::fromNumber(areaNumber).index()), mode, allocator);
+  const AreaSortResult result = sortList(data::fileListPath(area), mode, allocator);
   if (reopen) data::listOpen = platform::fileExists(data::currentListPath) && data::reopenFileList(OnError::strict);
   return result;
 }

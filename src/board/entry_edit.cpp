@@ -63,7 +63,7 @@ void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& r
   };
   report(0);
   if (options.interactive) {
-    const Text directory = data::areaDirectory(areaIndex);
+    const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
     const bool credits = options.confirmCredit && creditProgramThere();
     for (std::uint32_t i = 0; i < total; ++i) {
       if (credits) takeBackCredit(removed[i], options, summary);
@@ -85,7 +85,7 @@ EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::ui
   // Files that cannot be reached cannot be erased: the entries stay listed
   // with them rather than leave files behind that nothing lists.
   if (options.interactive && options.deleteFromDisk) {
-    const std::string unmapped = platform::unmappedDriveOf(data::areaDirectory(areaIndex));
+    const std::string unmapped = platform::unmappedDriveOf(data::areaDirectory(data::AreaNumber::fromIndex(areaIndex)));
     if (!unmapped.empty()) {
       result.status = EditStatus::unreachable;
       result.summary.firstProblem = platform::utf8ToCp437(unmapped);

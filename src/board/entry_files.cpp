@@ -13,7 +13,7 @@ Text diskFileName(const data::FileRecord& entry) { return data::stripChar('A', '
 
 Text entryFilePath(data::AreaNumber area, const data::FileRecord& entry) {
   const unsigned areaIndex = area.index();
-  return platform::joinPlainName(data::areaDirectory(areaIndex), diskFileName(entry));
+  return platform::joinPlainName(data::areaDirectory(data::AreaNumber::fromIndex(areaIndex)), diskFileName(entry));
 }
 
 bool creditProgramThere() { return platform::fileExists(kCreditProgram); }

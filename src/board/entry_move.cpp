@@ -264,7 +264,7 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
         // The entry stays listed in both areas, its description where it was.
         ioFailed(OnError::strict, told.caught() ? told.failure()
                                               : IoFailure{dos::diskWriteError, "move",
-                                                          data::extDescPath(destinationArea), ""});
+                                                          data::extDescPath(data::AreaNumber::fromNumber(destinationArea)), ""});
         break;
       case data::ExtDescResult::sourceKept:
         m.move->descriptionLeftInSource = true;
@@ -347,7 +347,7 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
   const MoveDirectories directories{moveDirectory(data::AreaNumber::fromNumber(sourceArea)),
                                     moveDirectory(data::AreaNumber::fromNumber(destinationArea))};
   if (refuseUnreachable(summary, directories)) return summary;
-  const Text destinationList = data::fileListPath(data::AreaNumber::fromNumber(destinationArea).index());
+  const Text destinationList = data::fileListPath(data::AreaNumber::fromNumber(destinationArea));
   const ListShape destination = inspectList(destinationList);
   // Failures the operator is told about through the summary are not left
   // pending to end the program later; an older pending error stays.

@@ -75,7 +75,7 @@ RenameOutcome renameEntry(data::AreaNumber area, const std::vector<data::FileRec
     return {plainNew + " is already listed in this area; nothing was saved."};
   }
   const Text from = board::entryFilePath(area, record);
-  const Text to = platform::joinPlainName(data::areaDirectory(area.index()), plainNew);
+  const Text to = platform::joinPlainName(data::areaDirectory(area), plainNew);
   bool renamedOnDisk = false;
   IoFailure why;
   switch (platform::filePresence(from, &why)) {
@@ -93,7 +93,7 @@ RenameOutcome renameEntry(data::AreaNumber area, const std::vector<data::FileRec
     default: break;
   }
   const Text oldName = data::fieldText(record.fileName);
-  if (data::renameExtDesc(area.number(), entry, oldName, newName) != data::ExtDescResult::failed) {
+  if (data::renameExtDesc(area, entry, oldName, newName) != data::ExtDescResult::failed) {
     // The description has the new name; a step after that which failed
     // (making the rename durable) is told, and must not end the run before
     // the list follows.

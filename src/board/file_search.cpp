@@ -10,8 +10,8 @@
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "data/file_list.h"
-#include "data/list_blocks.h"
 #include "data/file_record.h"
+#include "data/list_blocks.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 
@@ -79,7 +79,7 @@ class Poll {
 // list is read in blocks from the header on (a block of the header's
 // neighbours costs no more than the header alone).
 VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, char* block, std::uint32_t& hit) {
-  const Text path = data::fileListPath(data::AreaNumber::fromNumber(visit.area).index());
+  const Text path = data::fileListPath(data::AreaNumber::fromNumber(visit.area));
   if (!platform::fileExists(path)) return VisitEnd::nothing;
   // A list whose record size cannot be told is read as the file level
   // shows it: reading changes nothing.  A list that cannot be read ends

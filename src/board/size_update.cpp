@@ -127,7 +127,7 @@ bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayou
 // dry run reads the list only, and writes nothing.
 void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary, const SizeProgressFn& progress,
                      SizeWrites writes) {
-  const Text directory = data::areaDirectory(areaIndex);
+  const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
   data::ListInPlace list(path);
   data::ListImage image;
   IoFailure unread;
@@ -186,7 +186,7 @@ SizeUpdate updateEntrySize(data::AreaNumber area, std::uint32_t entry) {
     return update;
   }
   data::ListInPlace list(data::currentListPath);
-  SizeUpdate update = updateSizeIn(list, data::areaDirectory(areaIndex), data::refTo(shown, entry));
+  SizeUpdate update = updateSizeIn(list, data::areaDirectory(data::AreaNumber::fromIndex(areaIndex)), data::refTo(shown, entry));
   noteWritten(entry, update);
   return update;
 }
@@ -197,7 +197,7 @@ SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const
   platform::ListingScope listings;
   SizeSummary summary;
   if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, summary, progress)) return summary;
-  const Text directory = data::areaDirectory(areaIndex);
+  const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
   const std::vector<FileRecord> shown = data::entriesAsRead();
   const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
@@ -221,7 +221,7 @@ SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const
 SizeSummary updateAreaSizes(data::AreaNumber area, const SizeProgressFn& progress, SizeWrites writes) {
   const unsigned areaIndex = area.index();
   SizeSummary summary;
-  const Text path = data::fileListPath(areaIndex);
+  const Text path = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
   if (!platform::fileExists(path)) {
     ++summary.areasWithoutList;
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});

@@ -7,11 +7,11 @@
 #include <set>
 
 #include "data/area_number.h"
+#include "data/entry_identity.h"
 #include "data/ext_file.h"
 #include "data/file_list.h"
-#include "platform/dos_path.h"
-#include "data/entry_identity.h"
 #include "data/list_in_place.h"
+#include "platform/dos_path.h"
 #include "platform/file_watch.h"
 
 namespace kav::data {
@@ -150,9 +150,9 @@ bool sameFile(const Text& a, const Text& b) {
 
 }  // namespace
 
-Text extDescPath(unsigned areaNumber) {
-  assert(areaNumber >= 1);
-  Text path = fileListPath(AreaNumber::fromNumber(areaNumber).index());
+Text extDescPath(AreaNumber area) {
+  assert(area.number() >= 1);
+  Text path = fileListPath(area);
   path.replace(path.size() - 3, 3, "EXT");
   return path;
 }
@@ -163,9 +163,10 @@ Text plainFileName(std::uint32_t record) {
   return nameKey(entry.fileName);
 }
 
-bool findExtDesc(unsigned areaNumber, std::uint32_t record) {
+bool findExtDesc(AreaNumber area, std::uint32_t record) {
+  const unsigned areaNumber = area.number();
   std::uint64_t offset = 0;
-  return lookUp(extDescPath(areaNumber), plainFileName(record), OnError::strict, offset) == Lookup::found;
+  return lookUp(extDescPath(data::AreaNumber::fromNumber(areaNumber)), plainFileName(record), OnError::strict, offset) == Lookup::found;
 }
 
 bool setExtFlag(std::uint32_t record, bool on) {
@@ -191,18 +192,20 @@ bool setExtFlag(std::uint32_t record, bool on) {
   return r.status == InPlaceStatus::written || r.status == InPlaceStatus::unchanged;
 }
 
-ExtDescResult removeExtDesc(unsigned areaNumber, std::uint32_t record) {
-  if (!findExtDesc(areaNumber, record)) return ExtDescResult::notFound;
+ExtDescResult removeExtDesc(AreaNumber area, std::uint32_t record) {
+  const unsigned areaNumber = area.number();
+  if (!findExtDesc(data::AreaNumber::fromNumber(areaNumber), record)) return ExtDescResult::notFound;
   // The flag is cleared only once the description is really gone, so that
   // a failed rewrite leaves the record and the file agreeing.
-  if (!rewriteExtFile(extDescPath(areaNumber), {.keep = dropKey(plainFileName(record))})) {
+  if (!rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)), {.keep = dropKey(plainFileName(record))})) {
     return ExtDescResult::failed;
   }
   setExtFlag(record, false);
   return ExtDescResult::done;
 }
 
-ExtDescResult replaceExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text) {
+ExtDescResult replaceExtDesc(AreaNumber area, std::uint32_t record, std::string_view text) {
+  const unsigned areaNumber = area.number();
   FileRecord entry;
   Text key;
   if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
@@ -210,16 +213,17 @@ ExtDescResult replaceExtDesc(unsigned areaNumber, std::uint32_t record, std::str
   // by the lookup of another record must not give this text another name.
   const bool headerIsThisRecords = nameKey(descState.lastHeader.name) == key;
   holdNewText(headerIsThisRecords ? descState.lastHeader.name : entry.fileName, text);
-  return rewritten(rewriteExtFile(extDescPath(areaNumber), {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
+  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)), {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
 }
 
-ExtDescResult appendExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text) {
+ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_view text) {
+  const unsigned areaNumber = area.number();
   FileRecord entry;
   Text key;
   if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
   holdNewText(entry.fileName, text);
   // An older entry of the key would be found before the new one.
-  return rewritten(rewriteExtFile(extDescPath(areaNumber), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
+  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
 }
 
 ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned destinationArea) {
@@ -229,7 +233,7 @@ ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned de
 std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<std::uint32_t>& records,
                                         unsigned destinationArea) {
   std::vector<ExtDescResult> results(records.size(), ExtDescResult::notFound);
-  const Text source = extDescPath(sourceArea), destination = extDescPath(destinationArea);
+  const Text source = extDescPath(data::AreaNumber::fromNumber(sourceArea)), destination = extDescPath(data::AreaNumber::fromNumber(destinationArea));
   std::vector<Text> keys;
   std::set<Text> wanted;
   for (std::uint32_t record : records) {
@@ -276,12 +280,13 @@ std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<s
   return results;
 }
 
-ExtDescResult renameExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view oldName,
+ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_view oldName,
                             std::string_view newName) {
+  const unsigned areaNumber = area.number();
   // Lenient, unlike findExtDesc: the record editor gives the file its old
   // name back when its description cannot follow.
   std::uint64_t offset = 0;
-  switch (lookUp(extDescPath(areaNumber), plainFileName(record), OnError::lenient, offset)) {
+  switch (lookUp(extDescPath(data::AreaNumber::fromNumber(areaNumber)), plainFileName(record), OnError::lenient, offset)) {
     case Lookup::found: break;
     case Lookup::notFound: return ExtDescResult::notFound;
     case Lookup::failed: return ExtDescResult::failed;
@@ -300,7 +305,7 @@ ExtDescResult renameExtDesc(unsigned areaNumber, std::uint32_t record, std::stri
     if (key == newKey) return std::nullopt;
     return old;
   };
-  return rewritten(rewriteExtFile(extDescPath(areaNumber), {.keep = keep}));
+  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)), {.keep = keep}));
 }
 
 }  // namespace kav::data

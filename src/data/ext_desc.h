@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/area_number.h"
 #include "data/ext_entry.h"
 
 namespace kav::data {
@@ -87,7 +88,7 @@ enum class ExtDescResult {
 };
 
 // The area's .EXT file: its fileListPath with "EXT" for "DIR".
-Text extDescPath(unsigned areaNumber);
+Text extDescPath(AreaNumber area);
 
 // The key of a record of the current list: its fileName up to the NUL,
 // every blank removed, upper-cased ('READ    .ME' gives 'READ.ME').  Does
@@ -99,7 +100,7 @@ Text plainFileName(std::uint32_t record);
 // record's; the first one in file order wins.  Fills descState (see there;
 // a missing file leaves it alone).  An entry cut short by the end of the
 // file is never found.  Strict: an I/O error ends the program.
-bool findExtDesc(unsigned areaNumber, std::uint32_t record);
+bool findExtDesc(AreaNumber area, std::uint32_t record);
 
 // Sets or clears the extended-description bit (8000h) of the record's mask
 // in the current list, writing the record only when the bit changes; the
@@ -109,20 +110,20 @@ bool findExtDesc(unsigned areaNumber, std::uint32_t record);
 bool setExtFlag(std::uint32_t record, bool on);
 
 // Drops every entry of the record's key, then clears the record's flag.
-ExtDescResult removeExtDesc(unsigned areaNumber, std::uint32_t record);
+ExtDescResult removeExtDesc(AreaNumber area, std::uint32_t record);
 
 // Stores `text` (1 to kDescTextSize bytes) as the record's description: the
 // new entry first, then every entry of other keys in their order (every old
 // entry of the key is dropped).  The name field is lastHeader's, as the
 // preceding successful findExtDesc for this record left it (the record's
 // own when lastHeader belongs to another key).  The caller sets the flag.
-ExtDescResult replaceExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text);
+ExtDescResult replaceExtDesc(AreaNumber area, std::uint32_t record, std::string_view text);
 
 // Stores `text` (1 to kDescTextSize bytes) as a new entry at the end of the
 // area's .EXT file (before an incomplete entry at its end), under the
 // record's 13-byte fileName field; creates the file when it is missing.
 // The caller sets the flag.
-ExtDescResult appendExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view text);
+ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_view text);
 
 // Moves the record's description from the source area's .EXT file to the
 // destination's, as the file itself moves.  The destination is written
@@ -150,7 +151,7 @@ std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<s
 // the renamed one.  The order of entries does not change.  Its lookup is
 // lenient too: a file that cannot be read gives failed, so that the caller
 // can give the entry's file its old name back.
-ExtDescResult renameExtDesc(unsigned areaNumber, std::uint32_t record, std::string_view oldName,
+ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_view oldName,
                             std::string_view newName);
 
 }  // namespace kav::data

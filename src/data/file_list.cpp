@@ -35,14 +35,16 @@ platform::ViewedState& shownState() {
 
 }  // namespace
 
-Text fileListPath(unsigned areaIndex) {
+Text fileListPath(AreaNumber which) {
+  const unsigned areaIndex = which.index();
   AreaRecord area;
   readArea(areaIndex, area, OnError::lenient);
   // The name is the board's, so it must not lead out of the data directory.
   return platform::joinPlainName(bbsConfig.dataDir, fieldText(area.fileName) + ".DIR");
 }
 
-Text areaDirectory(unsigned areaIndex) {
+Text areaDirectory(AreaNumber which) {
+  const unsigned areaIndex = which.index();
   AreaRecord area;
   readArea(areaIndex, area, OnError::lenient);
   Text dir = platform::upCase(fieldText(area.path));
@@ -50,9 +52,10 @@ Text areaDirectory(unsigned areaIndex) {
   return dir;
 }
 
-bool openFileList(unsigned areaIndex) {
+bool openFileList(AreaNumber area) {
+  const unsigned areaIndex = area.index();
   if (currentListFile.isOpen()) closeFileList();
-  currentListPath = fileListPath(areaIndex);
+  currentListPath = fileListPath(data::AreaNumber::fromIndex(areaIndex));
   listOpen = platform::fileExists(currentListPath) && reopenFileList(OnError::strict);
   return listOpen;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/area_number.h"
 #include "data/file_record.h"
 #include "data/list_layout.h"
 #include "platform/dos_file.h"
@@ -30,17 +31,17 @@ extern ListLayout currentListLayout;
 // bbsConfig.dataDir + the area's fileName (up to its NUL) + ".DIR"; no case
 // change.  A fileName that is no plain name (it holds a separator or a
 // colon) gives a path that names no file (see joinPlainName).
-Text fileListPath(unsigned areaIndex);
+Text fileListPath(AreaNumber which);
 
 // The area's path (up to its NUL), upper-cased, with a backslash appended
 // unless it is empty or ends with a backslash or a colon.
-Text areaDirectory(unsigned areaIndex);
+Text areaDirectory(AreaNumber which);
 
 // Makes the area's list the current one; opens it (strict) when the file
 // exists.  The result is also kept in listOpen.
 // Kav notes the state of the open list (platform/file_watch.h): a list that
 // another program changed meanwhile is not written over unasked.
-bool openFileList(unsigned areaIndex);
+bool openFileList(AreaNumber area);
 // Opens the current list's file again, as it is on disk now (after it was
 // replaced, or after another program changed it); false when it cannot be
 // opened (the failure is handled as `mode` says).

@@ -85,7 +85,7 @@ ListLayout newListLayout() {
   const bool pendingBefore = platform::ioPending();
   const unsigned areas = areaCount();
   for (unsigned area = 0; area < areas; ++area) {
-    const Text path = fileListPath(area);
+    const Text path = fileListPath(data::AreaNumber::fromIndex(area));
     if (!platform::fileExists(path)) continue;
     platform::DosFile list;
     ListLayout layout;

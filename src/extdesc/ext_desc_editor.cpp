@@ -123,11 +123,11 @@ data::ExtEditStatus editExisting(unsigned area, std::uint32_t record) {
   const std::optional<std::string> edited = runEditor(window, found);
   if (!edited) return data::ExtEditStatus::nothing;
   if (edited->empty()) {
-    const data::ExtDescResult r = data::removeExtDesc(area, record);
+    const data::ExtDescResult r = data::removeExtDesc(data::AreaNumber::fromNumber(area), record);
     tellUnstored(r);
     return r == data::ExtDescResult::done ? data::ExtEditStatus::removed : data::ExtEditStatus::nothing;
   }
-  const data::ExtDescResult r = data::replaceExtDesc(area, record, *edited);
+  const data::ExtDescResult r = data::replaceExtDesc(data::AreaNumber::fromNumber(area), record, *edited);
   tellUnstored(r);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
@@ -136,7 +136,7 @@ data::ExtEditStatus writeNew(unsigned area, std::uint32_t record) {
   DescriptionWindow window;
   const std::optional<std::string> edited = runEditor(window, {});
   if (!edited || edited->empty()) return data::ExtEditStatus::nothing;
-  const data::ExtDescResult r = data::appendExtDesc(area, record, *edited);
+  const data::ExtDescResult r = data::appendExtDesc(data::AreaNumber::fromNumber(area), record, *edited);
   if (r == data::ExtDescResult::done) data::setExtFlag(record, true);
   tellUnstored(r);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
@@ -149,7 +149,7 @@ data::ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry) {
   // The .EXT operations take the area's number.
   const unsigned number = area.number();
   data::ExtEditStatus status = data::ExtEditStatus::nothing;
-  if (data::findExtDesc(number, entry)) {
+  if (data::findExtDesc(data::AreaNumber::fromNumber(number), entry)) {
     status = editExisting(number, entry);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
     status = writeNew(number, entry);

@@ -137,7 +137,7 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   if (areaIndex >= data::areaCount() || !data::readArea(areaIndex, area, OnError::lenient))
     return fail(ImportStatus::noSuchArea, "There is no area #" + std::to_string(areaIndex) + ".");
   report.areaTitle = areaWords(areaIndex);
-  report.directory = data::areaDirectory(areaIndex);
+  report.directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
   report.mostEntries = mostEntriesOf(area);
   tell({ImportProgress::Stage::looking, 0, 0, {}});
 
@@ -150,7 +150,7 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
 
   // The list as it is now; a change by the board from here to the rewrite
   // is noticed there.
-  const Text listPath = data::fileListPath(areaIndex);
+  const Text listPath = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
   if (!platform::isFileStateNoted(listPath)) platform::noteFileState(listPath);
   const ListedNames listed = readListedNames(data::AreaNumber::fromIndex(areaIndex), !options.allowDuplicates);
   if (!listed.unreadable.empty() && listed.unreadable.front() == listPath)
@@ -290,7 +290,7 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   }
 
   tell({ImportProgress::Stage::writing, total, total, {}});
-  const Text extPath = data::extDescPath(data::AreaNumber::fromIndex(areaIndex).number());
+  const Text extPath = data::extDescPath(data::AreaNumber::fromIndex(areaIndex));
   if (!writeDescriptions(extPath, report.imported))
     return fail(ImportStatus::extNotWritten,
                 "The descriptions could not be written to " + extPath + ": " + takenWords(told) + "; nothing was imported.");

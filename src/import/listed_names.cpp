@@ -75,7 +75,7 @@ std::optional<std::uint32_t> reachableListEntries(const Text& listPath) {
 ListedNames readListedNames(data::AreaNumber area, bool otherAreas) {
   const unsigned areaIndex = area.index();
   ListedNames names;
-  const Text ownPath = data::fileListPath(areaIndex);
+  const Text ownPath = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
   names.ownListThere = platform::filePresence(ownPath) == platform::FilePresence::there;
   if (!forEachEntry(
           ownPath, [&](const data::FileRecord& e) { names.own.insert(data::nameKey(e.fileName)); }, names.ownLayout))
@@ -84,7 +84,7 @@ ListedNames readListedNames(data::AreaNumber area, bool otherAreas) {
   const unsigned areas = data::areaCount();
   for (unsigned other = 0; other < areas; ++other) {
     if (other == areaIndex) continue;
-    const Text path = data::fileListPath(other);
+    const Text path = data::fileListPath(data::AreaNumber::fromIndex(other));
     if (names.ownListThere && platform::sameExistingFile(path, ownPath)) continue;
     const bool read = forEachEntry(path, [&](const data::FileRecord& e) {
       names.elsewhere.try_emplace(data::nameKey(e.fileName), ListedElsewhere{other, e.size});

@@ -187,9 +187,9 @@ void scanArea(data::AreaNumber area, ScanParts parts, AreaScan& scan) {
   scan.index = index;
   data::readArea(index, scan.area, OnError::lenient);
   scan.title = data::areaTitle(index);
-  scan.directory = data::areaDirectory(index);
-  scan.listPath = data::fileListPath(index);
-  scan.extPath = data::extDescPath(data::AreaNumber::fromIndex(index).number());
+  scan.directory = data::areaDirectory(data::AreaNumber::fromIndex(index));
+  scan.listPath = data::fileListPath(data::AreaNumber::fromIndex(index));
+  scan.extPath = data::extDescPath(data::AreaNumber::fromIndex(index));
   AreaScanReader::readList(scan);
   AreaScanReader::readDescriptions(scan);
   if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);

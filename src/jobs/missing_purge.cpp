@@ -63,7 +63,7 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   bool listThere = false;
   AreaScan scan;
   for (int attempt = 1;; ++attempt) {
-    listThere = !dryRun && data::openFileList(index);
+    listThere = !dryRun && data::openFileList(data::AreaNumber::fromIndex(index));
     scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::everything);
     if (!listThere || scanMatchesTheList(scan)) break;
     // The board's software wrote the list between the two readings.

@@ -173,7 +173,7 @@ TEST_F(AreaSortTest, OutOfMemoryLeavesTheListUnchanged) {
 
 TEST_F(AreaSortTest, TheCurrentListIsOpenAgainOnTheSortedFile) {
   writeList("UP", {named("B"), named("A")});
-  ASSERT_TRUE(data::openFileList(0));
+  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));
   sortArea(data::AreaNumber::fromNumber(1), SortMode::byName);
   FileRecord first;
   ASSERT_TRUE(data::readEntry(1, first));

@@ -46,7 +46,7 @@ class EntryMoveTest : public testing::BoardListsFixture {
 
   static void openUploads() {
     data::closeFileList();
-    data::openFileList(kUploads - 1);
+    data::openFileList(data::AreaNumber::fromNumber(kUploads));
   }
 
   // The bytes of every file a move may touch, to show that nothing changed.

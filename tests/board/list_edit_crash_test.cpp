@@ -88,7 +88,7 @@ class ListEditCrashTest : public ListBoard {
         // Whatever happened, the next start finds a whole list.
         platform::clearPendingIo();
         data::closeFileList();
-        EXPECT_TRUE(data::openFileList(0)) << at;
+        EXPECT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0))) << at;
         EXPECT_EQ(data::entryCount(), now.size() / kRecord - 1) << at;
         ++tried;
       }

@@ -155,7 +155,7 @@ TEST_F(ListEditTest, TheCopyRunsToTheEndOfTheFileWhateverTheHeaderSays) {
   // A partial record at the end is no record and goes.
   makeList(5, five);
   writeBytes("DATA/UP.DIR", listBytes + std::string(50, 'p'));
-  ASSERT_TRUE(data::openFileList(0));  // read as it is now, not changed behind kav's back
+  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));  // read as it is now, not changed behind kav's back
   ASSERT_EQ(removeFileEntry(data::AreaNumber::fromIndex(0), tags, 2, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), madeWithout({2}, 4));
 }

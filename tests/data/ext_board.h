@@ -49,7 +49,7 @@ class ExtBoard : public testing::BoardListsFixture {
     for (const std::string& n : names) bytes += record(n, mask);
     closeFileList();
     writeBytes("DATA/SRC.DIR", bytes);
-    ASSERT_TRUE(openFileList(kSrc - 1));
+    ASSERT_TRUE(openFileList(data::AreaNumber::fromNumber(kSrc)));
   }
 
   std::uint16_t maskOf(unsigned recordNumber) const {

@@ -115,15 +115,15 @@ TEST_F(ExtDescCrashTest, EachFileOldOrNewAtEveryFailureAndCrashPoint) {
   const std::string old = a + file + b + dup + tail;
   const std::string renamed = std::string("RENAMED .ZIP\0", 13);
   const Proof proofs[] = {
-      {"remove", {}, [] { return removeExtDesc(kSrc, 1); }, old, a + b + tail, std::nullopt, std::nullopt},
-      {"replace", [] { findExtDesc(kSrc, 1); }, [] { return replaceExtDesc(kSrc, 1, "new text"); }, old,
+      {"remove", {}, [] { return removeExtDesc(data::AreaNumber::fromNumber(kSrc), 1); }, old, a + b + tail, std::nullopt, std::nullopt},
+      {"replace", [] { findExtDesc(data::AreaNumber::fromNumber(kSrc), 1); }, [] { return replaceExtDesc(data::AreaNumber::fromNumber(kSrc), 1, "new text"); }, old,
        entry("FILE    .ZIP", "new text") + a + b + tail, std::nullopt, std::nullopt},
-      {"append", {}, [] { return appendExtDesc(kSrc, 2, "new entry"); }, old,
+      {"append", {}, [] { return appendExtDesc(data::AreaNumber::fromNumber(kSrc), 2, "new entry"); }, old,
        old.substr(0, old.size() - tail.size()) + entry("NEW     .ZIP", "new entry") + tail, std::nullopt,
        std::nullopt},
-      {"append to a missing file", {}, [] { return appendExtDesc(kSrc, 2, "new entry"); }, std::nullopt,
+      {"append to a missing file", {}, [] { return appendExtDesc(data::AreaNumber::fromNumber(kSrc), 2, "new entry"); }, std::nullopt,
        entry("NEW     .ZIP", "new entry"), std::nullopt, std::nullopt},
-      {"rename", {}, [] { return renameExtDesc(kSrc, 1, "FILE    .ZIP", "renamed.zip"); }, old,
+      {"rename", {}, [] { return renameExtDesc(data::AreaNumber::fromNumber(kSrc), 1, "FILE    .ZIP", "renamed.zip"); }, old,
        a + entry(renamed, "the description") + b + entry(renamed, "older") + tail, std::nullopt, std::nullopt},
       {"move", {}, [] { return moveExtDesc(kSrc, 1, kDst); }, old, a + b + tail, a, a + file},
       {"move to a missing file", {}, [] { return moveExtDesc(kSrc, 1, kDst); }, old, a + b + tail, std::nullopt,

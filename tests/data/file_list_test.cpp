@@ -39,14 +39,14 @@ class FileListTest : public testing::BoardFixture {
 TEST_F(FileListTest, PathAndDirectoryComeFromTheAreaRecord) {
   writeAreas({textsOnlyAreaBytes("A", "UPLOADS", "c:\\files"), textsOnlyAreaBytes("B", "sysop", "C:\\FILES\\"),
               textsOnlyAreaBytes("C", "X", "D:"), textsOnlyAreaBytes("D", "Y", "")});
-  EXPECT_EQ(fileListPath(0), "DATA\\UPLOADS.DIR");
-  EXPECT_EQ(fileListPath(1), "DATA\\sysop.DIR");  // no case change
-  EXPECT_EQ(areaDirectory(0), "C:\\FILES\\");
-  EXPECT_EQ(areaDirectory(1), "C:\\FILES\\");
-  EXPECT_EQ(areaDirectory(2), "D:");
-  EXPECT_EQ(areaDirectory(3), "");
+  EXPECT_EQ(fileListPath(data::AreaNumber::fromIndex(0)), "DATA\\UPLOADS.DIR");
+  EXPECT_EQ(fileListPath(data::AreaNumber::fromIndex(1)), "DATA\\sysop.DIR");  // no case change
+  EXPECT_EQ(areaDirectory(data::AreaNumber::fromIndex(0)), "C:\\FILES\\");
+  EXPECT_EQ(areaDirectory(data::AreaNumber::fromIndex(1)), "C:\\FILES\\");
+  EXPECT_EQ(areaDirectory(data::AreaNumber::fromIndex(2)), "D:");
+  EXPECT_EQ(areaDirectory(data::AreaNumber::fromIndex(3)), "");
   bbsConfig.dataDir = "";
-  EXPECT_EQ(fileListPath(0), "UPLOADS.DIR");
+  EXPECT_EQ(fileListPath(data::AreaNumber::fromIndex(0)), "UPLOADS.DIR");
 }
 
 TEST_F(FileListTest, AreaFileNameCannotLeadOutOfTheDataDirectory) {
@@ -55,7 +55,7 @@ TEST_F(FileListTest, AreaFileNameCannotLeadOutOfTheDataDirectory) {
   writeAreas(
       {textsOnlyAreaBytes("A", "..\\X", ""), textsOnlyAreaBytes("B", "SUB/Y", ""), textsOnlyAreaBytes("C", "C:X", "")});
   for (unsigned area = 0; area < 3; ++area) {
-    EXPECT_FALSE(openFileList(area)) << area;
+    EXPECT_FALSE(openFileList(data::AreaNumber::fromIndex(area))) << area;
     EXPECT_EQ(entryCount(), 0u) << area;
   }
 }
@@ -72,13 +72,13 @@ TEST_F(FileListTest, EntryCountCases) {
     unsigned count;
   } cases[] = {{0, true, 4464}, {1, true, 0}, {2, false, 0}, {3, true, 0}};
   for (const auto& k : cases) {
-    EXPECT_EQ(openFileList(k.area), k.opens) << k.area;
+    EXPECT_EQ(openFileList(data::AreaNumber::fromIndex(k.area)), k.opens) << k.area;
     EXPECT_EQ(listOpen, k.opens) << k.area;
     EXPECT_EQ(entryCount(), k.count) << k.area;
     closeFileList();
   }
   // A list that vanished after it was opened has no entries.
-  ASSERT_TRUE(openFileList(0));
+  ASSERT_TRUE(openFileList(data::AreaNumber::fromIndex(0)));
   std::filesystem::remove(hostPath("DATA/A.DIR"));
   EXPECT_EQ(entryCount(), 0u);
 }
@@ -90,7 +90,7 @@ TEST_F(FileListTest, EntriesAreReadAndWrittenInPlace) {
   putBytes(e1, 144, "\x12\x34");
   const std::string list = header("\x02") + e1 + std::string(146, 'z');
   writeBytes("DATA/A.DIR", list);
-  ASSERT_TRUE(openFileList(0));
+  ASSERT_TRUE(openFileList(data::AreaNumber::fromIndex(0)));
   EXPECT_EQ(entryCount(), 2u);
   FileRecord e;
   ASSERT_TRUE(readEntry(1, e));

@@ -27,7 +27,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   makeDirectories("../FILES/UP");
   writeBytes("DATA/UP.DIR", listBytes(static_cast<std::uint32_t>(entries.size()), entries));
   startScreen(rows);
-  ASSERT_TRUE(data::openFileList(0));
+  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));
   context.browse.currentArea = 1;
   select(1);
   drawFileInfoFrame();

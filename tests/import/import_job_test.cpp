@@ -357,7 +357,7 @@ TEST_F(ImportJobTest, TheOpenListIsReadAgainAndTheJsonFormCarriesEveryField) {
   // A description left behind by a deleted entry of the same name would
   // hide the new one: it goes; the others stay in their order.
   writeBytes(extFile("UP"), extEntryBytes("NEW     .ZIP", "stale") + extEntryBytes("OLD     .ZIP", "kept"));
-  ASSERT_TRUE(data::openFileList(0));
+  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));
   upFile("new.zip", zipWithDiz("Caf\xC3\xA9\r\nline 2"));
   const ImportReport r = import();
   ASSERT_EQ(r.status, ImportStatus::done) << r.failure;

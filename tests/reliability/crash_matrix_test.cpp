@@ -96,7 +96,7 @@ class CrashMatrixTest : public StandardBoardFixture {
         ASSERT_TRUE(data::readArea(i, area)) << at;
         const std::string listed = "WWIV/DATA/" + data::fieldText(area.fileName) + ".DIR";
         const std::optional<std::string> bytes = fileIn(disk, listed);
-        EXPECT_EQ(data::openFileList(i), bytes.has_value()) << at << ", " << listed;
+        EXPECT_EQ(data::openFileList(data::AreaNumber::fromIndex(i)), bytes.has_value()) << at << ", " << listed;
         if (bytes && bytes->size() >= data::kFileRecordSize) {
           data::FileRecord header;
           data::readEntry(0, header);

@@ -162,7 +162,7 @@ void startKav() {
 
 void enterArea(unsigned areaNumber) {
   startKav();
-  data::openFileList(areaNumber - 1);
+  data::openFileList(data::AreaNumber::fromNumber(areaNumber));
 }
 
 }  // namespace kav::reliability

@@ -640,17 +640,17 @@ std::vector<WriteOperation> makeTable() {
 
   // --- extended descriptions (.EXT) ---
   t.push_back({"remove entry 2's description", enterUploads,
-               [] { return extWords(data::removeExtDesc(1, 2)); }, {ext("UPLOADS"), list("UPLOADS")}, {kExtScratch}});
+               [] { return extWords(data::removeExtDesc(data::AreaNumber::fromNumber(1), 2)); }, {ext("UPLOADS"), list("UPLOADS")}, {kExtScratch}});
   t.push_back({"replace entry 1's description",
                [] {
                  enterUploads();
-                 data::findExtDesc(1, 1);
+                 data::findExtDesc(data::AreaNumber::fromNumber(1), 1);
                },
-               [] { return extWords(data::replaceExtDesc(1, 1, "A new text\r\nfor D.ZIP")); }, {ext("UPLOADS")},
+               [] { return extWords(data::replaceExtDesc(data::AreaNumber::fromNumber(1), 1, "A new text\r\nfor D.ZIP")); }, {ext("UPLOADS")},
                {kExtScratch}});
   t.push_back({"append a description for entry 4", enterUploads,
                [] {
-                 std::string words = extWords(data::appendExtDesc(1, 4, "All about A.ZIP"));
+                 std::string words = extWords(data::appendExtDesc(data::AreaNumber::fromNumber(1), 4, "All about A.ZIP"));
                  if (words.empty()) data::setExtFlag(4, true);
                  return words;
                },
@@ -658,7 +658,7 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"move entry 2's description to Games", enterUploads,
                [] { return extWords(data::moveExtDesc(1, 2, 2)); }, {ext("UPLOADS"), ext("GAMES")}, {kExtScratch}});
   t.push_back({"rename entry 2's description", enterUploads,
-               [] { return extWords(data::renameExtDesc(1, 2, "B       .ZIP", "BB.ZIP")); }, {ext("UPLOADS")},
+               [] { return extWords(data::renameExtDesc(data::AreaNumber::fromNumber(1), 2, "B       .ZIP", "BB.ZIP")); }, {ext("UPLOADS")},
                {kExtScratch}});
 
   // --- the import of new files (.EXT first, then .DIR) ---

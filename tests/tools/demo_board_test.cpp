@@ -67,10 +67,10 @@ TEST_F(DemoBoardTest, EveryEntryHasItsFileDateAndDescription) {
     data::AreaRecord record;
     ASSERT_TRUE(data::readArea(area, record));
     names += data::fieldText(record.name);
-    const std::string directory = data::areaDirectory(area);
+    const std::string directory = data::areaDirectory(data::AreaNumber::fromIndex(area));
     EXPECT_EQ(directory.rfind("C:\\FILES\\", 0), 0u) << directory;
     EXPECT_TRUE(platform::directoryExists(directory)) << directory;
-    if (!data::openFileList(area)) {
+    if (!data::openFileList(data::AreaNumber::fromIndex(area))) {
       ++missing;
       continue;
     }
