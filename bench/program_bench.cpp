@@ -384,7 +384,7 @@ bool searchLists(const fs::path& root, std::size_t recordSize, const std::vector
           root,
           [&](KavTerminal& kav) {
             kav.send("s");
-            if (!kav.waitFor("Enter Search Spec")) fail("no prompt:\n" + kav.screenText());
+            if (!kav.waitFor("Choice : ")) fail("no prompt:\n" + kav.screenText());
             kav.send(text + kEnter);
             kav.waitUntilQuiet(300);
           },

@@ -166,7 +166,8 @@ Text unusedNewFileName(IoFailure* cannotTell) {
 
 AreaChange insertNewArea(unsigned after) {
   AreaChange change;
-  // What fails is told in change.problem; an older pending error stays.
+  // What fails is told in change.problem; a failure pending from before is
+  // taken with it (told first), as the pending slot was cleared here before.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
   const unsigned count = recordsInList();
   if (count == 0 && told.caught()) {
@@ -274,7 +275,8 @@ AreaChange removeArea(data::AreaNumber area, bool eraseFiles) {
   AreaChange change;
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
   // software may have added or dropped areas since.
-  // What fails is told in change.problem; an older pending error stays.
+  // What fails is told in change.problem; a failure pending from before is
+  // taken with it (told first), as the pending slot was cleared here before.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
   data::AreaRecord shown;
   if (number == 0 || !data::shownArea(data::AreaNumber::fromNumber(number).index(), shown)) {

@@ -29,7 +29,6 @@ class ListBlocks {
   // Opens the list read-only; false when it cannot be opened or its first
   // bytes cannot be read.
   bool open(const Text& path);
-  bool isOpen() const { return file_.isOpen(); }
   const ListLayout& layout() const { return layout_; }
   std::size_t recordSize() const { return layout_.recordSize; }
   // Whole records in the file now, the header among them.

@@ -7,7 +7,7 @@
 //   kit::eraseTopWindow();                           // eraseTopWindow()
 //   showError("No files in that area!");             // tone, any key, gone
 //   if (askYesNo("Verify", "Remove This File?")) ... // only Y or y is yes
-//   promptLine("Enter Search Spec", "Choice : ", spec);  // Esc keeps spec
+//   promptLine(title, "Choice : ", text);  // Esc keeps text as it was
 //   tellError(describe(result));    // "Error!", a tone, one key per row
 //   tellDone("Done", "12 records removed, 3 files deleted.");  // one key
 //   showWorking("Adding a new file record...");  // stays up

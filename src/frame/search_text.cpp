@@ -4,11 +4,11 @@
 
 namespace kav::frame {
 
-void askSearchText(RunContext& run) { frame::promptLine("Enter Search Spec", "Choice : ", run.browse.searchSpec); }
+void askSearchText(RunContext& run) { promptLine(kSearchTextTitle, kSearchTextPrompt, run.browse.searchSpec); }
 
 bool refusedWithoutSearchText(const RunContext& run) {
   if (!run.browse.searchSpec.empty()) return false;
-  frame::showError(kNoSearchText);
+  showError(kNoSearchText);
   return true;
 }
 

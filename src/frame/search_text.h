@@ -6,6 +6,10 @@
 
 namespace kav::frame {
 
+// The words of the question and of the refusal, as the screens show them
+// ("Search Spec" is the operator's name for the search text).
+inline constexpr const char* kSearchTextTitle = "Enter Search Spec";
+inline constexpr const char* kSearchTextPrompt = "Choice : ";
 inline constexpr const char* kNoSearchText = "Need to define a Search Spec first!";
 
 // s: the search text asked for; Esc keeps the one there is.

@@ -83,6 +83,7 @@ class FailureCatch {
   bool olderPending_;
   IoFailure older_;
 };
+
 // Called at the start of every strict operation: a pending failure is
 // reported now and ends the program.
 void reportPendingIo();

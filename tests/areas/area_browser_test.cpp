@@ -8,6 +8,7 @@
 #include "data/file_list.h"
 #include "frame/area_state.h"
 #include "frame/screen_frame.h"
+#include "frame/search_text.h"
 #include "kit/window.h"
 
 namespace kav {
@@ -191,14 +192,14 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaKeysAnswerAsBefore) {
   EXPECT_NE(beforeKey(8).text(3, 1, 80).find("[ Directory Listing ]"), Text::npos);
 }
 
-TEST_F(AreaBrowserTest, SearchesNeedASearchSpec) {
+TEST_F(AreaBrowserTest, SearchesNeedASearchText) {
   startBoard(numberedAreas(3));
   // [ refuses; s then Esc leaves the search text empty, so ] refuses too.
   feed({platform::keyFor('['), platform::keyFor('x'), platform::keyFor('s'), platform::keyFor('z'), platform::keyFor('i'), platform::key::esc, platform::keyFor(']'), platform::keyFor('x')});
   browse();
-  EXPECT_EQ(messageTextBeforeKey(1), "Need to define a Search Spec first!");
+  EXPECT_EQ(messageTextBeforeKey(1), frame::kNoSearchText);
   EXPECT_EQ(beforeKey(5).text(12, 10, 11), "Choice : ZI");
-  EXPECT_EQ(messageTextBeforeKey(7), "Need to define a Search Spec first!");
+  EXPECT_EQ(messageTextBeforeKey(7), frame::kNoSearchText);
   EXPECT_EQ(context.browse.searchSpec, "");
   EXPECT_EQ(device().bells(), 2);
 }
@@ -210,7 +211,7 @@ TEST_F(AreaBrowserTest, TheSearchSpecIsTypedInUpperCaseAndKept) {
   feedText("boot disk");
   feed({platform::key::enter, platform::keyFor('s'), platform::key::esc, platform::key::esc});
   browse();
-  EXPECT_EQ(beforeKey(0 + 1).text(11, 29, 21), "[ Enter Search Spec ]");
+  EXPECT_EQ(beforeKey(0 + 1).text(11, 29, 21), std::string("[ ") + frame::kSearchTextTitle + " ]");
   EXPECT_EQ(beforeKey(1).text(12, 10, 12), "Choice : OLD");
   EXPECT_EQ(beforeKey(12).text(12, 10, 18), "Choice : BOOT DISK");
   EXPECT_EQ(context.browse.searchSpec, "BOOT DISK");

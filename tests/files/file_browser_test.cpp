@@ -11,6 +11,7 @@
 #include "files/file_browser.h"
 #include "files/file_panel.h"
 #include "frame/area_state.h"
+#include "frame/search_text.h"
 #include "kit/screen.h"
 #include "support/board_lists.h"
 #include "support/fault_file_system.h"
@@ -598,7 +599,7 @@ TEST_F(FileBrowserTest, SearchKeysNeedASpecAndThenLeaveForTheAreaLevel) {
   writeNumberedList("UP", 3);
   feed({k('['), platform::key::space, platform::key::esc});
   enterArea(1);
-  EXPECT_EQ(messageText(1), "Need to define a Search Spec first!");
+  EXPECT_EQ(messageText(1), frame::kNoSearchText);
   EXPECT_FALSE(platform::keyWaiting());
 
   context.browse.searchSpec = "*.ZIP";

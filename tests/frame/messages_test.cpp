@@ -6,6 +6,7 @@
 
 #include "frame/screen_fixture.h"
 #include "frame/screen_frame.h"
+#include "frame/search_text.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 
@@ -101,7 +102,7 @@ TEST_F(MessagesTest, AnEmptyTitleKeepsWhatTheFrameRowShowed) {
   kit::eraseTopWindow();
 
   feed(platform::keyFor('x'));
-  showError("Need to define a Search Spec first!");
+  showError(frame::kNoSearchText);
   showMessage("", "after the error");
   EXPECT_EQ(frameRow(), Text(26, '\xCD') + "[ Error! ]" + Text(26, '\xCD'));
 }
@@ -146,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, AskYesNoTest,
 TEST_F(MessagesTest, ThePromptLineShowsTitlePromptAndValue) {
   Text wanted = "ZIP";
   feed(platform::key::enter);
-  EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", wanted));
+  EXPECT_TRUE(promptLine(frame::kSearchTextTitle, frame::kSearchTextPrompt, wanted));
   EXPECT_EQ(wanted, "ZIP");
   const testing::ScreenShot& shown = beforeKey(0);
-  EXPECT_EQ(shown.text(11, 29, 21), "[ Enter Search Spec ]");
+  EXPECT_EQ(shown.text(11, 29, 21), std::string("[ ") + frame::kSearchTextTitle + " ]");
   EXPECT_EQ(shown.cell(11, 29).attr, 0x9E);
   EXPECT_EQ(shown.text(12, 10, 12), "Choice : ZIP");
   EXPECT_EQ(shown.cell(12, 10).attr, 0x9E);
@@ -162,7 +163,7 @@ TEST_F(MessagesTest, ThePromptTakesAtMostSixtyMinusThePromptCharactersInUpperCas
   Text wanted;
   feedText(Text(60, 'a'));
   feed(platform::key::enter);
-  EXPECT_TRUE(promptLine("Enter Search Spec", "Choice : ", wanted));
+  EXPECT_TRUE(promptLine(frame::kSearchTextTitle, frame::kSearchTextPrompt, wanted));
   EXPECT_EQ(wanted, Text(51, 'A'));
   EXPECT_GT(device().bells(), 0);  // the refused characters beep
 }
@@ -171,18 +172,18 @@ TEST_F(MessagesTest, TheFirstKeyReplacesTheValueLaterKeysInsert) {
   Text wanted = "OLD";
   feedText("new");
   feed({platform::key::home, platform::keyFor('x'), platform::key::enter});
-  promptLine("Enter Search Spec", "Choice : ", wanted);
+  promptLine(frame::kSearchTextTitle, frame::kSearchTextPrompt, wanted);
   EXPECT_EQ(wanted, "XNEW");
 }
 
 TEST_F(MessagesTest, EscPutsTheValueBackEvenAfterEditing) {
   Text wanted = "ZIP";
   feed({platform::key::end, platform::key::backspace, platform::key::backspace, platform::keyFor('q'), platform::key::esc});
-  EXPECT_FALSE(promptLine("Enter Search Spec", "Choice : ", wanted));
+  EXPECT_FALSE(promptLine(frame::kSearchTextTitle, frame::kSearchTextPrompt, wanted));
   EXPECT_EQ(wanted, "ZIP");
   Text empty;
   feed({platform::keyFor('a'), platform::key::esc});
-  promptLine("Enter Search Spec", "Choice : ", empty);
+  promptLine(frame::kSearchTextTitle, frame::kSearchTextPrompt, empty);
   EXPECT_EQ(empty, "");
 }
 
