@@ -2,8 +2,10 @@
 // main directory, on a terminal; -h/--help and -V/--version answer and end; a
 // subcommand runs one job without the screens (app/cli.h).
 #include "app/cli.h"
+#include "app/command_support.h"
 #include "app/startup.h"
 #include "platform/io_errors.h"
+#include "platform/standard_descriptors.h"
 #include "platform/terminal_screen.h"
 
 namespace {
@@ -23,6 +25,8 @@ constexpr kav::platform::ProgramIdentity kKav = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: no board file may be opened as standard output.
+  if (!kav::platform::holdStandardDescriptors()) return kav::app::kStatusNotDone;
   if (auto status = kav::app::runCommandLine(argc, argv, kKav)) return *status;
   kav::platform::exitProgram(kav::app::runKav([] {
     kav::platform::TerminalOpening terminal = kav::platform::openTerminal();

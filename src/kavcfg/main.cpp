@@ -8,6 +8,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/standard_descriptors.h"
 #include "settings/settings.h"
 
 namespace {
@@ -150,6 +151,8 @@ int runKavcfg(Console& console) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: KAV.CFG may not be opened as standard output.
+  if (!kav::platform::holdStandardDescriptors()) return kStopped;
   if (auto status = kav::platform::answerCommandLine(argc, argv, kKavcfg)) return *status;
   Console console;
   return runKavcfg(console);

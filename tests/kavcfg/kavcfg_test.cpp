@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "settings/settings_bytes.h"
 #include "support/board_fixture.h"
+#include "support/program_run.h"
 
 namespace kav {
 namespace {
@@ -344,6 +345,21 @@ TEST_F(KavcfgTest, AFailingWriteIsReportedAndLeavesTheFileAsItWas) {
   EXPECT_EQ(result.output.find("Path to"), std::string::npos);
   EXPECT_FALSE(fileThere("KAV.CFG"));
   EXPECT_FALSE(fileThere("KAV.$$$"));
+}
+
+// Started with a standard descriptor closed (a launcher that closes what it
+// does not pass on), kavcfg never takes KAV.CFG for it: the file comes out
+// as after the same answers with all three open.
+TEST_F(KavcfgTest, AClosedStandardDescriptorNeverBecomesTheSettingsFile) {
+  const std::string answers = lines({"c:\\a\\pkzip.exe", "", "", "", "", "n"});
+  writeSettingsBytes(handMadeDefaults());
+  ASSERT_EQ(run(answers).status, 0);
+  const std::string expected = settingsBytes();
+  for (int closed : {0, 1, 2}) {
+    writeSettingsBytes(handMadeDefaults());
+    testing::runProgram(KAVCFG_PATH, board, {.input = closed == 0 ? "" : answers, .closedDescriptors = {closed}});
+    EXPECT_EQ(settingsBytes(), closed == 0 ? asBytes(handMadeDefaults()) : expected) << "descriptor " << closed;
+  }
 }
 
 }  // namespace

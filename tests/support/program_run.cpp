@@ -36,6 +36,7 @@ ProgramRun runProgram(const std::string& program, const std::string& directory, 
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
+    for (int closed : options.closedDescriptors) ::close(closed);
     for (const auto& [name, value] : options.environment) {
       if (value.empty()) ::unsetenv(name.c_str());
       else ::setenv(name.c_str(), value.c_str(), 1);

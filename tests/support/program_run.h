@@ -19,10 +19,13 @@ struct ProgramRun {
 
 struct ProgramOptions {
   // Added to the test's environment; an empty value unsets the variable.
-  std::vector<std::pair<std::string, std::string>> environment;
-  std::string input;  // standard input
-  std::vector<std::string> arguments;  // after the program's own name
+  std::vector<std::pair<std::string, std::string>> environment = {};
+  std::string input = {};  // standard input
+  std::vector<std::string> arguments = {};  // after the program's own name
   int quietSeconds = 30;  // a program silent on both outputs this long is taken as hung
+  // Standard descriptors (0, 1, 2) the program starts with closed, as a
+  // crontab line with '>&-' starts it; what it writes there is lost.
+  std::vector<int> closedDescriptors = {};
 };
 
 // Runs `program` in `directory`, without arguments unless the options give
