@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
@@ -68,9 +69,20 @@ std::vector<unsigned> AreaChoice::indexes() const {
 }
 
 void addAreaOption(CLI::App& command, std::string& area) {
-  command.add_option("-a,--area", area,
-                     "the area to work on: its number as the screens show it (0 is the first area), "
-                     "its name or its list's name (UPLOADS); every area when not given");
+  // An empty --area is most often a variable the crontab line did not set:
+  // it must not mean every area.
+  command
+      .add_option("-a,--area", area,
+                  "the area to work on: its number as the screens show it (0 is the first area), "
+                  "its name or its list's name (UPLOADS); every area when not given")
+      ->check(
+          [](const std::string& given) {
+            return given.find_first_not_of(" \t") == std::string::npos
+                       ? std::string("an empty area names no area; leave --area out to work on every area")
+                       : std::string();
+          },
+          "")
+      ->type_name("NUMBER|NAME");
 }
 
 void addDryRunOption(CLI::App& command, bool& dryRun, const char* what) {
@@ -90,24 +102,37 @@ void addWritingJobOptions(CLI::App& command, WritingJobOptions& options, const c
 std::optional<AreaChoice> chooseAreas(const std::string& area) {
   if (area.empty()) return AreaChoice{};
   const unsigned areas = data::areaCount();
-  if (std::optional<unsigned> number = areaNumber(area, areas)) return AreaChoice{false, *number};
+  // '#3' is the area numbered 3 and nothing else: the way to name an area
+  // whose number is another area's name.
+  const bool onlyNumber = area.size() > 1 && area[0] == '#';
+  const std::optional<unsigned> number = areaNumber(onlyNumber ? std::string_view(area).substr(1) : area, areas);
+  // Every area the text names, in each of the ways, in area order.
+  std::vector<std::pair<unsigned, std::string>> named;  // area, the way it is named
   const Text wanted = comparable(platform::utf8ToCp437(area));
-  std::vector<unsigned> byName, byListName;
   for (unsigned i = 0; i < areas; ++i) {
+    if (number == i) {
+      named.emplace_back(i, "by its number");
+      continue;
+    }
+    if (onlyNumber) continue;
     data::AreaRecord record;
     if (!data::readArea(i, record, OnError::strict)) continue;
-    if (comparable(data::fieldText(record.name)) == wanted) byName.push_back(i);
-    if (comparable(data::fieldText(record.fileName)) == wanted) byListName.push_back(i);
+    if (comparable(data::fieldText(record.name)) == wanted) named.emplace_back(i, "by its name");
+    else if (comparable(data::fieldText(record.fileName)) == wanted)
+      named.emplace_back(i, "by its list's name " + platform::cp437ToUtf8(data::fieldText(record.fileName)) + ".DIR");
   }
-  const std::vector<unsigned>& found = byName.empty() ? byListName : byName;
-  if (found.size() == 1) return AreaChoice{false, found[0]};
-  if (found.empty()) {
+  if (named.size() == 1) return AreaChoice{false, named[0].first};
+  if (named.empty()) {
     printProblem("kav: no area is numbered or named '" + area + "' (the board has " + std::to_string(areas) +
                  (areas == 1 ? " area, number 0)." : " areas, numbers 0 to " + std::to_string(areas - 1) + ")."));
-  } else {
-    printProblem("kav: " + std::to_string(found.size()) + " areas are named '" + area +
-                 "': give the number of the one meant.");
+    return std::nullopt;
   }
+  std::string each;
+  for (const auto& [index, way] : named)
+    each += (each.empty() ? "" : ", ") + platform::cp437ToUtf8(data::areaTitle(index)) + " " + way + " (--area '#" +
+            std::to_string(index) + "')";
+  printProblem("kav: '" + area + "' names " + std::to_string(named.size()) + " areas: " + each +
+               "; give the number of the one meant.");
   return std::nullopt;
 }
 

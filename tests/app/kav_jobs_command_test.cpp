@@ -132,6 +132,47 @@ TEST_F(KavJobsCommandTest, BadArgumentsAndAMissingBoardAreToldOnStandardError) {
   EXPECT_EQ(noBoard.standardError, "kav: CONFIG.DAT not found: run kav in the board's main directory.\n");
 }
 
+// A cron line whose area variable is unset or names two areas must not
+// work on the wrong areas: it is refused before anything is read or written.
+TEST_F(KavJobsCommandTest, AnAreaTextThatIsEmptyOrNamesTwoAreasIsRefused) {
+  // Area 3 is named after area 1's list, area 0 after area 2's number.
+  makeAreas({{"2", "UP", "C:\\FILES\\UP\\"},
+             {"Spiele f\x81r DOS", "GAMES", "C:\\FILES\\GAMES\\"},
+             {"CD-ROM", "CDROM", "D:\\GAMES\\"},
+             {"games", "OLD", "C:\\FILES\\OLD\\"}});
+  const std::string before = boardSnapshot();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } refused[] = {
+      {{"purge", "--area", ""}, "kav purge: --area: an empty area names no area; leave --area out to work on every area"},
+      {{"purge", "--area", "  "}, "an empty area names no area"},
+      {{"sort", "-a", ""}, "an empty area names no area"},
+      {{"import", "--area="}, "kav import: --area"},
+      {{"purge", "--area", "GAMES"},
+       "kav: 'GAMES' names 2 areas: Spiele f\xC3\xBCr DOS #1 by its list's name GAMES.DIR (--area '#1'), games #3 by "
+       "its name (--area '#3'); give the number of the one meant.\n"},
+      {{"sizes", "--area", "2"},
+       "kav: '2' names 2 areas: 2 #0 by its name (--area '#0'), CD-ROM #2 by its number (--area '#2'); give the number "
+       "of the one meant.\n"},
+      {{"purge", "--area", "#4"}, "kav: no area is numbered or named '#4'"},
+  };
+  for (const auto& c : refused) {
+    testing::ProgramRun run = kav(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments[2 % c.arguments.size()];
+    EXPECT_NE(run.standardError.find(c.error), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "");
+  }
+  EXPECT_EQ(boardSnapshot(), before);
+
+  // Each of them named on its own.
+  testing::ProgramRun byNumber = kav({"purge", "--area", "#2"});
+  EXPECT_NE(byNumber.standardOutput.find("CD-ROM #2: refused"), std::string::npos) << byNumber.standardOutput;
+  testing::ProgramRun byName = kav({"purge", "--area", "#0", "--dry-run"});
+  EXPECT_NE(byName.standardOutput.find("2 #0:"), std::string::npos) << byName.standardOutput;
+  EXPECT_EQ(kav({"check", "--area", "Spiele f\xC3\xBCr DOS"}).status, 1) << "a name that names one area";
+}
+
 TEST_F(KavJobsCommandTest, HelpNamesEverySubcommand) {
   testing::ProgramRun help = kav({"--help"});
   EXPECT_EQ(help.status, 0);
