@@ -37,15 +37,6 @@ std::optional<unsigned> areaNumber(std::string_view text, unsigned areas) {
   return number;
 }
 
-std::string shownOnTerminal(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    shown += byte < 0x20 || byte == 0x7F ? '?' : c;
-  }
-  return shown;
-}
-
 }  // namespace
 
 int openBoard() {
@@ -159,12 +150,12 @@ bool writeText(std::string_view cp437) {
 
 bool writeLines(const std::vector<std::string>& cp437Lines) {
   std::string text;
-  for (const std::string& line : cp437Lines) text += line + "\n";
+  for (const std::string& line : cp437Lines) text += platform::withControlsShown(line) + "\n";
   return writeText(text);
 }
 
 void printProblem(std::string_view line) {
-  std::string bytes = shownOnTerminal(line) + "\n";
+  std::string bytes = platform::withControlsShown(line) + "\n";
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
 }
@@ -179,7 +170,7 @@ void ProgressLine::show(std::string_view cp437) {
   if (drawn_ && now - last_ < kProgressEvery) return;
   last_ = now;
   static const bool utf8 = platform::localeUsesUtf8();
-  std::string line = "\r" + shownOnTerminal(utf8 ? platform::cp437ToUtf8(cp437) : std::string(cp437)) + "\x1b[K";
+  std::string line = "\r" + platform::withControlsShown(utf8 ? platform::cp437ToUtf8(cp437) : std::string(cp437)) + "\x1b[K";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   drawn_ = true;

@@ -70,7 +70,9 @@ int openBoardAreas(const std::string& area, std::vector<unsigned>& indexes);
 bool writeOutput(std::string_view bytes);
 // CP437 text to standard output, in UTF-8 when the locale is UTF-8.
 bool writeText(std::string_view cp437);
-// Lines of CP437 text, each with a line break.
+// Lines of CP437 text, each with a line break; control characters in them
+// are shown as \xHH (platform::withControlsShown), so a name cannot split a
+// line or steer the terminal.
 bool writeLines(const std::vector<std::string>& cp437Lines);
 // The report of a job: `jsonText()` when --json was given, else the CP437
 // `lines()`; false when it could not be written.
@@ -79,7 +81,7 @@ bool writeReport(bool json, const JsonText& jsonText, const Lines& lines) {
   return json ? writeOutput(jsonText()) : writeLines(lines());
 }
 // One line on standard error, "kav: " not added; control characters are
-// shown as '?', so that names from the board's files cannot steer the
+// shown as \xHH, so that names from the board's files cannot steer the
 // terminal.
 void printProblem(std::string_view line);
 

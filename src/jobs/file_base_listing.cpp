@@ -124,29 +124,31 @@ class ListingWriter {
     return found == texts.end() ? nullptr : &found->second;
   }
 
-  // A line of the text listing or a CSV row, in the charset asked for.
+  // A CSV row, in the charset asked for: a field keeps its bytes, as JSON
+  // keeps them (escaped there, quoted here).
   void line(const Text& cp437, const char* lineEnd) {
     out_ << (options_.charset == ListingCharset::utf8 ? platform::cp437ToUtf8(cp437) : cp437) << lineEnd;
   }
+  // A line of the text listing, read by people: a control character from
+  // the board's files is shown, never sent.
+  void textLine(const Text& cp437) { line(platform::withControlsShown(cp437), textLineEnd()); }
   const char* textLineEnd() const { return options_.charset == ListingCharset::cp437 ? "\r\n" : "\n"; }
 
   void textArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
     std::int64_t bytes = 0;
     for (const ScannedEntry& e : scan.entries) bytes += e.record.size;
     const Text rule(79, '-');
-    line(rule, textLineEnd());
-    line(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.index) + "): " +
-             counted(scan.entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes",
-         textLineEnd());
-    line(rule, textLineEnd());
+    textLine(rule);
+    textLine(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.index) + "): " +
+             counted(scan.entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes");
+    textLine(rule);
     for (const ScannedEntry& e : scan.entries) {
-      line(padded(data::fieldText(e.record.fileName), 12) + " " + rightAligned(std::to_string(e.record.size), 9) + " " +
-               padded(data::fieldText(e.record.date), 8) + " " + data::fieldText(e.record.description),
-           textLineEnd());
+      textLine(padded(data::fieldText(e.record.fileName), 12) + " " + rightAligned(std::to_string(e.record.size), 9) +
+               " " + padded(data::fieldText(e.record.date), 8) + " " + data::fieldText(e.record.description));
       if (const Text* text = textOf(texts, e))
-        for (const Text& more : linesOf(*text)) line(Text(kDescriptionColumn, ' ') + more, textLineEnd());
+        for (const Text& more : linesOf(*text)) textLine(Text(kDescriptionColumn, ' ') + more);
     }
-    line("", textLineEnd());
+    textLine("");
   }
 
   void jsonArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {

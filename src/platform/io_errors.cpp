@@ -112,7 +112,7 @@ std::string runtimeErrorLine(const IoFailure& failure) {
   for (char c : failure.path) {
     if (c != '\0') shown += c;  // a refused name carries a NUL marker
   }
-  if (!shown.empty()) line += " " + cp437ToUtf8(shown);
+  if (!shown.empty()) line += " " + withControlsShown(cp437ToUtf8(shown));
   line += " (" + std::string(dosErrorWords(failure.code));
   if (!failure.detail.empty()) line += "; " + failure.detail;
   line += ")";

@@ -22,7 +22,7 @@ bool localeUsesUtf8() {
 namespace {
 void writeLine(std::FILE* stream, std::string_view cp437) {
   static const bool utf8 = localeUsesUtf8();
-  std::string bytes = utf8 ? cp437ToUtf8(cp437) : std::string(cp437);
+  std::string bytes = withControlsShown(utf8 ? cp437ToUtf8(cp437) : std::string(cp437));
   bytes += '\n';
   std::fwrite(bytes.data(), 1, bytes.size(), stream);
   std::fflush(stream);

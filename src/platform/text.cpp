@@ -107,6 +107,23 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string withControlsShown(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if ((b >= 0x20 && b != 0x7F) || c == '\t') {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
 Text utf8ToCp437(std::string_view utf8, bool* exact) {
   if (exact) *exact = true;
   Text out;

@@ -32,6 +32,14 @@ char32_t cp437ToUnicode(std::uint8_t ch);
 // never hold glyphs; use cp437ToUnicode for the screen.
 std::string cp437ToUtf8(std::string_view text);
 
+// The text with every control character but the tab (00h to 1Fh, 7Fh)
+// written as \xHH:
+// what a line of a report, a message or a progress line shows of a name
+// from the disk or from the board's files, so that it can neither steer
+// the terminal (ESC sequences, BEL) nor split the line into two (CR, LF).
+// Every other byte is kept, so it works on CP437 and UTF-8 alike.
+std::string withControlsShown(std::string_view text);
+
 // UTF-8 to CP437; characters without a CP437 form become '?', and `exact`
 // (when given) is set to false then.
 Text utf8ToCp437(std::string_view utf8, bool* exact = nullptr);

@@ -113,7 +113,7 @@ TEST_F(KavJobsCommandTest, BadArgumentsAndAMissingBoardAreToldOnStandardError) {
       {{"purge", "--bogus"}, 2,
        "kav purge: The following argument was not expected: --bogus (kav purge --help shows the options)\n"},
       {{"sort", "--by", "size"}, 2, ""},  // CLI11 names the allowed orders
-      {{"check", "--area", "\x1b[2J"}, 2, "kav: no area is numbered or named '?[2J' (the board has 4 areas, numbers 0 to 3).\n"},
+      {{"check", "--area", "\x1b[2J"}, 2, "kav: no area is numbered or named '\\x1B[2J' (the board has 4 areas, numbers 0 to 3).\n"},
       {{"nosuch"}, 2, "kav: unexpected argument 'nosuch'; usage: kav [--help | --version]\n"},
   };
   const std::string before = boardSnapshot();

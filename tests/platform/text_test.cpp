@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/io_errors.h"
 #include "platform/text.h"
 
 namespace kav {
@@ -26,6 +27,20 @@ TEST(Text, Cp437RoundTripsThroughUtf8) {
   EXPECT_EQ(platform::cp437ToUnicode(0xCD), U'\u2550');
   EXPECT_EQ(platform::utf8ToCp437("\xE2\x82\xAC", &exact), "?");  // the euro sign has no CP437 form
   EXPECT_FALSE(exact);
+}
+
+TEST(Text, ControlCharactersAreShownAndEverythingElseKept) {
+  const struct { std::string_view in, out; } cases[] = {
+      {"X\x1b]0;PWNED\a\x1b[2J.ZIP", "X\\x1B]0;PWNED\\x07\\x1B[2J.ZIP"},
+      {"a\nb\r", "a\\x0Ab\\x0D"},
+      {std::string_view("\0\x7f", 2), "\\x00\\x7F"},
+      {"tab\tkept", "tab\tkept"},
+      {"C:\\FILES\\ f\x81r \xC3\xA4", "C:\\FILES\\ f\x81r \xC3\xA4"},  // CP437 and UTF-8 letters as they are
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::withControlsShown(c.in), c.out);
+  // The line a strict failure ends the program with shows a hostile name so too.
+  EXPECT_NE(platform::runtimeErrorLine({dos::fileNotFound, "open", "C:\\UP\\A\x1b[2J.ZIP", ""}).find("A\\x1B[2J.ZIP"),
+            std::string::npos);
 }
 
 }  // namespace
