@@ -231,7 +231,8 @@ bool appendToDestination(const std::vector<Moving>& moving, const Text& destinat
   std::vector<FileRecord> records;
   for (const Moving& m : moving) records.push_back(m.record);
   IoFailure failure;
-  if (appendListEntries(destinationList, records, failure)) return true;
+  // The records are as the source list holds them.
+  if (appendListEntries(destinationList, records, data::currentListLayout.recordSize, failure)) return true;
   // A copy that went over another file stays: erasing it would leave
   // neither that file nor the copy there.
   for (const Moving& m : moving)

@@ -18,8 +18,7 @@ using platform::DosFile;
 // each block comes straight from the disk.
 constexpr std::size_t kBlockRecords = 512;
 
-// A record goes into a list in that list's record size, whatever list it
-// came from.
+// A record goes into a list in that list's record size.
 bool writeRecord(DosFile& to, const FileRecord& record) { return data::putListRecord(to, record, OnError::lenient); }
 
 FileRecord withCount(FileRecord header, std::uint32_t count) {
@@ -113,7 +112,8 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
   return replaced;
 }
 
-bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entries, IoFailure& failure) {
+bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entries, std::size_t entriesRecordSize,
+                       IoFailure& failure) {
   const auto added = static_cast<std::uint32_t>(entries.size());
   return rewriteList(
       listPath,
@@ -133,7 +133,7 @@ bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entr
           if (!copyListRecords(oldList, 1, shape.entries, newList)) return false;
         }
         for (const FileRecord& entry : entries)
-          if (!writeRecord(newList, entry)) return false;
+          if (!writeRecord(newList, data::recordForListSize(entry, entriesRecordSize, newList.recordSize()))) return false;
         if (!shape.hasHeader) return true;
         // What lay beyond the count stays, less the records the new entries
         // were written over.

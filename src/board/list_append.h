@@ -9,9 +9,10 @@
 // never a mixture.
 //
 //   IoFailure failure;
-//   if (!appendListEntries(path, {record}, failure)) ...      // old list kept
+//   if (!appendListEntries(path, {record}, data::kFileRecordSize, failure)) ...  // old list kept
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -58,10 +59,13 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
 
 // Adds entries after the last one the list holds, the header counting them.
 // A list that does not exist (or has no header) is created with the header
-// of a list made by a move, in the size of a new list.  Each entry is
-// written in the list's own record size.  Records beyond the count that the new entries
-// do not take the place of stay as they were.  The caller makes sure the
-// entries fit (ListShape::room).
-bool appendListEntries(const Text& listPath, const std::vector<data::FileRecord>& entries, IoFailure& failure);
+// of a list made by a move, in the size of a new list.  The entries are as
+// a list of `entriesRecordSize` records holds them (the list they were read
+// from, or the one they were made for); each is written in the list's own
+// record size (data::recordForListSize).  Records beyond the count that the
+// new entries do not take the place of stay as they were.  The caller makes
+// sure the entries fit (ListShape::room).
+bool appendListEntries(const Text& listPath, const std::vector<data::FileRecord>& entries,
+                       std::size_t entriesRecordSize, IoFailure& failure);
 
 }  // namespace kav::board

@@ -1,6 +1,8 @@
 #include "data/file_record.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 
 namespace kav::data {
 
@@ -42,6 +44,31 @@ void encodeFileRecord(const FileRecord& r, FileBytes bytes) {
   putU32(p + dateSecondsOffset, r.dateSeconds);
   putU32(p + sizeOffset, static_cast<std::uint32_t>(r.size));
   if (bytes.size() >= recordSize) putField(p, reservedOffset, r.reserved);
+}
+
+namespace {
+
+std::size_t uploaderFieldSize(std::size_t recordSize) {
+  return recordSize == shortRecordSize ? uploaderSize : upBySize;
+}
+
+}  // namespace
+
+Text uploaderText(const FileRecord& record, std::size_t recordSize) {
+  const auto begin = record.upBy.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(uploaderFieldSize(recordSize));
+  return Text(begin, std::find(begin, end, '\0'));
+}
+
+std::size_t uploaderRoom(std::size_t recordSize) { return uploaderFieldSize(recordSize) - 1; }
+
+FileRecord recordForListSize(const FileRecord& record, std::size_t fromSize, std::size_t toSize) {
+  if (fromSize == toSize) return record;
+  FileRecord converted = record;
+  converted.upBy = {};
+  setFieldText(converted.upBy, uploaderText(record, fromSize).substr(0, uploaderRoom(toSize)));
+  converted.reserved = {};
+  return converted;
 }
 
 std::uint16_t headerEntryCount(const FileRecord& header) {

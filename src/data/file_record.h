@@ -104,6 +104,25 @@ bool isFileRecordSize(std::size_t size);
 FileRecord decodeFileRecord(ConstFileBytes bytes);
 void encodeFileRecord(const FileRecord& record, FileBytes bytes);
 
+// The uploader as a list of `recordSize` records holds it: the text before
+// the first NUL of its field, the whole 46 bytes in a 146-byte record, the
+// first 37 in a 144-byte one (the rest is the file's actual date there).
+Text uploaderText(const FileRecord& record, std::size_t recordSize);
+
+// The longest uploader a list of `recordSize` records has room for, with
+// its NUL: 45 characters, or 36 in a 144-byte record.
+std::size_t uploaderRoom(std::size_t recordSize);
+
+// A record read from a list of `fromSize` records, as a list of `toSize`
+// records is to hold it.  Between lists of one size it is the record
+// unchanged, every byte.  Between the sizes every field but the uploader
+// field is kept as it is; the uploader field is made anew: the uploader,
+// cut to the room of the new layout, its NUL and zeros to the field's end.
+// So a 144-byte record gets an empty actual date, and the actual date of
+// one never becomes the tail of a 146-byte record's uploader; reserved
+// bytes gained are 0.
+FileRecord recordForListSize(const FileRecord& record, std::size_t fromSize, std::size_t toSize);
+
 // The entry count a header holds: the low 16 bits of its size field.
 std::uint16_t headerEntryCount(const FileRecord& header);
 

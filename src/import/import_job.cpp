@@ -65,13 +65,6 @@ void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescrip
   if (!a.problem.empty()) file.notes.push_back("no description: " + a.problem);
 }
 
-// The uploader's room: the whole field, or in a list of 144-byte records
-// the part before the file's actual date.
-std::size_t uploaderRoom(const data::ListLayout& layout) {
-  return (layout.recordSize == data::kShortFileRecordSize ? data::file_layout::uploaderSize
-                                                          : data::file_layout::upBySize) - 1;
-}
-
 FileRecord entryFor(const Candidate& c, const ImportOptions& options, const platform::LocalTime& today, std::size_t uploaderRoom) {
   FileRecord e = board::newFileEntry();
   data::setFieldText(e.fileName, c.stored);
@@ -257,7 +250,7 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     tell({ImportProgress::Stage::reading, i, total, c.diskName});
     ImportedFile file;
     file.diskName = c.diskName;
-    file.record = entryFor(c, options, today, uploaderRoom(listed.ownLayout));
+    file.record = entryFor(c, options, today, data::uploaderRoom(listed.ownLayout.recordSize));
     const ArchiveDescription found = readArchiveDescription(
         {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
     if (found.readFailure)
@@ -299,7 +292,7 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   entries.reserve(report.imported.size());
   for (const ImportedFile& f : report.imported) entries.push_back(f.record);
   IoFailure failure;
-  const bool written = board::appendListEntries(listPath, entries, failure);
+  const bool written = board::appendListEntries(listPath, entries, listed.ownLayout.recordSize, failure);
   const bool current = data::listOpen && data::currentListPath == listPath;
   if (current) data::reopenFileList(OnError::lenient);
   if (!written)

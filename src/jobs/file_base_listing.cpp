@@ -82,11 +82,8 @@ Text actualDateOf(const data::FileRecord& record) {
   return Text(start, end);
 }
 
-// The uploader: the whole field in a 146-byte record, its first 37 bytes in
-// a 144-byte one.
 Text uploaderOf(const AreaScan& scan, const data::FileRecord& record) {
-  const Text all = data::fieldText(record.upBy);
-  return hasActualDate(scan) ? all.substr(0, data::file_layout::uploaderSize) : all;
+  return data::uploaderText(record, scan.layout.recordSize);
 }
 
 Text rightAligned(const Text& text, std::size_t width) {

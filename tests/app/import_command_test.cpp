@@ -2,6 +2,8 @@
 // output, its exit status, and the list read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "data/bbs_config.h"
@@ -50,6 +52,25 @@ TEST_F(ImportCommandTest, ImportsTheNewFilesAndReportsInJson) {
   EXPECT_EQ(report["skipped"][0]["reason"], "noShortName");
   EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP"}));
   EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("NEW     .ZIP", "New program\r\nsecond line"));
+}
+
+// An area without a list, on a board whose lists hold 144-byte records,
+// gets its first list in that size; an uploader too long for the field is
+// cut to leave room for its NUL, and the file's actual date stays empty.
+TEST_F(ImportCommandTest, TheFirstListOnABoardOfShortListsGetsCleanShortRecords) {
+  constexpr std::size_t kShort = 144;
+  std::filesystem::remove(hostPath(listFile("UP")));
+  writeBytes(listFile("CD"), headerBytes(1).substr(0, kShort) + entryBytes({.name = "CD      .ZIP"}, "disc").substr(0, kShort));
+  writeBytes("../FILES/UP/new.zip", "x");
+  const std::string fortyFive = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
+
+  const testing::ProgramRun run = kav({"--area", "uploads", "--uploader", fortyFive});
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  const std::string list = readBytes(listFile("UP"));
+  ASSERT_EQ(list.size(), 2 * kShort);
+  EXPECT_EQ(u32At(list, 140), 1u);
+  EXPECT_EQ(list.substr(kShort, 13), std::string("NEW     .ZIP\0", 13));
+  EXPECT_EQ(list.substr(kShort + 81, 46), fortyFive.substr(0, 36) + std::string(10, '\0'));
 }
 
 TEST_F(ImportCommandTest, DryRunNamedFilesAndRefusals) {

@@ -202,52 +202,83 @@ TEST_F(ShortRecordsTest, ThePanelShowsTheFieldsOfTheShortLayout) {
   EXPECT_NE(titleLine(1).find("[ File Listing: Uploads #0, 2 Records ]"), Text::npos);
 }
 
-// A record moving between the layouts: the 46-byte uploader field of the
-// 146-byte layout is the uploader and the actual date of the 144-byte one,
-// byte for byte; the reserved bytes are 0 when gained and dropped when lost.
-TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsConvertsTheRecord) {
-  const std::string shortOne = shortEntry(fileName(1), "From the later board");
-  const std::string longOne = entryBytes({.name = fileName(2)}, "From the classic board");
-  ASSERT_EQ(longOne.substr(144, 2), "\x5a\xa5");
-  const std::string gained = shortOne + std::string(2, '\0');
-  const std::string lost = longOne.substr(0, kShort);
+// `source` (either size) as a list of `size` records holds it after a move
+// between the layouts: every field as it was, but the uploader field at 81
+// (46 bytes up to the file type) holding `uploader`, its NUL and zeros, and
+// the reserved bytes 0 when gained.
+std::string movedAcross(const std::string& source, const std::string& uploader, std::size_t size) {
+  std::string r = source.substr(0, kShort);
+  putBytes(r, 81, std::string(46, '\0'));
+  putBytes(r, 81, uploader);
+  r.resize(size, '\0');
+  return r;
+}
+
+// A record moving between the layouts keeps every field byte for byte but
+// the uploader field, which is written clean: no padding of a 146-byte
+// record becomes a 144-byte record's actual date, a 45-character uploader is
+// cut to the 36 that leave room for its NUL and an empty actual date, and a
+// 144-byte record's actual date never becomes the tail of a 146-byte
+// record's uploader.
+TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsWritesACleanUploaderField) {
+  const std::string fortyFive = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
+  ASSERT_EQ(fortyFive.size(), 45u);
+  // 146 bytes: "Sysop #1", its NUL and junk to the file type.
+  const std::string longJunk = entryBytes({.name = fileName(1)}, "From the classic board");
+  ASSERT_EQ(longJunk.substr(89, 38), std::string(1, '\0') + std::string(37, '#'));
+  ASSERT_EQ(longJunk.substr(144, 2), "\x5a\xa5");
+  std::string longFull = longJunk;
+  putBytes(longFull, 81, fortyFive + std::string(1, '\0'));
+  // 144 bytes: "Sysop #1", its NUL, junk, the actual date "12/24/93" at 118.
+  const std::string shortJunk = shortEntry(fileName(1), "From the later board");
+  std::string shortFull = shortJunk;  // an uploader filling its 37 bytes, no NUL
+  putBytes(shortFull, 81, fortyFive.substr(0, 37));
+  ASSERT_EQ(shortFull.substr(118, 9), std::string("12/24/93\0", 9));
+
+  const std::vector<platform::KeyCode> m = {k('m'), platform::key::down, platform::key::enter};
+  const std::vector<platform::KeyCode> altM = {k('t'), platform::altKey('M'), platform::key::down, platform::key::enter,
+                                               kIdle, platform::key::space};
   const struct {
     const char* what;
-    std::vector<platform::KeyCode> keys;
-    bool shortSource;
+    const std::string& moved;  // entry 1 of Uploads, FILE1.ZIP
+    std::string expected;      // its record in Games afterwards
   } cases[] = {
-      {"m from 144 into 146", {k('m'), platform::key::down, platform::key::enter}, true},
-      {"Alt-M from 144 into 146", {k('t'), platform::altKey('M'), platform::key::down, platform::key::enter, kIdle, platform::key::space}, true},
-      {"m from 146 into 144", {k('m'), platform::key::down, platform::key::enter}, false},
-      {"Alt-M from 146 into 144", {k('t'), platform::altKey('M'), platform::key::down, platform::key::enter, kIdle, platform::key::space}, false},
+      {"146 into 144, junk after the uploader", longJunk, movedAcross(longJunk, "Sysop #1", kShort)},
+      {"146 into 144, 45 characters", longFull, movedAcross(longFull, fortyFive.substr(0, 36), kShort)},
+      {"144 into 146, junk and an actual date", shortJunk, movedAcross(shortJunk, "Sysop #1", kRecord)},
+      {"144 into 146, 37 characters and an actual date", shortFull,
+       movedAcross(shortFull, fortyFive.substr(0, 37), kRecord)},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    const bool shortSource = c.moved.size() == kShort;
     const std::string stay =
-        c.shortSource ? shortEntry("STAY    .ZIP", "stays") : entryBytes({.name = "STAY    .ZIP"}, "stays");
+        shortSource ? shortEntry("STAY    .ZIP", "stays") : entryBytes({.name = "STAY    .ZIP"}, "stays");
     const std::string keptThere =
-        c.shortSource ? entryBytes({.name = "OLD     .ZIP"}, "there") : shortEntry("OLD     .ZIP", "there");
-    if (c.shortSource) {
-      writeShortList("UP", {shortOne, stay});
-      writeList("GAMES", 1, {keptThere});
-    } else {
-      writeList("UP", 2, {longOne, stay});
-      writeShortList("GAMES", {keptThere});
+        shortSource ? entryBytes({.name = "OLD     .ZIP"}, "there") : shortEntry("OLD     .ZIP", "there");
+    for (const auto& [how, keys] : {std::pair{"m", m}, std::pair{"Alt-M", altM}}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + how);
+      if (shortSource) {
+        writeShortList("UP", {c.moved, stay});
+        writeList("GAMES", 1, {keptThere});
+      } else {
+        writeList("UP", 2, {c.moved, stay});
+        writeShortList("GAMES", {keptThere});
+      }
+      std::filesystem::remove_all(hostPath("../FILES/GAMES"));  // no file of the name there yet
+      makeDirectories("../FILES/GAMES");
+      areaFile("UP", "FILE1.ZIP", 10);
+      context.browse.filePos(1) = 1;
+      feedKeys(keys);
+      enterArea(1);
+      if (shortSource) {
+        EXPECT_EQ(listOf("UP"), shortHeader(1) + stay);
+        EXPECT_EQ(listOf("GAMES"), withCount(headerBytes(1), 2) + keptThere + c.expected);
+      } else {
+        EXPECT_EQ(listOf("UP"), withCount(headerBytes(2), 1) + stay);
+        EXPECT_EQ(listOf("GAMES"), shortHeader(2) + keptThere + c.expected);
+      }
+      EXPECT_TRUE(areaFileThere("GAMES", "FILE1.ZIP"));
     }
-    std::filesystem::remove_all(hostPath("../FILES/GAMES"));  // no file of the name there yet
-    makeDirectories("../FILES/GAMES");
-    areaFile("UP", c.shortSource ? "FILE1.ZIP" : "FILE2.ZIP", 10);
-    context.browse.filePos(1) = 1;
-    feedKeys(c.keys);
-    enterArea(1);
-    if (c.shortSource) {
-      EXPECT_EQ(listOf("UP"), shortHeader(1) + stay);
-      EXPECT_EQ(listOf("GAMES"), withCount(headerBytes(1), 2) + keptThere + gained);
-    } else {
-      EXPECT_EQ(listOf("UP"), withCount(headerBytes(2), 1) + stay);
-      EXPECT_EQ(listOf("GAMES"), shortHeader(2) + keptThere + lost);
-    }
-    EXPECT_TRUE(areaFileThere("GAMES", c.shortSource ? "FILE1.ZIP" : "FILE2.ZIP"));
   }
 }
 

@@ -588,6 +588,10 @@ std::vector<WriteOperation> makeTable() {
                [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")}, false,
                [](const std::string& c) { shortenList(c, "UPLOADS"); }});
+  t.push_back({"move entry 1 from a list of 146-byte records into one of 144", enterUploads,
+               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
+               {kListScratch, kExtScratch, copyScratch("GAMES")}, false,
+               [](const std::string& c) { shortenList(c, "GAMES"); }});
   // Games has a D.ZIP of its own, and the operator answers yes: it is
   // replaced whole or not at all.
   t.push_back({"move entry 1 to Games over Games' own D.ZIP", enterUploads,
