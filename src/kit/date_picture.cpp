@@ -75,7 +75,7 @@ std::optional<Date> parseDate(std::string_view picture, std::string_view text) {
     if (p == 'y') ++yearDigits;
   }
   if (!haveMonth || !haveDay || !haveYear) return std::nullopt;
-  if (yearDigits <= 2) year += 1900;
+  if (yearDigits <= 2) year = platform::yearOfTwoDigits(year);
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
   return Date{year, month, day};
 }

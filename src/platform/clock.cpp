@@ -21,6 +21,20 @@ LocalTime localTimeOf(std::int64_t secondsSince1970) {
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
+std::int64_t secondsOfLocalTime(const LocalTime& t) {
+  struct tm parts {};
+  parts.tm_year = t.year - 1900;
+  parts.tm_mon = t.month - 1;
+  parts.tm_mday = t.day;
+  parts.tm_hour = t.hour;
+  parts.tm_min = t.minute;
+  parts.tm_sec = t.second;
+  parts.tm_isdst = -1;  // whether summer time applies is the zone's to say
+  return static_cast<std::int64_t>(mktime(&parts));
+}
+
+int yearOfTwoDigits(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
+
 void SystemClock::sleep(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/list_board.h"
-#include "board/record_fields.h"
+#include "board/upload_date.h"
 #include "external/archive_files.h"
 #include "import/import_report_json.h"
 #include "import_board.h"
