@@ -8,8 +8,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "data/bbs_config.h"
 #include "support/board_lists.h"
+#include "support/maintenance_board.h"
 #include "support/program_run.h"
 
 namespace kav::app {
@@ -24,9 +24,7 @@ class UploadDatesCommandTest : public testing::BoardListsFixture {
  protected:
   void SetUp() override {
     BoardListsFixture::SetUp();
-    std::string config(data::kConfigRecordSize, '\0');
-    config.replace(data::kConfigDataDirOffset, 5, "DATA\\");
-    writeBytes(data::kConfigFileName, config);
+    writeBytes("CONFIG.DAT", configBytes("DATA\\"));
     makeAreas({{"Uploads", "UP", "C:\\FILES\\UP\\"}});
     makeDirectories("../FILES/UP");
   }
