@@ -12,12 +12,6 @@ constexpr int kFirstYear = 1980, kLastYear = 2079;
 // Days from 01/01/1900 to 01/01/1970.
 constexpr std::int64_t kDaysBefore1970 = 25567;
 
-int daysIn(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 std::int64_t dayNumber(const UploadDay& d) { return platform::daysFromCivil(d.year, d.month, d.day); }
 
 std::int64_t noonOf(const UploadDay& d) { return platform::secondsOfLocalTime({d.year, d.month, d.day, 12, 0, 0}); }
@@ -38,7 +32,7 @@ std::optional<UploadDay> readUploadDate(std::string_view text) {
   const int month = two(0), day = two(3), yy = two(6);
   if (month < 1 || month > 12 || day < 1 || yy < 0) return std::nullopt;
   const int year = platform::yearOfTwoDigits(yy);
-  if (day > daysIn(year, month)) return std::nullopt;
+  if (day > platform::daysInMonth(year, month)) return std::nullopt;
   return UploadDay{year, month, day};
 }
 

@@ -32,7 +32,6 @@ struct Date {
 Text formatDate(std::string_view picture, const platform::LocalTime& t);
 Text formatTime(std::string_view picture, const platform::LocalTime& t);
 std::optional<Date> parseDate(std::string_view picture, std::string_view text);
-int daysInMonth(int year, int month);
 
 // The date picture for the host's date order: "mm/dd/yy", "dd/mm/yy" or
 // "yy/mm/dd".

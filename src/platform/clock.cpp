@@ -54,6 +54,13 @@ std::int64_t daysFromCivil(int year, int month, int day) {
   return era * 146097 + doe - 719468;
 }
 
+int daysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 LocalTime civilFromSeconds(std::int64_t secs) {
   std::int64_t days = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
   std::int64_t rest = secs - days * 86400;
