@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/list_append.h"
+#include "board/upload_date.h"
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "data/file_list.h"
@@ -29,8 +30,13 @@ const std::array<std::uint8_t, 256>& upperTable() {
   return table;
 }
 
-std::uint32_t dateSecondsOf(const void* record) {
-  return data::getU32(static_cast<const char*>(record) + data::file_layout::dateSecondsOffset);
+// Where a record stands among upload dates: its date text up to the NUL
+// (the whole field when it has none) and its dateSeconds.
+UploadMoment uploadMomentOfRecord(const void* record) {
+  const char* bytes = static_cast<const char*>(record);
+  const char* text = bytes + data::file_layout::dateOffset;
+  const std::size_t length = std::find(text, text + data::file_layout::dateSize, '\0') - text;
+  return uploadMomentOf(std::string_view(text, length), data::getU32(bytes + data::file_layout::dateSecondsOffset));
 }
 
 // What the engine sorts for each entry: its sort key, worked out once from
@@ -40,7 +46,7 @@ std::uint32_t dateSecondsOf(const void* record) {
 //            0 from there on, most significant first: 8 in `major`, 5 at
 //            the top of `minor`.  A NUL sorts before every character, so
 //            this is lessByName's order.
-//   by date: dateSeconds in `major`.
+//   by date: the upload moment's sort key (board/upload_date.h) in `major`.
 // The place fills the low 16 bits of `minor`, so equal names or dates keep
 // the order they had.
 struct EntryKey {
@@ -53,7 +59,7 @@ static_assert(data::file_layout::fileNameSize == 13, "the name key holds 13 byte
 EntryKey entryKey(const char* record, std::uint16_t place, SortMode mode, const std::array<std::uint8_t, 256>& upper) {
   EntryKey key;
   if (mode == SortMode::byDate) {
-    key.major = dateSecondsOf(record);
+    key.major = uploadMomentOfRecord(record).sortKey();
   } else {
     // Every byte from the first NUL on counts as 0: `live` turns to 0 at
     // the NUL and stays so (a mask, not a loop that stops: quicker).
@@ -226,7 +232,7 @@ bool lessByName(const void* a, const void* b) {
   return false;
 }
 
-bool lessByDate(const void* a, const void* b) { return dateSecondsOf(a) < dateSecondsOf(b); }
+bool lessByDate(const void* a, const void* b) { return uploadMomentOfRecord(a) < uploadMomentOfRecord(b); }
 
 namespace {
 

@@ -66,9 +66,14 @@ AreaSortResult sortArea(data::AreaNumber area, SortMode mode,
 // The orders, on two list records (of either size).  By name: the fileName field up
 // to its NUL, upper-cased with the program-wide mapping, character by
 // character, blanks counting ('READ    .ME' before 'README  .TXT'), a
-// prefix first.  By date: dateSeconds as an unsigned number.  The sort
-// itself compares keys worked out once per entry, which order the entries
-// exactly as these do.
+// prefix first.  By date: the day of the date text "mm/dd/yy" (80 to 99
+// are 19yy, 00 to 79 20yy), within one day the time of dateSeconds where
+// those seconds fall on that day, local time (entries whose seconds do not
+// count as at noon); an entry whose text is no date by its seconds alone
+// (board/upload_date.h: uploadMomentOf).  Seconds that older versions of kav
+// wrote (every year taken as 19yy), 0 and junk therefore leave an entry at
+// its date.  The sort itself compares keys worked out once per entry, which
+// order the entries exactly as these do.
 bool lessByName(const void* a, const void* b);
 bool lessByDate(const void* a, const void* b);
 

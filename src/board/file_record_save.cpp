@@ -7,7 +7,7 @@
 #include "board/area_list_change.h"
 #include "board/entry_files.h"
 #include "board/list_rewrite.h"
-#include "board/record_fields.h"
+#include "board/upload_date.h"
 #include "data/entry_identity.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
@@ -153,7 +153,7 @@ FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::Fil
   setChangedText(updated.upBy, F::upBy, start, edited);
   setChangedText(updated.description, F::description, start, edited);
   setChangedText(updated.date, F::date, start, edited);
-  if (auto seconds = board::uploadDateSeconds(edited[F::date])) updated.dateSeconds = *seconds;
+  updated.dateSeconds = dateSecondsBeside(data::fieldText(updated.date), record.dateSeconds);
   setChangedNumber(updated.ownerSystem, F::ownerSystem, start, edited);
   setChangedNumber(updated.ownerUser, F::ownerUser, start, edited);
   setChangedNumber(updated.downloads, F::downloads, start, edited);

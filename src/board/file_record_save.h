@@ -13,8 +13,10 @@
 //   uploader longer than the field's 35 characters, a size the field cannot
 //   show (negative, or over 9 digits) and the like survive an edit;
 // - a changed text is stored up to its field's length with a NUL after it;
-// - dateSeconds computed anew from the date; a date that is no valid
-//   "mm/dd/yy" date keeps the stored dateSeconds.
+// - dateSeconds beside the stored date (board/upload_date.h): kept when it
+//   is a moment of that day (the board's time of the upload), else noon of
+//   the date; a date that is no valid "mm/dd/yy" date keeps the stored
+//   dateSeconds.
 //
 // A name whose plain form (blanks removed, upper case) changes renames the
 // file in the area's directory (areaDirectory + plain name) when it is

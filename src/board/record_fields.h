@@ -1,8 +1,6 @@
 // Rules for the values of a file list entry as the operator types them.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/text.h"
@@ -27,14 +25,5 @@ FieldVerdict validateFileName(const Text& fieldText);
 // The characters a stored file name may not hold: the control characters,
 // the blank, and % * + , / : ; < = > ? and the backslash.
 bool isRefusedNameCharacter(unsigned char c);
-
-// FileRecord.dateSeconds for a date "mm/dd/yy" (year 1900 + yy): seconds from
-// 01/01/70 00:00:00 to 12:00:00 of that date, taken as a distance, so dates
-// before 1970 count backwards ('12/31/69' gives 43200 like '01/01/70').
-// Nothing for a text that is not a valid date.
-std::optional<std::uint32_t> uploadDateSeconds(const Text& date);
-
-// True for a valid "mm/dd/yy" date (month 1-12, a day the month has).
-bool isValidUploadDate(const Text& date);
 
 }  // namespace kav::board

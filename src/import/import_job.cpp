@@ -1,13 +1,12 @@
 #include "import/import_job.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <unordered_set>
 
 #include "board/entry_edit.h"
 #include "board/list_append.h"
-#include "board/record_fields.h"
+#include "board/upload_date.h"
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "data/ext_desc.h"
@@ -65,15 +64,26 @@ void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescrip
   if (!a.problem.empty()) file.notes.push_back("no description: " + a.problem);
 }
 
-FileRecord entryFor(const Candidate& c, const ImportOptions& options, const platform::LocalTime& today, std::size_t uploaderRoom) {
+// A new entry is dated as the board dates an upload: the moment of the
+// import, or the file's own time when asked for and the list's two-digit
+// years can hold it (`notes` tells when they cannot).
+board::UploadDate entryDate(const Candidate& c, const ImportOptions& options, std::int64_t now, std::vector<Text>& notes) {
+  if (options.useFileDate) {
+    const board::UploadDate own = board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000);
+    if (own.fits) return own;
+    notes.push_back("dated today: its own date lies in " + std::to_string(own.year) +
+                    ", outside the years 1980 to 2079 a list's dates can hold");
+  }
+  return board::uploadDateAt(now);
+}
+
+FileRecord entryFor(const Candidate& c, const ImportOptions& options, const board::UploadDate& date, std::size_t uploaderRoom) {
   FileRecord e = board::newFileEntry();
   data::setFieldText(e.fileName, c.stored);
   data::setFieldText(e.description, "");
   if (options.uploader) data::setFieldText(e.upBy, options.uploader->substr(0, uploaderRoom));
-  const platform::LocalTime when = options.useFileDate ? platform::localTimeOf(c.info.modifiedNanoseconds / 1000000000) : today;
-  const Text date = uploadDateText(when.year, when.month, when.day);
-  data::setFieldText(e.date, date);
-  e.dateSeconds = board::uploadDateSeconds(date).value_or(0);
+  data::setFieldText(e.date, date.text);
+  e.dateSeconds = date.seconds;
   e.size = static_cast<std::int32_t>(c.info.size);
   return e;
 }
@@ -104,12 +114,6 @@ bool writeDescriptions(const Text& extPath, const std::vector<ImportedFile>& fil
 }
 
 }  // namespace
-
-Text uploadDateText(int year, int month, int day) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d", month % 100, day % 100, year % 100);
-  return text;
-}
 
 ImportReport runImport(data::AreaNumber which, const ImportOptions& options, const ImportProgressFn& progress) {
   const unsigned areaIndex = which.index();
@@ -243,14 +247,14 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
                      [](const SkippedFile& a, const SkippedFile& b) { return platform::upCase(a.name) < platform::upCase(b.name); });
   report.skipped = std::move(skipped);
 
-  const platform::LocalTime today = platform::clock().now();
+  const std::int64_t now = platform::secondsOfLocalTime(platform::clock().now());
   const auto total = static_cast<std::uint32_t>(taken.size());
   for (std::uint32_t i = 0; i < total; ++i) {
     const Candidate& c = taken[i];
     tell({ImportProgress::Stage::reading, i, total, c.diskName});
     ImportedFile file;
     file.diskName = c.diskName;
-    file.record = entryFor(c, options, today, data::uploaderRoom(listed.ownLayout.recordSize));
+    file.record = entryFor(c, options, entryDate(c, options, now, file.notes), data::uploaderRoom(listed.ownLayout.recordSize));
     const ArchiveDescription found = readArchiveDescription(
         {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
     if (found.readFailure)

@@ -3,8 +3,9 @@
 //
 // Every file in the area's directory that its list does not name (or the
 // files named), in name order, becomes an entry: its blank-padded 8.3 name,
-// its size from the disk, today's date (or the file's own), the uploader
-// and owner a new entry gets (or the uploader given), and the description
+// its size from the disk, the moment of the import as its upload date (or
+// the file's own time; board/upload_date.h), the uploader and owner a new
+// entry gets (or the uploader given), and the description
 // its archive carries (FILE_ID.DIZ or DESC.SDI: the first line as the
 // entry's description; the whole text, when it has more lines, as its
 // extended description with bit 15 of the mask set).  Files are skipped,
@@ -72,7 +73,7 @@ struct ImportedFile {
   data::FileRecord record;  // the entry as written
   DescriptionSource source = DescriptionSource::none;
   Text extended;            // the extended description stored; empty: none
-  std::vector<Text> notes;  // what was done to the description ("converted from UTF-8", ...)
+  std::vector<Text> notes;  // what was done to the description ("converted from UTF-8", ...) or the date
 };
 
 enum class ImportStatus {
@@ -125,8 +126,5 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
 
 // One line for the operator: "3 files imported, 2 skipped." and the like.
 Text summaryText(const ImportReport& report);
-
-// "today's date" in the list's form, "mm/dd/yy".
-Text uploadDateText(int year, int month, int day);
 
 }  // namespace kav::importjob

@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include "board/entry_files.h"
+#include "board/upload_date.h"
 #include "jobs/area_scan.h"
 #include "platform/dos_file.h"
 
@@ -86,6 +88,16 @@ Text uploaderOf(const AreaScan& scan, const data::FileRecord& record) {
   return data::uploaderText(record, scan.layout.recordSize);
 }
 
+// The day the entry is sorted by (board/upload_date.h), as "2010-03-04":
+// its date text with the year in four digits, or the day of its seconds
+// when the text is no date.
+Text uploadDayOf(const data::FileRecord& record) {
+  const board::UploadDay d = board::uploadMomentOf(data::fieldText(record.date), record.dateSeconds).date();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
+}
+
 Text rightAligned(const Text& text, std::size_t width) {
   return text.size() < width ? Text(width - text.size(), ' ') + text : text;
 }
@@ -98,7 +110,8 @@ class ListingWriter {
     if (options_.format == ListingFormat::json) out_ << "{\"areas\":[";
     if (options_.format == ListingFormat::csv)
       row({"area", "areaName", "entry", "fileName", "description", "date", "dateSeconds", "uploadedBy", "fileType",
-           "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription", "recordSize", "actualDate"});
+           "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription", "recordSize", "actualDate",
+           "uploadDate"});
   }
 
   void area(const AreaScan& scan) {
@@ -173,6 +186,7 @@ class ListingWriter {
                          {"description", platform::cp437ToUtf8(data::fieldText(r.description))},
                          {"date", platform::cp437ToUtf8(data::fieldText(r.date))},
                          {"dateSeconds", r.dateSeconds},
+                         {"uploadDate", uploadDayOf(r)},
                          {"uploadedBy", platform::cp437ToUtf8(uploaderOf(scan, r))},
                          {"actualDate", hasActualDate(scan) ? Json(platform::cp437ToUtf8(actualDateOf(r))) : Json(nullptr)},
                          {"fileType", r.fileType},
@@ -212,7 +226,8 @@ class ListingWriter {
            uploaderOf(scan, r), std::to_string(r.fileType), std::to_string(r.downloads),
            std::to_string(r.ownerSystem), std::to_string(r.ownerUser), std::to_string(r.mask),
            std::to_string(r.size), hasActualDate(scan) ? Text() : std::to_string(data::getU16(r.reserved.data())),
-           text ? *text : Text(), std::to_string(scan.layout.recordSize), hasActualDate(scan) ? actualDateOf(r) : Text()});
+           text ? *text : Text(), std::to_string(scan.layout.recordSize), hasActualDate(scan) ? actualDateOf(r) : Text(),
+           uploadDayOf(r)});
     }
   }
 

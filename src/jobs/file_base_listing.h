@@ -2,7 +2,9 @@
 // plain-text all-files list in the shape board users know (a heading per
 // area; name, size, date and description per entry, the extended
 // description's lines indented below), or every field of every entry as
-// JSON or CSV for other programs.
+// JSON or CSV for other programs.  JSON and CSV add each entry's upload
+// day with its year in four digits ("uploadDate": "2010-03-04"), the day the
+// sort by date goes by.
 //
 //   ListingOptions options{ListingFormat::text, ListingCharset::cp437};
 //   writeListing(areas, options, std::cout, onEachArea);

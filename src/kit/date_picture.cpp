@@ -49,13 +49,6 @@ Text formatTime(std::string_view picture, const platform::LocalTime& t) {
   });
 }
 
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 std::optional<Date> parseDate(std::string_view picture, std::string_view text) {
   if (text.size() != picture.size()) return std::nullopt;
   int month = 0, day = 0, year = 0, yearDigits = 0;
@@ -75,8 +68,8 @@ std::optional<Date> parseDate(std::string_view picture, std::string_view text) {
     if (p == 'y') ++yearDigits;
   }
   if (!haveMonth || !haveDay || !haveYear) return std::nullopt;
-  if (yearDigits <= 2) year += 1900;
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
+  if (yearDigits <= 2) year = platform::yearOfTwoDigits(year);
+  if (month < 1 || month > 12 || day < 1 || day > platform::daysInMonth(year, month)) return std::nullopt;
   return Date{year, month, day};
 }
 

@@ -6,7 +6,8 @@
 //   parseDate("mm/dd/yy", "02/29/92") -> {1992, 2, 29}
 //
 // In a date picture the runs of m, d and y stand for the month, the day and
-// the year (a two-digit year is 1900 + yy when read); in a time picture h, m
+// the year (a two-digit year is read as platform::yearOfTwoDigits says:
+// 80 to 99 are 19yy, 00 to 79 are 20yy); in a time picture h, m
 // and s stand for hours, minutes and seconds.  Every other character is
 // written as it stands and must stand in the text when read.  parseDate
 // checks the date: month 1 to 12, the day within its month, leap years by
@@ -31,7 +32,6 @@ struct Date {
 Text formatDate(std::string_view picture, const platform::LocalTime& t);
 Text formatTime(std::string_view picture, const platform::LocalTime& t);
 std::optional<Date> parseDate(std::string_view picture, std::string_view text);
-int daysInMonth(int year, int month);
 
 // The date picture for the host's date order: "mm/dd/yy", "dd/mm/yy" or
 // "yy/mm/dd".

@@ -33,7 +33,8 @@
 // Kinds: text; number (unsigned, edited as digits, checked against
 // min..max, shown right-aligned when not being edited); character (one
 // character, checked against min..max while typing); date (a real date for
-// the picture's order, a two-digit year meaning 19yy).  A field that is
+// the picture's order, a two-digit year meaning 19yy from 80 on and 20yy
+// below).  A field that is
 // `required` refuses a value of blanks only.  A field's `validate` runs
 // after these checks.  Every check runs when the cursor leaves the field
 // and before done, PgUp and PgDn end the screen; not before Esc or an extra

@@ -21,6 +21,20 @@ LocalTime localTimeOf(std::int64_t secondsSince1970) {
           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
+std::int64_t secondsOfLocalTime(const LocalTime& t) {
+  struct tm parts {};
+  parts.tm_year = t.year - 1900;
+  parts.tm_mon = t.month - 1;
+  parts.tm_mday = t.day;
+  parts.tm_hour = t.hour;
+  parts.tm_min = t.minute;
+  parts.tm_sec = t.second;
+  parts.tm_isdst = -1;  // whether summer time applies is the zone's to say
+  return static_cast<std::int64_t>(mktime(&parts));
+}
+
+int yearOfTwoDigits(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
+
 void SystemClock::sleep(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -38,6 +52,13 @@ std::int64_t daysFromCivil(int year, int month, int day) {
   std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
   std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
+}
+
+int daysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 LocalTime civilFromSeconds(std::int64_t secs) {

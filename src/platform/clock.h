@@ -64,8 +64,17 @@ void setClock(Clock* c);
 // Days since 1970-01-01 of a civil date (proleptic Gregorian), and back.
 std::int64_t daysFromCivil(int year, int month, int day);
 LocalTime civilFromSeconds(std::int64_t secondsSince1970);
-// The host's local time at a moment (a file's modification time).
+// The days of a month (leap years by the Gregorian rule); 0 for a month
+// outside 1 to 12.
+int daysInMonth(int year, int month);
+// The host's local time at a moment (a file's modification time), and the
+// moment of a local time.
 LocalTime localTimeOf(std::int64_t secondsSince1970);
+std::int64_t secondsOfLocalTime(const LocalTime& t);
+
+// The year a two-digit year stands for in the board's dates ("mm/dd/yy"):
+// 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
+int yearOfTwoDigits(int yy);
 
 // The order the host's locale writes dates in; month-day-year when the
 // locale cannot tell.

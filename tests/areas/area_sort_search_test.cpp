@@ -21,12 +21,14 @@ constexpr platform::KeyCode kY = 0x1579;  // 'y'
 class AreaSortSearchTest : public testing::AreaFixture {
  protected:
   std::string list(int area) const { return readBytes("AREA" + std::to_string(area) + ".DIR"); }
-  // A list of entries with these names (blank-padded 8.3) and dates.
+  // A list of entries with these names (blank-padded 8.3), uploaded on
+  // these days of March 1995 (dateSeconds the day's number, as junk).
   void writeList(int area, const std::vector<std::pair<std::string, std::uint32_t>>& entries) const {
     std::string bytes = testing::headerBytes(static_cast<std::uint32_t>(entries.size()));
-    for (const auto& [name, date] : entries) {
+    for (const auto& [name, day] : entries) {
       std::string e = testing::entryBytes({.name = name}, "about " + name);
-      testing::putU32At(e, 136, date);
+      testing::putBytes(e, 72, std::string(day < 10 ? "03/0" : "03/") + std::to_string(day) + "/95");
+      testing::putU32At(e, 136, day);
       bytes += e;
     }
     writeBytes("AREA" + std::to_string(area) + ".DIR", bytes);

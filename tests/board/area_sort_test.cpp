@@ -13,6 +13,7 @@
 #include "support/board_lists.h"
 #include "support/exit_trap.h"
 #include "support/fault_file_system.h"
+#include "support/time_zone.h"
 
 namespace kav::board {
 
@@ -63,12 +64,26 @@ TEST_F(AreaSortTest, ByNameUpperCasedBlanksCountingAPrefixFirst) {
   EXPECT_EQ(readBytes(listFile("UP")).substr(0, 146), recordBytes(header(7)));
 }
 
-TEST_F(AreaSortTest, ByDateAsAnUnsignedNumberWholeRecordsKept) {
-  const std::vector<FileRecord> given = {entry("a.zip", "a", 0x8000, 0x00010000), entry("b.zip", "b", 1, 0xFFFFFFFF),
-                                         entry("c.zip", "c", 2, 5), entry("d.zip", "d", 3, 0x80000000)};
+// By the day of the date text (years below 80 are 20yy), within a day by
+// the time of dateSeconds where those seconds fall on that day; an entry
+// without a date text by its seconds.
+TEST_F(AreaSortTest, ByDateTheTextsDayThenTheTimeOfItsSecondsWholeRecordsKept) {
+  const ScopedTimeZone zone("UTC0");
+  auto dated = [](const char* name, const char* date, std::uint32_t seconds) {
+    FileRecord e = entry(name, name, 0x8000, seconds);
+    data::setFieldText(e.date, date);
+    return e;
+  };
+  const std::vector<FileRecord> given = {
+      dated("a.zip", "01/04/27", 1356696000),  // noon of 01/04/27, the seconds older kav wrote (2012)
+      dated("b.zip", "12/31/99", 0xFFFFFFFF),  // noon of 12/31/99
+      dated("c.zip", "01/04/27", 1799060400),  // 11:00 of 01/04/27, as the board writes it
+      dated("d.zip", "", 5),                   // no date: 01/01/70 00:00:05
+      dated("e.zip", "03/04/10", 1888056000),  // noon of 03/04/10 (2029 by the older seconds)
+  };
   writeList("UP", given);
   EXPECT_TRUE(sortArea(data::AreaNumber::fromNumber(1), SortMode::byDate).sorted());
-  EXPECT_EQ(readBytes(listFile("UP")), listWith({given[2], given[0], given[3], given[1]}, 4));
+  EXPECT_EQ(readBytes(listFile("UP")), listWith({given[3], given[1], given[4], given[2], given[0]}, 5));
 }
 
 // Names of any bytes (lower case, national letters, blanks, a NUL early or

@@ -284,8 +284,8 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
   // Names in reverse order, dates in another order again.
   const struct {
     const char* name;
-    std::uint32_t date;
-  } made[] = {{"ZED     .ZIP", 300}, {"MID     .ZIP", 100}, {"ALPHA   .ZIP", 200}};
+    const char* date;
+  } made[] = {{"ZED     .ZIP", "03/06/95"}, {"MID     .ZIP", "03/04/95"}, {"ALPHA   .ZIP", "03/05/95"}};
   const struct {
     const char* keys;  // after o
     std::vector<std::string> order;
@@ -298,7 +298,7 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
     std::vector<std::string> entries;
     for (const auto& m : made) {
       std::string e = entryBytes({.name = m.name}, m.name);
-      putU32At(e, 136, m.date);
+      putBytes(e, 72, m.date);
       entries.push_back(e);
     }
     writeList("UP", 3, entries);

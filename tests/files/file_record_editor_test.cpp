@@ -7,6 +7,7 @@
 #include "extdesc/ext_desc_editor.h"
 #include "files/editor_board.h"
 #include "support/fault_file_system.h"
+#include "support/time_zone.h"
 
 namespace kav::files {
 
@@ -153,26 +154,47 @@ TEST_F(FileRecordEditorTest, TheNameFieldRefusesWhatIsNoFileName) {
   }
 }
 
+// Two-digit years below 80 are 20yy: 01/04/27 is 2027 (older versions of
+// kav wrote the seconds of 12/28/2012), and 02/29/00 is a day.
 TEST_F(FileRecordEditorTest, TheDateIsStoredWithItsSecondsFromNoonOfThatDay) {
-  startBoard({entryNamed("FILE    .ZIP")});
-  toField(8);
-  feedText("011592");
-  feed(platform::key::pgDn);
-  ASSERT_TRUE(edit(1));
-  EXPECT_EQ(recordOnDisk(1).substr(72, 9), nul("01/15/92"));
-  EXPECT_EQ(u32At(recordOnDisk(1), 136), 695476800u);
+  const ScopedTimeZone zone("UTC0");
+  const struct {
+    const char* typed;
+    const char* stored;
+    std::uint32_t seconds;
+  } cases[] = {{"011592", "01/15/92", 695476800}, {"010427", "01/04/27", 1799064000}, {"022900", "02/29/00", 951825600}};
+  for (const auto& c : cases) {
+    startBoard({entryNamed("FILE    .ZIP")});
+    toField(8);
+    feedText(c.typed);
+    feed(platform::key::pgDn);
+    ASSERT_TRUE(edit(1)) << c.typed;
+    EXPECT_EQ(recordOnDisk(1).substr(72, 9), nul(c.stored));
+    EXPECT_EQ(u32At(recordOnDisk(1), 136), c.seconds) << c.typed;
+  }
 }
 
+// Seconds that are no moment of the entry's day are computed anew; the
+// board's time of the upload, a moment of that day, stays.
 TEST_F(FileRecordEditorTest, PgDnWithoutAChangeRewritesTheRecordWithItsSecondsComputedAnew) {
-  std::string record = entryNamed("FILE    .ZIP", 0x8001);
-  putBytes(record, 72, nul("01/15/92"));
-  putU32At(record, 136, 1);
-  startBoard({record});
-  feed(platform::key::pgDn);
-  ASSERT_TRUE(edit(1));
-  // Every other byte as it was, the junk after each NUL and the reserved
-  // bytes too.
-  EXPECT_EQ(recordOnDisk(1), withDateSeconds(record, 695476800));
+  const ScopedTimeZone zone("UTC0");
+  const struct {
+    const char* date;
+    std::uint32_t stored, written;
+  } cases[] = {{"01/15/92", 1, 695476800},
+               {"01/04/27", 1356696000, 1799064000},                       // an older kav's seconds
+               {"01/15/92", 695476800 + 3 * 3600, 695476800 + 3 * 3600}};  // the board's
+  for (const auto& c : cases) {
+    std::string record = entryNamed("FILE    .ZIP", 0x8001);
+    putBytes(record, 72, nul(c.date));
+    putU32At(record, 136, c.stored);
+    startBoard({record});
+    feed(platform::key::pgDn);
+    ASSERT_TRUE(edit(1));
+    // Every other byte as it was, the junk after each NUL and the reserved
+    // bytes too.
+    EXPECT_EQ(recordOnDisk(1), withDateSeconds(record, c.written)) << c.date << " " << c.stored;
+  }
 }
 
 TEST_F(FileRecordEditorTest, AFieldLeftUntouchedKeepsWhatItCannotShow) {

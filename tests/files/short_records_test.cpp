@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "board/record_fields.h"
+#include "board/upload_date.h"
 #include "file_level_board.h"
 #include "frame/area_state.h"
 

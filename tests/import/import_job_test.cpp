@@ -6,10 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "board/list_board.h"
-#include "board/record_fields.h"
+#include "board/upload_date.h"
 #include "external/archive_files.h"
 #include "import/import_report_json.h"
 #include "import_board.h"
+#include "support/time_zone.h"
 
 namespace kav::importjob {
 
@@ -263,6 +264,45 @@ TEST_F(ImportJobTest, OptionsDryRunNamedFilesFileDateAndUploader) {
   EXPECT_EQ(data::fieldText(entries[1].date), "06/15/95");
   EXPECT_EQ(entries[1].dateSeconds, board::uploadDateSeconds("06/15/95"));
   EXPECT_EQ(data::fieldText(entries[1].upBy), "Sysop #1 @1");
+}
+
+// A list's two-digit years hold 1980 to 2079: a file dated outside them
+// is dated with the import (noon on 12/26/26 here), and the report says so;
+// the others keep their own time, to the second.
+TEST_F(ImportJobTest, AFilesOwnDateTheListCannotHoldGivesWayToTheImportsDate) {
+  const ScopedTimeZone zone("UTC0");
+  makeBoard();
+  writeList("UP", {});
+  const struct {
+    const char* file;
+    std::int64_t modified;
+    const char* date;
+    std::uint32_t seconds;
+    const char* note;
+  } cases[] = {
+      {"epoch.zip", 0, "12/26/26", 1798286400, "dated today: its own date lies in 1970, outside the years 1980 to 2079 a list's dates can hold"},
+      {"late.zip", 3642192000, "12/26/26", 1798286400, "dated today: its own date lies in 2085, outside the years 1980 to 2079 a list's dates can hold"},
+      {"mid10.zip", 1267668000, "03/04/10", 1267668000, nullptr},  // 02:00 on 03/04/10
+  };
+  for (const auto& c : cases) {
+    upFile(c.file, "x");
+    std::filesystem::last_write_time(upPath(c.file), std::filesystem::file_time_type::clock::from_sys(
+                                                         std::chrono::system_clock::from_time_t(c.modified)));
+  }
+  ImportOptions own;
+  own.useFileDate = true;
+  const ImportReport r = import(own);
+  ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
+  ASSERT_EQ(r.imported.size(), 3u);
+  const std::string list = readBytes(listFile("UP"));
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string record = list.substr((i + 1) * kRecord, kRecord);
+    EXPECT_EQ(record.substr(72, 9), std::string(cases[i].date) + '\0') << cases[i].file;
+    EXPECT_EQ(u32At(record, 136), cases[i].seconds) << cases[i].file;
+    const std::vector<Text>& notes = r.imported[i].notes;
+    const Text dateNote = !notes.empty() && notes.front().starts_with("dated") ? notes.front() : Text();
+    EXPECT_EQ(dateNote, cases[i].note ? cases[i].note : "") << cases[i].file;
+  }
 }
 
 TEST_F(ImportJobTest, ANameWithNationalLettersIsListedInCodePage437AndFoundAgain) {

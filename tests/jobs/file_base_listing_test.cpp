@@ -76,7 +76,7 @@ TEST_F(FileBaseListingTest, CsvQuotesWhatWouldBreakAField) {
   std::getline(lines, header);
   EXPECT_EQ(header,
             "area,areaName,entry,fileName,description,date,dateSeconds,uploadedBy,fileType,downloads,ownerSystem,"
-            "ownerUser,mask,size,reserved,extendedDescription,recordSize,actualDate\r");
+            "ownerUser,mask,size,reserved,extendedDescription,recordSize,actualDate,uploadDate\r");
   std::getline(lines, first);
   EXPECT_EQ(first, "0,Uploads,1,NEW     .ZIP,New tool,01/01/95,0,Sysop #1,0,0,0,0,32768,100,0,\"New tool, long text\r");
   EXPECT_NE(csv.find("\r\n0,Uploads,2,GONE    .ZIP,\"Gone, but described\","), std::string::npos);

@@ -111,7 +111,7 @@ TEST_F(ShortRecordJobsTest, TheListingGivesTheUploaderAndTheFilesOwnDateApart) {
 
   std::ostringstream csv;
   writeListing({4}, ListingOptions{ListingFormat::csv, ListingCharset::utf8}, csv);
-  EXPECT_NE(csv.str().find("\r\n4,Later,1,KEEP    .ZIP,Kept,03/04/95,794664000,Sysop #1,7,3,1,1,1,10,,,144,12/24/93\r\n"),
+  EXPECT_NE(csv.str().find("\r\n4,Later,1,KEEP    .ZIP,Kept,03/04/95,794664000,Sysop #1,7,3,1,1,1,10,,,144,12/24/93,1995-03-04\r\n"),
             std::string::npos)
       << csv.str();
 }

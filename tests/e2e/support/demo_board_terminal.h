@@ -73,7 +73,8 @@ class DemoBoardTerminalTest : public ::testing::Test {
     return {.command = {KAV_PATH},
             .columns = 80,
             .rows = rows,
-            .environment = {{"KAV_DRIVE_C", board_ + "/C"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}},
+            // The demo board's dates hold noon UTC: in UTC they fall on their days.
+            .environment = {{"KAV_DRIVE_C", board_ + "/C"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"TZ", "UTC0"}},
             .workDir = board_};
   }
 
