@@ -220,6 +220,10 @@ SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const
 
 SizeSummary updateAreaSizes(data::AreaNumber area, const SizeProgressFn& progress, SizeWrites writes) {
   const unsigned areaIndex = area.index();
+  // Every entry's name is looked up in the area's directory: listed once
+  // for the area, not once for each name the disk spells otherwise or
+  // does not hold (platform/directory_listings.h).
+  platform::ListingScope listings;
   SizeSummary summary;
   const Text path = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
   if (!platform::fileExists(path)) {
