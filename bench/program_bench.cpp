@@ -10,6 +10,10 @@
 //   sizes   Alt-T, Alt-Z over 9,999 entries, names on disk in lower case,
 //           against the same with the names on disk as the list has them
 //           (target: within 2x); the terminal's bytes (target: < 50 KB)
+//   sizes-job  the command `kav sizes` over 10,000 entries with every
+//           other file gone, against the same with every file there
+//           (target: within 1.5x: a missing file costs no more than a
+//           present one), names on disk in lower case and as listed
 //   delete  Alt-D "in DOS too" of 5,000 of 10,000 entries, the same two
 //           ways (target: within 2x)
 //   move    Alt-M of 1,000 entries with long descriptions to an area of
@@ -176,14 +180,16 @@ void writeAreaFiles(const fs::path& directory, const std::vector<std::string>& n
 
 // --- timing -----------------------------------------------------------
 
-// Seconds a plain process takes, from its start to its end.
-double processSeconds(const std::vector<std::string>& argv) {
+// Seconds a plain process takes, from its start to its end; run in
+// `directory` when one is given.
+double processSeconds(const std::vector<std::string>& argv, const fs::path& directory = {}) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   const auto start = Clock::now();
   pid_t pid = 0;
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) fail("cannot start " + argv[0]);
@@ -286,6 +292,34 @@ bool sizesCase(const fs::path& base, int runs) {
   std::printf("  terminal output, at most:                    %9.1f KB (target < 50 KB)%s\n", most / 1000.0,
               most < 50000 ? "" : "  MISSED");
   return met && most < 50000;
+}
+
+bool sizesJobCase(const fs::path& base, int runs) {
+  constexpr std::size_t kEntries = 10000;
+  const std::vector<std::string> names = randomNames(kEntries, 11);
+  std::vector<std::string> everyOther;
+  for (std::size_t i = 0; i < names.size(); i += 2) everyOther.push_back(names[i]);
+  // Every recorded size differs from the file's: each run writes the
+  // sizes of the files that are there.
+  const std::string list = listBytes(names, false, 12);
+  bool met = true;
+  for (const bool lower : {true, false}) {
+    const std::string spelling = lower ? "lower" : "as-listed";
+    Row rows[] = {{base / ("sizes-job-half-" + spelling), lower}, {base / ("sizes-job-all-" + spelling), lower}};
+    for (Row& row : rows) writeBoard(row.root, {{"Uploads", "UPLOADS", "FILES"}});
+    writeAreaFiles(rows[0].root / "FILES", everyOther, lower);
+    writeAreaFiles(rows[1].root / "FILES", names, lower);
+    for (int run = 0; run < runs; ++run) {
+      for (Row& row : rows) {
+        writeFile(row.root / "DATA" / "UPLOADS.DIR", list);
+        row.runs.push_back({processSeconds({kavProgram(), "sizes"}, row.root)});
+      }
+    }
+    std::printf("kav sizes over %zu entries, names on disk %s, median of %d runs\n", kEntries,
+                lower ? "in lower case" : "as listed", runs);
+    met = report("every other file gone:", rows[0].runs, "every file there:", rows[1].runs, 1.5) && met;
+  }
+  return met;
 }
 
 bool deleteCase(const fs::path& base, int runs) {
@@ -417,15 +451,15 @@ bool searchCase(const fs::path& base, int runs) {
 
 int main(int argc, char** argv) {
   const std::map<std::string, bool (*)(const fs::path&, int)> cases = {
-      {"sizes", sizesCase}, {"delete", deleteCase}, {"move", moveCase}, {"search", searchCase}};
+      {"sizes", sizesCase}, {"sizes-job", sizesJobCase}, {"delete", deleteCase}, {"move", moveCase}, {"search", searchCase}};
   std::vector<std::string> chosen;
   fs::path base;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--board" && i + 1 < argc) base = argv[++i];
     else if (cases.count(argv[i])) chosen.push_back(argv[i]);
-    else fail(std::string("unknown case ") + argv[i] + " (sizes, delete, move, search)");
+    else fail(std::string("unknown case ") + argv[i] + " (sizes, sizes-job, delete, move, search)");
   }
-  if (chosen.empty()) chosen = {"sizes", "delete", "move", "search"};
+  if (chosen.empty()) chosen = {"sizes", "sizes-job", "delete", "move", "search"};
   const bool temporary = base.empty();
   if (temporary) base = fs::temp_directory_path() / ("kav_program_bench_" + std::to_string(::getpid()));
   std::printf("kav: %s\n", kavProgram().c_str());

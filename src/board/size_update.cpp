@@ -110,11 +110,12 @@ bool outOfReach(const Text& directory, std::uint32_t entries, SizeSummary& summa
 }
 
 // A list whose record size cannot be told is not written: the area is
-// left out, and the progress says why.
-bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayout& layout, SizeSummary& summary,
-                     const SizeProgressFn& progress) {
+// left out with its `entries`, and the progress says why.
+bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayout& layout, std::uint32_t entries,
+                     SizeSummary& summary, const SizeProgressFn& progress) {
   if (layout.writable) return false;
   ++summary.areasReadOnly;
+  summary.readOnlyEntries += entries;
   if (progress) {
     SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
     turn.readOnlyWords = data::readOnlyWords(path, layout.why);
@@ -133,14 +134,21 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
   IoFailure unread;
   const bool read = writes == SizeWrites::write ? list.read(unread) : data::readListImage(path, image, unread);
   const data::ListLayout& layout = writes == SizeWrites::write ? list.layout() : image.layout;
-  if (leftOutReadOnly(areaIndex, path, layout, summary, progress)) return;
+  // A list that is never written is read only to count what is left out.
+  if (!layout.writable && writes == SizeWrites::write) data::readListImage(path, image, unread);
+  if (leftOutReadOnly(areaIndex, path, layout, static_cast<std::uint32_t>(image.entries.size()), summary, progress))
+    return;
   if (!read) {
     SizeUpdate update;
     update.outcome = SizeOutcome::notWritten;
     update.failure = unread;
     update.words = "The sizes were not written: " + failureWords(unread) + ".";
     count(summary, update);
-    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr});
+    if (progress) {
+      SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
+      turn.unreadWords = "the list cannot be read: " + failureWords(unread);
+      progress(turn);
+    }
     return;
   }
   const std::vector<FileRecord> entries = writes == SizeWrites::write ? list.entries() : image.entries;
@@ -196,7 +204,6 @@ SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary summary;
-  if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, summary, progress)) return summary;
   const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
   const std::vector<FileRecord> shown = data::entriesAsRead();
   const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
@@ -205,6 +212,8 @@ SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const
     if (tags.isTagged(entry)) tagged.push_back(entry);
   }
   const auto total = static_cast<std::uint32_t>(tagged.size());
+  if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, total, summary, progress))
+    return summary;
   if (outOfReach(directory, total, summary)) return summary;
   const std::vector<data::EntryRef> refs = data::refsTo(shown, tagged);
   data::ListInPlace list(data::currentListPath);
@@ -220,6 +229,10 @@ SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const
 
 SizeSummary updateAreaSizes(data::AreaNumber area, const SizeProgressFn& progress, SizeWrites writes) {
   const unsigned areaIndex = area.index();
+  // Every entry's name is looked up in the area's directory: listed once
+  // for the area, not once for each name the disk spells otherwise or
+  // does not hold (platform/directory_listings.h).
+  platform::ListingScope listings;
   SizeSummary summary;
   const Text path = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
   if (!platform::fileExists(path)) {
@@ -248,6 +261,7 @@ SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
     all.notWritten += one.notWritten;
     all.areasWithoutList += one.areasWithoutList;
     all.areasReadOnly += one.areasReadOnly;
+    all.readOnlyEntries += one.readOnlyEntries;
     all.unreached += one.unreached;
     all.areasUnreached += one.areasUnreached;
     if (!one.unreachedWhy.empty()) all.unreachedWhy = one.unreachedWhy;

@@ -73,6 +73,10 @@ struct SizeSummary {
   Text firstFailure;                // the words of the first of those
   std::uint32_t areasWithoutList = 0;
   std::uint32_t areasReadOnly = 0;  // lists left out: their record size cannot be told
+  // The entries of those lists the run would have looked at (every one
+  // the list holds, read at the size kav takes for it; the tagged ones of
+  // the batch form): none was (not counted in `entries`).
+  std::uint32_t readOnlyEntries = 0;
   // Entries of areas whose directory is on a drive with no mapping: none of
   // them was looked at (not counted in `entries`).
   std::uint32_t unreached = 0;
@@ -96,6 +100,7 @@ struct SizeProgress {
   // Not null when the area's directory is out of reach: why (no entry follows).
   const Text* unreached = nullptr;
   Text readOnlyWords{};  // the list is left out, and why (data/list_layout.h)
+  Text unreadWords{};    // the list cannot be read: nothing was measured, and why
 };
 using SizeProgressFn = std::function<void(const SizeProgress&)>;
 

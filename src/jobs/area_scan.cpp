@@ -140,8 +140,7 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   if (dosDirectory.empty()) return Reach{ReachKind::noDirectory, "the area names no directory"};
   const platform::HostPath host = platform::resolveDosPath(dosDirectory);
   if (host.error != dos::ok)
-    return Reach{ReachKind::driveUnmapped, dosDirectory + " cannot be reached" +
-                                               (host.detail.empty() ? Text() : ": " + platform::utf8ToCp437(host.detail))};
+    return Reach{ReachKind::driveUnmapped, cannotReachWords(dosDirectory, platform::utf8ToCp437(host.detail))};
   platform::FileInfo info;
   const DosError code = platform::fileSystem().info(host.path, info);
   if (code != dos::ok)
@@ -154,6 +153,10 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient))
     return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(caught.take())};
   return Reach{};
+}
+
+Text cannotReachWords(const Text& dosDirectory, const Text& why) {
+  return dosDirectory + " cannot be reached" + (why.empty() ? Text() : ": " + why);
 }
 
 void AreaScan::clear() {

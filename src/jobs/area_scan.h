@@ -116,4 +116,8 @@ void scanArea(data::AreaNumber area, ScanParts parts, AreaScan& scan);
 // name order) when it can.
 Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names = nullptr);
 
+// "D:\GAMES\ cannot be reached: Drive D: is not mapped: set KAV_DRIVE_D":
+// the words of ReachKind::driveUnmapped, `why` being the path's detail.
+Text cannotReachWords(const Text& dosDirectory, const Text& why);
+
 }  // namespace kav::jobs

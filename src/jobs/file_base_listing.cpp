@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -98,6 +99,13 @@ Text uploadDayOf(const data::FileRecord& record) {
   return text;
 }
 
+// The list's record size when it could be told from the file: a list
+// that tells none is read as 146-byte records, which says nothing of it.
+std::optional<std::size_t> knownRecordSize(const AreaScan& scan) {
+  if (!scan.listFound || !scan.layout.writable) return std::nullopt;
+  return scan.layout.recordSize;
+}
+
 Text rightAligned(const Text& text, std::size_t width) {
   return text.size() < width ? Text(width - text.size(), ' ') + text : text;
 }
@@ -174,7 +182,10 @@ class ListingWriter {
                  {"mask", a.mask},
                  {"type", a.type},
                  {"listFound", scan.listFound},
-                 {"recordSize", scan.listFound ? Json(scan.layout.recordSize) : Json(nullptr)},
+                 {"recordSize", knownRecordSize(scan) ? Json(*knownRecordSize(scan)) : Json(nullptr)},
+                 {"recordSizeProblem", scan.listFound && !scan.layout.writable
+                                           ? Json(platform::cp437ToUtf8(scan.layout.why))
+                                           : Json(nullptr)},
                  {"headerCount", scan.headerCount}};
     Json entries = Json::array();
     for (const ScannedEntry& e : scan.entries) {
@@ -226,8 +237,8 @@ class ListingWriter {
            uploaderOf(scan, r), std::to_string(r.fileType), std::to_string(r.downloads),
            std::to_string(r.ownerSystem), std::to_string(r.ownerUser), std::to_string(r.mask),
            std::to_string(r.size), hasActualDate(scan) ? Text() : std::to_string(data::getU16(r.reserved.data())),
-           text ? *text : Text(), std::to_string(scan.layout.recordSize), hasActualDate(scan) ? actualDateOf(r) : Text(),
-           uploadDayOf(r)});
+           text ? *text : Text(), knownRecordSize(scan) ? std::to_string(*knownRecordSize(scan)) : Text(),
+           hasActualDate(scan) ? actualDateOf(r) : Text(), uploadDayOf(r)});
     }
   }
 

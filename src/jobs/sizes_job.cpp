@@ -6,11 +6,23 @@
 #include <algorithm>
 
 #include "data/area_list.h"
+#include "data/file_list.h"
+#include "jobs/area_scan.h"
 
 namespace kav::jobs {
+namespace {
 
-bool SizesReport::allMeasured() const {
-  return std::all_of(areas.begin(), areas.end(), [](const AreaSizes& a) { return a.notMeasured.empty(); });
+// The entries of the area's list, whether they were looked at or not.
+std::optional<std::uint32_t> entriesOfList(const board::SizeSummary& s, bool unread) {
+  if (unread) return std::nullopt;
+  return s.entries + s.unreached + s.readOnlyEntries;
+}
+
+}  // namespace
+
+bool SizesReport::allDone() const {
+  return std::all_of(areas.begin(), areas.end(),
+                     [](const AreaSizes& a) { return a.refused.empty() && a.notMeasured.empty(); });
 }
 
 bool SizesReport::anyChange() const {
@@ -25,10 +37,18 @@ SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
     sizes.index = index;
     sizes.title = data::areaTitle(index);
     const unsigned done = static_cast<unsigned>(report.areas.size());
+    bool unread = false;
     sizes.summary = board::updateAreaSizes(
         data::AreaNumber::fromIndex(index),
         [&](const board::SizeProgress& p) {
           if (progress) progress(SizesProgress{done, static_cast<unsigned>(areas.size()), sizes.title, p.done, p.total});
+          if (p.unreached)
+            sizes.refused = cannotReachWords(data::areaDirectory(data::AreaNumber::fromIndex(index)), *p.unreached);
+          if (!p.readOnlyWords.empty()) sizes.refused = p.readOnlyWords;
+          if (!p.unreadWords.empty()) {
+            sizes.refused = p.unreadWords;
+            unread = true;
+          }
           if (!p.update) return;
           switch (p.update->outcome) {
             case board::SizeOutcome::updated:
@@ -40,6 +60,7 @@ SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
           }
         },
         dryRun ? board::SizeWrites::measureOnly : board::SizeWrites::write);
+    sizes.listEntries = entriesOfList(sizes.summary, unread);
     report.areas.push_back(std::move(sizes));
   }
   return report;
@@ -47,9 +68,15 @@ SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
 
 std::vector<Text> sizesReportLines(const SizesReport& report, bool dryRun) {
   std::vector<Text> lines;
-  std::size_t entries = 0, changed = 0, notThere = 0, notMeasured = 0;
+  std::size_t entries = 0, changed = 0, notThere = 0, notMeasured = 0, refused = 0, leftOut = 0;
   for (const AreaSizes& a : report.areas) {
-    entries += a.summary.entries;
+    entries += a.listEntries.value_or(0);
+    if (!a.refused.empty()) {
+      ++refused;
+      leftOut += a.listEntries.value_or(0);
+      lines.push_back(a.title + ": refused, nothing done -- " + a.refused);
+      continue;
+    }
     changed += a.changed.size();
     notThere += a.notThere.size();
     notMeasured += a.notMeasured.size();
@@ -67,7 +94,11 @@ std::vector<Text> sizesReportLines(const SizesReport& report, bool dryRun) {
                   (dryRun ? counted(changed, "size would change, ", "sizes would change, ")
                           : counted(changed, "size changed, ", "sizes changed, ")) +
                   counted(notThere, "file not there, ", "files not there, ") + std::to_string(notMeasured) +
-                  " not measured.");
+                  " not measured" +
+                  (refused ? ", " + counted(refused, "area refused", "areas refused") + " (" +
+                                 counted(leftOut, "entry", "entries") + " not looked at)"
+                           : Text()) +
+                  ".");
   return lines;
 }
 
@@ -91,13 +122,14 @@ std::string sizesReportJson(const SizesReport& report, bool dryRun) {
   for (const AreaSizes& a : report.areas) {
     areas.push_back({{"number", a.index},
                      {"title", platform::cp437ToUtf8(a.title)},
-                     {"entries", a.summary.entries},
+                     {"entries", a.listEntries ? Json(*a.listEntries) : Json(nullptr)},
                      {"listFound", a.summary.areasWithoutList == 0},
+                     {"refused", a.refused.empty() ? Json(nullptr) : Json(platform::cp437ToUtf8(a.refused))},
                      {"changed", changes(a.changed, true)},
                      {"notThere", changes(a.notThere, false)},
                      {"notMeasured", changes(a.notMeasured, false)}});
   }
-  Json all = {{"dryRun", dryRun}, {"areas", std::move(areas)}};
+  Json all = {{"dryRun", dryRun}, {"allDone", report.allDone()}, {"areas", std::move(areas)}};
   return all.dump(2) + "\n";
 }
 

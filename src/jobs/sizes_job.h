@@ -1,9 +1,13 @@
 // Taking the recorded sizes of some areas' entries, or all, from the disk,
 // as the area level's z does, with what changed (dry run: what would).
+// An area none of whose entries can be looked at -- its drive has no
+// mapping, its list cannot be read or its record size cannot be told -- is
+// refused, its list untouched, and the report says why.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +28,14 @@ struct AreaSizes {
   std::vector<SizeChange> changed;       // the size differs from the disk's
   std::vector<SizeChange> notThere;      // no file of the name
   std::vector<SizeChange> notMeasured;   // there, but its length cannot be taken or stored
+  Text refused;                          // why no entry was looked at; empty when they were
+  // The entries the list holds, looked at or not; none when it cannot be read.
+  std::optional<std::uint32_t> listEntries;
 };
 
 struct SizesReport {
   std::vector<AreaSizes> areas;
-  bool allMeasured() const;
+  bool allDone() const;  // no area refused, every file there measured
   bool anyChange() const;
 };
 

@@ -103,6 +103,79 @@ TEST_F(KavJobsCommandTest, ListSortAndSizesWorkOnTheAreaNamed) {
   EXPECT_EQ(listEntries("UP")[3].size, 222);
 }
 
+TEST_F(KavJobsCommandTest, SizesRefusesAnAreaOnADriveWithNoMappingAndCountsItsEntries) {
+  const std::string before = boardSnapshot();
+  const std::string refusedLine =
+      "CD-ROM #2: refused, nothing done -- D:\\GAMES\\ cannot be reached: Drive D: is not mapped: set KAV_DRIVE_D\n";
+  testing::ProgramRun one = kav({"sizes", "--area", "CD-ROM"});
+  EXPECT_EQ(one.status, 11);
+  EXPECT_EQ(one.standardOutput, refusedLine +
+                                    "1 entry in 1 area: 0 sizes changed, 0 files not there, 0 not measured, "
+                                    "1 area refused (1 entry not looked at).\n");
+  testing::ProgramRun dry = kav({"sizes", "--area", "2", "--dry-run", "--json"});
+  EXPECT_EQ(dry.status, 11) << "a dry run that could not look is no finding";
+  const nlohmann::json report = nlohmann::json::parse(dry.standardOutput);
+  EXPECT_EQ(report["allDone"], false);
+  EXPECT_EQ(report["areas"][0]["entries"], 1) << "the list's entries, though none was looked at";
+  EXPECT_EQ(report["areas"][0]["refused"], "D:\\GAMES\\ cannot be reached: Drive D: is not mapped: set KAV_DRIVE_D");
+  EXPECT_EQ(boardSnapshot(), before);
+
+  // Over every area the others are done, and the refused one's entries
+  // are in the count.
+  writeBytes("../files/up/old.zip", std::string(222, 'o'));
+  std::string upAfter = upListBytes();
+  testing::putU32At(upAfter, 3 * testing::kRecord + 140, 222);
+  const std::string games = readBytes(listFile("GAMES")), cdrom = readBytes(listFile("CDROM")),
+                    old = readBytes(listFile("OLD")), dirs = readBytes("DATA/DIRS.DAT");
+  testing::ProgramRun all = kav({"sizes"});
+  EXPECT_EQ(all.status, 11);
+  EXPECT_NE(all.standardOutput.find(refusedLine), std::string::npos) << all.standardOutput;
+  EXPECT_NE(all.standardOutput.find("\n9 entries in 4 areas: 1 size changed, 4 files not there, 0 not measured, "
+                                    "1 area refused (1 entry not looked at).\n"),
+            std::string::npos)
+      << all.standardOutput;
+  EXPECT_EQ(readBytes(listFile("UP")), upAfter);
+  EXPECT_EQ(readBytes(listFile("GAMES")), games);
+  EXPECT_EQ(readBytes(listFile("CDROM")), cdrom);
+  EXPECT_EQ(readBytes(listFile("OLD")), old);
+  EXPECT_EQ(readBytes(extFile("UP")), upExtBytes());
+  EXPECT_EQ(readBytes("DATA/DIRS.DAT"), dirs);
+}
+
+TEST_F(KavJobsCommandTest, AListOfUnclearRecordSizeIsRefusedBySizesAndListedWithoutASize) {
+  // A count that fits neither record size, no name at either offset, and a
+  // length of whole records at neither.
+  const std::string unclear = testing::listHeaderBytes(9).substr(0, 144) + std::string(2 * 144 + 1, '#');
+  writeBytes(listFile("OLD"), unclear);
+  const std::string before = boardSnapshot();
+  const std::string why = "144 or 146 bytes a record? Neither its count (9), nor its length (433 bytes), nor record 1 tells";
+  for (const char* dryRun : {"", "--dry-run"}) {
+    std::vector<std::string> arguments = {"sizes", "--area", "Old"};
+    if (*dryRun) arguments.push_back(dryRun);
+    testing::ProgramRun text = kav(arguments);
+    EXPECT_EQ(text.status, 11) << dryRun;
+    EXPECT_EQ(text.standardOutput, "Old #3: refused, nothing done -- OLD.DIR is read-only: " + why +
+                                       ".\n1 entry in 1 area: 0 sizes " + (*dryRun ? "would change" : "changed") +
+                                       ", 0 files not there, 0 not measured, 1 area refused (1 entry not looked at).\n")
+        << dryRun;
+    arguments.push_back("--json");
+    const nlohmann::json report = nlohmann::json::parse(kav(arguments).standardOutput);
+    EXPECT_EQ(report["areas"][0]["entries"], 1) << "one whole record after the header, read as 146 bytes";
+    EXPECT_EQ(report["areas"][0]["refused"], "OLD.DIR is read-only: " + why + ".");
+  }
+
+  testing::ProgramRun list = kav({"list", "--json"});
+  EXPECT_EQ(list.status, 0);
+  const nlohmann::json listing = nlohmann::json::parse(list.standardOutput);
+  EXPECT_EQ(listing["areas"][0]["recordSize"], 146);
+  EXPECT_TRUE(listing["areas"][0]["recordSizeProblem"].is_null());
+  EXPECT_TRUE(listing["areas"][3]["recordSize"].is_null());
+  EXPECT_EQ(listing["areas"][3]["recordSizeProblem"], why);
+  testing::ProgramRun csv = kav({"list", "--area", "Old", "--format", "csv"});
+  EXPECT_NE(csv.standardOutput.find(",,\r\n"), std::string::npos) << "no record size, no actual date: " << csv.standardOutput;
+  EXPECT_EQ(boardSnapshot(), before);
+}
+
 TEST_F(KavJobsCommandTest, BadArgumentsAndAMissingBoardAreToldOnStandardError) {
   const struct {
     std::vector<std::string> arguments;

@@ -9,6 +9,7 @@
 #include "list_board.h"
 #include "support/board_bytes.h"
 #include "support/exit_trap.h"
+#include "support/fault_file_system.h"
 
 namespace kav::board {
 
@@ -163,6 +164,28 @@ TEST_F(SizeUpdateTest, TheAllAreasFormWalksEveryAreasList) {
   const std::string games = readBytes("DATA/GAMES.DIR");
   EXPECT_EQ(u32At(games, kRecord + 140), 1500u);
   EXPECT_EQ(games.size(), 4 * kRecord);
+}
+
+TEST_F(SizeUpdateTest, OneAreasFormListsTheDirectoryOnceHoweverManyFilesAreMissing) {
+  // Names on disk in lower case, as copied from DOS, and every other file
+  // gone: no name is there as the list spells it.
+  constexpr unsigned kEntries = 200;
+  makeNumberedList(kEntries);
+  data::closeFileList();
+  for (unsigned i = 1; i <= kEntries; i += 2) areaFile("file" + std::to_string(i) + ".zip", i);
+  const fs::path directory = hostPath("../FILES/UP");
+
+  testing::FaultFileSystem counting;
+  const SizeSummary s = updateAreaSizes(data::AreaNumber::fromIndex(0));
+  std::size_t listings = 0;
+  for (const testing::FaultFileSystem::Call& call : counting.log())
+    listings += call.kind == "list" && call.path == fs::canonical(directory).string();
+  EXPECT_EQ(listings, 1u);
+  EXPECT_EQ(s.updated, kEntries / 2);
+  EXPECT_EQ(s.notThere, kEntries / 2);
+  std::string expected = recordMade(0);
+  for (unsigned i = 1; i <= kEntries; ++i) expected += i % 2 ? madeWithSize(i, i) : recordMade(i);
+  EXPECT_EQ(list(), expected);
 }
 
 TEST_F(SizeUpdateTest, OneAreasFormOnTheOpenListUsesItsHandle) {

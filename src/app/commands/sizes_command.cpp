@@ -26,7 +26,7 @@ SubcommandRun defineSizes(CLI::App& command) {
     const bool written = writeReport(
         options->json, [&] { return jobs::sizesReportJson(report, options->dryRun); },
         [&] { return jobs::sizesReportLines(report, options->dryRun); });
-    if (!written || !report.allMeasured()) return kStatusNotDone;
+    if (!written || !report.allDone()) return kStatusNotDone;
     return options->dryRun && report.anyChange() ? kStatusFound : kStatusAllWell;
   };
 }
