@@ -172,7 +172,8 @@ TEST_F(KavJobsCommandTest, AListOfUnclearRecordSizeIsRefusedBySizesAndListedWith
   EXPECT_TRUE(listing["areas"][3]["recordSize"].is_null());
   EXPECT_EQ(listing["areas"][3]["recordSizeProblem"], why);
   testing::ProgramRun csv = kav({"list", "--area", "Old", "--format", "csv"});
-  EXPECT_NE(csv.standardOutput.find(",,\r\n"), std::string::npos) << "no record size, no actual date: " << csv.standardOutput;
+  // No extended description, no record size, no actual date, then the upload day.
+  EXPECT_NE(csv.standardOutput.find(",8995,,,,1988-09-05\r\n"), std::string::npos) << csv.standardOutput;
   EXPECT_EQ(boardSnapshot(), before);
 }
 
