@@ -317,8 +317,8 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     }
     tell({ImportProgress::Stage::writing, total, total, extPath});
     if (!added.write(report.imported))
-      return fail(ImportStatus::extNotWritten,
-                  "The descriptions could not be written to " + extPath + ": " + takenWords(told) + "; nothing was imported.");
+      return fail(ImportStatus::extNotWritten, "The descriptions could not be written to " + extPath + ": " +
+                                                   takenWords(told) + "; nothing was imported.");
     tell({ImportProgress::Stage::writing, total, total, listPath});
     std::vector<FileRecord> entries;
     entries.reserve(report.imported.size());
@@ -336,8 +336,10 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     report.descriptionsLeft = !takenOut;
     Text words = "The list " + listPath + " was not changed: " + failureWords(failure);
     if (changedMeanwhile && attempt > 1) words += ", each of the " + std::to_string(attempt) + " times it was read";
-    if (!describedAny) words += "; nothing was imported.";
-    else if (takenOut) words += "; the descriptions written to " + extPath + " were taken out again, so nothing was imported.";
+    if (!describedAny)
+      words += "; nothing was imported.";
+    else if (takenOut)
+      words += "; the descriptions written to " + extPath + " were taken out again, so nothing was imported.";
     else
       words += "; nothing was imported, but the descriptions written to " + extPath +
                " could not be taken out again (" + takenWords(told) +

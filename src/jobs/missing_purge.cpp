@@ -51,7 +51,8 @@ DescriptionsGoing descriptionsGoing(const AreaScan& scan, const std::unordered_s
 bool purgeDescriptions(const AreaScan& scan, const DescriptionsGoing& going, AreaPurge& purge, Text& why) {
   const AreaScan now = scanArea(data::AreaNumber::fromIndex(scan.index), ScanParts::listAndDescriptions);
   if (!now.listFound || !now.readProblems.empty()) {
-    why = "the list cannot be read again: " + (now.readProblems.empty() ? Text("it is gone") : now.readProblems.front());
+    why =
+        "the list cannot be read again: " + (now.readProblems.empty() ? Text("it is gone") : now.readProblems.front());
     return false;
   }
   std::size_t withEntries = 0, orphans = 0;
@@ -152,7 +153,7 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
     told.take();
     if (!result.changedList()) {
       purge.entries.clear();
-      return done(PurgeOutcome::failed, "the list stays as it was: " + board::describe(result));
+      return done(PurgeOutcome::failed, "the list " + scan.listPath + " stays as it was: " + board::describe(result));
     }
   }
   if (listThere) data::closeFileList();
@@ -160,9 +161,10 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   Text why;
   if (going.any() && !purgeDescriptions(scan, going, purge, why)) {
     // Nothing else was to be done: the area is not purged.
-    if (purge.entries.empty()) return done(PurgeOutcome::failed, "the .EXT file stays as it was: " + why);
+    if (purge.entries.empty())
+      return done(PurgeOutcome::failed, "the .EXT file " + scan.extPath + " stays as it was: " + why);
     purge.descriptionsKept = true;
-    purge.why = "the descriptions stay in the .EXT file: " + why;
+    purge.why = "the descriptions stay in " + scan.extPath + ": " + why;
   }
   return done(PurgeOutcome::purged);
 }
@@ -227,8 +229,9 @@ std::vector<Text> purgeReportLines(const PurgeReport& report, bool dryRun) {
     for (const NamedEntry& e : a.entries) lines.push_back("  entry " + std::to_string(e.number) + " '" + e.name + "'");
     if (a.descriptionsKept) lines.push_back("  " + a.why);
   }
-  Text summary = (dryRun ? "Dry run, nothing changed: " : "Purged: ") + goneWords(entries, descriptions, orphans, true) +
-                 (dryRun ? " would go" : " gone") + " in " + counted(report.areas.size(), "area", "areas");
+  Text summary = (dryRun ? "Dry run, nothing changed: " : "Purged: ") +
+                 goneWords(entries, descriptions, orphans, true) + (dryRun ? " would go" : " gone") + " in " +
+                 counted(report.areas.size(), "area", "areas");
   if (refused > 0) summary += ", " + counted(refused, "area refused", "areas refused");
   if (failed > 0) summary += ", " + counted(failed, "area failed", "areas failed");
   lines.push_back(summary + ". No file was erased.");

@@ -73,13 +73,15 @@ TEST_F(ImportWriteTest, ARefusedListTakesTheDescriptionsOutAgainAndSaysWhichFile
                            "out again (disk write error"),
             std::string::npos)
       << r.failure;
-  EXPECT_NE(r.failure.find("no entry names them, the next import of these files replaces them, and a purge removes them."),
-            std::string::npos)
+  EXPECT_NE(
+      r.failure.find("no entry names them, the next import of these files replaces them, and a purge removes them."),
+      std::string::npos)
       << r.failure;
   EXPECT_EQ(readBytes(listFile("UP")), listBefore);
-  const std::string ours = extEntryBytes("NEW     .ZIP", "New\r\nlines") + extEntryBytes("TWO     .ZIP", "Two\r\nlines");
-  const std::string written = extEntryBytes("OLD     .ZIP", "kept") + extEntryBytes("GONE    .ZIP", "orphan") + ours +
-                              std::string("PART\0", 5);
+  const std::string ours =
+      extEntryBytes("NEW     .ZIP", "New\r\nlines") + extEntryBytes("TWO     .ZIP", "Two\r\nlines");
+  const std::string written =
+      extEntryBytes("OLD     .ZIP", "kept") + extEntryBytes("GONE    .ZIP", "orphan") + ours + std::string("PART\0", 5);
   EXPECT_EQ(readBytes(extFile("UP")), written);
 
   // The next import completes the work: the descriptions written before

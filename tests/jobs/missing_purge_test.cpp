@@ -8,8 +8,8 @@
 
 #include "jobs/board_check.h"
 #include "jobs/missing_purge.h"
-#include "support/exit_trap.h"
 #include "support/board_writer.h"
+#include "support/exit_trap.h"
 #include "support/fault_file_system.h"
 #include "support/maintenance_board.h"
 
@@ -116,14 +116,13 @@ TEST_F(MissingPurgeTest, DescriptionsNoEntryNamesGoAsTheCheckReportsThem) {
   for (const char* name : {"a.zip", "b.zip", "c.zip"}) writeBytes(std::string("../files/up/") + name, name);
   const std::string partial = std::string("TAIL\0\0\0\0\0\0\0\0\0\x20\0", 15) + "cut";
   const std::string listed = extEntryBytes("A       .ZIP", "a") + extEntryBytes("b.zip", "b, as the board may name it");
-  const std::string orphans = extEntryBytes("C       .ZIP", "beyond the count") + extEntryBytes("D       .ZIP", "first") +
-                              extEntryBytes("D.ZIP", "second");
+  const std::string orphans = extEntryBytes("C       .ZIP", "beyond the count") +
+                              extEntryBytes("D       .ZIP", "first") + extEntryBytes("D.ZIP", "second");
   const std::string another = extEntryBytes("A       .ZIP", "a second one");
   writeBytes(extFile("UP"), listed + orphans + another + partial);
   writeBytes(extFile("NOLIST"), extEntryBytes("X       .ZIP", "no list names me"));
   const std::string list = readBytes(listFile("UP"));
-  EXPECT_EQ(checkBoard({0}).areas[0].orphanDescriptions,
-            (std::vector<Text>{"C       .ZIP", "D       .ZIP", "D.ZIP"}));
+  EXPECT_EQ(checkBoard({0}).areas[0].orphanDescriptions, (std::vector<Text>{"C       .ZIP", "D       .ZIP", "D.ZIP"}));
 
   const PurgeReport dry = purgeMissing({0, 1}, true);
   EXPECT_EQ(dry.areas[0].outcome, PurgeOutcome::wouldPurge);

@@ -362,8 +362,7 @@ Consistency importedWhole(const std::string& listPath, const std::string& extPat
     const auto listNow = fileIn(after, listPath), extNow = fileIn(after, extPath);
     const bool listNew = listNow == fileIn(clean, listPath), extNew = extNow == fileIn(clean, extPath);
     const bool listAsBefore = listNow == fileIn(before, listPath);
-    const bool listAsTheBoardLeftIt =
-        boardsChange && listNow == boardsChange(fileIn(before, listPath).value_or(""));
+    const bool listAsTheBoardLeftIt = boardsChange && listNow == boardsChange(fileIn(before, listPath).value_or(""));
     const bool extOld = extNow == fileIn(before, extPath);
     if (!listAsBefore && !listAsTheBoardLeftIt && !listNew)
       problems.push_back(listPath + " is neither its old nor its new version");
