@@ -46,8 +46,8 @@ DescriptionsGoing descriptionsGoing(const AreaScan& scan, const std::unordered_s
 
 // Rewrites the .EXT file without the descriptions going.  The list is read
 // once more first: a name the board's software listed meanwhile keeps its
-// description, and descriptions written since the scan are not the
-// purge's to judge.  False, with the reason, when the file is as it was.
+// descriptions, and a name that had none going at the scan is not looked
+// at.  False, with the reason, when the file is as it was.
 bool purgeDescriptions(const AreaScan& scan, const DescriptionsGoing& going, AreaPurge& purge, Text& why) {
   const AreaScan now = scanArea(data::AreaNumber::fromIndex(scan.index), ScanParts::listAndDescriptions);
   if (!now.listFound || !now.readProblems.empty()) {

@@ -87,20 +87,28 @@ std::string extWords(data::ExtDescResult result) {
   return "";
 }
 
+// The bytes of `area`'s list on the board below `driveC`, and written back.
+std::string listFileBytes(const std::string& driveC, const std::string& area) {
+  std::ifstream in(fs::path(driveC) / kDataDirectory / (area + ".DIR"), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeListFile(const std::string& driveC, const std::string& area, const std::string& bytes) {
+  std::ofstream(fs::path(driveC) / kDataDirectory / (area + ".DIR"), std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // The board's list of `area` as its later releases write it: each
 // 146-byte record without its two reserved bytes (a list of 144-byte
 // records stays as it is).
 void shortenList(const std::string& driveC, const std::string& area) {
-  const fs::path path = fs::path(driveC) / kDataDirectory / (area + ".DIR");
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = listFileBytes(driveC, area);
   // Once is enough: a row run again finds the list shortened already.
   const std::size_t count = static_cast<std::uint8_t>(bytes.at(140)) | static_cast<std::uint8_t>(bytes.at(141)) << 8;
   if (bytes.size() != (count + 1) * data::kFileRecordSize) return;
   std::string shorter;
   for (std::size_t at = 0; at + data::kFileRecordSize <= bytes.size(); at += data::kFileRecordSize)
     shorter += bytes.substr(at, data::kShortFileRecordSize);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << shorter;
+  writeListFile(driveC, area, shorter);
 }
 
 board::RemovalOptions erasingFiles() {
@@ -438,10 +446,7 @@ void uploadsLostBZip(const std::string& driveC) { fs::remove(driveC + "/" + area
 // descriptions fit, the new list does not.
 void uploadsListOfManyPages(const std::string& c) {
   newUploads(c);
-  const fs::path path = fs::path(c) / kDataDirectory / "UPLOADS.DIR";
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  std::string bytes = listFileBytes(c, "UPLOADS");
   if (bytes.size() != 6 * data::kFileRecordSize) return;  // a re-run on the board as it was left
   const std::string model = bytes.substr(5 * data::kFileRecordSize, data::kFileRecordSize);
   for (int i = 1; i <= 60; ++i) {
@@ -451,21 +456,18 @@ void uploadsListOfManyPages(const std::string& c) {
     bytes += record;
   }
   bytes[140] = static_cast<char>(5 + 60);  // the header's count
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  writeListFile(c, "UPLOADS", bytes);
 }
 
 // A purge of B.ZIP was killed between its two rewrites: the list no longer
 // holds entry 2, B.ZIP, but the .EXT file still holds its description.
 void uploadsPurgedOfBZipButItsDescription(const std::string& driveC) {
   uploadsLostBZip(driveC);
-  const fs::path path = fs::path(driveC) / kDataDirectory / "UPLOADS.DIR";
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  std::string bytes = listFileBytes(driveC, "UPLOADS");
   if (bytes.substr(2 * data::kFileRecordSize, 5) != "B    ") return;  // a re-run on the board as it was left
   bytes.erase(2 * data::kFileRecordSize, data::kFileRecordSize);
   bytes[140] = static_cast<char>(bytes[140] - 1);  // the header's count
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  writeListFile(driveC, "UPLOADS", bytes);
 }
 
 // The settings kavcfg read when it started.
