@@ -8,6 +8,7 @@
 // Needs strace able to trace here; skipped with a message otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -101,10 +102,11 @@ class KilledJobTest : public BoardListsFixture {
     std::map<std::string, unsigned> counted;
     std::vector<Point> points;
     for (std::string line; std::getline(in, line);) {
-      // "12345 openat(AT_FDCWD, ...) = 3"
-      const std::size_t name = line.find(' ') + 1, open = line.find('(');
-      if (name == 0 || open == std::string::npos || open < name) continue;
+      // "12345 openat(AT_FDCWD, ...) = 3", the number padded with blanks
+      const std::size_t name = line.find_first_not_of(' ', line.find(' ')), open = line.find('(');
+      if (name == std::string::npos || open == std::string::npos || open < name) continue;
       const std::string call = line.substr(name, open - name);
+      if (std::find(std::begin(kDiskCalls), std::end(kDiskCalls), call) == std::end(kDiskCalls)) continue;
       points.push_back({call, ++counted[call], line});
     }
     fs::remove(log);
