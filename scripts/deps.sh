@@ -25,7 +25,7 @@ package_tools=(debhelper dpkg-dev fakeroot lintian)
 case $what in
   build) pkgs=("${build[@]}") ;;
   demo) pkgs=("${build[@]}" "${archivers[@]}") ;;
-  test) pkgs=("${build[@]}" "${archivers[@]}" libgtest-dev tmux man-db groff-base git "${package_tools[@]}") ;;
+  test) pkgs=("${build[@]}" "${archivers[@]}" libgtest-dev tmux strace man-db groff-base git "${package_tools[@]}") ;;
   package) pkgs=("${build[@]}" "${package_tools[@]}") ;;
   fuzz) pkgs=("${build[@]}" clang) ;;
   docs) pkgs=("${build[@]}" tmux python3-pil fonts-dejavu-core) ;;

@@ -133,9 +133,18 @@ bool rewriteExtFile(const Text& extPath, const ExtRewrite& plan) {
       if (!in.reset(extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) return false;
       reader.emplace(in, OnError::lenient);
       ExtEntry old;
-      while (reader->next(old)) {
+      std::vector<char> leftText;
+      for (std::size_t place = 0; reader->next(old); ++place) {
+        if (plan.writeBefore && !plan.writeBefore(out, place)) return false;
         std::optional<ExtEntry> kept = plan.keep ? plan.keep(old) : old;
-        if (!kept) continue;
+        if (!kept) {
+          if (plan.leftOut) {
+            leftText.resize(old.length);
+            if (!reader->readText(leftText.data(), leftText.size())) return false;
+            plan.leftOut(old, place, std::string_view(leftText.data(), leftText.size()));
+          }
+          continue;
+        }
         kept->length = old.length;  // the text goes over unchanged
         if (!writeExtHeader(out, *kept) || !reader->copyText(out)) return false;
       }

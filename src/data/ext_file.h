@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "data/ext_entry.h"
@@ -92,9 +93,15 @@ bool writeExtEntry(ExtWriter& out, const ExtEntry& header, const char* text);
 // entry in order as `keep` decides (nullopt leaves it out; else its header,
 // possibly renamed, and its unchanged text), then `writeLast`, then the old
 // file's partial tail.  A missing old file counts as an empty one.
+// `writeBefore` puts entries of its own in front of an old entry, given its
+// place among the complete old entries (0 = the first); `leftOut` is handed
+// each entry `keep` leaves out, with its place and its whole text, for a
+// caller that may have to put it back.
 struct ExtRewrite {
   std::function<bool(ExtWriter& out)> writeFirst = {};
+  std::function<bool(ExtWriter& out, std::size_t place)> writeBefore = {};
   std::function<std::optional<ExtEntry>(const ExtEntry& old)> keep = {};
+  std::function<void(const ExtEntry& old, std::size_t place, std::string_view text)> leftOut = {};
   std::function<bool(ExtWriter& out)> writeLast = {};
 };
 

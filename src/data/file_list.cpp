@@ -52,11 +52,11 @@ Text areaDirectory(AreaNumber which) {
   return dir;
 }
 
-bool openFileList(AreaNumber area) {
+bool openFileList(AreaNumber area, OnError mode) {
   const unsigned areaIndex = area.index();
   if (currentListFile.isOpen()) closeFileList();
   currentListPath = fileListPath(data::AreaNumber::fromIndex(areaIndex));
-  listOpen = platform::fileExists(currentListPath) && reopenFileList(OnError::strict);
+  listOpen = platform::fileExists(currentListPath) && reopenFileList(mode);
   return listOpen;
 }
 

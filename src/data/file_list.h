@@ -37,11 +37,13 @@ Text fileListPath(AreaNumber which);
 // unless it is empty or ends with a backslash or a colon.
 Text areaDirectory(AreaNumber which);
 
-// Makes the area's list the current one; opens it (strict) when the file
-// exists.  The result is also kept in listOpen.
+// Makes the area's list the current one; opens it when the file exists
+// (strict unless `mode` says otherwise: a job going through many areas
+// tells a list it cannot open and goes on).  The result is also kept in
+// listOpen.
 // Kav notes the state of the open list (platform/file_watch.h): a list that
 // another program changed meanwhile is not written over unasked.
-bool openFileList(AreaNumber area);
+bool openFileList(AreaNumber area, OnError mode = OnError::strict);
 // Opens the current list's file again, as it is on disk now (after it was
 // replaced, or after another program changed it); false when it cannot be
 // opened (the failure is handled as `mode` says).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_set>
 
 #include "board/entry_edit.h"
 #include "board/list_append.h"
@@ -10,8 +9,8 @@
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "data/ext_desc.h"
-#include "data/ext_file.h"
 #include "data/file_list.h"
+#include "import/added_descriptions.h"
 #include "import/description_text.h"
 #include "import/listed_names.h"
 #include "import/short_name.h"
@@ -52,6 +51,10 @@ DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
 
 Text areaWords(unsigned areaIndex) { return data::areaTitle(areaIndex); }
 
+SkippedFile noRoomFor(const Text& name, std::uint32_t mostEntries) {
+  return {name, SkipReason::areaFull, "the area is full (" + std::to_string(mostEntries) + " files at most)"};
+}
+
 Text takenWords(platform::FailureCatch& told) {
   return told.caught() ? platform::failureWords(told.take()) : Text("the file could not be written");
 }
@@ -88,29 +91,39 @@ FileRecord entryFor(const Candidate& c, const ImportOptions& options, const boar
   return e;
 }
 
-// Writes the new descriptions at the end of the area's .EXT file; an old
-// entry under one of their names goes, since it would hide the new one.
-bool writeDescriptions(const Text& extPath, const std::vector<ImportedFile>& files) {
-  std::unordered_set<Text> keys;
-  for (const ImportedFile& f : files)
-    if (!f.extended.empty()) keys.insert(data::nameKey(f.record.fileName));
-  if (keys.empty()) return true;
-  data::ExtRewrite plan;
-  plan.keep = [&](const data::ExtEntry& old) -> std::optional<data::ExtEntry> {
-    if (keys.count(data::nameKey(old.name))) return std::nullopt;
-    return old;
-  };
-  plan.writeLast = [&](data::ExtWriter& out) {
-    for (const ImportedFile& f : files) {
-      if (f.extended.empty()) continue;
-      data::ExtEntry header;
-      header.name = f.record.fileName;
-      header.length = static_cast<std::uint16_t>(f.extended.size());
-      if (!data::writeExtEntry(out, header, f.extended.data())) return false;
-    }
-    return true;
-  };
-  return data::rewriteExtFile(extPath, plan);
+// Readings of the list that a change by the board's software may make the
+// import write its entries again.
+constexpr int kAttempts = 4;
+
+// The board's software changed the area's list after the import read it:
+// it is read again, and the files it lists now, or that no longer fit under
+// the area's limit, leave the import as skipped.  False, with the words,
+// when it can no longer be read or written.
+bool takeTheListAgain(ImportReport& report, data::AreaNumber which, Text& refusal) {
+  const Text listPath = data::fileListPath(which);
+  platform::noteFileState(listPath);
+  const ListedNames now = readListedNames(which, false);
+  if (!now.unreadable.empty()) {
+    refusal = "The list " + listPath + " cannot be read; nothing was imported.";
+    return false;
+  }
+  if (!now.ownLayout.writable) {
+    refusal = data::readOnlyWords(listPath, now.ownLayout.why) + " Nothing was imported.";
+    return false;
+  }
+  report.entriesBefore = now.ownEntries;
+  const std::uint32_t room = report.mostEntries > now.ownEntries ? report.mostEntries - now.ownEntries : 0;
+  std::vector<ImportedFile> still;
+  for (ImportedFile& f : report.imported) {
+    if (now.own.count(data::nameKey(f.record.fileName)))
+      report.skipped.push_back({f.diskName, SkipReason::alreadyListed, "the area's list took it meanwhile"});
+    else if (still.size() >= room)
+      report.skipped.push_back(noRoomFor(f.diskName, report.mostEntries));
+    else
+      still.push_back(std::move(f));
+  }
+  report.imported = std::move(still);
+  return true;
 }
 
 }  // namespace
@@ -160,8 +173,7 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   for (const Text& unread : listed.unreadable)
     if (unread != listPath)
       report.warnings.push_back("The list " + unread + " cannot be read: a name it holds is not known as a duplicate.");
-  report.entriesBefore = static_cast<std::uint32_t>(listed.own.size());
-  if (auto n = reachableListEntries(listPath)) report.entriesBefore = *n;
+  report.entriesBefore = listed.ownEntries;
 
   // What to look at, by key, in name order.
   std::map<Text, Text> byKey;  // key -> disk name (the first one in listing order)
@@ -235,8 +247,7 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
       }
     }
     if (taken.size() >= room) {
-      skipped.push_back({name, SkipReason::areaFull,
-                         "the area is full (" + std::to_string(report.mostEntries) + " files at most)"});
+      skipped.push_back(noRoomFor(name, report.mostEntries));
       continue;
     }
     taken.push_back(std::move(c));
@@ -286,22 +297,53 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     return report;
   }
 
-  tell({ImportProgress::Stage::writing, total, total, {}});
+  // The descriptions first, then the list: an entry is never listed
+  // without its description.  A list the board's software changed since it
+  // was read is read again, and the import made anew on it.
   const Text extPath = data::extDescPath(data::AreaNumber::fromIndex(areaIndex));
-  if (!writeDescriptions(extPath, report.imported))
-    return fail(ImportStatus::extNotWritten,
-                "The descriptions could not be written to " + extPath + ": " + takenWords(told) + "; nothing was imported.");
-
-  std::vector<FileRecord> entries;
-  entries.reserve(report.imported.size());
-  for (const ImportedFile& f : report.imported) entries.push_back(f.record);
-  IoFailure failure;
-  const bool written = board::appendListEntries(listPath, entries, listed.ownLayout.recordSize, failure);
-  const bool current = data::listOpen && data::currentListPath == listPath;
-  if (current) data::reopenFileList(OnError::lenient);
-  if (!written)
-    return fail(ImportStatus::listNotWritten,
-                "The list " + listPath + " was not changed: " + failureWords(failure) + ".");
+  AddedDescriptions added(extPath);
+  for (int attempt = 1;; ++attempt) {
+    if (platform::fileChangedSinceNoted(listPath)) {
+      Text refusal;
+      if (!takeTheListAgain(report, which, refusal)) return fail(ImportStatus::listUnreadable, refusal);
+      if (report.imported.empty()) {
+        told.take();
+        report.status = ImportStatus::nothingNew;
+        return report;
+      }
+    }
+    tell({ImportProgress::Stage::writing, total, total, extPath});
+    if (!added.write(report.imported))
+      return fail(ImportStatus::extNotWritten, "The descriptions could not be written to " + extPath + ": " +
+                                                   takenWords(told) + "; nothing was imported.");
+    tell({ImportProgress::Stage::writing, total, total, listPath});
+    std::vector<FileRecord> entries;
+    entries.reserve(report.imported.size());
+    for (const ImportedFile& f : report.imported) entries.push_back(f.record);
+    IoFailure failure;
+    // The entries were made for the list as it was first read.
+    const bool written = board::appendListEntries(listPath, entries, listed.ownLayout.recordSize, failure);
+    told.take();  // kept in `failure`
+    const bool describedAny = added.written();
+    const bool takenOut = written || added.takeOut();
+    const bool changedMeanwhile = failure.code == dos::sharingViolation;
+    if (!written && takenOut && changedMeanwhile && attempt < kAttempts) continue;
+    const bool current = data::listOpen && data::currentListPath == listPath;
+    if (current) data::reopenFileList(OnError::lenient);
+    if (written) break;
+    report.descriptionsLeft = !takenOut;
+    Text words = "The list " + listPath + " was not changed: " + failureWords(failure);
+    if (changedMeanwhile && attempt > 1) words += ", each of the " + std::to_string(attempt) + " times it was read";
+    if (!describedAny)
+      words += "; nothing was imported.";
+    else if (takenOut)
+      words += "; the descriptions written to " + extPath + " were taken out again, so nothing was imported.";
+    else
+      words += "; nothing was imported, but the descriptions written to " + extPath +
+               " could not be taken out again (" + takenWords(told) +
+               "): no entry names them, the next import of these files replaces them, and a purge removes them.";
+    return fail(ImportStatus::listNotWritten, words);
+  }
   told.take();
   report.status = ImportStatus::done;
   return report;

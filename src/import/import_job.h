@@ -18,9 +18,12 @@
 // list, both crash-safe (platform/file_replace.h) and both checked against
 // the board's own changes (platform/file_watch.h): when the .EXT file
 // cannot be written nothing is written; when the list cannot, the new
-// descriptions stay in the .EXT file under names no list holds, which the
-// board ignores and the next import replaces.  Nothing here draws or asks:
-// progress comes through the callback, the outcome in the report.
+// descriptions are taken out of the .EXT file again
+// (import/added_descriptions.h), and the report says which files changed.
+// A list the board's software changed meanwhile is read again and the
+// import made anew on it, a few times; the names it lists by then are
+// skipped.  Nothing here draws or asks: progress comes through the
+// callback, the outcome in the report.
 //
 //   ImportOptions o;  o.settings = &runSettings();
 //   ImportReport r = runImport(area, o, [](const ImportProgress& p) { ... });
@@ -85,7 +88,7 @@ enum class ImportStatus {
   listUnreadable,  // the area's list cannot be read: nothing written
   fileUnreadable,  // a file of the directory cannot be looked at or read: nothing written
   extNotWritten,   // the .EXT file could not be rewritten: nothing written
-  listNotWritten,  // the list could not be rewritten: the old list stays
+  listNotWritten,  // the list could not be rewritten: the old list stays (descriptionsLeft)
 };
 
 struct ImportReport {
@@ -101,6 +104,9 @@ struct ImportReport {
   // lists that could not be read, whose names are not known as duplicates.
   std::vector<Text> warnings;
   Text failure;     // why it failed, in words, for the failed statuses
+  // listNotWritten only: the new descriptions could not be taken out of the
+  // .EXT file again; they stay there, named by no entry.
+  bool descriptionsLeft = false;
 
   bool failed() const {
     return status == ImportStatus::noSuchArea || status == ImportStatus::noDirectory ||
@@ -114,7 +120,7 @@ struct ImportProgress {
   enum class Stage { looking, reading, writing } stage = Stage::looking;
   std::uint32_t done = 0;   // files read so far (reading)
   std::uint32_t total = 0;  // files to read (reading)
-  Text name;                // the file being read
+  Text name;                // the file being read, or the board file about to be written (writing)
 };
 using ImportProgressFn = std::function<void(const ImportProgress&)>;
 

@@ -80,7 +80,8 @@ std::string importReportJson(const ImportReport& report, int indent) {
               {"skipped", skipped},
               {"warnings", warnings},
               {"summary", platform::cp437ToUtf8(summaryText(report))},
-              {"failure", platform::cp437ToUtf8(report.failure)}};
+              {"failure", platform::cp437ToUtf8(report.failure)},
+              {"descriptionsLeft", report.descriptionsLeft}};
   // Texts are UTF-8 by now; a byte that is not still never breaks the output.
   return out.dump(indent, ' ', false, json::error_handler_t::replace);
 }

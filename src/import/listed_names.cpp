@@ -66,19 +66,18 @@ bool forEachEntry(const Text& listPath, Each each) {
 
 }  // namespace
 
-std::optional<std::uint32_t> reachableListEntries(const Text& listPath) {
-  std::uint32_t n = 0;
-  if (!forEachEntry(listPath, [&](const data::FileRecord&) { ++n; })) return std::nullopt;
-  return n;
-}
-
 ListedNames readListedNames(data::AreaNumber area, bool otherAreas) {
   const unsigned areaIndex = area.index();
   ListedNames names;
   const Text ownPath = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
   names.ownListThere = platform::filePresence(ownPath) == platform::FilePresence::there;
   if (!forEachEntry(
-          ownPath, [&](const data::FileRecord& e) { names.own.insert(data::nameKey(e.fileName)); }, names.ownLayout))
+          ownPath,
+          [&](const data::FileRecord& e) {
+            names.own.insert(data::nameKey(e.fileName));
+            ++names.ownEntries;
+          },
+          names.ownLayout))
     names.unreadable.push_back(ownPath);
   if (!otherAreas) return names;
   const unsigned areas = data::areaCount();

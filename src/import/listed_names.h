@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,8 +19,10 @@ struct ListedElsewhere {
 };
 
 struct ListedNames {
-  // The keys of the area's own list.
+  // The keys of the area's own list, and the entries it holds: the
+  // header's count (low 16 bits), no more than the records there are.
   std::unordered_set<Text> own;
+  std::uint32_t ownEntries = 0;
   bool ownListThere = false;
   // The record size of the area's own list, as its file tells it.
   data::ListLayout ownLayout;
@@ -35,9 +36,5 @@ struct ListedNames {
 // The area's own list is read to the header's count; `otherAreas` false
 // skips the others (a run that allows duplicates needs none of them).
 ListedNames readListedNames(data::AreaNumber area, bool otherAreas);
-
-// The entries the list file holds: the header's count (low 16 bits), no
-// more than the records there are.
-std::optional<std::uint32_t> reachableListEntries(const Text& listPath);
 
 }  // namespace kav::importjob

@@ -17,27 +17,61 @@ namespace {
 // a drive or share that is not mounted.
 bool looksUnmounted(const AreaScan& scan) { return scan.namesOnDisk == 0 && !scan.entries.empty(); }
 
-void purgeDescriptions(const AreaScan& scan, const std::unordered_set<Text>& dropped, AreaPurge& purge, bool dryRun) {
-  std::size_t going = 0;
-  for (const ScannedDescription& d : scan.descriptions) going += dropped.count(d.key);
-  if (going == 0) return;
-  if (dryRun) {
-    purge.descriptions = going;
-    return;
+// The descriptions a purge takes out of the .EXT file: every one whose
+// name no entry that stays has -- those of the entries that go, and those
+// no entry named before (orphans, as the check reports them: of a name the
+// list's reachable entries do not hold).
+struct DescriptionsGoing {
+  std::unordered_set<Text> keys;  // of the descriptions that go
+  std::unordered_set<Text> ofEntriesGoing;
+  std::size_t withEntries = 0;  // descriptions of the entries that go
+  std::size_t orphans = 0;
+  bool any() const { return withEntries + orphans > 0; }
+};
+
+DescriptionsGoing descriptionsGoing(const AreaScan& scan, const std::unordered_set<Text>& staying) {
+  DescriptionsGoing going;
+  for (const ScannedDescription& d : scan.descriptions) {
+    if (staying.count(d.key)) continue;
+    going.keys.insert(d.key);
+    if (scan.listed(d.key)) {
+      going.ofEntriesGoing.insert(d.key);
+      ++going.withEntries;
+    } else {
+      ++going.orphans;
+    }
   }
+  return going;
+}
+
+// Rewrites the .EXT file without the descriptions going.  The list is read
+// once more first: a name the board's software listed meanwhile keeps its
+// descriptions, and a name that had none going at the scan is not looked
+// at.  False, with the reason, when the file is as it was.
+bool purgeDescriptions(const AreaScan& scan, const DescriptionsGoing& going, AreaPurge& purge, Text& why) {
+  const AreaScan now = scanArea(data::AreaNumber::fromIndex(scan.index), ScanParts::listAndDescriptions);
+  if (!now.listFound || !now.readProblems.empty()) {
+    why =
+        "the list cannot be read again: " + (now.readProblems.empty() ? Text("it is gone") : now.readProblems.front());
+    return false;
+  }
+  std::size_t withEntries = 0, orphans = 0;
   data::ExtRewrite plan;
   plan.keep = [&](const data::ExtEntry& old) -> std::optional<data::ExtEntry> {
-    if (dropped.count(data::nameKey(old.name))) return std::nullopt;
-    return old;
+    const Text key = data::nameKey(old.name);
+    if (!going.keys.count(key) || now.listed(key)) return old;
+    ++(going.ofEntriesGoing.count(key) ? withEntries : orphans);
+    return std::nullopt;
   };
   platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
-  if (data::rewriteExtFile(scan.extPath, plan)) {
-    purge.descriptions = going;
-  } else {
-    purge.descriptionsKept = true;
-    purge.why = "the descriptions stay in the .EXT file: " + platform::failureWords(told.failure());
+  if (!data::rewriteExtFile(scan.extPath, plan)) {
+    why = platform::failureWords(told.take());
+    return false;
   }
   told.take();
+  purge.descriptions = withEntries;
+  purge.orphans = orphans;
+  return true;
 }
 
 // Readings of the list a write by the board's software may make the purge
@@ -61,9 +95,15 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   // program makes from now on is noticed before the list is written over.
   // A dry run only reads.
   bool listThere = false;
+  IoFailure openFailure;
   AreaScan scan;
   for (int attempt = 1;; ++attempt) {
-    listThere = !dryRun && data::openFileList(data::AreaNumber::fromIndex(index));
+    if (!dryRun) {
+      // A list that cannot be opened is this area's failure, not the run's.
+      platform::FailureCatch unopened(platform::OlderFailure::takenToo);
+      listThere = data::openFileList(data::AreaNumber::fromIndex(index), OnError::lenient);
+      openFailure = unopened.take();
+    }
     scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::everything);
     if (!listThere || scanMatchesTheList(scan)) break;
     // The board's software wrote the list between the two readings.
@@ -83,37 +123,50 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
     return purge;
   };
   if (!scan.reach.reachable()) return done(PurgeOutcome::refused, scan.reach.why);
+  if (!dryRun && !listThere && openFailure.code != dos::ok)
+    return done(PurgeOutcome::failed, "the list cannot be opened: " + platform::failureWords(openFailure));
   if (!scan.listFound || (!dryRun && !listThere)) return done(PurgeOutcome::noList);
   if (!scan.readProblems.empty()) return done(PurgeOutcome::refused, scan.readProblems.front());
   if (looksUnmounted(scan))
     return done(PurgeOutcome::refused, scan.directory + " shows no files at all: is its drive mounted?");
 
   board::ListEdit edit;
-  std::unordered_set<Text> kept, dropped;
+  std::unordered_set<Text> staying;
   for (const ScannedEntry& entry : scan.entries) {
     if (scan.onDisk(entry)) {
-      kept.insert(entry.key);
+      staying.insert(entry.key);
       continue;
     }
     edit.removals.push_back(entry.number);
     purge.entries.push_back(NamedEntry{entry.number, data::fieldText(entry.record.fileName)});
-    dropped.insert(entry.key);
   }
-  if (edit.removals.empty()) return done(PurgeOutcome::nothingMissing);
-  for (const Text& key : kept) dropped.erase(key);
-  if (!dryRun) {
+  const DescriptionsGoing going = descriptionsGoing(scan, staying);
+  if (edit.removals.empty() && !going.any()) return done(PurgeOutcome::nothingMissing);
+  if (dryRun) {
+    purge.descriptions = going.withEntries;
+    purge.orphans = going.orphans;
+    return done(PurgeOutcome::wouldPurge);
+  }
+  if (!edit.removals.empty()) {
     platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
     const board::RewriteResult result = board::rewriteCurrentList(edit);
     told.take();
     if (!result.changedList()) {
       purge.entries.clear();
-      return done(PurgeOutcome::failed, "the list stays as it was: " + board::describe(result));
+      return done(PurgeOutcome::failed, "the list " + scan.listPath + " stays as it was: " + board::describe(result));
     }
   }
   if (listThere) data::closeFileList();
-  purgeDescriptions(scan, dropped, purge, dryRun);
-  purge.outcome = dryRun ? PurgeOutcome::wouldPurge : PurgeOutcome::purged;
-  return purge;
+  listThere = false;
+  Text why;
+  if (going.any() && !purgeDescriptions(scan, going, purge, why)) {
+    // Nothing else was to be done: the area is not purged.
+    if (purge.entries.empty())
+      return done(PurgeOutcome::failed, "the .EXT file " + scan.extPath + " stays as it was: " + why);
+    purge.descriptionsKept = true;
+    purge.why = "the descriptions stay in " + scan.extPath + ": " + why;
+  }
+  return done(PurgeOutcome::purged);
 }
 
 }  // namespace
@@ -134,12 +187,30 @@ PurgeReport purgeMissing(const std::vector<unsigned>& areas, bool dryRun, const 
   return report;
 }
 
+namespace {
+
+// "2 entries, 1 description and 3 stray descriptions"; a count of 0 is
+// left out, except the first two when `always`.
+Text goneWords(std::size_t entries, std::size_t descriptions, std::size_t orphans, bool always) {
+  std::vector<Text> parts;
+  if (always || entries > 0) parts.push_back(counted(entries, "entry", "entries"));
+  if (always || descriptions > 0) parts.push_back(counted(descriptions, "description", "descriptions"));
+  if (orphans > 0) parts.push_back(counted(orphans, "stray description", "stray descriptions"));
+  Text words;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    words += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return words;
+}
+
+}  // namespace
+
 std::vector<Text> purgeReportLines(const PurgeReport& report, bool dryRun) {
   std::vector<Text> lines;
-  std::size_t entries = 0, descriptions = 0, refused = 0, failed = 0;
+  std::size_t entries = 0, descriptions = 0, orphans = 0, refused = 0, failed = 0;
   for (const AreaPurge& a : report.areas) {
     entries += a.entries.size();
     descriptions += a.descriptions;
+    orphans += a.orphans;
     switch (a.outcome) {
       case PurgeOutcome::refused:
         ++refused;
@@ -153,14 +224,13 @@ std::vector<Text> purgeReportLines(const PurgeReport& report, bool dryRun) {
       case PurgeOutcome::wouldPurge: break;
       default: continue;
     }
-    Text heading = a.title + ": " + counted(a.entries.size(), "entry", "entries");
-    if (a.descriptions > 0) heading += " and " + counted(a.descriptions, "description", "descriptions");
-    lines.push_back(heading + (dryRun ? " would go" : " gone"));
+    lines.push_back(a.title + ": " + goneWords(a.entries.size(), a.descriptions, a.orphans, false) +
+                    (dryRun ? " would go" : " gone"));
     for (const NamedEntry& e : a.entries) lines.push_back("  entry " + std::to_string(e.number) + " '" + e.name + "'");
     if (a.descriptionsKept) lines.push_back("  " + a.why);
   }
-  Text summary = (dryRun ? "Dry run, nothing changed: " : "Purged: ") + counted(entries, "entry", "entries") + " and " +
-                 counted(descriptions, "description", "descriptions") + (dryRun ? " would go" : " gone") + " in " +
+  Text summary = (dryRun ? "Dry run, nothing changed: " : "Purged: ") +
+                 goneWords(entries, descriptions, orphans, true) + (dryRun ? " would go" : " gone") + " in " +
                  counted(report.areas.size(), "area", "areas");
   if (refused > 0) summary += ", " + counted(refused, "area refused", "areas refused");
   if (failed > 0) summary += ", " + counted(failed, "area failed", "areas failed");

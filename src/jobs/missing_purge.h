@@ -1,6 +1,7 @@
 // Purging the entries whose file is gone: they leave their list, and their
-// extended descriptions leave the .EXT file.  No file on the disk is ever
-// erased.
+// extended descriptions leave the .EXT file, with every description that no
+// entry names (as the check reports them: no entry the list's header
+// counts has its name).  No file on the disk is ever erased.
 //
 // An area is refused, its list untouched, when its directory cannot be
 // reached (a drive without its KAV_DRIVE_ variable, a directory that is not
@@ -9,11 +10,13 @@
 // list is never emptied because its files could not be seen.  An entry
 // counts as there when anything of its name is in the directory.
 //
-// The list is rewritten first (crash safe, files/list_rewrite.h), then the
+// The list is rewritten first (crash safe, board/list_rewrite.h), then the
 // .EXT file (crash safe, data/ext_file.h); a crash in between leaves
 // descriptions that no entry names, which the board ignores and the next
-// check reports.  A description is kept while another entry of the list
-// still has its name.
+// purge removes.  A description is kept while another entry of the list
+// still has its name, and so is one the board's software wrote while the
+// purge ran.  An area whose list is missing or cannot be read keeps its
+// .EXT file as it is.
 //
 //   PurgeReport r = purgeMissing(areas, dryRun, [&](const PurgeProgress& p) { ... });
 #pragma once
@@ -28,12 +31,12 @@
 namespace kav::jobs {
 
 enum class PurgeOutcome {
-  purged,          // the missing entries are out of the list
+  purged,          // the missing entries are out of the list, or stray descriptions out of the .EXT file
   wouldPurge,      // dry run: these would go
-  nothingMissing,  // every entry's file is there
+  nothingMissing,  // every entry's file is there, and every description named
   noList,          // the area has no list file (or one without its header)
   refused,         // the directory cannot be trusted: nothing done (why)
-  failed,          // the list could not be rewritten: it is as it was (why)
+  failed,          // the list (or, with no entry missing, the .EXT file) could not be rewritten: it is as it was (why)
 };
 
 struct AreaPurge {
@@ -42,7 +45,8 @@ struct AreaPurge {
   PurgeOutcome outcome = PurgeOutcome::nothingMissing;
   Text why;                         // for refused and failed
   std::vector<NamedEntry> entries;  // that went (or would go), in list order
-  std::size_t descriptions = 0;     // .EXT entries that went (or would go)
+  std::size_t descriptions = 0;     // .EXT entries of those entries that went (or would go)
+  std::size_t orphans = 0;          // .EXT entries no entry named that went (or would go)
   // The list was purged but its .EXT file could not be rewritten: the
   // descriptions stay there, named by no entry (why says why).
   bool descriptionsKept = false;

@@ -84,6 +84,7 @@ std::string purgeReportJson(const PurgeReport& report, bool dryRun) {
                      {"why", a.why.empty() ? Json(nullptr) : Json(platform::cp437ToUtf8(a.why))},
                      {"entries", entriesJson(a.entries)},
                      {"descriptions", a.descriptions},
+                     {"orphanDescriptions", a.orphans},
                      {"descriptionsKept", a.descriptionsKept}});
   }
   Json all = {{"dryRun", dryRun}, {"allDone", report.allDone()}, {"areas", std::move(areas)}};

@@ -6,9 +6,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
 #include "data/bbs_config.h"
 #include "platform/file_system.h"
 #include "support/board_lists.h"
+#include "support/board_writer.h"
 #include "support/program_run.h"
 #include "tools/zip_writer.h"
 
@@ -108,6 +116,62 @@ TEST_F(ImportCommandTest, AnImportWhileAnotherKavRewritesWaitsThenChangesNothing
   run = kav({"--area", "0"});
   EXPECT_EQ(run.status, 0) << run.standardError;
   EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP"}));
+}
+
+// The board's software writing the list all the while a real kav import
+// runs, in each of its ways in turn.  What is always true, however the
+// race goes: the import ends done or refused, never with a runtime error;
+// done, its descriptions are in the .EXT file once, after the old ones,
+// and none of its names is listed twice; refused, the .EXT file is as it
+// was and none of its names is listed.
+TEST_F(ImportCommandTest, AnImportRacingTheBoardIsWholeOrNotAtAll) {
+  const std::vector<BoardChange> changes = {BoardChange::raiseDownloads, BoardChange::append, BoardChange::insertAtTop,
+                                            BoardChange::pack, BoardChange::replaceByRename};
+  const std::string ext = extEntryBytes("OLD     .ZIP", "Old\r\nlines");
+  int done = 0;
+  for (int race = 0; race < 12; ++race) {
+    SCOPED_TRACE("race " + std::to_string(race));
+    std::vector<data::FileRecord> old;
+    for (int i = 1; i <= 12; ++i) old.push_back(entry("FILE" + std::to_string(i) + ".ZIP", "Entry"));
+    writeList("UP", old);
+    writeBytes(extFile("UP"), ext);
+    for (const char* name : {"new1.zip", "new2.zip"})
+      writeBytes(std::string("../FILES/UP/") + name,
+                 tools::makeZip({{"FILE_ID.DIZ", std::string(name) + "\r\ntwo lines"}}));
+    const std::string listHost = std::filesystem::canonical(hostPath(listFile("UP"))).string();
+
+    std::atomic<bool> stop = false;
+    std::thread board([&] {
+      for (std::size_t i = race; !stop; ++i) {
+        boardWrites(listHost, changes[i % changes.size()], "FILE5   .ZIP");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 + race % 4));
+      }
+    });
+    const testing::ProgramRun run = kav({"--area", "0", "--json"});
+    stop = true;
+    board.join();
+
+    ASSERT_TRUE(run.status == 0 || run.status == 11) << run.standardOutput << run.standardError;
+    const nlohmann::json report = nlohmann::json::parse(run.standardOutput);
+    const std::vector<std::string> names = listNames("UP");
+    auto listed = [&](const std::string& name) { return std::count(names.begin(), names.end(), name); };
+    if (run.status == 0) {
+      ++done;
+      std::string ours;
+      for (const auto& f : report["imported"]) {
+        EXPECT_LE(listed(f["name"]), 1) << f["name"];
+        ours += extEntryBytes(f["name"].get<std::string>(), f["extended"].get<std::string>());
+      }
+      EXPECT_EQ(report["imported"].size(), 2u);
+      EXPECT_EQ(readBytes(extFile("UP")), ext + ours);
+    } else {
+      EXPECT_EQ(report["status"], "listNotWritten") << report["failure"];
+      EXPECT_FALSE(report["descriptionsLeft"]);
+      EXPECT_EQ(readBytes(extFile("UP")), ext);
+      EXPECT_EQ(listed("NEW1    .ZIP") + listed("NEW2    .ZIP"), 0);
+    }
+  }
+  std::cout << "[ race ] " << done << " of 12 imports done while the board wrote the list\n";
 }
 
 }  // namespace

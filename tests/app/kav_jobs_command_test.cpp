@@ -65,7 +65,8 @@ TEST_F(KavJobsCommandTest, APurgeWhileAnotherKavRewritesWaitsThenLeavesTheListAn
   ASSERT_EQ(platform::posixFileSystem().lockDirectory(hostPath("DATA"), screens), dos::ok);
   testing::ProgramRun purge = kav({"purge", "--area", "0"});
   EXPECT_EQ(purge.status, 11);
-  EXPECT_NE(purge.standardOutput.find("Uploads #0: not purged -- the list stays as it was: "), std::string::npos)
+  EXPECT_NE(purge.standardOutput.find("Uploads #0: not purged -- the list DATA\\UP.DIR stays as it was: "),
+            std::string::npos)
       << purge.standardOutput;
   EXPECT_NE(purge.standardOutput.find("another kav is rewriting the board's files; try again"), std::string::npos)
       << purge.standardOutput;

@@ -317,25 +317,6 @@ TEST_F(ImportJobTest, ANameWithNationalLettersIsListedInCodePage437AndFoundAgain
   EXPECT_EQ(import().status, ImportStatus::nothingNew);
 }
 
-TEST_F(ImportJobTest, AListTheBoardChangesMeanwhileIsNotWrittenOver) {
-  makeBoard();
-  writeList("UP", {entry("OLD.ZIP")});
-  upFile("new.zip", zipWithDiz("two\r\nlines"));
-  // The board adds an entry while the archives are being read.
-  std::string boardsList;
-  ImportOptions options;
-  settings_ = settings::defaultSettings();
-  options.settings = &settings_;
-  const ImportReport r = runImport(data::AreaNumber::fromIndex(0), options, [&](const ImportProgress& p) {
-    if (p.stage != ImportProgress::Stage::reading || !boardsList.empty()) return;
-    writeList("UP", {entry("OLD.ZIP"), entry("BOARD.ZIP")});
-    boardsList = readBytes(listFile("UP"));
-  });
-  EXPECT_EQ(r.status, ImportStatus::listNotWritten);
-  EXPECT_NE(r.failure.find("changed"), std::string::npos) << r.failure;
-  EXPECT_EQ(readBytes(listFile("UP")), boardsList);
-}
-
 TEST_F(ImportJobTest, ListsOf144ByteRecordsAreReadAndAddedToInTheirOwnSize) {
   constexpr std::size_t kShort = 144;
   auto shortRecord = [](const std::string& name) { return entryBytes({.name = name}, "old").substr(0, kShort); };

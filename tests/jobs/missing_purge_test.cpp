@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <set>
 
+#include "jobs/board_check.h"
 #include "jobs/missing_purge.h"
 #include "support/board_writer.h"
+#include "support/exit_trap.h"
 #include "support/fault_file_system.h"
 #include "support/maintenance_board.h"
 
@@ -27,6 +29,7 @@ TEST_F(MissingPurgeTest, MissingEntriesLeaveWithTheirDescriptionsAndNoFileIsEras
   EXPECT_EQ(report.areas[0].outcome, PurgeOutcome::purged);
   EXPECT_TRUE(report.allDone());
   EXPECT_EQ(report.areas[0].descriptions, 1u);
+  EXPECT_EQ(report.areas[0].orphans, 1u);
 
   const std::string old = upListBytes();
   std::string header = old.substr(0, data::kFileRecordSize);
@@ -34,15 +37,15 @@ TEST_F(MissingPurgeTest, MissingEntriesLeaveWithTheirDescriptionsAndNoFileIsEras
   EXPECT_EQ(readBytes(listFile("UP")), header + old.substr(1 * data::kFileRecordSize, data::kFileRecordSize) +
                                            old.substr(3 * data::kFileRecordSize, data::kFileRecordSize))
       << "NEW.ZIP and OLD.ZIP stay, every byte as it was";
-  EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("NEW     .ZIP", "New tool, long text\r\nsecond line") +
-                                          extEntryBytes("orphan.zip", "Nobody lists me"))
-      << "GONE.ZIP's description went; one that no entry named before is not the purge's business";
+  EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("NEW     .ZIP", "New tool, long text\r\nsecond line"))
+      << "GONE.ZIP's description went, and orphan.zip's, which no entry named";
   EXPECT_EQ(readBytes("../files/up/new.zip") + readBytes("../files/up/old.zip") + readBytes("../files/up/stray.txt"),
             disk);
   EXPECT_EQ(purgeReportLines(report, false),
-            (std::vector<Text>{"Uploads #0: 2 entries and 1 description gone", "  entry 2 'GONE    .ZIP'",
-                               "  entry 4 'LOST    .ZIP'",
-                               "Purged: 2 entries and 1 description gone in 1 area. No file was erased."}));
+            (std::vector<Text>{"Uploads #0: 2 entries, 1 description and 1 stray description gone",
+                               "  entry 2 'GONE    .ZIP'", "  entry 4 'LOST    .ZIP'",
+                               "Purged: 2 entries, 1 description and 1 stray description gone in 1 area. No file "
+                               "was erased."}));
 }
 
 TEST_F(MissingPurgeTest, AnAreaWhoseFilesCannotBeSeenIsRefusedAndKeepsItsList) {
@@ -85,12 +88,13 @@ TEST_F(MissingPurgeTest, TheDryRunShowsWhatWouldGoAndChangesNothing) {
   EXPECT_EQ(report.areas[0].outcome, PurgeOutcome::wouldPurge);
   EXPECT_EQ(report.areas[0].entries.size(), 2u);
   EXPECT_EQ(report.areas[0].descriptions, 1u);
+  EXPECT_EQ(report.areas[0].orphans, 1u);
   EXPECT_EQ(report.areas[1].outcome, PurgeOutcome::wouldPurge);
   EXPECT_EQ(report.areas[2].outcome, PurgeOutcome::refused);
   EXPECT_EQ(report.areas[3].outcome, PurgeOutcome::refused);
   EXPECT_EQ(purgeReportLines(report, true).back(),
-            "Dry run, nothing changed: 3 entries and 2 descriptions would go in 4 areas, 2 areas refused. No file "
-            "was erased.");
+            "Dry run, nothing changed: 3 entries, 2 descriptions and 1 stray description would go in 4 areas, 2 "
+            "areas refused. No file was erased.");
 }
 
 TEST_F(MissingPurgeTest, AHeaderCountThatDisagreesGoesDownByTheEntriesRemoved) {
@@ -99,6 +103,66 @@ TEST_F(MissingPurgeTest, AHeaderCountThatDisagreesGoesDownByTheEntriesRemoved) {
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"DOOM    .ZIP", "NEW     .ZIP"}));
   EXPECT_EQ(listHeader("GAMES").size, 3) << "the count goes down by the entries removed";
   EXPECT_EQ(readBytes(extFile("GAMES")), "") << "QUAKE.ZIP's description went with it";
+}
+
+// The descriptions no entry names go, exactly those the check reports:
+// one of a name only a record beyond the header's count holds, and two of a
+// name no record holds; two of a listed name stay, whatever their letter
+// case, and so does the partial entry at the end.  An area without its list
+// keeps its .EXT file.
+TEST_F(MissingPurgeTest, DescriptionsNoEntryNamesGoAsTheCheckReportsThem) {
+  makeAreas({{"Uploads", "UP", "C:\\FILES\\UP\\"}, {"No list", "NOLIST", "C:\\FILES\\UP\\"}});
+  writeList("UP", {entry("A.ZIP"), entry("B.ZIP"), entry("A.ZIP"), entry("C.ZIP")}, 3);
+  for (const char* name : {"a.zip", "b.zip", "c.zip"}) writeBytes(std::string("../files/up/") + name, name);
+  const std::string partial = std::string("TAIL\0\0\0\0\0\0\0\0\0\x20\0", 15) + "cut";
+  const std::string listed = extEntryBytes("A       .ZIP", "a") + extEntryBytes("b.zip", "b, as the board may name it");
+  const std::string orphans = extEntryBytes("C       .ZIP", "beyond the count") +
+                              extEntryBytes("D       .ZIP", "first") + extEntryBytes("D.ZIP", "second");
+  const std::string another = extEntryBytes("A       .ZIP", "a second one");
+  writeBytes(extFile("UP"), listed + orphans + another + partial);
+  writeBytes(extFile("NOLIST"), extEntryBytes("X       .ZIP", "no list names me"));
+  const std::string list = readBytes(listFile("UP"));
+  EXPECT_EQ(checkBoard({0}).areas[0].orphanDescriptions, (std::vector<Text>{"C       .ZIP", "D       .ZIP", "D.ZIP"}));
+
+  const PurgeReport dry = purgeMissing({0, 1}, true);
+  EXPECT_EQ(dry.areas[0].outcome, PurgeOutcome::wouldPurge);
+  EXPECT_EQ(dry.areas[0].orphans, 3u);
+  EXPECT_EQ(dry.areas[1].outcome, PurgeOutcome::noList);
+  EXPECT_EQ(purgeReportLines(dry, true),
+            (std::vector<Text>{"Uploads #0: 3 stray descriptions would go",
+                               "Dry run, nothing changed: 0 entries, 0 descriptions and 3 stray descriptions would go "
+                               "in 2 areas. No file was erased."}));
+  EXPECT_EQ(readBytes(extFile("UP")), listed + orphans + another + partial);
+
+  const PurgeReport done = purgeMissing({0, 1}, false);
+  EXPECT_EQ(done.areas[0].outcome, PurgeOutcome::purged);
+  EXPECT_EQ(done.areas[0].orphans, 3u);
+  EXPECT_TRUE(done.allDone());
+  EXPECT_EQ(readBytes(extFile("UP")), listed + another + partial);
+  EXPECT_EQ(readBytes(listFile("UP")), list) << "nothing missing: the list is not rewritten";
+  EXPECT_EQ(readBytes(extFile("NOLIST")), extEntryBytes("X       .ZIP", "no list names me"));
+  EXPECT_TRUE(checkBoard({0}).areas[0].orphanDescriptions.empty());
+  EXPECT_EQ(purgeMissing({0}, false).areas[0].outcome, PurgeOutcome::nothingMissing);
+}
+
+// A list kav cannot open fails its own area, in words; the purge goes on
+// with the next one.
+TEST_F(MissingPurgeTest, AListThatCannotBeOpenedFailsItsAreaAndThePurgeGoesOn) {
+  PurgeReport report;
+  const ExitOutcome end = runUntilExit([&] {
+    FaultFileSystem faults;
+    faults.failOpens("/UP.DIR", dos::accessDenied);
+    report = purgeMissing({0, 1}, false);
+  });
+  ASSERT_FALSE(end.exited) << end.standardError;
+  ASSERT_EQ(report.areas.size(), 2u);
+  EXPECT_EQ(report.areas[0].outcome, PurgeOutcome::failed);
+  EXPECT_EQ(report.areas[0].why, "the list cannot be opened: access denied (open DATA\\UP.DIR)");
+  EXPECT_EQ(readBytes(listFile("UP")), upListBytes());
+  EXPECT_EQ(readBytes(extFile("UP")), upExtBytes());
+  EXPECT_EQ(report.areas[1].outcome, PurgeOutcome::purged);
+  EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"DOOM    .ZIP", "NEW     .ZIP"}));
+  EXPECT_FALSE(report.allDone());
 }
 
 // The board's software writes UP.DIR at every step of the purge: what it

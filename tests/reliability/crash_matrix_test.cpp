@@ -6,7 +6,9 @@
 // one), a failure that did not leave the new version was told to the
 // operator, a failure leaves no temporary file, and the next start reads
 // whole files, never a temporary one.  After a kill that left the old
-// version, running the command again gives exactly the new version.
+// version -- or any version, for a command whose next run completes what a
+// kill left half done -- running the command again gives exactly the new
+// version.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -172,15 +174,20 @@ class CrashMatrixTest : public StandardBoardFixture {
               << where << ": the new version is not there, and nobody was told";
         }
         expectNextStartReadsWholeFiles(run.after, where);
-        if (killed && v.allOld) {
-          // Whatever temporary file the kill left, the command done again
-          // now is the command done once.
+        if (killed && (v.allOld || op.runAgainCompletes)) {
+          // Whatever temporary file the kill left, and whatever part of the
+          // work, the command done again now is the command done once.
           const CommandRun again = runOnce(op, Fault::none, 0, false);
           EXPECT_FALSE(again.outcome.failed()) << where << ", run again: " << again.outcome.told;
           for (const std::string& path : op.changes)
             EXPECT_EQ(fileIn(again.after, path), fileIn(clean.after, path)) << where << ", run again: " << path;
-          for (const std::string& path : op.temporaries)
+          // A temporary file a kill left once its file's new version was in
+          // place stays until that file is rewritten again (it is never
+          // read): the run again may have nothing more to write there.
+          for (const std::string& path : op.temporaries) {
+            if (!v.allOld) continue;
             EXPECT_FALSE(fileIn(again.after, path)) << where << ", run again: " << path << " left behind";
+          }
         }
         ++tried;
         if (failures() > failuresBefore) return tried;  // a row's first fault is enough to see

@@ -28,6 +28,7 @@
 #include "import/import_job.h"
 #include "jobs/missing_purge.h"
 #include "platform/clock.h"
+#include "platform/dos_path.h"
 #include "platform/io_errors.h"
 #include "reliability_board.h"
 #include "settings/settings.h"
@@ -86,20 +87,28 @@ std::string extWords(data::ExtDescResult result) {
   return "";
 }
 
+// The bytes of `area`'s list on the board below `driveC`, and written back.
+std::string listFileBytes(const std::string& driveC, const std::string& area) {
+  std::ifstream in(fs::path(driveC) / kDataDirectory / (area + ".DIR"), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeListFile(const std::string& driveC, const std::string& area, const std::string& bytes) {
+  std::ofstream(fs::path(driveC) / kDataDirectory / (area + ".DIR"), std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // The board's list of `area` as its later releases write it: each
 // 146-byte record without its two reserved bytes (a list of 144-byte
 // records stays as it is).
 void shortenList(const std::string& driveC, const std::string& area) {
-  const fs::path path = fs::path(driveC) / kDataDirectory / (area + ".DIR");
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = listFileBytes(driveC, area);
   // Once is enough: a row run again finds the list shortened already.
   const std::size_t count = static_cast<std::uint8_t>(bytes.at(140)) | static_cast<std::uint8_t>(bytes.at(141)) << 8;
   if (bytes.size() != (count + 1) * data::kFileRecordSize) return;
   std::string shorter;
   for (std::size_t at = 0; at + data::kFileRecordSize <= bytes.size(); at += data::kFileRecordSize)
     shorter += bytes.substr(at, data::kShortFileRecordSize);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << shorter;
+  writeListFile(driveC, area, shorter);
 }
 
 board::RemovalOptions erasingFiles() {
@@ -346,29 +355,50 @@ Consistency entryFollowsItsName(const std::string& area, std::size_t entry, cons
   };
 }
 
-// An import writes the descriptions first, then the list: after any stop
-// each file is old or new, and a new list never names descriptions its
-// .EXT file lacks (new descriptions under an old list are names no list
-// holds, which the board ignores).
-Consistency descriptionsBeforeTheList(const std::string& listPath, const std::string& extPath) {
-  return [=](const FileTree& before, const FileTree& clean, const FileTree& after, bool) {
+// An import writes the descriptions first, then the list, and takes the
+// descriptions out again when the list cannot take the entries: after a
+// failure both files are old, or both new.  Only a process killed between
+// the two leaves the new descriptions under the old list -- names no entry
+// holds, which the board ignores and the next import replaces.  A new list
+// never names descriptions its .EXT file lacks.  `boardsChange`, when
+// given, is what the board's software does to the list while the import
+// runs: the list may be that version too, and never loses it once new.
+Consistency importedWhole(const std::string& listPath, const std::string& extPath,
+                          std::function<std::string(std::string)> boardsChange = {}) {
+  return [=](const FileTree& before, const FileTree& clean, const FileTree& after, bool stoppedHalfway) {
     std::vector<std::string> problems;
-    const auto oldOrNew = [&](const std::string& path, bool& isNew) {
-      const auto now = fileIn(after, path);
-      isNew = now == fileIn(clean, path) && now != fileIn(before, path);
-      if (now != fileIn(before, path) && !isNew) problems.push_back(path + " is neither its old nor its new version");
-    };
-    bool listNew = false, extNew = false;
-    oldOrNew(listPath, listNew);
-    oldOrNew(extPath, extNew);
+    const auto listNow = fileIn(after, listPath), extNow = fileIn(after, extPath);
+    const bool listNew = listNow == fileIn(clean, listPath), extNew = extNow == fileIn(clean, extPath);
+    const bool listAsBefore = listNow == fileIn(before, listPath);
+    const bool listAsTheBoardLeftIt = boardsChange && listNow == boardsChange(fileIn(before, listPath).value_or(""));
+    const bool extOld = extNow == fileIn(before, extPath);
+    if (!listAsBefore && !listAsTheBoardLeftIt && !listNew)
+      problems.push_back(listPath + " is neither its old nor its new version");
+    if (!extOld && !extNew) problems.push_back(extPath + " is neither its old nor its new version");
     if (listNew && !extNew) problems.push_back(listPath + " lists descriptions " + extPath + " does not hold");
+    // A failure of the list's rewrite is the only one there was: taking
+    // the descriptions out then goes through.  (After the board's change
+    // refused the list, a failure may hit the taking out; it is told.)
+    if (!stoppedHalfway && listAsBefore && !extOld)
+      problems.push_back(extPath + " kept the new descriptions, though the list stayed as it was");
     return problems;
   };
 }
 
+// The board's software counts a download of Uploads' entry 1: its count
+// (offset 128 of the record) becomes 66.  Done again, it writes the same
+// bytes.
+constexpr std::size_t kEntry1Downloads = 146 + 128;
+const std::string kCountedDownloads("\x42\0", 2);
+
+std::string countedDownload(std::string list) {
+  if (list.size() >= kEntry1Downloads + 2) list.replace(kEntry1Downloads, 2, kCountedDownloads);
+  return list;
+}
+
 // An import's run, on the clock of one fixed day (the clean run and the
 // runs that fail must write the same dates).
-std::string importUploads() {
+std::string importUploads(const importjob::ImportProgressFn& progress = {}) {
   static platform::FakeClock day(platform::LocalTime{1995, 3, 4, 12, 0, 0});
   static const bool resetLaid = [] {
     testing::addStateReset([] { platform::setClock(nullptr); });
@@ -376,8 +406,31 @@ std::string importUploads() {
   }();
   (void)resetLaid;
   platform::setClock(&day);
-  const importjob::ImportReport report = importjob::runImport(data::AreaNumber::fromIndex(0), {});
+  const importjob::ImportReport report = importjob::runImport(data::AreaNumber::fromIndex(0), {}, progress);
   return report.failed() ? report.failure : std::string();
+}
+
+// The same while the board counts a download right before the import
+// writes the list, once in the run: the list is read again.
+std::string importUploadsWhileTheBoardCountsADownload() {
+  bool counted = false;
+  return importUploads([&](const importjob::ImportProgress& p) {
+    if (counted || p.stage != importjob::ImportProgress::Stage::writing || !p.name.ends_with(".DIR")) return;
+    counted = true;
+    // In place, past kav's file interface, as the board writes.
+    std::fstream file(platform::resolveDosPath(p.name).path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(kEntry1Downloads);
+    file.write(kCountedDownloads.data(), 2);
+  });
+}
+
+// The files an import takes: one archive with a description of three
+// lines, one with a single line.
+void newUploads(const std::string& c) {
+  std::ofstream(fs::path(c) / areaFile("UPLOADS", "f.zip"), std::ios::binary)
+      << tools::makeZip({{"FILE_ID.DIZ", "Three\r\nlines\r\nof text\r\n"}, {"F.EXE", "ff"}});
+  std::ofstream(fs::path(c) / areaFile("UPLOADS", "g.zip"), std::ios::binary)
+      << tools::makeZip({{"FILE_ID.DIZ", "One line"}});
 }
 
 // What the purge tells of areas it refused or could not purge.
@@ -387,6 +440,35 @@ std::string purgeWords(const jobs::PurgeReport& report) {
 
 // B.ZIP, which has a description, is gone from the disk.
 void uploadsLostBZip(const std::string& driveC) { fs::remove(driveC + "/" + areaFile("UPLOADS", "B.ZIP")); }
+
+// Uploads' list made longer than the small disk's room of the disk-full
+// runs (60 more entries, copies of entry 5 under other names): the new
+// descriptions fit, the new list does not.
+void uploadsListOfManyPages(const std::string& c) {
+  newUploads(c);
+  std::string bytes = listFileBytes(c, "UPLOADS");
+  if (bytes.size() != 6 * data::kFileRecordSize) return;  // a re-run on the board as it was left
+  const std::string model = bytes.substr(5 * data::kFileRecordSize, data::kFileRecordSize);
+  for (int i = 1; i <= 60; ++i) {
+    std::string record = model;
+    const std::string name = "L" + std::to_string(100 + i) + "    .ZIP";
+    record.replace(0, name.size(), name);
+    bytes += record;
+  }
+  bytes[140] = static_cast<char>(5 + 60);  // the header's count
+  writeListFile(c, "UPLOADS", bytes);
+}
+
+// A purge of B.ZIP was killed between its two rewrites: the list no longer
+// holds entry 2, B.ZIP, but the .EXT file still holds its description.
+void uploadsPurgedOfBZipButItsDescription(const std::string& driveC) {
+  uploadsLostBZip(driveC);
+  std::string bytes = listFileBytes(driveC, "UPLOADS");
+  if (bytes.substr(2 * data::kFileRecordSize, 5) != "B    ") return;  // a re-run on the board as it was left
+  bytes.erase(2 * data::kFileRecordSize, data::kFileRecordSize);
+  bytes[140] = static_cast<char>(bytes[140] - 1);  // the header's count
+  writeListFile(driveC, "UPLOADS", bytes);
+}
 
 // The settings kavcfg read when it started.
 settings::Settings& kavcfgSettings() {
@@ -568,12 +650,17 @@ std::vector<WriteOperation> makeTable() {
                {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
 
   // --- the purge of missing entries: the list, then its descriptions ---
+  // A kill between the two leaves the list new and the .EXT file old: the
+  // next purge takes out the descriptions no entry names.
   t.push_back({"purge the missing entry of Uploads with its description", startKav,
                [] { return purgeWords(jobs::purgeMissing({0}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
-               {kListScratch, kExtScratch}, false, uploadsLostBZip});
+               {kListScratch, kExtScratch}, false, uploadsLostBZip, {}, true});
   t.push_back({"purge every area's missing entries, data directory on another file system", startKav,
                [] { return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
-               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch}, true, uploadsLostBZip});
+               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch}, true, uploadsLostBZip, {}, true});
+  t.push_back({"purge the description an earlier purge killed halfway left", startKav,
+               [] { return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch}, false, uploadsPurgedOfBZipButItsDescription});
 
   // --- moves: both lists, both description files, the file ---
   const std::vector<std::string> moveToGames = {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"),
@@ -666,15 +753,20 @@ std::vector<WriteOperation> makeTable() {
                {kExtScratch}});
 
   // --- the import of new files (.EXT first, then .DIR) ---
-  t.push_back({"import Uploads' new files, one with a description of three lines", enterUploads, importUploads,
-               {list("UPLOADS"), ext("UPLOADS")}, {kListScratch, kExtScratch}, false,
-               [](const std::string& c) {
-                 std::ofstream(fs::path(c) / areaFile("UPLOADS", "f.zip"), std::ios::binary)
-                     << tools::makeZip({{"FILE_ID.DIZ", "Three\r\nlines\r\nof text\r\n"}, {"F.EXE", "ff"}});
-                 std::ofstream(fs::path(c) / areaFile("UPLOADS", "g.zip"), std::ios::binary)
-                     << tools::makeZip({{"FILE_ID.DIZ", "One line"}});
-               },
-               descriptionsBeforeTheList(list("UPLOADS"), ext("UPLOADS"))});
+  t.push_back({"import Uploads' new files, one with a description of three lines", enterUploads,
+               [] { return importUploads(); }, {list("UPLOADS"), ext("UPLOADS")}, {kListScratch, kExtScratch}, false,
+               newUploads, importedWhole(list("UPLOADS"), ext("UPLOADS")), true});
+  // On a small disk the descriptions fit and the list does not: they are
+  // taken out again.
+  t.push_back({"import into Uploads with a list of many pages", enterUploads, [] { return importUploads(); },
+               {list("UPLOADS"), ext("UPLOADS")}, {kListScratch, kExtScratch}, false, uploadsListOfManyPages,
+               importedWhole(list("UPLOADS"), ext("UPLOADS")), true});
+  // The list changes after the descriptions were written: they are taken
+  // out again, and the import made anew on the list as the board left it.
+  t.push_back({"import Uploads' new files while the board counts a download", startKav,
+               importUploadsWhileTheBoardCountsADownload, {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch}, false, newUploads,
+               importedWhole(list("UPLOADS"), ext("UPLOADS"), countedDownload), true});
 
   // --- kav's own settings (KAV.CFG) ---
   t.push_back({"create KAV.CFG at the first start", {},

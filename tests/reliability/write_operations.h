@@ -50,6 +50,9 @@ struct WriteOperation {
   std::function<std::vector<std::string>(const FileTree& before, const FileTree& clean, const FileTree& after,
                                          bool stoppedHalfway)>
       consistent = {};
+  // A command whose work a kill may leave partly done (`consistent` says
+  // how): run again after any kill, it gives exactly the new version.
+  bool runAgainCompletes = false;
 };
 
 // The table.  See write_operations.cpp for how a new command plugs in.

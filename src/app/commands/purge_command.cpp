@@ -28,7 +28,7 @@ SubcommandRun definePurge(CLI::App& command) {
     if (!written || !report.allDone()) return kStatusNotDone;
     if (options->dryRun) {
       for (const jobs::AreaPurge& area : report.areas)
-        if (!area.entries.empty()) return kStatusFound;
+        if (area.outcome == jobs::PurgeOutcome::wouldPurge) return kStatusFound;
     }
     return kStatusAllWell;
   };
