@@ -48,7 +48,9 @@ int openBoard() {
     printProblem("kav: the board's area list " + platform::cp437ToUtf8(data::areaListPath()) + " is not there.");
     return kStatusNoBoard;
   }
-  data::openAreaList();
+  // No job writes DIRS.DAT: a board this user may only read is checked
+  // and listed, and the jobs that write say which lists they could not.
+  data::openAreaList(platform::OpenMode::readOnly);
   return kStatusAllWell;
 }
 

@@ -49,7 +49,7 @@ platform::ViewedState& shownState() {
 
 // Opens DIRS.DAT and notes it as kav reads it from now on; the areas as
 // read now are what tells which area the operator chose later.
-void openNoted(const Text& path, OnError mode) {
+void openNoted(const Text& path, OnError mode, platform::OpenMode access = platform::OpenMode::readWrite) {
   // A failure of this reading is not kept: the open below meets it again,
   // and one left pending by the caller stays as it was.
   const bool earlier = platform::ioPending();
@@ -58,7 +58,7 @@ void openNoted(const Text& path, OnError mode) {
   if (!readAreasNow(areas) && !earlier) platform::clearPendingIo();
   shownAreas() = std::move(areas);
   platform::noteFileState(path);
-  areaListFile.reset(path, kAreaRecordSize, mode);
+  areaListFile.reset(path, kAreaRecordSize, mode, access);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void reopenAreaList() {
   openNoted(areaListPath(), OnError::lenient);
 }
 
-void openAreaList() {
+void openAreaList(platform::OpenMode access) {
   const Text path = areaListPath();
   IoFailure why;
   // A data directory on a drive with no mapping is not a missing list: the
@@ -78,7 +78,7 @@ void openAreaList() {
     runShutdownRoutine();
     platform::exitProgram(1);
   }
-  openNoted(path, OnError::strict);
+  openNoted(path, OnError::strict, access);
 }
 
 unsigned areaCount() {

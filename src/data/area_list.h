@@ -48,8 +48,9 @@ void reopenAreaList();
 // Opens DIRS.DAT (strict).  When there is none: the shutdown routine, then
 // exit status 1, without a message.  Kav notes the state of the open list
 // (platform/file_watch.h): a list that another program changed meanwhile is
-// not written over unasked.
-void openAreaList();
+// not written over unasked.  The jobs, which never write DIRS.DAT, open it
+// for reading only, so that they also run on a board they may not write.
+void openAreaList(platform::OpenMode access = platform::OpenMode::readWrite);
 
 // Area numbers are 16-bit; a list longer than that is counted up to here.
 inline constexpr unsigned kMaxAreaRecords = 65535;
