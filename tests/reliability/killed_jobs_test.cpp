@@ -87,6 +87,8 @@ class KilledJobTest : public BoardListsFixture {
     traced.push_back(KAV_PATH);
     traced.insert(traced.end(), job.begin(), job.end());
     options.arguments = traced;
+    // The leak checker of a sanitized build cannot run under a tracer.
+    options.environment.emplace_back("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
     return runProgram(kStrace, board, options);
   }
 
