@@ -58,7 +58,7 @@ Text sortSummaryWords(const board::SortAllResult& all, unsigned areas) {
   if (failed > 0) words += ", " + std::to_string(failed) + " not sorted (too little memory)";
   if (changed > 0) words += ", " + std::to_string(changed) + " not sorted (changed on disk meanwhile)";
   if (readOnly > 0) words += ", " + std::to_string(readOnly) + " not sorted (read-only)";
-  if (unwritten > 0) words += ", " + std::to_string(unwritten) + " not sorted (could not be read or written)";
+  if (unwritten > 0) words += ", " + std::to_string(unwritten) + " not sorted (read or write failed)";
   words += ".";
   if (all.interrupted)
     words += " Stopped by Esc after " + std::to_string(all.areas.size()) + " of " + std::to_string(areas) + " areas.";

@@ -261,20 +261,17 @@ Pass sortOnce(const Text& listPath, SortMode mode, SortAllocator& allocator, con
   noted.noteNow();
   if (!platform::fileExists(listPath)) return Pass::over;
   data::ListBlocks list;
-  if (!list.open(listPath)) {
+  auto unreadable = [&] {
     result.listFound = true;
     result.ioProblem = notSortedWords(listPath, "cannot be read", list.failure());
     return Pass::over;
-  }
+  };
+  if (!list.open(listPath)) return unreadable();
   const data::ListLayout layout = list.layout();
   std::uint64_t records = 0;
   std::vector<char> header(layout.recordSize);
   std::size_t got = 0;
-  if (!list.countRecords(records) || (records > 0 && !list.read(0, header.data(), 1, got))) {
-    result.listFound = true;
-    result.ioProblem = notSortedWords(listPath, "cannot be read", list.failure());
-    return Pass::over;
-  }
+  if (!list.countRecords(records) || (records > 0 && !list.read(0, header.data(), 1, got))) return unreadable();
   if (!layout.hasHeader || records == 0 || got == 0) return Pass::over;
   result.listFound = true;
   if (!layout.writable) {
@@ -300,10 +297,7 @@ Pass sortOnce(const Text& listPath, SortMode mode, SortAllocator& allocator, con
       },
       allocator);
   list.close();
-  if (list.hasFailed()) {
-    result.ioProblem = notSortedWords(listPath, "cannot be read", list.failure());
-    return Pass::over;
-  }
+  if (list.hasFailed()) return unreadable();
   // Emptied as it was read: the board's software is writing it anew.
   const bool foundEmpty = result.status == SortStatus::sorted && memory.records == nullptr;
   if (replacement == Replacement::changedMeanwhile || foundEmpty) return Pass::startAgain;
