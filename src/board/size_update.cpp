@@ -140,7 +140,9 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
     update.failure = unread;
     update.words = "The sizes were not written: " + failureWords(unread) + ".";
     count(summary, update);
-    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr});
+    // Handed on, so that a job's report tells it (a read-only disk, a read
+    // error) instead of the area looking done.
+    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, &update});
     return;
   }
   const std::vector<FileRecord> entries = writes == SizeWrites::write ? list.entries() : image.entries;
