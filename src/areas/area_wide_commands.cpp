@@ -38,12 +38,14 @@ Text allAreasWords(const board::SizeSummary& s, unsigned areas) {
 }
 
 Text sortSummaryWords(const board::SortAllResult& all, unsigned areas) {
-  std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0, readOnly = 0;
+  std::uint32_t sorted = 0, withoutList = 0, failed = 0, changed = 0, readOnly = 0, unwritten = 0;
   for (const board::AreaSortResult& r : all.areas) {
     if (r.listChanged)
       ++changed;
     else if (!r.readOnlyWords.empty())
       ++readOnly;
+    else if (!r.ioProblem.empty())
+      ++unwritten;
     else if (!r.sorted())
       ++failed;
     else if (r.listFound)
@@ -56,6 +58,7 @@ Text sortSummaryWords(const board::SortAllResult& all, unsigned areas) {
   if (failed > 0) words += ", " + std::to_string(failed) + " not sorted (too little memory)";
   if (changed > 0) words += ", " + std::to_string(changed) + " not sorted (changed on disk meanwhile)";
   if (readOnly > 0) words += ", " + std::to_string(readOnly) + " not sorted (read-only)";
+  if (unwritten > 0) words += ", " + std::to_string(unwritten) + " not sorted (read or write failed)";
   words += ".";
   if (all.interrupted)
     words += " Stopped by Esc after " + std::to_string(all.areas.size()) + " of " + std::to_string(areas) + " areas.";

@@ -124,7 +124,8 @@ std::uint32_t gatherSorted(SortSession& session, const ListInMemory& memory) {
 
 // Reads the header and `entries` entries of `list` in one piece and offers
 // the engine a key for each.  When memory runs out nothing more is offered
-// and `putFailed` is set.
+// and `putFailed` is set.  When the list cannot be read nothing is offered
+// either, and `list` holds the failure.
 void feedRecords(SortSession& session, data::ListBlocks& list, std::uint32_t entries, SortMode mode, ListInMemory& memory,
                  bool& putFailed) {
   const std::uint32_t writeBlockRecords = std::min(entries, kWriteBlockRecords);
@@ -138,8 +139,7 @@ void feedRecords(SortSession& session, data::ListBlocks& list, std::uint32_t ent
     return;
   }
   std::size_t got = 0;
-  if (!list.read(0, block, std::size_t{entries} + 1, got)) ioFailed(OnError::strict, list.failure());
-  if (got == 0) return;
+  if (!list.read(0, block, std::size_t{entries} + 1, got) || got == 0) return;
   memory.records = block;
   memory.entries = static_cast<std::uint32_t>(got - 1);  // fewer only when the file shrank meanwhile
   memory.writeBlock = block + listBytes;
@@ -157,12 +157,17 @@ void feedRecords(SortSession& session, data::ListBlocks& list, std::uint32_t ent
   }
 }
 
+// What became of the sorted list.
+enum class Replacement {
+  replaced,          // it is the list now (or there was nothing to write)
+  changedMeanwhile,  // another program changed the list since it was read: kept as it wrote it
+  failed,            // it could not be written or put in place (`failure`): the list is as it was
+};
+
 // Writes the new list: the header as read, the entries in the engine's
-// order, then whatever the old file holds beyond them.  False when another
-// program changed the list meanwhile and its version was kept.
-bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath) {
-  if (memory.records == nullptr) return true;  // the file was emptied meanwhile: nothing to write
-  IoFailure failure;
+// order, then whatever the old file holds beyond them.
+Replacement fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath, IoFailure& failure) {
+  if (memory.records == nullptr) return Replacement::replaced;  // nothing was read: nothing to write
   bool otherRecordSize = false;
   const bool replaced = rewriteList(
       listPath,
@@ -184,27 +189,37 @@ bool fetchRecords(SortSession& session, const ListInMemory& memory, const Text& 
         return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
       },
       failure);
-  if (!replaced && failure.code != dos::sharingViolation && !otherRecordSize) ioFailed(OnError::strict, failure);
-  return replaced;
+  if (replaced) return Replacement::replaced;
+  if (otherRecordSize || failure.code == dos::sharingViolation) return Replacement::changedMeanwhile;
+  return Replacement::failed;
 }
 
-// The list is noted as the sort starts to read it, so that a change another
-// program makes before the sorted list is in place stops the replacement.
+// The list is noted as each reading of it for the sort starts, so that a
+// change another program makes before the sorted list is in place stops the
+// replacement.  A note kav held before the sort (the open list's) stays;
+// one the sort took is forgotten afterwards.
 class NotedWhileSorted {
  public:
-  explicit NotedWhileSorted(const Text& listPath) : path_(listPath), own_(!platform::isFileStateNoted(listPath)) {
-    platform::noteFileState(path_);
-  }
+  explicit NotedWhileSorted(const Text& listPath) : path_(listPath), own_(!platform::isFileStateNoted(listPath)) {}
   ~NotedWhileSorted() {
     if (own_) platform::forgetFileState(path_);
   }
   NotedWhileSorted(const NotedWhileSorted&) = delete;
   NotedWhileSorted& operator=(const NotedWhileSorted&) = delete;
 
+  // The list's state now: what a change from here on is told by.
+  void noteNow() const { platform::noteFileState(path_); }
+
  private:
   Text path_;
   bool own_;
 };
+
+// The operator's words for a list the sort could not read or rewrite:
+// which list, and why.
+Text notSortedWords(const Text& listPath, const char* what, const IoFailure& failure) {
+  return listPath + " " + what + ": " + failureWords(failure) + "; it was not sorted.";
+}
 
 }  // namespace
 
@@ -213,8 +228,9 @@ std::vector<Text> AreaSortResult::messages() const {
   if (putFailed) out.emplace_back("Couldn't put an element!");
   if (status == SortStatus::outOfMemory) out.emplace_back("Out of memory!");
   if (status == SortStatus::tooManyElements) out.emplace_back("Too Many Elements!");
-  if (listChanged) out.emplace_back("The list changed on disk meanwhile; it was kept unsorted.");
+  if (listChanged) out.emplace_back("The list kept changing on disk while it was sorted; it was kept unsorted.");
   if (!readOnlyWords.empty()) out.push_back(readOnlyWords);
+  if (!ioProblem.empty()) out.push_back(ioProblem);
   return out;
 }
 
@@ -236,29 +252,46 @@ bool lessByDate(const void* a, const void* b) { return uploadMomentOfRecord(a) <
 
 namespace {
 
-AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
-  AreaSortResult result;
-  const NotedWhileSorted noted(listPath);
-  const ListShape shape = inspectList(listPath);
-  if (!shape.hasHeader) return result;
+// Readings of the list that a write by the board's software may make the
+// sort start again.
+constexpr int kAttempts = 4;
+
+// How one reading and sorting of the list ended.
+enum class Pass { over, startAgain };
+
+// Reads the list as it is now, sorts it and puts the sorted list in its
+// place; startAgain when another program changed the list meanwhile.
+Pass sortOnce(const Text& listPath, SortMode mode, SortAllocator& allocator, const NotedWhileSorted& noted,
+              AreaSortResult& result) {
+  result = AreaSortResult{};
+  noted.noteNow();
+  if (!platform::fileExists(listPath)) return Pass::over;
+  data::ListBlocks list;
+  auto unreadable = [&] {
+    result.listFound = true;
+    result.ioProblem = notSortedWords(listPath, "cannot be read", list.failure());
+    return Pass::over;
+  };
+  if (!list.open(listPath)) return unreadable();
+  const data::ListLayout layout = list.layout();
+  std::uint64_t records = 0;
+  std::vector<char> header(layout.recordSize);
+  std::size_t got = 0;
+  if (!list.countRecords(records) || (records > 0 && !list.read(0, header.data(), 1, got))) return unreadable();
+  if (!layout.hasHeader || records == 0 || got == 0) return Pass::over;
   result.listFound = true;
-  if (!shape.layout.writable) {
-    result.readOnlyWords = data::readOnlyWords(listPath, shape.layout.why);
-    return result;
+  if (!layout.writable) {
+    result.readOnlyWords = data::readOnlyWords(listPath, layout.why);
+    return Pass::over;
   }
   // The entries the header counts, as far as the file holds them.
-  result.entries = shape.entries;
-  if (result.entries < 2) return result;  // nothing can change
+  result.entries = static_cast<std::uint16_t>(std::min<std::uint64_t>(
+      data::headerEntryCount(data::decodeFileRecord(data::ConstFileBytes(header.data(), header.size()))), records - 1));
+  if (result.entries < 2) return Pass::over;  // nothing can change
 
-  data::ListBlocks list;
-  if (!list.open(listPath)) ioFailed(OnError::strict, list.failure());
-  const data::ListLayout& layout = list.layout();
-  if (!layout.writable || layout.recordSize != shape.layout.recordSize) {
-    // Another program wrote the list in another shape meanwhile.
-    result.listChanged = true;
-    return result;
-  }
   ListInMemory memory;
+  Replacement replacement = Replacement::replaced;
+  IoFailure unwritten;
   result.status = sortRecordsWith(
       static_cast<std::uint16_t>(result.entries + 1),
       sizeof(EntryKey),
@@ -266,11 +299,38 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
       KeyOrder{},
       [&](SortSession& session) {
         list.close();
-        result.listChanged = !fetchRecords(session, memory, listPath);
+        replacement = fetchRecords(session, memory, listPath, unwritten);
       },
       allocator);
   list.close();
+  if (list.hasFailed()) return unreadable();
+  // Emptied as it was read: the board's software is writing it anew.
+  const bool foundEmpty = result.status == SortStatus::sorted && memory.records == nullptr;
+  if (replacement == Replacement::changedMeanwhile || foundEmpty) return Pass::startAgain;
+  if (replacement == Replacement::failed) {
+    result.ioProblem = notSortedWords(listPath, "could not be rewritten", unwritten);
+    return Pass::over;
+  }
   if (result.sorted()) result.entries = memory.entries;
+  return Pass::over;
+}
+
+// Sorts the list as it is on disk; when the board's software writes it
+// meanwhile, the sort starts again from what it wrote (a few times, then
+// the list is left as the board wrote it, unsorted).  Whatever fails is
+// told in the result; nothing is left pending.
+AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
+  platform::FailureCatch told(platform::OlderFailure::setAside);
+  const NotedWhileSorted noted(listPath);
+  AreaSortResult result;
+  for (int attempt = 1;; ++attempt) {
+    if (sortOnce(listPath, mode, allocator, noted, result) == Pass::over) break;
+    if (attempt == kAttempts) {
+      result.listChanged = true;
+      break;
+    }
+  }
+  told.take();
   return result;
 }
 

@@ -16,9 +16,17 @@
 // it was, the entries in their new order, then any records the file holds
 // beyond the header's count, unchanged.  Whatever fails, and wherever
 // the process is killed, the list is the old one or the sorted one.  When
-// memory runs out the list is not touched.  An I/O error while reading or
-// writing the list ends the program with the run-time error report (the
-// list is then still the old one).
+// memory runs out the list is not touched.
+//
+// The board's software may write the list while it is sorted (a download
+// counted, an upload, a pack).  Such a change stops the replacement, and
+// the sort starts again from the list as the board left it, so that the
+// sorted list holds the change; after a few such tries the list is left as
+// the board wrote it, unsorted (listChanged).  A list that cannot be read,
+// or whose sorted version cannot be written or put in place (a full disk,
+// another kav holding the rewrite lock), stays as it was, and the result
+// says which list and why (ioProblem): the sort of the other areas goes
+// on.
 //
 // Areas are numbered from 1, like currentArea.  When a current list is open
 // (data/file_list.h) it is open again afterwards, so the file browser reads
@@ -42,18 +50,24 @@ struct AreaSortResult {
   std::uint32_t entries = 0;    // the entries that were sorted
   SortStatus status = SortStatus::sorted;
   bool putFailed = false;       // an entry could not be taken into memory
-  // Another program changed the list since it was read, and its version was
-  // kept (platform/file_watch.h): the list was not sorted.
+  // Another program changed the list each time it was read, and its version
+  // was kept (platform/file_watch.h): the list was not sorted.
   bool listChanged = false;
   // The list's record size cannot be told (data/list_layout.h): it was not
   // sorted, and this says why.
   Text readOnlyWords;
+  // The list could not be read, or its sorted version not written or put
+  // in place: it stays as it was, and this names it and says why.
+  Text ioProblem;
 
-  bool sorted() const { return status == SortStatus::sorted && !listChanged && readOnlyWords.empty(); }
+  bool sorted() const {
+    return status == SortStatus::sorted && !listChanged && readOnlyWords.empty() && ioProblem.empty();
+  }
   // What to tell the operator, in order: "Couldn't put an element!" when an
   // entry could not be taken in, then "Out of memory!" or "Too Many
   // Elements!" for the status, or that the changed list was kept, or why
-  // the list is read-only; nothing after a good sort.
+  // the list is read-only, or why it could not be read or rewritten;
+  // nothing after a good sort.
   std::vector<Text> messages() const;
 };
 
@@ -90,7 +104,8 @@ struct SortAllResult {
 
 // "Sort All Areas": every area of the area list in turn.  `progress` is
 // called before each area; false stops before that area.  An area whose
-// sort fails for memory does not stop the others.
+// sort fails (memory, a list that cannot be read or rewritten) does not
+// stop the others.
 SortAllResult sortAllAreas(SortMode mode, const std::function<bool(const SortAllStep&)>& progress = {},
                            SortAllocator& allocator = defaultSortAllocator());
 

@@ -144,9 +144,15 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
     update.failure = unread;
     update.words = "The sizes were not written: " + failureWords(unread) + ".";
     count(summary, update);
+    // Handed on, so that a job's report refuses the area with it (a
+    // read-only disk, a read error) instead of the area looking done.
     if (progress) {
       SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
-      turn.unreadWords = "the list cannot be read: " + failureWords(unread);
+      const bool opened = unread.what != "open";
+      turn.unreadWords = (opened                          ? "the list cannot be read: "
+                          : writes == SizeWrites::write ? "the list cannot be opened to write its sizes: "
+                                                        : "the list cannot be opened: ") +
+                         failureWords(unread);
       progress(turn);
     }
     return;

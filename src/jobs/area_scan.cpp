@@ -20,18 +20,20 @@ namespace {
 // Records read from a list at a time.
 constexpr std::size_t kRecordsAtOnce = 512;
 
-Text cannotRead(const Text& what, const IoFailure& failure) {
-  return what + " cannot be read to its end: " + failureWords(failure);
-}
-
 }  // namespace
 
 // Fills in an AreaScan, part by part.
 struct AreaScanReader {
+  static void cannotRead(AreaScan& scan, const Text& what, const IoFailure& failure);
   static void readList(AreaScan& scan);
   static void readDescriptions(AreaScan& scan);
   static void readDirectory(AreaScan& scan);
 };
+
+void AreaScanReader::cannotRead(AreaScan& scan, const Text& what, const IoFailure& failure) {
+  scan.readProblems.push_back(what + " cannot be read to its end: " + failureWords(failure));
+  scan.readFailed = true;
+}
 
 void AreaScanReader::readList(AreaScan& scan) {
   if (!platform::fileExists(scan.listPath)) return;
@@ -39,7 +41,7 @@ void AreaScanReader::readList(AreaScan& scan) {
   const bool opened = list.open(scan.listPath);
   scan.layout = list.layout();
   if (!opened) {
-    scan.readProblems.push_back(cannotRead("the list", list.failure()));
+    cannotRead(scan, "the list", list.failure());
     return;
   }
   const std::size_t recordSize = scan.layout.recordSize;
@@ -49,7 +51,7 @@ void AreaScanReader::readList(AreaScan& scan) {
   std::vector<char> block(kRecordsAtOnce * recordSize);
   std::size_t got = 0;
   if (list.hasFailed() || records == 0 || !list.read(0, block.data(), 1, got) || got != 1) {
-    if (list.hasFailed()) scan.readProblems.push_back(cannotRead("the list", list.failure()));
+    if (list.hasFailed()) cannotRead(scan, "the list", list.failure());
     return;
   }
   const data::FileRecord header = data::decodeFileRecord(data::ConstFileBytes(block.data(), recordSize));
@@ -64,7 +66,7 @@ void AreaScanReader::readList(AreaScan& scan) {
   while (scan.entries.size() < reachable) {
     const std::size_t wanted = std::min<std::size_t>(kRecordsAtOnce, reachable - scan.entries.size());
     if (!list.read(1 + scan.entries.size(), block.data(), wanted, got) || got == 0) {
-      scan.readProblems.push_back(cannotRead("the list", list.failure()));
+      cannotRead(scan, "the list", list.failure());
       return;
     }
     for (std::size_t i = 0; i < got; ++i) {
@@ -83,7 +85,7 @@ void AreaScanReader::readDescriptions(AreaScan& scan) {
   if (!platform::fileExists(scan.extPath)) return;
   platform::DosFile ext;
   if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    scan.readProblems.push_back(cannotRead("the .EXT file", ext.firstFailure()));
+    cannotRead(scan, "the .EXT file", ext.firstFailure());
     return;
   }
   scan.extFound = true;
@@ -93,7 +95,7 @@ void AreaScanReader::readDescriptions(AreaScan& scan) {
     scan.descriptions.push_back(
         ScannedDescription{data::nameKey(entry.name), data::fieldText(entry.name), entry.length, reader.entryOffset()});
   }
-  if (reader.failed()) scan.readProblems.push_back(cannotRead("the .EXT file", ext.firstFailure()));
+  if (reader.failed()) cannotRead(scan, "the .EXT file", ext.firstFailure());
   scan.descriptionKeys_.reset(scan.descriptions.size());
   auto keyAt = [&scan](std::uint32_t position) -> const Text& { return scan.descriptionKeyAt(position); };
   for (std::size_t i = 0; i < scan.descriptions.size(); ++i)
@@ -170,6 +172,7 @@ void AreaScan::clear() {
   extFound = false;
   descriptions.clear();
   readProblems.clear();
+  readFailed = false;
   namesOnDisk = 0;
   entryKeys_.reset(0);
   onDisk_.clear();
@@ -194,7 +197,7 @@ void scanArea(data::AreaNumber area, ScanParts parts, AreaScan& scan) {
   scan.listPath = data::fileListPath(data::AreaNumber::fromIndex(index));
   scan.extPath = data::extDescPath(data::AreaNumber::fromIndex(index));
   AreaScanReader::readList(scan);
-  AreaScanReader::readDescriptions(scan);
+  if (parts != ScanParts::list) AreaScanReader::readDescriptions(scan);
   if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);
   told.take();
 }

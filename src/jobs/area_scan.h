@@ -57,7 +57,7 @@ struct ScannedDescription {
   std::uint64_t offset = 0;  // where the entry starts in the file
 };
 
-enum class ScanParts { listAndDescriptions, everything };
+enum class ScanParts { list, listAndDescriptions, everything };
 
 struct AreaScan {
   unsigned index = 0;  // the area's record index, shown as its number
@@ -80,6 +80,9 @@ struct AreaScan {
   std::vector<ScannedDescription> descriptions;  // complete entries, in file order
   // A list or .EXT file that could not be read to its end, in words.
   std::vector<Text> readProblems;
+  // Among them a failure of the disk (not only a list whose record size
+  // cannot be told): what was read may be short of what the files hold.
+  bool readFailed = false;
 
   // Names in the directory (with ScanParts::everything), files and
   // subdirectories alike.

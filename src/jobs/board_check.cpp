@@ -42,6 +42,10 @@ bool CheckReport::foundSomething() const {
          std::any_of(areas.begin(), areas.end(), [](const AreaFindings& a) { return a.foundSomething(); });
 }
 
+bool CheckReport::allRead() const {
+  return std::none_of(areas.begin(), areas.end(), [](const AreaFindings& a) { return a.readFailed; });
+}
+
 AreaFindings findingsOf(const AreaScan& scan) {
   AreaFindings f;
   f.index = scan.index;
@@ -54,6 +58,7 @@ AreaFindings findingsOf(const AreaScan& scan) {
   f.recordsAfterHeader = scan.recordsAfterHeader;
   f.strays = scan.strays;
   f.readProblems = scan.readProblems;
+  f.readFailed = scan.readFailed;
   for (const ScannedEntry& entry : scan.entries) {
     if (scan.reach.reachable() && !scan.onDisk(entry)) f.missing.push_back(named(entry));
     const bool flagged = (entry.record.mask & data::kExtDescFlag) != 0;

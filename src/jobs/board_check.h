@@ -36,6 +36,9 @@ struct AreaFindings {
   std::vector<NamedEntry> flagWithoutDescription;
   std::vector<NamedEntry> descriptionWithoutFlag;
   std::vector<Text> readProblems;
+  // A file could not be read to its end (told in readProblems): the area
+  // was checked only as far as it was read.
+  bool readFailed = false;
 
   bool countDiffers() const { return listFound && headerCount != recordsAfterHeader; }
   bool foundSomething() const;
@@ -57,6 +60,8 @@ struct CheckReport {
   std::vector<AreaFindings> areas;  // in list order
   std::vector<Duplicate> duplicates;  // by name
   bool foundSomething() const;
+  // Every area's files were read to their end.
+  bool allRead() const;
 };
 
 struct CheckProgress {

@@ -23,15 +23,16 @@ using Json = nlohmann::ordered_json;
 // size (9), date (8), with a blank after each.
 constexpr std::size_t kDescriptionColumn = 12 + 1 + 9 + 1 + 8 + 1;
 
-// The first description of every listed name, as the board shows it.
-std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan) {
+// The first description of every listed name, as the board shows it.  A
+// description that cannot be read is listed without its text, and
+// `unread` tells the first such failure.
+std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan, IoFailure& unread) {
   std::unordered_map<Text, Text> texts;
   if (scan.descriptions.empty()) return texts;
-  // A description that cannot be read is listed without its text.
-  platform::FailureCatch unread(platform::OlderFailure::takenToo);
+  platform::FailureCatch told(platform::OlderFailure::takenToo);
   platform::DosFile ext;
   if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    unread.take();
+    unread = told.take();
     return texts;
   }
   for (const ScannedEntry& entry : scan.entries) {
@@ -47,7 +48,7 @@ std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan) {
       text.clear();
     texts.emplace(entry.key, std::move(text));
   }
-  unread.take();
+  if (const IoFailure met = told.take(); met.code != dos::ok) unread = met;
   return texts;
 }
 
@@ -122,8 +123,7 @@ class ListingWriter {
            "uploadDate"});
   }
 
-  void area(const AreaScan& scan) {
-    const std::unordered_map<Text, Text> texts = descriptionTexts(scan);
+  void area(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
     switch (options_.format) {
       case ListingFormat::text: textArea(scan, texts); break;
       case ListingFormat::json: jsonArea(scan, texts); break;
@@ -257,7 +257,13 @@ ListingSummary writeListing(const std::vector<unsigned>& areas, const ListingOpt
   for (unsigned index : areas) {
     const AreaScan scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::listAndDescriptions);
     if (progress) progress(ListingProgress{summary.areas, static_cast<unsigned>(areas.size()), scan.title});
-    writer.area(scan);
+    IoFailure descriptionsUnread;
+    writer.area(scan, descriptionTexts(scan, descriptionsUnread));
+    if (scan.readFailed)
+      for (const Text& problem : scan.readProblems) summary.problems.push_back(scan.title + ": " + problem);
+    if (descriptionsUnread.code != dos::ok)
+      summary.problems.push_back(scan.title + ": the .EXT file cannot be read: " + failureWords(descriptionsUnread) +
+                                 "; descriptions are listed without their text");
     ++summary.areas;
     summary.entries += scan.entries.size();
   }

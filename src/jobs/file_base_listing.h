@@ -13,7 +13,8 @@
 // DOS board's users read them, or in UTF-8 with LF (CSV: CR LF, as its
 // standard has it).  JSON is always UTF-8.  The board's texts are taken up
 // to their NUL; the bytes after it mean nothing and are not listed.
-// Read-only; areas without a list are listed without entries.
+// Read-only; areas without a list are listed without entries, and a file
+// that cannot be read does not stop the listing: it is told in the summary.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,10 @@ using ListingProgressFn = std::function<void(const ListingProgress&)>;
 struct ListingSummary {
   unsigned areas = 0;
   std::size_t entries = 0;
+  // A list or .EXT file that could not be read to its end, one line each
+  // ("Uploads #0: the list cannot be read to its end: ..."): its area is
+  // listed as far as it was read.
+  std::vector<Text> problems;
 };
 
 // Writes the listing to `out`, area by area (memory holds one area at a

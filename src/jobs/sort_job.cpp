@@ -16,10 +16,10 @@ bool SortReport::allDone() const {
   return std::all_of(areas.begin(), areas.end(), [](const AreaSortOutcome& a) { return a.problems.empty(); });
 }
 
-std::uint32_t entriesOutOfOrder(data::AreaNumber area, board::SortMode mode, std::uint32_t* entries, bool* listFound) {
-  const AreaScan scan = scanArea(area, ScanParts::listAndDescriptions);
-  if (entries) *entries = static_cast<std::uint32_t>(scan.entries.size());
-  if (listFound) *listFound = scan.listFound;
+namespace {
+
+// Entries of the scanned list that sort before the entry above them.
+std::uint32_t entriesOutOfOrder(const AreaScan& scan, board::SortMode mode) {
   auto less = mode == board::SortMode::byName ? board::lessByName : board::lessByDate;
   std::uint32_t out = 0;
   std::array<char, data::kFileRecordSize> above{}, here{};
@@ -31,6 +31,8 @@ std::uint32_t entriesOutOfOrder(data::AreaNumber area, board::SortMode mode, std
   return out;
 }
 
+}  // namespace
+
 SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, bool dryRun,
                      const std::function<void(const SortProgress&)>& progress) {
   SortReport report;
@@ -39,13 +41,19 @@ SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, b
     outcome.index = index;
     outcome.title = data::areaTitle(index);
     if (progress) progress(SortProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()), outcome.title});
-    outcome.outOfOrder = entriesOutOfOrder(data::AreaNumber::fromIndex(index), mode, &outcome.entries, &outcome.listFound);
-    if (dryRun || !outcome.listFound || outcome.outOfOrder == 0) {
-      outcome.sorted = outcome.outOfOrder == 0;
-    } else {
+    const AreaScan scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::list);
+    outcome.entries = static_cast<std::uint32_t>(scan.entries.size());
+    outcome.listFound = scan.listFound;
+    outcome.outOfOrder = entriesOutOfOrder(scan, mode);
+    if (scan.readFailed && dryRun) {
+      outcome.problems = scan.readProblems;  // what could not be read may be out of order
+    } else if (scan.readFailed || (!dryRun && outcome.listFound && outcome.outOfOrder > 0)) {
+      // The sort reads the list for itself, and tells what it cannot read.
       const board::AreaSortResult result = board::sortArea(data::AreaNumber::fromIndex(index), mode);
       outcome.sorted = result.sorted();
       outcome.problems = result.messages();
+    } else {
+      outcome.sorted = outcome.outOfOrder == 0;
     }
     report.areas.push_back(std::move(outcome));
   }

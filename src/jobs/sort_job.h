@@ -1,5 +1,7 @@
 // Sorting the lists of some areas or all, as the area level's o does, or
-// (dry run) telling how many entries stand out of the order asked for.
+// (dry run) telling how many entries stand out of the order asked for.  A
+// list that cannot be read or rewritten is told in its area's problems, and
+// the other areas go on.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "board/area_sort.h"
-#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -36,10 +37,6 @@ struct SortProgress {
 
 SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, bool dryRun,
                      const std::function<void(const SortProgress&)>& progress = {});
-
-// Entries of the area's list that sort before the entry above them.
-std::uint32_t entriesOutOfOrder(data::AreaNumber area, board::SortMode mode, std::uint32_t* entries = nullptr,
-                                bool* listFound = nullptr);
 
 std::vector<Text> sortReportLines(const SortReport& report, bool dryRun);
 std::string sortReportJson(const SortReport& report, bool dryRun);

@@ -7,6 +7,7 @@
 #include "board/list_board.h"
 #include "files/file_browser.h"
 #include "frame/area_state.h"
+#include "support/fault_file_system.h"
 
 namespace kav::areas {
 namespace {
@@ -126,6 +127,28 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
   EXPECT_EQ(list(2), sorted);
   EXPECT_EQ(messageTextBeforeKey(3), "Area 1 #1: AREA1.DIR is read-only: 144 or 146 bytes a record?");
   EXPECT_EQ(messageTextBeforeKey(6), "2 lists sorted, 1 not sorted (read-only).");
+}
+
+// A list that cannot be read is told by name in an error message, the
+// other lists are sorted, the summary counts it, and kav goes on.
+TEST_F(AreaSortSearchTest, SortAllAreasTellsAListItCannotReadAndGoesOn) {
+  startBoard(testing::numberedAreas(3));
+  writeList(0, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
+  writeList(2, {{"TWO     .ZIP", 20}, {"ONE     .ZIP", 10}});
+  const std::string unreadable = list(0);
+  testing::FaultFileSystem faults;
+  faults.failOpens("/AREA0.DIR", dos::diskReadError);
+  feed({platform::keyFor('o'), kY, platform::keyFor('a')});
+  feedIdle(1);  // nothing typed while it sorts
+  feed({platform::key::space, platform::key::space, platform::key::space, platform::key::space, platform::key::esc, kY});
+  EXPECT_TRUE(browse());
+  EXPECT_EQ(list(0), unreadable);
+  EXPECT_EQ(names(2), (std::vector<std::string>{"ONE     .ZIP", "TWO     .ZIP"}));
+  EXPECT_NE(beforeKey(3).text(11, 9, 62).find("[ Error! ]"), Text::npos);
+  EXPECT_EQ(messageTextBeforeKey(3) + " " + messageTextBeforeKey(4),
+            "Area 0 #0: AREA0.DIR cannot be read: disk read error (open AREA0.DIR); it was not sorted.");
+  EXPECT_EQ(messageTextBeforeKey(5) + " " + messageTextBeforeKey(6),
+            "1 list sorted, 1 area without a list, 1 not sorted (read or write failed).");
 }
 
 // The search reads a list of 144-byte records in its own size, and the file

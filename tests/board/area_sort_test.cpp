@@ -197,7 +197,9 @@ TEST_F(AreaSortTest, TheCurrentListIsOpenAgainOnTheSortedFile) {
 }
 
 // A failure or a kill at any operation of a sort leaves the complete old
-// list or the complete sorted one.
+// list or the complete sorted one.  A failure never ends the program: a
+// list left unsorted is told, unless the failing call was a look for the
+// file, which answers "not there" as on DOS.
 TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
   const std::string oldList = listWith({named("C"), named("A"), named("B"), named("Q")}, 3);
   const std::string newList = listWith({named("A"), named("B"), named("C"), named("Q")}, 3);
@@ -213,14 +215,23 @@ TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
     for (std::uint64_t k = 1; k <= count; ++k) {
       writeBytes(listFile("UP"), oldList);
       platform::clearPendingIo();
+      AreaSortResult result;
+      testing::ExitOutcome end;
+      std::string call;
       {
         testing::FaultFileSystem faults;
         if (crash) faults.crashAfter(k - 1);
         else faults.failOperation(k);
-        testing::runUntilExit([] { sortArea(data::AreaNumber::fromNumber(1), SortMode::byName); });
+        end = testing::runUntilExit([&] { result = sortArea(data::AreaNumber::fromNumber(1), SortMode::byName); });
+        if (faults.log().size() >= k) call = faults.log()[k - 1].kind;
       }
+      const std::string at = (crash ? "killed before " : "failing ") + std::to_string(k) + " (" + call + ")";
       const std::string list = readBytes(listFile("UP"));
-      EXPECT_TRUE(list == oldList || list == newList) << (crash ? "killed before " : "failing ") << k;
+      EXPECT_TRUE(list == oldList || list == newList) << at;
+      if (crash) continue;
+      EXPECT_FALSE(end.exited) << at << ": " << end.standardError;
+      const bool lookedForTheFile = call == "info";
+      EXPECT_TRUE(list == newList || lookedForTheFile || !result.messages().empty()) << at << ": not sorted, not told";
     }
   }
 }

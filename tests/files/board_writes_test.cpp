@@ -152,7 +152,9 @@ class BoardWritesTest : public FileLevelBoard {
     r.unguarded = std::move(steps.unguarded);
     // What the operator read: errors and summaries, not questions or
     // progress.
-    auto tells = [](const Text& title) { return !title.empty() && title != "Verify" && title != "Working"; };
+    auto tells = [](const Text& title) {
+      return !title.empty() && title != "Verify" && title != "Question" && title != "Working";
+    };
     for (std::size_t key = commandKey; key < keysTaken(); ++key)
       if (tells(messageTitle(key))) r.told += messageText(key) + " ";
     r.told += messageNow();
@@ -256,6 +258,9 @@ class BoardWritesTest : public FileLevelBoard {
         case Effect::sorted: break;
       }
     }
+    // The sort starts again from what the board wrote: it never gives up on
+    // a single write.
+    EXPECT_TRUE(command.effect != Effect::sorted || r.told.empty()) << "the sort gave up";
     if (command.effect == Effect::sorted && r.told.empty()) {
       std::vector<std::string> names;
       for (const std::string& e : up)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jobs/board_check.h"
+#include "support/fault_file_system.h"
 #include "support/maintenance_board.h"
 
 namespace kav::jobs {
@@ -89,6 +90,31 @@ TEST_F(BoardCheckTest, AnAreaInOrderHasNothingToReport) {
   const CheckReport report = checkBoard({0});
   EXPECT_FALSE(report.foundSomething());
   EXPECT_EQ(checkReportLines(report), std::vector<Text>{"Checked 1 area, 2 entries: all in order."});
+}
+
+// An area whose list cannot be read is checked only as far as it was read:
+// the report tells it, and the check is not whole; the other areas are
+// checked as always.
+TEST_F(BoardCheckTest, AListThatCannotBeReadIsToldAndTheCheckIsNotWhole) {
+  EXPECT_TRUE(checkBoard({0, 1}).allRead());
+  std::uint64_t read = 0;
+  {
+    testing::FaultFileSystem faults;
+    checkBoard({0, 1});
+    read = testing::FaultFileSystem::nthCall(faults.log(), 1, "read", "/UP.DIR");
+  }
+  ASSERT_NE(read, 0u);
+  CheckReport report;
+  {
+    testing::FaultFileSystem faults;
+    faults.failOperation(read, dos::diskReadError);
+    report = checkBoard({0, 1});
+  }
+  EXPECT_FALSE(report.allRead());
+  EXPECT_EQ(report.areas[0].readProblems,
+            std::vector<Text>{"the list cannot be read to its end: disk read error (read DATA\\UP.DIR)"});
+  EXPECT_FALSE(report.areas[1].readFailed);
+  EXPECT_EQ(names(report.areas[1].missing), std::vector<Text>{"3 QUAKE   .ZIP"});
 }
 
 }  // namespace

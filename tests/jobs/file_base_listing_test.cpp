@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "jobs/file_base_listing.h"
+#include "support/fault_file_system.h"
 #include "support/maintenance_board.h"
 
 namespace kav::jobs {
@@ -81,6 +82,44 @@ TEST_F(FileBaseListingTest, CsvQuotesWhatWouldBreakAField) {
   EXPECT_EQ(first, "0,Uploads,1,NEW     .ZIP,New tool,01/01/95,0,Sysop #1,0,0,0,0,32768,100,0,\"New tool, long text\r");
   EXPECT_NE(csv.find("\r\n0,Uploads,2,GONE    .ZIP,\"Gone, but described\","), std::string::npos);
   EXPECT_NE(csv.find(",\"Lost \"\"for good\"\"\","), std::string::npos);
+}
+
+// A file of one area that cannot be read is told, that area listed as far
+// as it was read; the other areas are listed whole.
+TEST_F(FileBaseListingTest, AFileThatCannotBeReadIsToldAndTheOtherAreasAreListedWhole) {
+  std::vector<testing::FaultFileSystem::Call> calls;
+  std::string whole;
+  {
+    testing::FaultFileSystem faults;
+    whole = listing({0, 1}, ListingFormat::text, ListingCharset::utf8);
+    calls = faults.log();
+  }
+  const std::string games = whole.substr(whole.find(std::string(79, '-') + "\nSpiele"));
+  const struct {
+    const char* what;
+    std::uint64_t call;  // fails with a disk read error
+    Text told;
+  } cases[] = {
+      {"the list", testing::FaultFileSystem::nthCall(calls, 1, "read", "/UP.DIR"),
+       "Uploads #0: the list cannot be read to its end: disk read error (read DATA\\UP.DIR)"},
+      // Its first opening is the look at what it holds, the second the reading of the texts.
+      {"the descriptions", testing::FaultFileSystem::nthCall(calls, 2, "open", "/UP.EXT"),
+       "Uploads #0: the .EXT file cannot be read: disk read error (open DATA\\UP.EXT); descriptions are listed "
+       "without their text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.call, 0u);
+    std::ostringstream out;
+    ListingSummary summary;
+    {
+      testing::FaultFileSystem faults;
+      faults.failOperation(c.call, dos::diskReadError);
+      summary = writeListing({0, 1}, ListingOptions{}, out);
+    }
+    EXPECT_EQ(summary.problems, std::vector<Text>{c.told});
+    EXPECT_TRUE(out.str().ends_with(games)) << out.str();
+  }
 }
 
 }  // namespace

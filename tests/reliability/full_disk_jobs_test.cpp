@@ -106,5 +106,31 @@ TEST_F(FullDiskJobTest, AnImportWhoseListDoesNotFitTakesItsDescriptionsOutAgain)
                                           extEntryBytes("NEW     .ZIP", "New\r\nin two lines"));
 }
 
+// A board this user may only read (a read-only mount, a backup copy):
+// the read-only jobs work as on any board, the others say which lists
+// they could not write and end with status 11; none ends the run with a
+// runtime error, and no file changes.
+TEST_F(FullDiskJobTest, OnABoardThatIsReadOnlyTheJobsReportWhatTheyCouldNotWrite) {
+  if (!disk_) GTEST_SKIP() << whyNot_;
+  writeBytes("../FILES/UP/new.zip", "a new file");
+  writeBytes("../FILES/UP/up4.zip", "a size that changed");
+  const FileTree before = boardFiles();
+  disk_->readOnlyView(true);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+  } jobs[] = {
+      {{"check"}, 1}, {{"list"}, 0},   {{"list", "--json"}, 0},         {{"purge"}, 11},
+      {{"sort"}, 11}, {{"sizes"}, 11}, {{"import", "--area", "0"}, 11},
+  };
+  for (const auto& job : jobs) {
+    const ProgramRun run = kav(job.arguments);
+    EXPECT_EQ(run.status, job.status) << job.arguments[0] << ":\n" << run.standardOutput << run.standardError;
+    EXPECT_EQ(run.standardError.find("Runtime error"), std::string::npos) << run.standardError;
+    EXPECT_EQ(differences(before, boardFiles()), std::vector<std::string>{}) << job.arguments[0];
+  }
+  disk_->readOnlyView(false);
+}
+
 }  // namespace
 }  // namespace kav::reliability

@@ -27,6 +27,7 @@
 #include "files/outside_commands.h"
 #include "import/import_job.h"
 #include "jobs/missing_purge.h"
+#include "jobs/sort_job.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/io_errors.h"
@@ -638,6 +639,15 @@ std::vector<WriteOperation> makeTable() {
                  for (const board::AreaSortResult& r : board::sortAllAreas(board::SortMode::byName).areas)
                    for (const Text& m : r.messages()) messages.push_back(m);
                  return joined(messages);
+               },
+               {list("UPLOADS"), list("GAMES"), list("EMPTY")}, {kListScratch}});
+  // kav sort: the job over every area, as its report tells it.
+  t.push_back({"the sort job over every area by date", startKav,
+               [] {
+                 std::vector<unsigned> areas(data::areaCount());
+                 for (unsigned i = 0; i < areas.size(); ++i) areas[i] = i;
+                 const jobs::SortReport report = jobs::sortLists(areas, board::SortMode::byDate, false);
+                 return report.allDone() ? std::string() : joined(jobs::sortReportLines(report, false));
                },
                {list("UPLOADS"), list("GAMES"), list("EMPTY")}, {kListScratch}});
   t.push_back({"update the recorded sizes of every area", startKav,

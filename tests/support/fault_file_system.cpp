@@ -120,6 +120,13 @@ void FaultFileSystem::reset() {
   action_ = {};
 }
 
+std::uint64_t FaultFileSystem::nthCall(const std::vector<Call>& calls, int n, const std::string& kind,
+                                       const std::string& pathEnding) {
+  for (std::uint64_t k = 1; k <= calls.size(); ++k)
+    if (calls[k - 1].kind == kind && calls[k - 1].path.ends_with(pathEnding) && --n == 0) return k;
+  return 0;
+}
+
 void FaultFileSystem::failOperation(std::uint64_t k, DosError code) {
   failOperation_ = k;
   failOperationCode_ = code;

@@ -55,6 +55,11 @@ class FaultFileSystem final : public platform::FileSystem {
   const std::vector<Call>& log() const { return log_; }
   std::uint64_t writes() const { return writes_; }
   bool crashed() const { return crashAfter_ && operations_ > *crashAfter_; }
+  // The number of the n-th call (from 1) of `kind` on a path that ends with
+  // `pathEnding` in `calls` (a log()), 0 when there is none: where to arm a
+  // fault in the next run of the same work.
+  static std::uint64_t nthCall(const std::vector<Call>& calls, int n, const std::string& kind,
+                               const std::string& pathEnding);
   // Host paths that were renamed onto, in order (for checking the steps).
   const std::vector<std::string>& renameTargets() const { return renameTargets_; }
 

@@ -29,7 +29,7 @@ SubcommandRun defineCheck(CLI::App& command) {
     progress.clear();
     const bool written = writeReport(
         options->json, [&] { return jobs::checkReportJson(report); }, [&] { return jobs::checkReportLines(report); });
-    if (!written) return kStatusNotDone;
+    if (!written || !report.allRead()) return kStatusNotDone;
     return report.foundSomething() ? kStatusFound : kStatusAllWell;
   };
 }

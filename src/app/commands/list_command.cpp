@@ -38,16 +38,18 @@ SubcommandRun defineList(CLI::App& command) {
     if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
     if (options->json) options->listing.format = jobs::ListingFormat::json;
     ProgressLine progress;
-    jobs::writeListing(areas, options->listing, std::cout, [&](const jobs::ListingProgress& p) {
-      progress.show(jobs::areaProgress("Listing", p.title, p.done, p.total) + "...");
-    });
+    const jobs::ListingSummary summary =
+        jobs::writeListing(areas, options->listing, std::cout, [&](const jobs::ListingProgress& p) {
+          progress.show(jobs::areaProgress("Listing", p.title, p.done, p.total) + "...");
+        });
     progress.clear();
     std::cout.flush();
     if (!std::cout) {
       printProblem("kav: cannot write the listing to standard output.");
       return kStatusNotDone;
     }
-    return kStatusAllWell;
+    for (const Text& problem : summary.problems) printProblem("kav list: " + platform::cp437ToUtf8(problem));
+    return summary.problems.empty() ? kStatusAllWell : kStatusNotDone;
   };
 }
 
