@@ -23,9 +23,9 @@ using Clock = std::chrono::steady_clock;
 inline std::filesystem::path makeBoard(int argc, char** argv, bool& temporary) {
   namespace fs = std::filesystem;
   temporary = argc <= 1;
-  const fs::path root = temporary ? fs::temp_directory_path() /
-                                        ("kav_bench_" + std::to_string(Clock::now().time_since_epoch().count()))
-                                  : fs::path(argv[1]);
+  const fs::path root =
+      temporary ? fs::temp_directory_path() / ("kav_bench_" + std::to_string(Clock::now().time_since_epoch().count()))
+                : fs::path(argv[1]);
   fs::create_directories(root / "DATA");
   platform::setCurrentDirectory(root.string());
   data::bbsConfig.dataDir = "DATA\\";

@@ -23,14 +23,14 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
   fs::create_directories(files);
   const std::vector<std::string> names = archiveNames();
   for (const std::string& name : names)
-    writeFile(files / name, kav::tools::makeZip({{"PROGRAM.EXE", std::string(2000, 'x')}, {"FILE_ID.DIZ", dizOf(name)}}));
+    writeFile(files / name,
+              kav::tools::makeZip({{"PROGRAM.EXE", std::string(2000, 'x')}, {"FILE_ID.DIZ", dizOf(name)}}));
 
   std::string dirs = areaBytes("New Uploads", "NEW", "FILES\\");
   for (int area = 1; area <= 3; ++area) {
@@ -170,8 +171,8 @@ int main(int argc, char** argv) {
   std::printf("%u ZIP archives with a FILE_ID.DIZ of ten lines (%zu bytes of DIZ), %d rounds: median (fastest)\n",
               kArchives, bytesRead, kRounds);
   std::printf("  plain reading of the DIZ members:       %8.1f ms (%8.1f)\n", base * 1000, fastest(plain) * 1000);
-  std::printf("  kav import into the area, flushed:      %8.1f ms (%8.1f)  ratio %.2f (target < %.1f)\n",
-              job * 1000, fastest(ours) * 1000, ratio, kTargetRatio);
+  std::printf("  kav import into the area, flushed:      %8.1f ms (%8.1f)  ratio %.2f (target < %.1f)\n", job * 1000,
+              fastest(ours) * 1000, ratio, kTargetRatio);
   if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;
 }

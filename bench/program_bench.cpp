@@ -94,9 +94,10 @@ std::string lowerCase(std::string name) {
   return name;
 }
 
-const char* const kWords[] = {"Text", "editor", "for", "DOS", "with", "macros", "Shareware", "EGA", "VGA",
-                              "game", "Doom", "levels", "utility", "disk", "cache", "virus", "scanner", "new",
-                              "version", "of", "the", "best", "BBS", "door", "Excellent", "terminal", "program"};
+const char* const kWords[] = {"Text",  "editor", "for",     "DOS",       "with",     "macros",  "Shareware",
+                              "EGA",   "VGA",    "game",    "Doom",      "levels",   "utility", "disk",
+                              "cache", "virus",  "scanner", "new",       "version",  "of",      "the",
+                              "best",  "BBS",    "door",    "Excellent", "terminal", "program"};
 
 std::string words(std::mt19937& random, std::size_t length) {
   std::string text;
@@ -149,7 +150,7 @@ std::string extBytes(const std::vector<std::string>& names, unsigned seed) {
 
 struct Area {
   std::string title;
-  std::string fileName;  // of the list, in DATA
+  std::string fileName;   // of the list, in DATA
   std::string directory;  // of the files, below the main directory
 };
 
@@ -220,8 +221,8 @@ struct Measured {
 // starts (keys sent and waited for), `command` sends the command's keys up
 // to the one the operator then waits on and returns them; the clock runs
 // from those keys to `done` on the screen.
-Measured throughKav(const fs::path& root, const std::function<void(KavTerminal&)>& prepare,
-                    const std::string& command, const std::string& done) {
+Measured throughKav(const fs::path& root, const std::function<void(KavTerminal&)>& prepare, const std::string& command,
+                    const std::string& done) {
   KavTerminal kav({.program = kavProgram(), .directory = root.string()});
   if (!kav.waitFor("[ Dorvalix")) fail("kav did not start:\n" + kav.screenText());
   prepare(kav);
@@ -246,8 +247,8 @@ double medianOf(const std::vector<Measured>& runs) {
 bool report(const char* what, const std::vector<Measured>& runs, const char* against,
             const std::vector<Measured>& comparison, double target) {
   const double a = medianOf(runs), b = medianOf(comparison), ratio = a / b;
-  std::printf("  %-44s %9.3f s\n  %-44s %9.3f s   ratio %.2f (target < %.1f)%s\n", what, a, against, b, ratio,
-              target, ratio < target ? "" : "  MISSED");
+  std::printf("  %-44s %9.3f s\n  %-44s %9.3f s   ratio %.2f (target < %.1f)%s\n", what, a, against, b, ratio, target,
+              ratio < target ? "" : "  MISSED");
   return ratio < target;
 }
 
@@ -279,8 +280,7 @@ bool sizesCase(const fs::path& base, int runs) {
   for (int run = 0; run < runs; ++run) {
     for (Row& row : rows) {
       writeFile(row.root / "DATA" / "UPLOADS.DIR", list);
-      row.runs.push_back(
-          throughKav(row.root, enterFirstArea, alt('t') + alt('z'), "Sizes of 9999 entries"));
+      row.runs.push_back(throughKav(row.root, enterFirstArea, alt('t') + alt('z'), "Sizes of 9999 entries"));
     }
     copies.push_back(flushedCopySeconds(rows[0].root / "DATA" / "UPLOADS.DIR"));
   }
@@ -351,8 +351,7 @@ bool deleteCase(const fs::path& base, int runs) {
     copies.push_back(flushedCopySeconds(rows[0].root / "DATA" / "UPLOADS.DIR"));
   }
   std::printf("Alt-D \"in DOS too\" of %zu of %zu entries, median of %d runs\n", kDeleted, kEntries, runs);
-  const bool met =
-      report("names on disk in lower case:", rows[0].runs, "names on disk as listed:", rows[1].runs, 2.0);
+  const bool met = report("names on disk in lower case:", rows[0].runs, "names on disk as listed:", rows[1].runs, 2.0);
   reportBaseline("a flushed copy of the list (dd):", rows[0].runs, copies);
   return met;
 }
@@ -360,7 +359,8 @@ bool deleteCase(const fs::path& base, int runs) {
 bool moveCase(const fs::path& base, int runs) {
   constexpr std::size_t kMoved = 1000, kThere = 1000;
   const std::vector<std::string> names = randomNames(kMoved + kThere, 5);
-  const std::vector<std::string> moved(names.begin(), names.begin() + kMoved), there(names.begin() + kMoved, names.end());
+  const std::vector<std::string> moved(names.begin(), names.begin() + kMoved),
+      there(names.begin() + kMoved, names.end());
   Row rows[] = {{base / "move-described", true, true}, {base / "move-plain", true, false}};
   std::vector<double> copies;
   for (int run = 0; run < runs; ++run) {
@@ -450,14 +450,20 @@ bool searchCase(const fs::path& base, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::map<std::string, bool (*)(const fs::path&, int)> cases = {
-      {"sizes", sizesCase}, {"sizes-job", sizesJobCase}, {"delete", deleteCase}, {"move", moveCase}, {"search", searchCase}};
+  const std::map<std::string, bool (*)(const fs::path&, int)> cases = {{"sizes", sizesCase},
+                                                                       {"sizes-job", sizesJobCase},
+                                                                       {"delete", deleteCase},
+                                                                       {"move", moveCase},
+                                                                       {"search", searchCase}};
   std::vector<std::string> chosen;
   fs::path base;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--board" && i + 1 < argc) base = argv[++i];
-    else if (cases.count(argv[i])) chosen.push_back(argv[i]);
-    else fail(std::string("unknown case ") + argv[i] + " (sizes, sizes-job, delete, move, search)");
+    if (std::string(argv[i]) == "--board" && i + 1 < argc)
+      base = argv[++i];
+    else if (cases.count(argv[i]))
+      chosen.push_back(argv[i]);
+    else
+      fail(std::string("unknown case ") + argv[i] + " (sizes, sizes-job, delete, move, search)");
   }
   if (chosen.empty()) chosen = {"sizes", "sizes-job", "delete", "move", "search"};
   const bool temporary = base.empty();

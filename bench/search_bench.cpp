@@ -42,9 +42,10 @@ constexpr std::size_t kBlockRecords = 1024;  // as the search reads
 
 // Descriptions as a board has them: mixed words, the search's first letter
 // among them often.
-const char* const kWords[] = {"Text", "editor", "for", "DOS", "with", "macros", "Shareware", "EGA", "VGA",
-                              "game", "Doom", "levels", "utility", "disk", "cache", "virus", "scanner", "new",
-                              "version", "of", "the", "best", "BBS", "door", "Excellent", "terminal", "program"};
+const char* const kWords[] = {"Text",  "editor", "for",     "DOS",       "with",     "macros",  "Shareware",
+                              "EGA",   "VGA",    "game",    "Doom",      "levels",   "utility", "disk",
+                              "cache", "virus",  "scanner", "new",       "version",  "of",      "the",
+                              "best",  "BBS",    "door",    "Excellent", "terminal", "program"};
 
 std::string listBytes(unsigned area) {
   using namespace kav::data;
@@ -115,8 +116,7 @@ double searchSeconds(kav::frame::BrowseState& state) {
   hooks.interrupted = [] { return false; };
   const auto start = Clock::now();
   const std::optional<kav::board::FoundEntry> hit = kav::board::searchFiles(
-      state.searchSpec, state.searchStart(kav::data::areaCount()),
-      kav::board::SearchDirection::down, hooks);
+      state.searchSpec, state.searchStart(kav::data::areaCount()), kav::board::SearchDirection::down, hooks);
   const double seconds = secondsSince(start);
   if (hit || areasScanned != kAreas) {
     std::fprintf(stderr, "search went wrong: hit in area %u at entry %u, %zu areas scanned\n", hit ? hit->area : 0u,

@@ -102,7 +102,8 @@ double areaSortSeconds(const fs::path& list, const std::string& bytes) {
   writeFile(list, bytes);
   flushToDisk(list);
   const auto start = Clock::now();
-  kav::board::AreaSortResult r = kav::board::sortArea(kav::data::AreaNumber::fromNumber(1), kav::board::SortMode::byName);
+  kav::board::AreaSortResult r =
+      kav::board::sortArea(kav::data::AreaNumber::fromNumber(1), kav::board::SortMode::byName);
   const double seconds = secondsSince(start);
   if (!r.sorted() || r.entries != kEntries) {
     std::fprintf(stderr, "area sort failed (%u entries)\n", r.entries);
@@ -131,11 +132,11 @@ int main(int argc, char** argv) {
     ours.push_back(areaSortSeconds(root / "DATA" / "LIST.DIR", bytes));
   }
   const double base = fastest(gnu), sort = fastest(ours), ratio = sort / base;
-  std::printf("%u entries by name (%zu bytes of list, %zu bytes of names), %d rounds: fastest (median)\n",
-              kEntries, bytes.size(), text.size(), kRounds);
+  std::printf("%u entries by name (%zu bytes of list, %zu bytes of names), %d rounds: fastest (median)\n", kEntries,
+              bytes.size(), text.size(), kRounds);
   std::printf("  GNU sort of the names, flushed:         %8.3f ms (%8.3f)\n", base * 1000, median(gnu) * 1000);
-  std::printf("  area sort, flushed to the disk:         %8.3f ms (%8.3f)  ratio %.2f (target < %.1f)\n",
-              sort * 1000, median(ours) * 1000, ratio, kTargetRatio);
+  std::printf("  area sort, flushed to the disk:         %8.3f ms (%8.3f)  ratio %.2f (target < %.1f)\n", sort * 1000,
+              median(ours) * 1000, ratio, kTargetRatio);
   kav::data::closeAreaList();
   if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;

@@ -27,7 +27,8 @@ int main() {
   int in[2];
   if (out < 0 || pipe(in) != 0) return 2;
   unlink(path);
-  platform::TerminalOpening t = platform::openTerminal({.inFd = in[0], .outFd = out, .rows = 25, .columns = 80, .term = "xterm-256color"});
+  platform::TerminalOpening t =
+      platform::openTerminal({.inFd = in[0], .outFd = out, .rows = 25, .columns = 80, .term = "xterm-256color"});
   if (!t.device) {
     std::fprintf(stderr, "%s\n", t.error.c_str());
     return 2;
@@ -44,18 +45,22 @@ int main() {
     writeText(rows, 3, std::string(76, ' '), 0x1B);
     writeText(rows, 10, "Add     Delete     Edit     Files     Order     Search     SiZe", 0x13);
     setShadows(true);
-    Window info({3, rows - 13, 76, rows - 3}, {.header = "[ Current Directory Information ]", .inside = 0x1F, .frame = 0x1B, .headerAttr = 0x70});
+    Window info({3, rows - 13, 76, rows - 3},
+                {.header = "[ Current Directory Information ]", .inside = 0x1F, .frame = 0x1B, .headerAttr = 0x70});
     info.display();
     for (int r = 2; r <= 8; r += 2) {
       info.write(r, 2, " Name ", 0x70);
       info.write(r, 10, std::string(42, ' '), 0x70);
       info.write(r + 1, 3, std::string(6, '\xDC'), 0x01);
     }
-    Window list({17, 3, 64, rows - 16}, {.header = "[ Directory Listing ]", .inside = 0x1F, .frame = 0x1B, .headerAttr = 0x70});
+    Window list({17, 3, 64, rows - 16},
+                {.header = "[ Directory Listing ]", .inside = 0x1F, .frame = 0x1B, .headerAttr = 0x70});
     list.display();
     PickList pick(list);
     pick.itemCount = 40;
-    pick.lineText = [](int item) { return "  " + std::to_string(item - 1) + "  File area number " + std::to_string(item); };
+    pick.lineText = [](int item) {
+      return "  " + std::to_string(item - 1) + "  File area number " + std::to_string(item);
+    };
     std::vector<platform::KeyCode> script = {platform::key::down, platform::key::pgDn, platform::key::esc};
     std::size_t next = 0;
     platform::setKeyWaitHook([&] {
@@ -68,7 +73,8 @@ int main() {
     // A busy screen: every cell new, text in eight colour pairs per row.
     for (int r = 1; r <= rows; ++r) {
       for (int c = 1; c <= 80; ++c) {
-        putCell(r, c, {static_cast<std::uint8_t>('A' + (r * 7 + c) % 26), static_cast<Attr>(0x10 * (c / 10 % 8) + 0x0F)});
+        putCell(r, c,
+                {static_cast<std::uint8_t>('A' + (r * 7 + c) % 26), static_cast<Attr>(0x10 * (c / 10 % 8) + 0x0F)});
       }
     }
     platform::showNow();

@@ -42,17 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       data::encodeAreaRecord(area, again);
       fuzz::require(bytes.compare(i * data::kAreaRecordSize, again.size(), again.data(), again.size()) == 0,
                     "a record does not read back as its bytes");
-      fuzz::require(data::areaTitle(index) == data::fieldText(area.name) + " #" + std::to_string(i),
-                    "area title");
+      fuzz::require(data::areaTitle(index) == data::fieldText(area.name) + " #" + std::to_string(i), "area title");
 
       const Text list = data::fileListPath(data::AreaNumber::fromIndex(index));
       platform::HostPath host = platform::resolveDosPath(list);
       if (host.error == dos::ok)
-        fuzz::require(fuzz::parentOf(host.path) == dataDirectory, "a list file outside the data directory: " + host.path);
+        fuzz::require(fuzz::parentOf(host.path) == dataDirectory,
+                      "a list file outside the data directory: " + host.path);
       const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(index));
       fuzz::require(directory.empty() || directory.back() == '\\' || directory.back() == ':',
                     "area directory without its backslash");
-      fuzz::require(!data::openFileList(data::AreaNumber::fromIndex(index)) || host.error == dos::ok, "opened a list that names no file");
+      fuzz::require(!data::openFileList(data::AreaNumber::fromIndex(index)) || host.error == dos::ok,
+                    "opened a list that names no file");
       data::closeFileList();
     }
     // Past the end: a lenient failure, left pending.

@@ -74,9 +74,8 @@ void require(bool ok, std::string_view what) {
 
 bool isInside(const std::string& directory, const std::string& path) {
   if (directory == "/") return !path.empty() && path[0] == '/';
-  return path == directory ||
-         (path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
-          path[directory.size()] == '/');
+  return path == directory || (path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
+                               path[directory.size()] == '/');
 }
 
 std::string parentOf(const std::string& path) {

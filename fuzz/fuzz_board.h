@@ -19,8 +19,8 @@ namespace kav::fuzz {
 
 // How a run of program code ended.
 struct ProgramEnd {
-  bool ended = false;          // the program would have exited
-  int status = 0;              // its exit status
+  bool ended = false;         // the program would have exited
+  int status = 0;             // its exit status
   std::string standardError;  // what it printed on the way out
 };
 

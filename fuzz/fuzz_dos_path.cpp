@@ -28,7 +28,8 @@ void furnish(fuzz::FuzzBoard& board) {
 bool normalized(const std::string& path) {
   return !path.empty() && path[0] == '/' && path.find("//") == std::string::npos &&
          path.find("/./") == std::string::npos && path.find("/../") == std::string::npos &&
-         (path.size() < 3 || (path.compare(path.size() - 3, 3, "/..") != 0 && path.compare(path.size() - 2, 2, "/.") != 0));
+         (path.size() < 3 ||
+          (path.compare(path.size() - 3, 3, "/..") != 0 && path.compare(path.size() - 2, 2, "/.") != 0));
 }
 
 // Where ".." stops for `dosPath`: the named drive's root, else the root of
@@ -55,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const struct {
     std::string directory;
     std::string drive;
-  } starts[] = {{board.board, board.driveC}, {board.board + "/DATA", board.driveC},
-                {board.driveC, board.driveC}, {driveD + "/X", driveD}};
+  } starts[] = {{board.board, board.driveC},
+                {board.board + "/DATA", board.driveC},
+                {board.driveC, board.driveC},
+                {driveD + "/X", driveD}};
   const auto& start = starts[data[0] % 4];
   platform::setCurrentDirectory(start.directory);
 

@@ -127,20 +127,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(first->bytes.compare(kHeader, std::string::npos, data::descState.foundText()) == 0 ||
                           data::descState.foundTooLong(),
                       "found text");
-        fuzz::require(data::removeExtDesc(data::AreaNumber::fromNumber(1), record) == data::ExtDescResult::done, "remove");
+        fuzz::require(data::removeExtDesc(data::AreaNumber::fromNumber(1), record) == data::ExtDescResult::done,
+                      "remove");
         fuzz::require(board.read("DATA/AREA.EXT") == without(parsed, key) + parsed.tail, "remove lost an entry");
 
         fresh();
         data::findExtDesc(data::AreaNumber::fromNumber(1), record);
         const std::string stored = first->bytes.substr(0, kNameSize);
-        fuzz::require(data::replaceExtDesc(data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done, "replace");
+        fuzz::require(
+            data::replaceExtDesc(data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done,
+            "replace");
         fuzz::require(board.read("DATA/AREA.EXT") == entryBytes(stored, kNewText) + without(parsed, key) + parsed.tail,
                       "replace lost an entry");
       } else {
-        fuzz::require(data::appendExtDesc(data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done, "append");
-        fuzz::require(board.read("DATA/AREA.EXT") ==
-                          without(parsed, key) + entryBytes(names[record - 1], kNewText) + parsed.tail,
-                      "append lost an entry");
+        fuzz::require(
+            data::appendExtDesc(data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done,
+            "append");
+        fuzz::require(
+            board.read("DATA/AREA.EXT") == without(parsed, key) + entryBytes(names[record - 1], kNewText) + parsed.tail,
+            "append lost an entry");
       }
       fuzz::require(!platform::fileExists("DATA\\" + std::string(data::kExtTempName)), "temporary file left");
       data::closeFileList();

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(data::isFileRecordSize(recordSize), "a record size of " + std::to_string(recordSize));
     if (size >= data::kShortFileRecordSize) {
       const std::size_t records = std::size_t{countOf(bytes, data::kShortFileRecordSize)} + 1;
-      const bool fitsLong = size == records * data::kFileRecordSize, fitsShort = size == records * data::kShortFileRecordSize;
+      const bool fitsLong = size == records * data::kFileRecordSize,
+                 fitsShort = size == records * data::kShortFileRecordSize;
       if (fitsLong != fitsShort)
         fuzz::require(layout.writable && recordSize == (fitsLong ? data::kFileRecordSize : data::kShortFileRecordSize),
                       "the length fits one size, and another was told");
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t r = 1; r <= looked; ++r) {
       data::FileRecord entry;
       const bool whole = r < records;
-      fuzz::require(data::readEntry(static_cast<std::uint32_t>(r), entry) == whole, "read of record " + std::to_string(r));
+      fuzz::require(data::readEntry(static_cast<std::uint32_t>(r), entry) == whole,
+                    "read of record " + std::to_string(r));
       if (!whole) {
         platform::clearPendingIo();
         continue;

@@ -37,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ProgramEnd end = board.run([&] { found = settings::loadSettingsFile(careful); });
   fuzz::require(!end.ended, "the careful read ended the program");
   if (size >= kSize) {
-    fuzz::require(found.state == settings::SettingsFileState::complete && careful == decoded, "careful read of a whole file");
+    fuzz::require(found.state == settings::SettingsFileState::complete && careful == decoded,
+                  "careful read of a whole file");
   } else {
-    fuzz::require(found.state == settings::SettingsFileState::tooShort && found.bytesFound == size, "careful read of a short file");
+    fuzz::require(found.state == settings::SettingsFileState::tooShort && found.bytesFound == size,
+                  "careful read of a short file");
   }
 
   // kav's start-up read: a short file ends the run and is left alone.

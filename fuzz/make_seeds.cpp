@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
       copySeed(entry.path(), out / "file_list");
       writeShortListSeed(entry.path(), out / "file_list");
     }
-    if (entry.path().extension() == ".EXT" && entry.file_size() <= kLargestSeed) copySeed(entry.path(), out / "ext_desc");
+    if (entry.path().extension() == ".EXT" && entry.file_size() <= kLargestSeed)
+      copySeed(entry.path(), out / "ext_desc");
   }
   // Archives holding a description, for the description reader.
   writeSeed(out / "description" / "diz.zip",
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
   writeSeed(out / "settings" / "KAV.CFG", std::string(defaults.begin(), defaults.end()));
   // The first byte picks the current directory (see fuzz_dos_path.cpp).
   const std::string paths[] = {"\0C:\\FILES\\UTILS\\\nA.ZIP"s, "\x01..\\..\\ETC\n.."s, "\x02\\DATA\\DIRS.DAT\nX"s,
-                               "\x03" "D:..\\X\\Y\nY"s};
+                               "\x03"
+                               "D:..\\X\\Y\nY"s};
   int n = 0;
   for (const std::string& seed : paths) writeSeed(out / "dos_path" / ("seed" + std::to_string(n++)), seed);
   // Terminal input: keys, modifiers, mouse reports, a split UTF-8 letter.

@@ -66,7 +66,9 @@ Date randomDate(Random& random) {
 
 std::string twoDigits(int n) { return std::string(1, char('0' + n / 10 % 10)) + char('0' + n % 10); }
 
-std::string listDate(const Date& d) { return twoDigits(d.month) + "/" + twoDigits(d.day) + "/" + twoDigits(d.year % 100); }
+std::string listDate(const Date& d) {
+  return twoDigits(d.month) + "/" + twoDigits(d.day) + "/" + twoDigits(d.year % 100);
+}
 
 struct Uploader {
   const char* name;  // "Name #user @system"
@@ -106,15 +108,17 @@ struct Area {
   std::vector<Entry> entries;
 };
 
-std::uint16_t dosDate(const Date& d) { return static_cast<std::uint16_t>(((d.year - 1980) << 9) | (d.month << 5) | d.day); }
+std::uint16_t dosDate(const Date& d) {
+  return static_cast<std::uint16_t>(((d.year - 1980) << 9) | (d.month << 5) | d.day);
+}
 
 // A ZIP with a FILE_ID.DIZ, a README and sometimes an archive comment.
 std::string zipFor(const Entry& e, Random& random) {
   std::string base = e.fileName.substr(0, e.fileName.find('.'));
   std::vector<ZipMember> members = {
       {"FILE_ID.DIZ", e.description + "\r\n", dosDate(e.date), 0x6000},
-      {"README.TXT", "Thank you for trying " + base + ".\r\nSee " + base + ".DOC for the details.\r\n",
-       dosDate(e.date), 0x6000},
+      {"README.TXT", "Thank you for trying " + base + ".\r\nSee " + base + ".DOC for the details.\r\n", dosDate(e.date),
+       0x6000},
   };
   if (random.below(2)) {
     std::string doc;
@@ -133,12 +137,12 @@ std::string textFor(const Entry& e) {
   return text;
 }
 
-const char* kStems[] = {"DISK", "FAST", "MEGA", "TURBO", "QUICK", "SUPER", "PC", "DOS", "EASY", "MAX",
-                        "HYPER", "FILE", "MENU", "CALC", "TERM", "BAK", "DIR", "VGA", "SND", "LAN"};
-const char* kThings[] = {"disk cache",   "file manager", "text editor",   "menu system",  "calculator",
-                         "terminal",     "backup tool",  "directory lister", "VGA demo",  "sound driver",
-                         "network tool", "archive viewer", "font editor", "mouse driver", "screen saver",
-                         "printer utility", "hex viewer", "tape backup",  "BBS door",     "virus checker"};
+const char* kStems[] = {"DISK",  "FAST", "MEGA", "TURBO", "QUICK", "SUPER", "PC",  "DOS", "EASY", "MAX",
+                        "HYPER", "FILE", "MENU", "CALC",  "TERM",  "BAK",   "DIR", "VGA", "SND",  "LAN"};
+const char* kThings[] = {"disk cache",      "file manager",   "text editor",      "menu system",  "calculator",
+                         "terminal",        "backup tool",    "directory lister", "VGA demo",     "sound driver",
+                         "network tool",    "archive viewer", "font editor",      "mouse driver", "screen saver",
+                         "printer utility", "hex viewer",     "tape backup",      "BBS door",     "virus checker"};
 const char* kQualities[] = {"Fast", "Tiny", "Shareware", "Freeware", "Powerful", "Simple", "Classic", "New"};
 const char* kLongLines[] = {
     "Runs on any PC with 256K of memory and DOS 3.3 or later.",
@@ -217,15 +221,18 @@ std::vector<Area> demoAreas() {
                kUploaders[1]),
       handMade("W\x99RTER.ZIP", "W\x94rterraten - das Spiel f\x81r gro\xE1 und klein", "", {1995, 8, 19},
                kUploaders[2]),
-      handMade("M\x8ENNER.TXT", "Die M\x84nner von \x8Esch - Text-Adventure", "Ein Abenteuer in \x8Esch.\r\n"
-                                "L\x94sungen beim Sysop.",
+      handMade("M\x8ENNER.TXT", "Die M\x84nner von \x8Esch - Text-Adventure",
+               "Ein Abenteuer in \x8Esch.\r\n"
+               "L\x94sungen beim Sysop.",
                {1993, 12, 24}, kUploaders[1]),
   };
   for (Entry& e : generated(random, 22, 4)) areas[3].entries.push_back(std::move(e));
   areas[4].entries = {
       handMade("M\x8ERCHEN.TXT", "Gr\x94\xE1te M\x84rchensammlung der Welt (Teil 1)", "", {1994, 1, 9}, kUploaders[2]),
-      handMade("GEDICHT.TXT", "Gedichte \x81" "ber das Modem", "Von einem, der 2400 Baud noch kannte.",
-               {1995, 4, 30}, kUploaders[1]),
+      handMade("GEDICHT.TXT",
+               "Gedichte \x81"
+               "ber das Modem",
+               "Von einem, der 2400 Baud noch kannte.", {1995, 4, 30}, kUploaders[1]),
   };
   areas[6].entries = generated(random, 6, 2);  // files on disk, but no list
   areas[7].entries = generated(random, 30, 4);

@@ -9,7 +9,7 @@
 namespace kav::tools {
 
 struct ZipMember {
-  std::string name;      // as stored, e.g. "README.TXT"
+  std::string name;  // as stored, e.g. "README.TXT"
   std::string content;
   std::uint16_t dosDate = 0;  // (year - 1980) << 9 | month << 5 | day
   std::uint16_t dosTime = 0;  // hour << 11 | minute << 5 | second / 2

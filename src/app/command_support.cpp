@@ -110,7 +110,8 @@ std::optional<AreaChoice> chooseAreas(const std::string& area) {
     if (onlyNumber) continue;
     data::AreaRecord record;
     if (!data::readArea(i, record, OnError::strict)) continue;
-    if (comparable(data::fieldText(record.name)) == wanted) named.emplace_back(i, "by its name");
+    if (comparable(data::fieldText(record.name)) == wanted)
+      named.emplace_back(i, "by its name");
     else if (comparable(data::fieldText(record.fileName)) == wanted)
       named.emplace_back(i, "by its list's name " + platform::cp437ToUtf8(data::fieldText(record.fileName)) + ".DIR");
   }
@@ -172,7 +173,8 @@ void ProgressLine::show(std::string_view cp437) {
   if (drawn_ && now - last_ < kProgressEvery) return;
   last_ = now;
   static const bool utf8 = platform::localeUsesUtf8();
-  std::string line = "\r" + platform::withControlsShown(utf8 ? platform::cp437ToUtf8(cp437) : std::string(cp437)) + "\x1b[K";
+  std::string line =
+      "\r" + platform::withControlsShown(utf8 ? platform::cp437ToUtf8(cp437) : std::string(cp437)) + "\x1b[K";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   drawn_ = true;

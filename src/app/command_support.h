@@ -26,10 +26,10 @@ namespace kav::app {
 // that fails where the program cannot go on ends it with the DOS error
 // number instead, after "Runtime error N: ..." on standard error.
 inline constexpr int kStatusAllWell = 0;
-inline constexpr int kStatusFound = 1;      // a check found something to report
-inline constexpr int kStatusUsage = 2;      // bad arguments: nothing was done
-inline constexpr int kStatusNoBoard = 10;   // no CONFIG.DAT or no DIRS.DAT here
-inline constexpr int kStatusNotDone = 11;   // part of the work could not be done (told on standard error)
+inline constexpr int kStatusFound = 1;     // a check found something to report
+inline constexpr int kStatusUsage = 2;     // bad arguments: nothing was done
+inline constexpr int kStatusNoBoard = 10;  // no CONFIG.DAT or no DIRS.DAT here
+inline constexpr int kStatusNotDone = 11;  // part of the work could not be done (told on standard error)
 
 // Reads CONFIG.DAT and opens DIRS.DAT, as the screens do at their start;
 // tells what is missing on standard error.  kStatusAllWell or kStatusNoBoard.
@@ -38,7 +38,7 @@ int openBoard();
 // The areas a job works on: every area, or the one --area names.
 struct AreaChoice {
   bool all = true;
-  unsigned index = 0;  // the area's record index (shown as its number) when !all
+  unsigned index = 0;                     // the area's record index (shown as its number) when !all
   std::vector<unsigned> indexes() const;  // in list order
 };
 

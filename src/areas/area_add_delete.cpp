@@ -44,7 +44,8 @@ void deleteArea(std::uint16_t& currentArea) {
     data::readArea(data::AreaNumber::fromNumber(currentArea).index(), area);
     eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
   }
-  frame::showMessage("Working", "Deleting " + data::areaTitle(data::AreaNumber::fromNumber(currentArea).index()) + "...");
+  frame::showMessage("Working",
+                     "Deleting " + data::areaTitle(data::AreaNumber::fromNumber(currentArea).index()) + "...");
   const board::AreaChange change = board::removeArea(data::AreaNumber::fromNumber(currentArea), eraseFiles);
   kit::eraseTopWindow();
   if (change.done && wasLast) currentArea = data::areaCount();

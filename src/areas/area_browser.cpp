@@ -58,10 +58,12 @@ struct CommandKey {
 };
 
 const CommandKey kCommandKeys[] = {
-    {platform::keyFor('a'), addCommand},          {platform::keyFor('d'), deleteCommand},    {platform::keyFor('e'), editCommand},
-    {platform::keyFor('f'), filesCommand},        {platform::keyFor('s'), searchSpecCommand}, {platform::keyFor('['), searchDownCommand},
-    {platform::keyFor(']'), searchUpCommand},     {platform::keyFor('o'), sortAllCommand},   {platform::keyFor('z'), sizesCommand},
-    {platform::keyFor('c'), checkCommand},        {platform::altKey('S'), shellCommand},
+    {platform::keyFor('a'), addCommand},        {platform::keyFor('d'), deleteCommand},
+    {platform::keyFor('e'), editCommand},       {platform::keyFor('f'), filesCommand},
+    {platform::keyFor('s'), searchSpecCommand}, {platform::keyFor('['), searchDownCommand},
+    {platform::keyFor(']'), searchUpCommand},   {platform::keyFor('o'), sortAllCommand},
+    {platform::keyFor('z'), sizesCommand},      {platform::keyFor('c'), checkCommand},
+    {platform::altKey('S'), shellCommand},
 };
 
 // The area list's own table: the list's moves, Enter and Esc, and the

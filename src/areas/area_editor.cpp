@@ -19,7 +19,17 @@ namespace kav::areas {
 
 namespace {
 
-enum Field { nameField = 1, fileNameField, pathField, dslField, ageField, darField, maxFilesField, maskField, typeField };
+enum Field {
+  nameField = 1,
+  fileNameField,
+  pathField,
+  dslField,
+  ageField,
+  darField,
+  maxFilesField,
+  maskField,
+  typeField
+};
 
 constexpr int kToggleBeepCommand = 1;
 
@@ -44,15 +54,22 @@ class AreaEditor {
       return form_.addField({.row = row, .col = col, .width = width, .picture = std::move(picture), .required = true});
     };
     auto number = [&](int row, int col, int width, std::uint32_t min, std::uint32_t max) {
-      return form_.addField({.row = row, .col = col, .width = width, .picture = Text(width, '9'),
-                             .kind = FieldKind::number, .min = min, .max = max, .required = true});
+      return form_.addField({.row = row,
+                             .col = col,
+                             .width = width,
+                             .picture = Text(width, '9'),
+                             .kind = FieldKind::number,
+                             .min = min,
+                             .max = max,
+                             .required = true});
     };
     text(2, 11, board::kNameFieldWidth, "");
     text(2, 63, board::kFileNameFieldWidth, Text(board::kFileNameFieldWidth, '!'));
     text(4, 11, board::kPathFieldWidth, Text(board::kPathFieldWidth, '!'));
     number(6, 11, 3, 0, 255);
     number(6, 40, 3, 0, 99);
-    form_.addField({.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
+    form_.addField(
+        {.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
     number(8, 11, 4, 1, data::kMostMaxFiles);
     number(8, 40, 5, 0, 65535);
     number(8, 66, 5, 0, 65535);
@@ -181,7 +198,8 @@ void editArea(frame::RunContext& run, data::AreaNumber area) {
   kit::Window& panel = frame::areaInfoWindow();
   panel.bringToTop();
   // The path field is a column narrower than the panel's path value.
-  frame::writePanelValue(panel, 4, 11 + board::kPathFieldWidth, kWidestPathValue - static_cast<int>(board::kPathFieldWidth), "");
+  frame::writePanelValue(panel, 4, 11 + board::kPathFieldWidth,
+                         kWidestPathValue - static_cast<int>(board::kPathFieldWidth), "");
 
   AreaEditor editor(index, record);
   frame::BrowseState& state = run.browse;

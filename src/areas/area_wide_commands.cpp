@@ -54,7 +54,8 @@ Text sortSummaryWords(const board::SortAllResult& all, unsigned areas) {
       ++withoutList;
   }
   Text words = std::to_string(sorted) + (sorted == 1 ? " list" : " lists") + " sorted";
-  if (withoutList > 0) words += ", " + std::to_string(withoutList) + (withoutList == 1 ? " area" : " areas") + " without a list";
+  if (withoutList > 0)
+    words += ", " + std::to_string(withoutList) + (withoutList == 1 ? " area" : " areas") + " without a list";
   if (failed > 0) words += ", " + std::to_string(failed) + " not sorted (too little memory)";
   if (changed > 0) words += ", " + std::to_string(changed) + " not sorted (changed on disk meanwhile)";
   if (readOnly > 0) words += ", " + std::to_string(readOnly) + " not sorted (read-only)";

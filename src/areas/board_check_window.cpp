@@ -35,12 +35,14 @@ void showBoardCheck() {
 
   Text text;
   for (const Text& line : jobs::checkReportLines(report)) text += line + "\r\n";
-  kit::Window window(windowRect(), {.header = report.foundSomething() ? "[ Check: Found Something ]" : "[ Check: All in Order ]",
-                                    .inside = kWindowAttr,
-                                    .frame = kWindowAttr,
-                                    .headerAttr = kWindowAttr});
+  kit::Window window(windowRect(),
+                     {.header = report.foundSomething() ? "[ Check: Found Something ]" : "[ Check: All in Order ]",
+                      .inside = kWindowAttr,
+                      .frame = kWindowAttr,
+                      .headerAttr = kWindowAttr});
   window.display();
-  window.writeCentered(window.insideHeight() + 1, "[ Up, Down, PgUp, PgDn: scroll -- any other key: back ]", kWindowAttr);
+  window.writeCentered(window.insideHeight() + 1, "[ Up, Down, PgUp, PgDn: scroll -- any other key: back ]",
+                       kWindowAttr);
   extdesc::viewText(window.inner(), text, kTextAttr, kControlAttr);
   window.clear();
   window.erase();

@@ -18,8 +18,18 @@ NameVerdict checkDirFileName(const Text& fieldText) {
     auto c = static_cast<unsigned char>(ch);
     bool refused = c <= 32;
     switch (c) {
-      case '%': case '*': case '+': case ',': case '/': case ':':
-      case ';': case '<': case '=': case '>': case '?': case '\\':
+      case '%':
+      case '*':
+      case '+':
+      case ',':
+      case '/':
+      case ':':
+      case ';':
+      case '<':
+      case '=':
+      case '>':
+      case '?':
+      case '\\':
         refused = true;
         break;
       default:

@@ -29,9 +29,13 @@ bool nameTaken(const Text& fileName, IoFailure& cannotTell) {
   for (const char* extension : {".DIR", ".EXT"}) {
     IoFailure why;
     switch (platform::filePresence(areaFilePath(fileName, extension), &why)) {
-      case platform::FilePresence::missing: break;
-      case platform::FilePresence::unknown: cannotTell = why; return true;
-      default: taken = true;
+      case platform::FilePresence::missing:
+        break;
+      case platform::FilePresence::unknown:
+        cannotTell = why;
+        return true;
+      default:
+        taken = true;
     }
   }
   return taken;
@@ -40,19 +44,18 @@ bool nameTaken(const Text& fileName, IoFailure& cannotTell) {
 // A new file holding `content` (whole records of `recordSize`), created
 // through the scratch file so that it appears complete or not at all.
 bool createWhole(const Text& path, std::size_t recordSize, const char* content, std::size_t records) {
-  return platform::replaceFile(path, data::kAreaScratchFile, recordSize, [&](platform::DosFile& file) {
-           std::size_t written = 0;
-           return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
-         })
+  return platform::replaceFile(path, data::kAreaScratchFile, recordSize,
+                               [&](platform::DosFile& file) {
+                                 std::size_t written = 0;
+                                 return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
+                               })
       .replaced;
 }
 
 // Every record of DIRS.DAT, the partial tail left out; 0 when the list
 // cannot be measured (the failure is then pending).  Not kept in 8 bits:
 // the board software may hold more areas than kav adds.
-unsigned recordsInList() {
-  return static_cast<unsigned>(data::areaListFile.recordCount(OnError::lenient));
-}
+unsigned recordsInList() { return static_cast<unsigned>(data::areaListFile.recordCount(OnError::lenient)); }
 
 // The work's failure in words, no longer pending.
 Text takeFailureWords(platform::FailureCatch& told) { return Text(platform::failureReason(told.take())); }
@@ -188,8 +191,8 @@ AreaChange insertNewArea(unsigned after) {
   const Text fileName = unusedNewFileName(&cannotTell);
   if (cannotTell.code != dos::ok) {
     const Text& path = cannotTell.path;
-    change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) + " is there: " +
-                     Text(failureReason(cannotTell)) + ".";
+    change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) +
+                     " is there: " + Text(failureReason(cannotTell)) + ".";
     return change;
   }
   if (fileName.empty()) {
@@ -219,17 +222,20 @@ AreaChange insertNewArea(unsigned after) {
 
   // The new area goes after the highlighted one wherever the board's
   // software moved it meanwhile (first on a list that had none).
-  const AtArea placed = rewriteAtArea(after == 0 ? nullptr : &highlighted, after == 0 ? 0 : data::AreaNumber::fromNumber(after).index(), [&](unsigned at) {
-    return data::replaceAreaList(
-        [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
-          out.write(area);
-          if (after > 0 && number == data::AreaNumber::fromIndex(at).number()) out.write(fresh);
-        },
-        [&](data::AreaListWriter& out) {
-          if (after == 0) out.write(fresh);
-        },
-        platform::ChangedTarget::refuse);
-  }, told);
+  const AtArea placed = rewriteAtArea(
+      after == 0 ? nullptr : &highlighted, after == 0 ? 0 : data::AreaNumber::fromNumber(after).index(),
+      [&](unsigned at) {
+        return data::replaceAreaList(
+            [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
+              out.write(area);
+              if (after > 0 && number == data::AreaNumber::fromIndex(at).number()) out.write(fresh);
+            },
+            [&](data::AreaListWriter& out) {
+              if (after == 0) out.write(fresh);
+            },
+            platform::ChangedTarget::refuse);
+      },
+      told);
   if (placed != AtArea::rewritten) {
     if (placed == AtArea::gone) {
       change.problem = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
@@ -255,7 +261,8 @@ std::vector<unsigned> areasSharingFiles(data::AreaNumber which) {
   const unsigned number = which.number();
   std::vector<unsigned> sharing;
   data::AreaRecord area;
-  if (number == 0 || !data::readArea(data::AreaNumber::fromNumber(number).index(), area, OnError::lenient)) return sharing;
+  if (number == 0 || !data::readArea(data::AreaNumber::fromNumber(number).index(), area, OnError::lenient))
+    return sharing;
   const Text name = platform::upCase(data::fieldText(area.fileName));
   const unsigned count = recordsInList();
   for (unsigned other = 1; other <= count; ++other) {
@@ -263,7 +270,8 @@ std::vector<unsigned> areasSharingFiles(data::AreaNumber which) {
     // An area that cannot be read may share the files: it counts, so that
     // the operator is asked before they go.
     data::AreaRecord candidate;
-    if (!data::readArea(data::AreaNumber::fromNumber(other).index(), candidate, OnError::lenient) || platform::upCase(data::fieldText(candidate.fileName)) == name) {
+    if (!data::readArea(data::AreaNumber::fromNumber(other).index(), candidate, OnError::lenient) ||
+        platform::upCase(data::fieldText(candidate.fileName)) == name) {
       sharing.push_back(other);
     }
   }
@@ -287,19 +295,22 @@ AreaChange removeArea(data::AreaNumber area, bool eraseFiles) {
   const unsigned sharedBefore = std::max(areasNaming(data::areasAsRead(), data::fieldText(shown.fileName)), 1u) - 1;
   data::AreaRecord removed;
   bool found = false;
-  const AtArea placed = rewriteAtArea(&shown, data::AreaNumber::fromNumber(number).index(), [&](unsigned at) {
-    found = false;
-    return data::replaceAreaList(
-        [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
-          if (n == data::AreaNumber::fromIndex(at).number()) {
-            removed = area;
-            found = true;
-          } else {
-            out.write(area);
-          }
-        },
-        {}, platform::ChangedTarget::refuse);
-  }, told);
+  const AtArea placed = rewriteAtArea(
+      &shown, data::AreaNumber::fromNumber(number).index(),
+      [&](unsigned at) {
+        found = false;
+        return data::replaceAreaList(
+            [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
+              if (n == data::AreaNumber::fromIndex(at).number()) {
+                removed = area;
+                found = true;
+              } else {
+                out.write(area);
+              }
+            },
+            {}, platform::ChangedTarget::refuse);
+      },
+      told);
   if (placed == AtArea::gone) {
     change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
     data::reopenAreaList();

@@ -28,12 +28,14 @@ struct RenamePlan {
 bool thereToRename(const Text& path, const Text& shownName, RenamePlan& plan) {
   IoFailure why;
   switch (platform::filePresence(path, &why)) {
-    case platform::FilePresence::there: return true;
+    case platform::FilePresence::there:
+      return true;
     case platform::FilePresence::unknown:
-      plan.refusal = "Cannot tell whether " + shownName + " is there: " + Text(failureReason(why)) +
-                     "; nothing was saved.";
+      plan.refusal =
+          "Cannot tell whether " + shownName + " is there: " + Text(failureReason(why)) + "; nothing was saved.";
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -202,7 +204,8 @@ AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFi
   record = updated;
   change.done = true;
   if (!data::areaListFile.isOpen())
-    change.problem = "Area saved, but " + Text(data::kAreaListName) + " cannot be opened again: " + takeFailureWords() + ".";
+    change.problem =
+        "Area saved, but " + Text(data::kAreaListName) + " cannot be opened again: " + takeFailureWords() + ".";
   else if (failure.code != dos::ok)
     change.problem = "Area saved, but: " + Text(failureReason(failure)) + ".";
   return change;

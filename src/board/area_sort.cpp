@@ -93,7 +93,7 @@ struct KeyOrder {
 struct ListInMemory {
   const char* records = nullptr;  // record 0 (the header) to record `entries`
   std::uint32_t entries = 0;
-  char* writeBlock = nullptr;     // kWriteBlockRecords records, or `entries` when fewer
+  char* writeBlock = nullptr;       // kWriteBlockRecords records, or `entries` when fewer
   std::uint16_t* places = nullptr;  // where each entry of the write block comes from
   std::uint32_t writeBlockRecords = 0;
   std::size_t recordSize = data::kFileRecordSize;  // the list's own
@@ -126,8 +126,8 @@ std::uint32_t gatherSorted(SortSession& session, const ListInMemory& memory) {
 // the engine a key for each.  When memory runs out nothing more is offered
 // and `putFailed` is set.  When the list cannot be read nothing is offered
 // either, and `list` holds the failure.
-void feedRecords(SortSession& session, data::ListBlocks& list, std::uint32_t entries, SortMode mode, ListInMemory& memory,
-                 bool& putFailed) {
+void feedRecords(SortSession& session, data::ListBlocks& list, std::uint32_t entries, SortMode mode,
+                 ListInMemory& memory, bool& putFailed) {
   const std::uint32_t writeBlockRecords = std::min(entries, kWriteBlockRecords);
   const std::size_t recordSize = list.recordSize();
   const std::size_t listBytes = (std::size_t{entries} + 1) * recordSize;
@@ -293,8 +293,7 @@ Pass sortOnce(const Text& listPath, SortMode mode, SortAllocator& allocator, con
   Replacement replacement = Replacement::replaced;
   IoFailure unwritten;
   result.status = sortRecordsWith(
-      static_cast<std::uint16_t>(result.entries + 1),
-      sizeof(EntryKey),
+      static_cast<std::uint16_t>(result.entries + 1), sizeof(EntryKey),
       [&](SortSession& session) { feedRecords(session, list, result.entries, mode, memory, result.putFailed); },
       KeyOrder{},
       [&](SortSession& session) {

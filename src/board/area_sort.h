@@ -46,10 +46,10 @@ namespace kav::board {
 enum class SortMode : std::uint8_t { byName = 1, byDate = 2 };
 
 struct AreaSortResult {
-  bool listFound = false;       // the area has a list file with a header
-  std::uint32_t entries = 0;    // the entries that were sorted
+  bool listFound = false;     // the area has a list file with a header
+  std::uint32_t entries = 0;  // the entries that were sorted
   SortStatus status = SortStatus::sorted;
-  bool putFailed = false;       // an entry could not be taken into memory
+  bool putFailed = false;  // an entry could not be taken into memory
   // Another program changed the list each time it was read, and its version
   // was kept (platform/file_watch.h): the list was not sorted.
   bool listChanged = false;
@@ -74,8 +74,7 @@ struct AreaSortResult {
 // Sorts the area's list ascending: A before B, older before newer.  Equal
 // names or dates may come out in either order.  A missing list sorts
 // nothing and is no error.
-AreaSortResult sortArea(data::AreaNumber area, SortMode mode,
-                        SortAllocator& allocator = defaultSortAllocator());
+AreaSortResult sortArea(data::AreaNumber area, SortMode mode, SortAllocator& allocator = defaultSortAllocator());
 
 // The orders, on two list records (of either size).  By name: the fileName field up
 // to its NUL, upper-cased with the program-wide mapping, character by

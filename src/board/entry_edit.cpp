@@ -36,12 +36,15 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
   const Text path = platform::joinPlainName(directory, diskFileName(entry));
   IoFailure why;
   switch (platform::filePresence(path, &why)) {
-    case platform::FilePresence::missing: ++summary.filesMissing; return;
+    case platform::FilePresence::missing:
+      ++summary.filesMissing;
+      return;
     case platform::FilePresence::unknown:
       ++summary.deleteFailures;
       noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + failureWords(why) + ".");
       return;
-    default: break;
+    default:
+      break;
   }
   platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the summary
   if (platform::eraseFile(path, OnError::lenient)) {
@@ -54,8 +57,8 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
 
 // What the interactive form does for each removed entry, once the list no
 // longer holds it: the credit first, then the file.
-void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& removed,
-                      const RemovalOptions& options, RemovalSummary& summary) {
+void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& removed, const RemovalOptions& options,
+                      RemovalSummary& summary) {
   const std::uint32_t total = static_cast<std::uint32_t>(removed.size());
   const std::uint32_t every = std::max<std::uint32_t>(options.progressEvery, 1);
   auto report = [&](std::uint32_t done) {
@@ -204,8 +207,7 @@ EditResult removeFileEntries(data::AreaNumber area, TagTable& tags, const std::v
   RemovalSummary summary;
   summary.entriesNotInFile = static_cast<std::uint32_t>(entries.size() - present.size());
   if (present.empty()) return nothingDone(EditStatus::nothingSelected, current, std::move(summary));
-  return removeEntries(areaIndex, tags, std::move(present), entries.size() > 1, current, options,
-                       std::move(summary));
+  return removeEntries(areaIndex, tags, std::move(present), entries.size() > 1, current, options, std::move(summary));
 }
 
 EditResult removeTaggedEntries(data::AreaNumber area, TagTable& tags, std::uint32_t current,
@@ -226,13 +228,18 @@ Text describe(const EditResult& result) {
   switch (result.status) {
     case EditStatus::listFull:
       return "The list holds " + std::to_string(data::kMaxEntries) + " entries or more; no more can be added.";
-    case EditStatus::listEmpty: return "The list holds no entries.";
-    case EditStatus::noSuchEntry: return "There is no such entry in the list.";
+    case EditStatus::listEmpty:
+      return "The list holds no entries.";
+    case EditStatus::noSuchEntry:
+      return "There is no such entry in the list.";
     case EditStatus::nothingSelected:
       return s.entriesNotInFile > 0 ? "The tagged entries are not in the list file." : "No entries are tagged.";
-    case EditStatus::failed: return describe(result.rewrite);
-    case EditStatus::unreachable: return s.firstProblem + ": nothing was deleted.";
-    case EditStatus::done: break;
+    case EditStatus::failed:
+      return describe(result.rewrite);
+    case EditStatus::unreachable:
+      return s.firstProblem + ": nothing was deleted.";
+    case EditStatus::done:
+      break;
   }
   Text words = describe(result.rewrite);  // a failed reopen
   if (s.entriesLost > 0)

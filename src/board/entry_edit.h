@@ -44,14 +44,14 @@ inline constexpr std::uint32_t kMaxCountForAdding = data::kMaxCountForAdding;
 data::FileRecord newFileEntry();
 
 enum class EditStatus {
-  done,           // the list was rewritten (rewrite.status tells a failed reopen)
-  listFull,       // adding to a list of 10000 or more entries: nothing done
-  listEmpty,      // deleting from a list without entries: nothing done
-  noSuchEntry,    // the entry number is not one of the list's: nothing done
+  done,             // the list was rewritten (rewrite.status tells a failed reopen)
+  listFull,         // adding to a list of 10000 or more entries: nothing done
+  listEmpty,        // deleting from a list without entries: nothing done
+  noSuchEntry,      // the entry number is not one of the list's: nothing done
   nothingSelected,  // a batch without a tagged entry (in the file): nothing done
-  failed,         // the rewrite failed: the old list stays (rewrite tells why)
-  unreachable,    // files were to be erased from a directory on a drive with no
-                  // mapping: nothing done (summary.firstProblem says which)
+  failed,           // the rewrite failed: the old list stays (rewrite tells why)
+  unreachable,      // files were to be erased from a directory on a drive with no
+                    // mapping: nothing done (summary.firstProblem says which)
 };
 
 struct RemovalOptions {
@@ -79,13 +79,13 @@ struct RemovalOptions {
 struct RemovalSummary {
   std::uint32_t entriesRemoved = 0;
   std::uint32_t filesDeleted = 0;
-  std::uint32_t filesMissing = 0;     // to be erased, but not in the directory
-  std::uint32_t deleteFailures = 0;   // there, but could not be erased
+  std::uint32_t filesMissing = 0;    // to be erased, but not in the directory
+  std::uint32_t deleteFailures = 0;  // there, but could not be erased
   std::uint32_t creditsRun = 0;
-  std::uint32_t creditFailures = 0;   // the credit program did not start
-  std::uint32_t entriesNotInFile = 0; // tagged, but beyond the end of the file
-  std::uint32_t entriesLost = 0;      // tagged, but gone from the list on disk (or not told apart)
-  Text firstProblem;                  // words of the first failure, if any
+  std::uint32_t creditFailures = 0;    // the credit program did not start
+  std::uint32_t entriesNotInFile = 0;  // tagged, but beyond the end of the file
+  std::uint32_t entriesLost = 0;       // tagged, but gone from the list on disk (or not told apart)
+  Text firstProblem;                   // words of the first failure, if any
 };
 
 struct EditResult {

@@ -21,9 +21,7 @@ namespace {
 
 using data::FileRecord;
 
-bool copyFailed(CopyResult result) {
-  return result != CopyResult::copied && result != CopyResult::sameFile;
-}
+bool copyFailed(CopyResult result) { return result != CopyResult::copied && result != CopyResult::sameFile; }
 
 bool keptOthersVersion(const IoFailure& failure) { return failure.code == dos::sharingViolation; }
 
@@ -46,8 +44,10 @@ void followSourceList(std::vector<EntryMove>& entries, TagTable& tags, std::uint
   for (EntryMove& m : entries) {
     if (m.entry < 1 || m.entry > before.size()) continue;
     const data::Location at = data::locateEntry(data::entriesAsRead(), refs[next++]);
-    if (at.found == data::Found::here) m.entry = at.number;
-    else m.outcome = MoveOutcome::sourceChanged;
+    if (at.found == data::Found::here)
+      m.entry = at.number;
+    else
+      m.outcome = MoveOutcome::sourceChanged;
   }
   std::sort(entries.begin(), entries.end(), [](const EntryMove& a, const EntryMove& b) { return a.entry < b.entry; });
 }
@@ -70,7 +70,8 @@ enum class CopyStep { takesPart, staysHere, stop };
 CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQuestion& overwrite, bool& overwrites) {
   overwrites = false;
   switch (platform::filePresence(move.destinationPath)) {
-    case platform::FilePresence::missing: return CopyStep::takesPart;
+    case platform::FilePresence::missing:
+      return CopyStep::takesPart;
     case platform::FilePresence::there:
       if (platform::upCase(sourcePath) == platform::upCase(move.destinationPath) ||
           platform::sameExistingFile(sourcePath, move.destinationPath))
@@ -82,9 +83,14 @@ CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQue
       return CopyStep::staysHere;
   }
   switch (overwrite ? overwrite(move.fileName) : OverwriteAnswer::no) {
-    case OverwriteAnswer::yes: overwrites = true; return CopyStep::takesPart;
-    case OverwriteAnswer::no: move.outcome = MoveOutcome::notOverwritten; return CopyStep::staysHere;
-    case OverwriteAnswer::stop: break;
+    case OverwriteAnswer::yes:
+      overwrites = true;
+      return CopyStep::takesPart;
+    case OverwriteAnswer::no:
+      move.outcome = MoveOutcome::notOverwritten;
+      return CopyStep::staysHere;
+    case OverwriteAnswer::stop:
+      break;
   }
   move.outcome = MoveOutcome::notReached;
   return CopyStep::stop;
@@ -92,8 +98,8 @@ CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQue
 
 // Step 1 for one entry: copies its file, if it has one.  staysHere when the
 // entry does not take part in the rest of the move.
-CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory,
-                       Moving& moving, const OverwriteQuestion& overwrite) {
+CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory, Moving& moving,
+                       const OverwriteQuestion& overwrite) {
   const Text sourcePath = platform::joinPlainName(sourceDirectory, move.fileName);
   move.destinationPath = platform::joinPlainName(destinationDirectory, move.fileName);
   // A file that only could not be seen must not be left behind, unlisted,
@@ -139,9 +145,9 @@ MoveSummary startSummary(const std::vector<std::uint32_t>& requested, std::uint3
 // entry is told why it stays, and true is returned.
 bool refuseDestination(MoveSummary& summary, std::uint16_t sourceArea, std::uint16_t destinationArea) {
   const unsigned areas = data::areaCount();
-  const MoveOutcome refusal = destinationArea == sourceArea                 ? MoveOutcome::sameArea
+  const MoveOutcome refusal = destinationArea == sourceArea                    ? MoveOutcome::sameArea
                               : destinationArea < 1 || destinationArea > areas ? MoveOutcome::noSuchArea
-                                                                              : MoveOutcome::moved;
+                                                                               : MoveOutcome::moved;
   if (refusal == MoveOutcome::moved) return false;
   for (EntryMove& m : summary.entries)
     m.outcome = m.entry >= 1 && m.entry <= summary.sourceEntries ? refusal : MoveOutcome::noSuchEntry;
@@ -263,9 +269,10 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
           continue;
         }
         // The entry stays listed in both areas, its description where it was.
-        ioFailed(OnError::strict, told.caught() ? told.failure()
-                                              : IoFailure{dos::diskWriteError, "move",
-                                                          data::extDescPath(data::AreaNumber::fromNumber(destinationArea)), ""});
+        ioFailed(OnError::strict,
+                 told.caught() ? told.failure()
+                               : IoFailure{dos::diskWriteError, "move",
+                                           data::extDescPath(data::AreaNumber::fromNumber(destinationArea)), ""});
         break;
       case data::ExtDescResult::sourceKept:
         m.move->descriptionLeftInSource = true;
@@ -285,7 +292,8 @@ bool removeFromSource(MoveSummary& summary, const std::vector<Moving>& moving, s
                       TagTable& tags) {
   std::vector<std::uint32_t> numbers;
   for (const Moving& m : moving) numbers.push_back(m.move->entry);
-  const EditResult removal = removeFileEntries(data::AreaNumber::fromNumber(sourceArea), tags, numbers, summary.currentEntry, RemovalOptions{});
+  const EditResult removal = removeFileEntries(data::AreaNumber::fromNumber(sourceArea), tags, numbers,
+                                               summary.currentEntry, RemovalOptions{});
   if (!numbers.empty() && !removal.rewrite.changedList()) {
     // The board's software took an entry away meanwhile: told as listed
     // in both, with the source's file kept.
@@ -374,8 +382,7 @@ MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16
 }
 
 MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
-                              std::uint32_t current, const MoveProgress& progress,
-                              const OverwriteQuestion& overwrite) {
+                              std::uint32_t current, const MoveProgress& progress, const OverwriteQuestion& overwrite) {
   std::vector<std::uint32_t> tagged;
   const std::uint32_t count = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
   for (std::uint32_t entry = 1; entry <= count; ++entry)

@@ -86,10 +86,10 @@ struct EntryMove {
   std::uint32_t entry = 0;  // its number in the source list before the move
   Text fileName;            // the plain file name ('README.TXT')
   MoveOutcome outcome = MoveOutcome::notReached;
-  bool fileFound = false;   // the file was in the source directory
+  bool fileFound = false;                // the file was in the source directory
   CopyResult copy = CopyResult::copied;  // when fileFound
-  Text destinationPath;     // where the file was to go
-  bool sourceErased = false;  // a copied file was erased at the source
+  Text destinationPath;                  // where the file was to go
+  bool sourceErased = false;             // a copied file was erased at the source
   // The description reached the destination, but the source .EXT file could
   // not be rewritten and still holds it as well (harmless: no record of the
   // source list names it any more).

@@ -23,7 +23,8 @@ bool writeStepFailed(const IoFailure& failure) {
 }  // namespace
 
 CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
-  if (platform::upCase(sourcePath) == platform::upCase(destinationPath) || platform::sameExistingFile(sourcePath, destinationPath))
+  if (platform::upCase(sourcePath) == platform::upCase(destinationPath) ||
+      platform::sameExistingFile(sourcePath, destinationPath))
     return CopyResult::sameFile;
 
   // A failed copy is told to the operator, not left pending to end the

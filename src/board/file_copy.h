@@ -21,8 +21,8 @@
 namespace kav::board {
 
 enum class CopyResult : std::uint8_t {
-  copied = 0,                 // the destination holds the whole file
-  sameFile = 1,               // both paths name one file; nothing done
+  copied = 0,    // the destination holds the whole file
+  sameFile = 1,  // both paths name one file; nothing done
   sourceNotOpened = 2,
   destinationNotCreated = 3,  // includes a destination that could not be named
   shortWrite = 4,             // the disk took fewer bytes than were read

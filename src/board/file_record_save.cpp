@@ -88,9 +88,10 @@ RenameOutcome renameEntry(data::AreaNumber area, const std::vector<data::FileRec
     case platform::FilePresence::unknown:
       // A file that only could not be seen must not keep the old name while
       // the list gives the new one.
-      return {"Cannot tell whether " + withoutBlanks(data::fieldText(record.fileName)) + " is there: " +
-              Text(failureReason(why)) + "; nothing was saved."};
-    default: break;
+      return {"Cannot tell whether " + withoutBlanks(data::fieldText(record.fileName)) +
+              " is there: " + Text(failureReason(why)) + "; nothing was saved."};
+    default:
+      break;
   }
   const Text oldName = data::fieldText(record.fileName);
   if (data::renameExtDesc(area, entry, oldName, newName) != data::ExtDescResult::failed) {
@@ -128,13 +129,13 @@ FileEditValues fileEditValuesOf(const data::FileRecord& r) {
 }
 
 FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
-                           const FileEditValues& start, const FileEditValues& edited,
-                           data::ExtEditStatus status) {
+                           const FileEditValues& start, const FileEditValues& edited, data::ExtEditStatus status) {
   // The edits go into the entry as it is on disk now, found by identity:
   // the board's software may have moved it, or changed fields the operator
   // left alone, since the editor read it.
   const std::vector<data::FileRecord>& shown = data::entriesAsRead();
-  data::EntryRef ref = entry >= 1 && entry <= shown.size() ? data::refTo(shown, entry) : data::EntryRef{entry, record, false};
+  data::EntryRef ref =
+      entry >= 1 && entry <= shown.size() ? data::refTo(shown, entry) : data::EntryRef{entry, record, false};
   ref.asRead = record;
   const Text shownName = withoutBlanks(data::fieldText(record.fileName));
   data::ListInPlace list(data::currentListPath);

@@ -43,7 +43,19 @@
 namespace kav::board {
 
 // The record editor's fields, numbered as the entry screen numbers them.
-enum class FileEditField { name = 1, upBy, description, ownerSystem, ownerUser, downloads, mask, date, fileType, size, extDesc };
+enum class FileEditField {
+  name = 1,
+  upBy,
+  description,
+  ownerSystem,
+  ownerUser,
+  downloads,
+  mask,
+  date,
+  fileType,
+  size,
+  extDesc
+};
 inline constexpr int kFileEditFieldCount = 11;
 // Fields holding a value of the record (all but Ext Desc).
 inline constexpr int kFileValueFieldCount = 10;
@@ -80,7 +92,6 @@ struct FileEditSave {
 // record and renaming the file are strict.  `record` changes only when the
 // result is done.
 FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
-                           const FileEditValues& start, const FileEditValues& edited,
-                           data::ExtEditStatus status);
+                           const FileEditValues& start, const FileEditValues& edited, data::ExtEditStatus status);
 
 }  // namespace kav::board

@@ -144,7 +144,8 @@ std::optional<FoundEntry> searchFiles(const Text& wanted, SearchStart from, Sear
         finish();
         return std::nullopt;
       }
-      if (hooks.progress) hooks.progress("Scanning " + data::areaTitle(data::AreaNumber::fromNumber(visit.area).index()) + "...");
+      if (hooks.progress)
+        hooks.progress("Scanning " + data::areaTitle(data::AreaNumber::fromNumber(visit.area).index()) + "...");
       std::uint32_t entry = 0;
       const VisitEnd end = examine(visit, matcher, poll, block.get(), entry);
       if (end == VisitEnd::stopped) {

@@ -33,8 +33,8 @@ ListShape shapeOf(DosFile& list, OnError mode) {
   shape.records = list.recordCount(mode);
   if (shape.records == 0 || !data::readListRecord(list, 0, shape.header, mode)) return shape;
   shape.hasHeader = true;
-  shape.entries = static_cast<std::uint16_t>(
-      std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
+  shape.entries =
+      static_cast<std::uint16_t>(std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
   return shape;
 }
 
@@ -95,17 +95,20 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
     // The new list keeps the old one's record size; a list without a header
     // gets the size of a new list.
     const std::size_t recordSize = opened && layout.hasHeader ? layout.recordSize : data::newListLayout().recordSize;
-    platform::ReplaceResult result =
-        platform::replaceFile(listPath, kListScratchFile, recordSize, [&](DosFile& newList) {
-          return write(oldList, newList) && !(opened && oldList.hasFailed());
-        },
+    platform::ReplaceResult result = platform::replaceFile(
+        listPath, kListScratchFile, recordSize,
+        [&](DosFile& newList) { return write(oldList, newList) && !(opened && oldList.hasFailed()); },
         platform::ChangedTarget::refuse);
     if (oldList.isOpen()) oldList.close(OnError::lenient);
     replaced = result.replaced;
-    if (replaced) failure = {};
-    else if (opened && oldList.hasFailed()) failure = oldList.firstFailure();
-    else if (result.failure.code != dos::ok) failure = result.failure;
-    else failure = {dos::diskWriteError, "rewrite", listPath, ""};
+    if (replaced)
+      failure = {};
+    else if (opened && oldList.hasFailed())
+      failure = oldList.firstFailure();
+    else if (result.failure.code != dos::ok)
+      failure = result.failure;
+    else
+      failure = {dos::diskWriteError, "rewrite", listPath, ""};
   }
   if (!notedBefore) platform::forgetFileState(listPath);
   told.take();
@@ -133,7 +136,8 @@ bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entr
           if (!copyListRecords(oldList, 1, shape.entries, newList)) return false;
         }
         for (const FileRecord& entry : entries)
-          if (!writeRecord(newList, data::recordForListSize(entry, entriesRecordSize, newList.recordSize()))) return false;
+          if (!writeRecord(newList, data::recordForListSize(entry, entriesRecordSize, newList.recordSize())))
+            return false;
         if (!shape.hasHeader) return true;
         // What lay beyond the count stays, less the records the new entries
         // were written over.

@@ -29,10 +29,10 @@ inline constexpr std::uint16_t kMostEntries = 65535;
 
 // What a list file holds, as far as adding to it goes.
 struct ListShape {
-  data::ListLayout layout;     // the list's record size, as its file tells it
-  bool hasHeader = false;      // the file exists and holds record 0
-  data::FileRecord header;     // record 0 when hasHeader
-  std::uint64_t records = 0;   // whole records in the file, header included
+  data::ListLayout layout;    // the list's record size, as its file tells it
+  bool hasHeader = false;     // the file exists and holds record 0
+  data::FileRecord header;    // record 0 when hasHeader
+  std::uint64_t records = 0;  // whole records in the file, header included
   // The entries the list really holds: the header's count (low 16 bits),
   // or the records there are when the header promises more.
   std::uint16_t entries = 0;

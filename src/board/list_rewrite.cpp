@@ -29,8 +29,8 @@ struct PlacedEdit {
 
 // Finds the entries of `edit` (numbered as in `before`) in `now`.  False,
 // with the status set, when the edit cannot go on.
-bool placeEdit(const ListEdit& edit, std::span<const data::FileRecord> before,
-               std::span<const data::FileRecord> now, PlacedEdit& placed, RewriteResult& result) {
+bool placeEdit(const ListEdit& edit, std::span<const data::FileRecord> before, std::span<const data::FileRecord> now,
+               PlacedEdit& placed, RewriteResult& result) {
   auto lose = [&](const data::EntryRef& ref, data::Found found) {
     result.lostName = data::nameKey(ref.asRead.fileName);
     result.status = found == data::Found::gone ? RewriteStatus::entryGone : RewriteStatus::entryAmbiguous;
@@ -55,9 +55,12 @@ bool placeEdit(const ListEdit& edit, std::span<const data::FileRecord> before,
   const std::vector<data::EntryRef> refs = data::refsTo(before, named);
   for (std::size_t i = 0; i < edit.removals.size(); ++i) {
     const data::Location at = data::locateEntry(now, refs[i]);
-    if (at.found == data::Found::here) placed.removals.push_back(at.number);
-    else if (edit.skipLost) ++result.lost;
-    else return lose(refs[i], at.found);
+    if (at.found == data::Found::here)
+      placed.removals.push_back(at.number);
+    else if (edit.skipLost)
+      ++result.lost;
+    else
+      return lose(refs[i], at.found);
   }
   std::sort(placed.removals.begin(), placed.removals.end());
   placed.removals.erase(std::unique(placed.removals.begin(), placed.removals.end()), placed.removals.end());
@@ -90,8 +93,7 @@ std::vector<char> editedBytes(const data::ListImage& now, std::span<const data::
     out.resize(at + size);
     data::encodeFileRecord(record, data::FileBytes(out.data() + at, size));
   };
-  const std::int64_t countChange =
-      (edit.insertAfter ? 1 : 0) - static_cast<std::int64_t>(edit.removals.size());
+  const std::int64_t countChange = (edit.insertAfter ? 1 : 0) - static_cast<std::int64_t>(edit.removals.size());
   data::FileRecord header = now.record(0);
   result.newCount = static_cast<std::uint32_t>(static_cast<std::uint32_t>(header.size) + countChange);
   header.size = static_cast<std::int32_t>(result.newCount);
@@ -250,14 +252,20 @@ Text describe(const RewriteResult& result) {
   Text words = failureWords(result.failure);
   auto because = [&](const char* lead) { return Text(lead) + (words.empty() ? "." : ": " + words + "."); };
   switch (result.status) {
-    case RewriteStatus::rewritten: return {};
-    case RewriteStatus::notReopened: return because("The list was changed, but it cannot be opened again");
-    case RewriteStatus::notInFile: return "The entry is not in the list file; the list was not changed.";
-    case RewriteStatus::noHeader: return "The list file holds no header; it was not changed.";
+    case RewriteStatus::rewritten:
+      return {};
+    case RewriteStatus::notReopened:
+      return because("The list was changed, but it cannot be opened again");
+    case RewriteStatus::notInFile:
+      return "The entry is not in the list file; the list was not changed.";
+    case RewriteStatus::noHeader:
+      return "The list file holds no header; it was not changed.";
     case RewriteStatus::unknownLayout:
       return "The list was not changed: " + data::readOnlyWords(result.failure.path, result.failure.detail);
-    case RewriteStatus::unreadable: return because("The list cannot be read to its end; it was not changed");
-    case RewriteStatus::notReplaced: return because("The list was not changed");
+    case RewriteStatus::unreadable:
+      return because("The list cannot be read to its end; it was not changed");
+    case RewriteStatus::notReplaced:
+      return because("The list was not changed");
     case RewriteStatus::entryGone:
       return result.lostName + " is no longer in the list; nothing was changed.";
     case RewriteStatus::entryAmbiguous:

@@ -50,16 +50,16 @@ struct ListEdit {
 };
 
 enum class RewriteStatus {
-  rewritten,    // the list holds the new content and is open again
-  notReopened,  // the list holds the new content, but it could not be opened again
-  notInFile,    // an entry the edit names is not one kav read: nothing done
-  noHeader,     // the list file holds no record at all: nothing done
-  unknownLayout,  // the list's record size cannot be told: nothing done
-  unreadable,   // the list could not be read to its end: the old list stays
-  notReplaced,  // the new list could not be written or put in place: the old list stays
-  entryGone,    // the board's software took an entry the edit names away: nothing done
+  rewritten,       // the list holds the new content and is open again
+  notReopened,     // the list holds the new content, but it could not be opened again
+  notInFile,       // an entry the edit names is not one kav read: nothing done
+  noHeader,        // the list file holds no record at all: nothing done
+  unknownLayout,   // the list's record size cannot be told: nothing done
+  unreadable,      // the list could not be read to its end: the old list stays
+  notReplaced,     // the new list could not be written or put in place: the old list stays
+  entryGone,       // the board's software took an entry the edit names away: nothing done
   entryAmbiguous,  // an entry the edit names can no longer be told apart: nothing done
-  allLost,      // a batch whose every entry is gone or ambiguous: nothing done
+  allLost,         // a batch whose every entry is gone or ambiguous: nothing done
 };
 
 struct RewriteResult {
@@ -76,9 +76,7 @@ struct RewriteResult {
   std::uint32_t insertedAt = 0;
 
   // True when the list file on disk now holds the new content.
-  bool changedList() const {
-    return status == RewriteStatus::rewritten || status == RewriteStatus::notReopened;
-  }
+  bool changedList() const { return status == RewriteStatus::rewritten || status == RewriteStatus::notReopened; }
 };
 
 // Reads the list as it is on disk now, finds the entries the edit names

@@ -11,8 +11,18 @@ constexpr const char* kInvalidNameMessage = "Not a valid filename.";
 bool isRefusedNameCharacter(unsigned char c) {
   if (c <= 32) return true;  // control characters and the blank
   switch (c) {
-    case '%': case '*': case '+': case ',': case '/': case ':':
-    case ';': case '<': case '=': case '>': case '?': case '\\':
+    case '%':
+    case '*':
+    case '+':
+    case ',':
+    case '/':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '?':
+    case '\\':
       return true;
     default:
       return false;

@@ -30,11 +30,14 @@ SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
   const Text path = platform::joinPlainName(directory, update.name);
   IoFailure why;
   switch (platform::filePresence(path, &why)) {
-    case platform::FilePresence::there: break;
-    case platform::FilePresence::missing: return update;
+    case platform::FilePresence::there:
+      break;
+    case platform::FilePresence::missing:
+      return update;
     case platform::FilePresence::other:
       update.outcome = SizeOutcome::cannotMeasure;
-      update.failure = platform::directoryExists(path) ? IoFailure{dos::accessDenied, "open", path, "a directory"} : why;
+      update.failure =
+          platform::directoryExists(path) ? IoFailure{dos::accessDenied, "open", path, "a directory"} : why;
       return update;
     case platform::FilePresence::unknown:  // e.g. a drive with no mapping: never "not there"
       update.outcome = SizeOutcome::cannotMeasure;
@@ -87,14 +90,21 @@ void count(SizeSummary& summary, const SizeUpdate& update) {
       ++summary.updated;
       if (update.newSize != update.oldSize) ++summary.changed;
       break;
-    case SizeOutcome::notThere: ++summary.notThere; break;
+    case SizeOutcome::notThere:
+      ++summary.notThere;
+      break;
     case SizeOutcome::cannotMeasure:
-    case SizeOutcome::tooLarge: ++summary.cannotMeasure; break;
-    case SizeOutcome::notInList: ++summary.notInList; break;
+    case SizeOutcome::tooLarge:
+      ++summary.cannotMeasure;
+      break;
+    case SizeOutcome::notInList:
+      ++summary.notInList;
+      break;
     case SizeOutcome::notWritten:
       if (summary.notWritten++ == 0) summary.firstFailure = failureWords(update.failure);
       break;
-    case SizeOutcome::listReadOnly: break;
+    case SizeOutcome::listReadOnly:
+      break;
   }
 }
 
@@ -149,7 +159,7 @@ void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary,
     if (progress) {
       SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
       const bool opened = unread.what != "open";
-      turn.unreadWords = (opened                          ? "the list cannot be read: "
+      turn.unreadWords = (opened                        ? "the list cannot be read: "
                           : writes == SizeWrites::write ? "the list cannot be opened to write its sizes: "
                                                         : "the list cannot be opened: ") +
                          failureWords(unread);
@@ -200,7 +210,8 @@ SizeUpdate updateEntrySize(data::AreaNumber area, std::uint32_t entry) {
     return update;
   }
   data::ListInPlace list(data::currentListPath);
-  SizeUpdate update = updateSizeIn(list, data::areaDirectory(data::AreaNumber::fromIndex(areaIndex)), data::refTo(shown, entry));
+  SizeUpdate update =
+      updateSizeIn(list, data::areaDirectory(data::AreaNumber::fromIndex(areaIndex)), data::refTo(shown, entry));
   noteWritten(entry, update);
   return update;
 }
@@ -278,15 +289,19 @@ SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
 Text describe(const SizeUpdate& update) {
   const Text quoted = "'" + update.name + "'";
   switch (update.outcome) {
-    case SizeOutcome::updated: return "Updating size for " + quoted + "...";
-    case SizeOutcome::notThere: return quoted + " not there...";
+    case SizeOutcome::updated:
+      return "Updating size for " + quoted + "...";
+    case SizeOutcome::notThere:
+      return quoted + " not there...";
     case SizeOutcome::cannotMeasure:
       return "Cannot measure " + quoted + ": " + failureWords(update.failure) + ".";
     case SizeOutcome::tooLarge:
       return quoted + " is too large for the list (" + std::to_string(update.length) + " bytes).";
     case SizeOutcome::notInList:
-    case SizeOutcome::notWritten: return update.words;
-    case SizeOutcome::listReadOnly: return data::readOnlyWords(update.failure.path, update.failure.detail);
+    case SizeOutcome::notWritten:
+      return update.words;
+    case SizeOutcome::listReadOnly:
+      return data::readOnlyWords(update.failure.path, update.failure.detail);
   }
   return {};
 }

@@ -50,12 +50,12 @@ enum class SizeOutcome {
 
 struct SizeUpdate {
   SizeOutcome outcome = SizeOutcome::notThere;
-  Text name;                // the disk name, as measured
+  Text name;  // the disk name, as measured
   std::int32_t oldSize = 0;
-  std::int32_t newSize = 0; // the recorded size afterwards (oldSize unless updated)
-  std::uint64_t length = 0; // the file's length, when it could be taken
-  IoFailure failure;        // why it could not be measured, when it says
-  Text words;               // notInList, notWritten: what happened
+  std::int32_t newSize = 0;                   // the recorded size afterwards (oldSize unless updated)
+  std::uint64_t length = 0;                   // the file's length, when it could be taken
+  IoFailure failure;                          // why it could not be measured, when it says
+  Text words;                                 // notInList, notWritten: what happened
   std::optional<data::FileRecord> writtenAs;  // the record written, when it was
 };
 
@@ -63,9 +63,9 @@ struct SizeUpdate {
 SizeUpdate updateEntrySize(data::AreaNumber area, std::uint32_t entry);
 
 struct SizeSummary {
-  std::uint32_t entries = 0;        // entries looked at
+  std::uint32_t entries = 0;  // entries looked at
   std::uint32_t updated = 0;
-  std::uint32_t changed = 0;        // of the updated, those whose size was different
+  std::uint32_t changed = 0;  // of the updated, those whose size was different
   std::uint32_t notThere = 0;
   std::uint32_t cannotMeasure = 0;  // including files too large
   std::uint32_t notInList = 0;      // gone from the list on disk (or not told apart)

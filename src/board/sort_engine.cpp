@@ -79,12 +79,10 @@ void* SortSession::allocate(std::size_t bytes) {
 
 // Room for the copy of one large element, next to the one before.
 void* SortSession::copyOut(std::size_t bytes) {
-  const std::size_t taken =
-      elementSize_ == 0 ? bytes : (bytes + kCopyAlignment - 1) / kCopyAlignment * kCopyAlignment;
+  const std::size_t taken = elementSize_ == 0 ? bytes : (bytes + kCopyAlignment - 1) / kCopyAlignment * kCopyAlignment;
   if (taken > copiesLeft_) {
-    const std::size_t block =
-        elementSize_ == 0 ? std::max(bytes, kStringBlock)
-                          : taken * std::min<std::size_t>(kCopiesPerBlock, maxElements_ - count_);
+    const std::size_t block = elementSize_ == 0 ? std::max(bytes, kStringBlock)
+                                                : taken * std::min<std::size_t>(kCopiesPerBlock, maxElements_ - count_);
     copies_ = static_cast<unsigned char*>(arena_.allocate(block, false));
     copiesLeft_ = copies_ == nullptr ? 0 : block;
     if (copies_ == nullptr) return nullptr;
@@ -144,8 +142,8 @@ SortStatus runSort(std::uint16_t maxElements, std::size_t elementSize, const Sor
 
 }  // namespace sort_detail
 
-SortStatus sortRecords(std::uint16_t maxElements, std::size_t elementSize, const SortFeed& feed,
-                       const SortLess& less, const SortFetch& fetch, SortAllocator& allocator) {
+SortStatus sortRecords(std::uint16_t maxElements, std::size_t elementSize, const SortFeed& feed, const SortLess& less,
+                       const SortFetch& fetch, SortAllocator& allocator) {
   return sortRecordsWith(maxElements, elementSize, feed, less, fetch, allocator);
 }
 

@@ -131,9 +131,8 @@ class SortSession {
 };
 
 // maxElements 0 means 65535.
-SortStatus sortRecords(std::uint16_t maxElements, std::size_t elementSize, const SortFeed& feed,
-                       const SortLess& less, const SortFetch& fetch,
-                       SortAllocator& allocator = defaultSortAllocator());
+SortStatus sortRecords(std::uint16_t maxElements, std::size_t elementSize, const SortFeed& feed, const SortLess& less,
+                       const SortFetch& fetch, SortAllocator& allocator = defaultSortAllocator());
 
 template <class Less>
 void sortSessionWith(SortSession& session, const void* less) {
@@ -142,9 +141,8 @@ void sortSessionWith(SortSession& session, const void* less) {
 
 // The same, `less` being any callable taking two const void*.
 template <class Less>
-SortStatus sortRecordsWith(std::uint16_t maxElements, std::size_t elementSize, const SortFeed& feed,
-                           const Less& less, const SortFetch& fetch,
-                           SortAllocator& allocator = defaultSortAllocator()) {
+SortStatus sortRecordsWith(std::uint16_t maxElements, std::size_t elementSize, const SortFeed& feed, const Less& less,
+                           const SortFetch& fetch, SortAllocator& allocator = defaultSortAllocator()) {
   return sort_detail::runSort(maxElements, elementSize, feed, &sortSessionWith<Less>, &less, fetch, allocator);
 }
 
@@ -158,8 +156,10 @@ template <class Less>
 void SortSession::sort(const Less& less) {
   if (count_ < 2) return;
   if (!allocatePivot()) return;
-  if (heldInSlot()) quicksort<true>(less);
-  else quicksort<false>(less);
+  if (heldInSlot())
+    quicksort<true>(less);
+  else
+    quicksort<false>(less);
 }
 
 template <bool kHeldInSlot, class Less>

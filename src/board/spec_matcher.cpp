@@ -36,7 +36,8 @@ SpecMatcher::SpecMatcher(std::string_view wanted, bool narrowLanes) : wanted_(wa
   for (int c = 0; c < 256; ++c) upper_[c] = platform::upCase(static_cast<std::uint8_t>(c));
   if (wanted_.empty()) return;  // matches everything, through the exact rule
   for (std::size_t i = 1; i < wanted_.size(); ++i)
-    if (rarity(static_cast<std::uint8_t>(wanted_[i])) > rarity(static_cast<std::uint8_t>(wanted_[anchor_]))) anchor_ = i;
+    if (rarity(static_cast<std::uint8_t>(wanted_[i])) > rarity(static_cast<std::uint8_t>(wanted_[anchor_])))
+      anchor_ = i;
   anchorByte_ = static_cast<std::uint8_t>(wanted_[anchor_]);
   quick_ = anchorByte_ < 0x80;
   auto nationalFor = [&](std::uint8_t target) {
@@ -78,16 +79,19 @@ const char* SpecMatcher::firstMatch(const char* records, std::size_t count, std:
 #if KAV_SPEC_MATCHER_WIDE
   if (wide_) {
     if (wanted_.size() == 1) return firstMatchOfOneWide(records, count, recordSize);
-    if (pairHasNational_) return nameChars_ ? firstMatchQuicklyWide<true, true>(records, count, recordSize)
-                                     : firstMatchQuicklyWide<true, false>(records, count, recordSize);
+    if (pairHasNational_)
+      return nameChars_ ? firstMatchQuicklyWide<true, true>(records, count, recordSize)
+                        : firstMatchQuicklyWide<true, false>(records, count, recordSize);
     return nameChars_ ? firstMatchQuicklyWide<false, true>(records, count, recordSize)
                       : firstMatchQuicklyWide<false, false>(records, count, recordSize);
   }
 #endif
   if (wanted_.size() == 1) return firstMatchOfOne(records, count, recordSize);
-  if (pairHasNational_) return nameChars_ ? firstMatchQuickly<true, true>(records, count, recordSize)
-                                   : firstMatchQuickly<true, false>(records, count, recordSize);
-  return nameChars_ ? firstMatchQuickly<false, true>(records, count, recordSize) : firstMatchQuickly<false, false>(records, count, recordSize);
+  if (pairHasNational_)
+    return nameChars_ ? firstMatchQuickly<true, true>(records, count, recordSize)
+                      : firstMatchQuickly<true, false>(records, count, recordSize);
+  return nameChars_ ? firstMatchQuickly<false, true>(records, count, recordSize)
+                    : firstMatchQuickly<false, false>(records, count, recordSize);
 }
 
 // Throws out, 16 bytes at a time, every record whose name lacks one of the
@@ -146,9 +150,8 @@ const char* SpecMatcher::firstMatchOfOne(const char* records, std::size_t count,
 // costs about as much as reading it, so this is what keeps a search at the
 // speed of reading).  The name's test stays at 16 bytes, its field's size.
 template <bool national, bool named>
-__attribute__((target("avx2"))) const char* SpecMatcher::firstMatchQuicklyWide(const char* records,
-                                                                                std::size_t count,
-                                                                                std::size_t recordSize) const {
+__attribute__((target("avx2"))) const char* SpecMatcher::firstMatchQuicklyWide(const char* records, std::size_t count,
+                                                                               std::size_t recordSize) const {
   std::uint16_t pairValue;
   std::memcpy(&pairValue, &foldedPairLanes_, sizeof pairValue);
   const __m256i caseBits = _mm256_set1_epi8(0x20), pair = _mm256_set1_epi16(static_cast<short>(pairValue));
@@ -169,10 +172,10 @@ __attribute__((target("avx2"))) const char* SpecMatcher::firstMatchQuicklyWide(c
     }
     const bool description = _mm256_movemask_epi8(seen) != 0;
     const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record));
-    const bool name = named &&
-                      bothSet(_mm_movemask_epi8(_mm_cmpeq_epi8(field, rarest)),
-                              _mm_movemask_epi8(_mm_cmpeq_epi8(field, second))) &&
-                      nameMayHold(record);
+    const bool name =
+        named &&
+        bothSet(_mm_movemask_epi8(_mm_cmpeq_epi8(field, rarest)), _mm_movemask_epi8(_mm_cmpeq_epi8(field, second))) &&
+        nameMayHold(record);
     if (!name && !description) continue;
     if ((name && inName(record)) ||
         (description && inDescription(reinterpret_cast<const std::uint8_t*>(record + layout::descriptionOffset))))
@@ -182,7 +185,7 @@ __attribute__((target("avx2"))) const char* SpecMatcher::firstMatchQuicklyWide(c
 }
 
 __attribute__((target("avx2"))) const char* SpecMatcher::firstMatchOfOneWide(const char* records, std::size_t count,
-                                                                              std::size_t recordSize) const {
+                                                                             std::size_t recordSize) const {
   const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&nameCharLanes_[0]));
   const __m256i caseBit = _mm256_set1_epi8(0x20);
   const __m256i folded = _mm256_set1_epi8(static_cast<char>(anchorByte_ | 0x20));
@@ -199,8 +202,7 @@ __attribute__((target("avx2"))) const char* SpecMatcher::firstMatchOfOneWide(con
     const bool name =
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(record)), wanted)) != 0;
     if (!name && !description) continue;
-    if ((name && inName(record)) ||
-        (description && inDescription(reinterpret_cast<const std::uint8_t*>(text))))
+    if ((name && inName(record)) || (description && inDescription(reinterpret_cast<const std::uint8_t*>(text))))
       return record;
   }
   return nullptr;

@@ -67,8 +67,7 @@ class SpecMatcher {
 
   // The first of `count` records of `recordSize` bytes one after another
   // that matches, or nullptr: what a search does with a block of a list.
-  const char* firstMatch(const char* records, std::size_t count,
-                         std::size_t recordSize = data::kFileRecordSize) const;
+  const char* firstMatch(const char* records, std::size_t count, std::size_t recordSize = data::kFileRecordSize) const;
 
  private:
   static Lanes lanes(const char* p) {
@@ -132,7 +131,7 @@ class SpecMatcher {
 
   std::string_view wanted_;
   std::array<std::uint8_t, 256> upper_{};
-  std::size_t anchor_ = 0;        // where the anchor stands in the wanted
+  std::size_t anchor_ = 0;  // where the anchor stands in the wanted
   std::uint8_t anchorByte_ = 0;
   bool quick_ = false;            // the anchor is plain ASCII
   bool wide_ = false;             // the 32-byte quick tests

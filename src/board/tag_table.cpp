@@ -35,8 +35,10 @@ std::uint32_t TagTable::follow(std::span<const std::uint32_t> newNumberOf, std::
   for (std::uint32_t old = 1; old <= last; ++old) {
     if (!flags_[old]) continue;
     const std::uint32_t now = newNumberOf[old - 1];
-    if (hasFlag(now)) moved[now] = 1;
-    else ++lost;
+    if (hasFlag(now))
+      moved[now] = 1;
+    else
+      ++lost;
   }
   for (std::uint32_t old = last + 1; old <= kLastTaggable; ++old) {
     if (!flags_[old]) continue;

@@ -26,8 +26,10 @@ Text areaListPath() { return bbsConfig.dataDir + kAreaListName; }
 void setShutdownRoutine(std::function<void()> routine) { shutdownRoutine() = std::move(routine); }
 
 void runShutdownRoutine() {
-  if (shutdownRoutine()) shutdownRoutine()();
-  else closeAreaList();
+  if (shutdownRoutine())
+    shutdownRoutine()();
+  else
+    closeAreaList();
 }
 
 void closeAreaList() {
@@ -137,22 +139,25 @@ bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start, platf
   const Text path = areaListPath();
   areaListFile.reset(path, kAreaRecordSize, OnError::lenient);
   // Written byte-wise, so that a partial tail can follow the records.
-  platform::ReplaceResult result = platform::replaceFile(path, kAreaScratchFile, 1, [&](platform::DosFile& scratch) {
-    AreaListWriter out(scratch);
-    if (start) start(out);
-    // A list that cannot be read to its end is not replaced: the new one
-    // would lack areas.
-    const std::uint64_t records = areaListFile.recordCount(OnError::lenient);
-    for (std::uint64_t number = 1; number <= records && !areaListFile.hasFailed(); ++number) {
-      std::array<char, kAreaRecordSize> bytes{};
-      if (!areaListFile.read(bytes.data(), OnError::lenient)) return false;
-      rule(static_cast<unsigned>(number), decodeAreaRecord(bytes), out);
-      if (scratch.hasFailed()) return false;
-    }
-    std::string tail;
-    if (areaListFile.hasFailed() || !partialTail(path, records, tail)) return false;
-    return tail.empty() || out.writeBytes(tail.data(), tail.size());
-  }, ifChanged);
+  platform::ReplaceResult result = platform::replaceFile(
+      path, kAreaScratchFile, 1,
+      [&](platform::DosFile& scratch) {
+        AreaListWriter out(scratch);
+        if (start) start(out);
+        // A list that cannot be read to its end is not replaced: the new one
+        // would lack areas.
+        const std::uint64_t records = areaListFile.recordCount(OnError::lenient);
+        for (std::uint64_t number = 1; number <= records && !areaListFile.hasFailed(); ++number) {
+          std::array<char, kAreaRecordSize> bytes{};
+          if (!areaListFile.read(bytes.data(), OnError::lenient)) return false;
+          rule(static_cast<unsigned>(number), decodeAreaRecord(bytes), out);
+          if (scratch.hasFailed()) return false;
+        }
+        std::string tail;
+        if (areaListFile.hasFailed() || !partialTail(path, records, tail)) return false;
+        return tail.empty() || out.writeBytes(tail.data(), tail.size());
+      },
+      ifChanged);
   // The list on disk from now on: kav's new one, or the old one as another
   // program may have changed it.
   closeAreaList();
@@ -213,8 +218,6 @@ bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure) {
 
 const std::vector<AreaRecord>& areasAsRead() { return shownAreas(); }
 
-bool areaListChangedOnDisk() {
-  return shownState().changedSince(areaListPath());
-}
+bool areaListChangedOnDisk() { return shownState().changedSince(areaListPath()); }
 
 }  // namespace kav::data

@@ -42,8 +42,8 @@ static_assert(maskOffset + 2 == typeOffset && typeOffset + 2 == recordSize);
 }  // namespace area_layout
 
 inline constexpr std::size_t kAreaRecordSize = area_layout::recordSize;
-inline constexpr unsigned kMaxAreas = 64;         // what adding allows
-inline constexpr unsigned kMostMaxFiles = 9999;   // the largest AreaRecord.maxFiles the editor takes
+inline constexpr unsigned kMaxAreas = 64;        // what adding allows
+inline constexpr unsigned kMostMaxFiles = 9999;  // the largest AreaRecord.maxFiles the editor takes
 
 struct AreaRecord {
   TextField<area_layout::nameSize> name{};

@@ -41,11 +41,13 @@ Lookup lookUp(const Text& path, const Text& key, OnError mode, std::uint64_t& of
   // move would leave its description behind.
   IoFailure why;
   switch (platform::filePresence(path, &why)) {
-    case platform::FilePresence::there: break;
+    case platform::FilePresence::there:
+      break;
     case platform::FilePresence::unknown:
       ioFailed(mode, why);
       return Lookup::failed;
-    default: return Lookup::notFound;  // nothing, or no file, of that name
+    default:
+      return Lookup::notFound;  // nothing, or no file, of that name
   }
   descState.descText.fill(' ');
   platform::DosFile file;
@@ -97,11 +99,13 @@ bool lookUpAll(const Text& path, const std::set<Text>& keys, std::map<Text, Foun
   noteLookedUp(path);
   IoFailure why;
   switch (platform::filePresence(path, &why)) {
-    case platform::FilePresence::there: break;
+    case platform::FilePresence::there:
+      break;
     case platform::FilePresence::unknown:
       ioFailed(OnError::lenient, why);
       return false;
-    default: return true;  // nothing, or no file, of that name
+    default:
+      return true;  // nothing, or no file, of that name
   }
   if (keys.empty()) return true;
   platform::DosFile file;
@@ -135,9 +139,7 @@ bool recordForNewText(std::uint32_t record, std::string_view text, FileRecord& e
 }
 
 std::function<bool(ExtWriter&)> writeHeldEntry() {
-  return [](ExtWriter& out) {
-    return writeExtEntry(out, descState.lastHeader, descState.descText.data());
-  };
+  return [](ExtWriter& out) { return writeExtEntry(out, descState.lastHeader, descState.descText.data()); };
 }
 
 ExtDescResult rewritten(bool ok) { return ok ? ExtDescResult::done : ExtDescResult::failed; }
@@ -166,7 +168,8 @@ Text plainFileName(std::uint32_t record) {
 bool findExtDesc(AreaNumber area, std::uint32_t record) {
   const unsigned areaNumber = area.number();
   std::uint64_t offset = 0;
-  return lookUp(extDescPath(data::AreaNumber::fromNumber(areaNumber)), plainFileName(record), OnError::strict, offset) == Lookup::found;
+  return lookUp(extDescPath(data::AreaNumber::fromNumber(areaNumber)), plainFileName(record), OnError::strict,
+                offset) == Lookup::found;
 }
 
 bool setExtFlag(std::uint32_t record, bool on) {
@@ -182,8 +185,8 @@ bool setExtFlag(std::uint32_t record, bool on) {
   }
   ListInPlace list(currentListPath);
   const InPlaceResult r = list.change(ref, [on](FileRecord& now) {
-    now.mask = on ? static_cast<std::uint16_t>(now.mask | kExtDescFlag)
-                  : static_cast<std::uint16_t>(now.mask & ~kExtDescFlag);
+    now.mask =
+        on ? static_cast<std::uint16_t>(now.mask | kExtDescFlag) : static_cast<std::uint16_t>(now.mask & ~kExtDescFlag);
     return true;
   });
   if (r.status == InPlaceStatus::written) noteOwnEntryWrite(record, r.record);
@@ -197,7 +200,8 @@ ExtDescResult removeExtDesc(AreaNumber area, std::uint32_t record) {
   if (!findExtDesc(data::AreaNumber::fromNumber(areaNumber), record)) return ExtDescResult::notFound;
   // The flag is cleared only once the description is really gone, so that
   // a failed rewrite leaves the record and the file agreeing.
-  if (!rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)), {.keep = dropKey(plainFileName(record))})) {
+  if (!rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)),
+                      {.keep = dropKey(plainFileName(record))})) {
     return ExtDescResult::failed;
   }
   setExtFlag(record, false);
@@ -213,7 +217,8 @@ ExtDescResult replaceExtDesc(AreaNumber area, std::uint32_t record, std::string_
   // by the lookup of another record must not give this text another name.
   const bool headerIsThisRecords = nameKey(descState.lastHeader.name) == key;
   holdNewText(headerIsThisRecords ? descState.lastHeader.name : entry.fileName, text);
-  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)), {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
+  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)),
+                                  {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
 }
 
 ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_view text) {
@@ -223,7 +228,8 @@ ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_v
   if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
   holdNewText(entry.fileName, text);
   // An older entry of the key would be found before the new one.
-  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
+  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)),
+                                  {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
 }
 
 ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned destinationArea) {
@@ -233,7 +239,8 @@ ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned de
 std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<std::uint32_t>& records,
                                         unsigned destinationArea) {
   std::vector<ExtDescResult> results(records.size(), ExtDescResult::notFound);
-  const Text source = extDescPath(data::AreaNumber::fromNumber(sourceArea)), destination = extDescPath(data::AreaNumber::fromNumber(destinationArea));
+  const Text source = extDescPath(data::AreaNumber::fromNumber(sourceArea)),
+             destination = extDescPath(data::AreaNumber::fromNumber(destinationArea));
   std::vector<Text> keys;
   std::set<Text> wanted;
   for (std::uint32_t record : records) {
@@ -280,16 +287,19 @@ std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<s
   return results;
 }
 
-ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_view oldName,
-                            std::string_view newName) {
+ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_view oldName, std::string_view newName) {
   const unsigned areaNumber = area.number();
   // Lenient, unlike findExtDesc: the record editor gives the file its old
   // name back when its description cannot follow.
   std::uint64_t offset = 0;
-  switch (lookUp(extDescPath(data::AreaNumber::fromNumber(areaNumber)), plainFileName(record), OnError::lenient, offset)) {
-    case Lookup::found: break;
-    case Lookup::notFound: return ExtDescResult::notFound;
-    case Lookup::failed: return ExtDescResult::failed;
+  switch (
+      lookUp(extDescPath(data::AreaNumber::fromNumber(areaNumber)), plainFileName(record), OnError::lenient, offset)) {
+    case Lookup::found:
+      break;
+    case Lookup::notFound:
+      return ExtDescResult::notFound;
+    case Lookup::failed:
+      return ExtDescResult::failed;
   }
   TextField<ext_layout::nameSize> newField{};
   setFieldText(newField, paddedFileName(newName).substr(0, ext_layout::nameSize - 1));

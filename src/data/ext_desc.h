@@ -151,7 +151,6 @@ std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<s
 // the renamed one.  The order of entries does not change.  Its lookup is
 // lenient too: a file that cannot be read gives failed, so that the caller
 // can give the entry's file its old name back.
-ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_view oldName,
-                            std::string_view newName);
+ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_view oldName, std::string_view newName);
 
 }  // namespace kav::data

@@ -24,9 +24,12 @@ enum class Presence { there, missing, unknown };
 Presence presenceOf(const Text& dosPath) {
   IoFailure why;
   switch (platform::filePresence(dosPath, &why)) {
-    case platform::FilePresence::there: return Presence::there;
-    case platform::FilePresence::missing: return Presence::missing;
-    default: break;
+    case platform::FilePresence::there:
+      return Presence::there;
+    case platform::FilePresence::missing:
+      return Presence::missing;
+    default:
+      break;
   }
   ioFailed(OnError::lenient, why);
   return Presence::unknown;
@@ -76,16 +79,14 @@ bool ExtFileReader::readText(char* out, std::size_t capacity) {
   return readAt(entryOffset_ + kExtHeaderSize, out, std::min<std::size_t>(textLength_, capacity));
 }
 
-bool ExtFileReader::copyText(ExtWriter& out) {
-  return copyRange(entryOffset_ + kExtHeaderSize, textLength_, out);
-}
+bool ExtFileReader::copyText(ExtWriter& out) { return copyRange(entryOffset_ + kExtHeaderSize, textLength_, out); }
 
 bool ExtFileReader::copyTail(ExtWriter& out) { return copyRange(position_, size_ - position_, out); }
 
 bool ExtFileReader::readAt(std::uint64_t offset, char* out, std::size_t count) {
   std::size_t got = 0;
-  bool ok = file_.seek(offset, mode_) && file_.readBlock(out, count, got, mode_) &&
-            (got == count || shortRead(file_, mode_));
+  bool ok =
+      file_.seek(offset, mode_) && file_.readBlock(out, count, got, mode_) && (got == count || shortRead(file_, mode_));
   if (!ok) failed_ = true;
   return ok;
 }

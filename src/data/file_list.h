@@ -20,8 +20,8 @@
 namespace kav::data {
 
 // The state of the current list, for the whole run.
-extern Text currentListPath;             // set by openFileList
-extern bool listOpen;                    // the result of the last openFileList
+extern Text currentListPath;               // set by openFileList
+extern bool listOpen;                      // the result of the last openFileList
 extern platform::DosFile currentListFile;  // records of currentListLayout's size
 // The current list's record size, told from the file each time it is
 // opened (data/list_layout.h).  Not writable: readEntry works, writeEntry

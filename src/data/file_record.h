@@ -71,8 +71,8 @@ static_assert(shortRecordSize == reservedOffset, "the short layout is the long o
 inline constexpr std::size_t kFileRecordSize = file_layout::recordSize;
 inline constexpr std::size_t kShortFileRecordSize = file_layout::shortRecordSize;
 inline constexpr const char* kListMarker = "|MARKER|";
-inline constexpr std::uint16_t kExtDescFlag = 0x8000;  // FileRecord.mask bit 15
-inline constexpr unsigned kMaxEntries = 10000;          // as far as adding goes
+inline constexpr std::uint16_t kExtDescFlag = 0x8000;            // FileRecord.mask bit 15
+inline constexpr unsigned kMaxEntries = 10000;                   // as far as adding goes
 inline constexpr unsigned kMaxCountForAdding = kMaxEntries - 1;  // the largest count that still allows adding
 
 struct FileRecord {

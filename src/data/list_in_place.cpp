@@ -94,13 +94,19 @@ InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change
 Text describe(const InPlaceResult& result, const Text& name) {
   switch (result.status) {
     case InPlaceStatus::written:
-    case InPlaceStatus::unchanged: return {};
-    case InPlaceStatus::gone: return name + " is no longer in the list; nothing was changed.";
-    case InPlaceStatus::ambiguous: return name + " is listed twice and changed on disk; nothing was changed.";
-    case InPlaceStatus::refused: return name + " was changed on disk; kav kept that version.";
-    case InPlaceStatus::failed: break;
+    case InPlaceStatus::unchanged:
+      return {};
+    case InPlaceStatus::gone:
+      return name + " is no longer in the list; nothing was changed.";
+    case InPlaceStatus::ambiguous:
+      return name + " is listed twice and changed on disk; nothing was changed.";
+    case InPlaceStatus::refused:
+      return name + " was changed on disk; kav kept that version.";
+    case InPlaceStatus::failed:
+      break;
   }
-  if (result.failure.code == dos::badFormat) return name + " was not changed: " + readOnlyWords(result.failure.path, result.failure.detail);
+  if (result.failure.code == dos::badFormat)
+    return name + " was not changed: " + readOnlyWords(result.failure.path, result.failure.detail);
   return name + " was not changed: " + failureReason(result.failure) + ".";
 }
 

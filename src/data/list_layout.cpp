@@ -57,8 +57,8 @@ ListLayout tellListLayout(std::string_view head, std::uint64_t length) {
 
   ListLayout unclear;
   unclear.writable = false;
-  unclear.why = "144 or 146 bytes a record? Neither its count (" + std::to_string(records - 1) +
-                "), nor its length (" + std::to_string(length) + " bytes), nor record 1 tells";
+  unclear.why = "144 or 146 bytes a record? Neither its count (" + std::to_string(records - 1) + "), nor its length (" +
+                std::to_string(length) + " bytes), nor record 1 tells";
   return unclear;
 }
 

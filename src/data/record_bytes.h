@@ -41,9 +41,7 @@ inline std::uint16_t getU16(const char* p) {
   return static_cast<std::uint16_t>(static_cast<std::uint8_t>(p[0]) | (static_cast<std::uint8_t>(p[1]) << 8));
 }
 
-inline std::uint32_t getU32(const char* p) {
-  return std::uint32_t(getU16(p)) | (std::uint32_t(getU16(p + 2)) << 16);
-}
+inline std::uint32_t getU32(const char* p) { return std::uint32_t(getU16(p)) | (std::uint32_t(getU16(p + 2)) << 16); }
 
 inline void putU16(char* p, std::uint16_t v) {
   p[0] = static_cast<char>(v & 0xFF);

@@ -13,8 +13,7 @@ namespace kav::data {
 // variable, a short read leaves what there was over what the record held.
 template <class Record, std::size_t Size>
 bool readRecordAt(platform::DosFile& file, std::uint64_t index, Record& record, OnError mode,
-                  void (*encode)(const Record&, std::span<char, Size>),
-                  Record (*decode)(std::span<const char, Size>)) {
+                  void (*encode)(const Record&, std::span<char, Size>), Record (*decode)(std::span<const char, Size>)) {
   std::array<char, Size> bytes;
   encode(record, bytes);
   bool ok = file.seek(index, mode) && file.read(bytes.data(), mode);

@@ -51,19 +51,32 @@ void viewText(const kit::Rect& area, std::string_view text, kit::Attr textAttr, 
   for (;;) {
     drawRows(area, rows, top, textAttr, controlAttr);
     switch (platform::waitKey()) {
-      case platform::key::up: top -= 1; break;
-      case platform::key::down: top += 1; break;
-      case platform::key::pgUp: top -= area.height(); break;
-      case platform::key::pgDn: top += area.height(); break;
+      case platform::key::up:
+        top -= 1;
+        break;
+      case platform::key::down:
+        top += 1;
+        break;
+      case platform::key::pgUp:
+        top -= area.height();
+        break;
+      case platform::key::pgDn:
+        top += area.height();
+        break;
       case platform::key::home:
-      case platform::key::ctrlHome: top = 0; break;
+      case platform::key::ctrlHome:
+        top = 0;
+        break;
       case platform::key::end:
-      case platform::key::ctrlEnd: top = lastTop; break;
+      case platform::key::ctrlEnd:
+        top = lastTop;
+        break;
       case platform::key::esc:
       case platform::key::enter:
       case 0:  // F1, after the command reference
         return;
-      default: break;  // typed into the view: taken, and nothing else
+      default:
+        break;  // typed into the view: taken, and nothing else
     }
     top = std::clamp(top, 0, lastTop);
   }

@@ -13,7 +13,6 @@
 
 namespace kav::extdesc {
 
-
 namespace {
 
 // The editor's own buffer, apart from the shared descText.
@@ -57,7 +56,8 @@ std::optional<Text> readOnlyReason(std::size_t storedLength, std::string_view te
   if (storedLength > kLongestEditable) {
     return "[ " + std::to_string(storedLength) + " bytes: too long to edit, read only ]";
   }
-  if (text.find(kit::kMemoEndMark) != std::string_view::npos) return Text("[ Holds a ^Z: cannot be edited, read only ]");
+  if (text.find(kit::kMemoEndMark) != std::string_view::npos)
+    return Text("[ Holds a ^Z: cannot be edited, read only ]");
   return std::nullopt;
 }
 

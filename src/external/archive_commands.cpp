@@ -18,10 +18,17 @@ enum class Template { list, comment };
 bool runArchiver(data::AreaNumber area, const Text& plainName, Template which) {
   const EntryFile file = entryFileInArea(area, plainName);
   switch (file.access()) {
-    case EntryAccess::missing: frame::showError(notPresentText(file.name)); return false;
-    case EntryAccess::unreachable: frame::showError(file.unreachableText()); return false;
-    case EntryAccess::unsafeName: frame::showError(file.unsafeText()); return false;
-    case EntryAccess::present: break;
+    case EntryAccess::missing:
+      frame::showError(notPresentText(file.name));
+      return false;
+    case EntryAccess::unreachable:
+      frame::showError(file.unreachableText());
+      return false;
+    case EntryAccess::unsafeName:
+      frame::showError(file.unsafeText());
+      return false;
+    case EntryAccess::present:
+      break;
   }
   const ArchiveMatch match = findArchiveType(file.name);
   if (!match.found) return false;

@@ -20,13 +20,13 @@
 namespace kav::external {
 
 enum class EntryAccess {
-  present,     // a file of that name is in the area's directory
-  missing,     // none is (or the name names no file of the directory)
-  unreachable, // the area's directory is on a drive with no mapping
-  unsafeName,  // the file is there, but its path would not reach an outside
-               // program as it is: a double quote (the command line's
-               // grouping mark) or a template placeholder ("%1", "%2", "%3")
-               // in the name or in the area's directory
+  present,      // a file of that name is in the area's directory
+  missing,      // none is (or the name names no file of the directory)
+  unreachable,  // the area's directory is on a drive with no mapping
+  unsafeName,   // the file is there, but its path would not reach an outside
+                // program as it is: a double quote (the command line's
+                // grouping mark) or a template placeholder ("%1", "%2", "%3")
+                // in the name or in the area's directory
 };
 
 struct EntryFile {

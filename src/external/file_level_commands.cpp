@@ -50,7 +50,8 @@ Text notScannedText(const Text& plainName, const ScanReport& report) {
     return "The virus scanner did not start: " + Text(platform::failureReason(scanner.status));
   }
   const unsigned code = scanner.exitCode & 0xFF;
-  if ((scanner.exitCode >> 8) == kEndedBySignal) return "The virus scanner was stopped (signal " + std::to_string(code) + ")";
+  if ((scanner.exitCode >> 8) == kEndedBySignal)
+    return "The virus scanner was stopped (signal " + std::to_string(code) + ")";
   return "The virus scanner ended with code " + std::to_string(code);
 }
 
@@ -59,23 +60,36 @@ Text notScannedText(const Text& plainName, const ScanReport& report) {
 void virusScanFile(data::AreaNumber area, const Text& plainName) {
   const EntryFile file = entryFileInArea(area, plainName);
   switch (file.access()) {
-    case EntryAccess::missing: frame::showError("File not physically present!"); return;
-    case EntryAccess::unreachable: frame::showError(file.unreachableText()); return;
-    default: break;
+    case EntryAccess::missing:
+      frame::showError("File not physically present!");
+      return;
+    case EntryAccess::unreachable:
+      frame::showError(file.unreachableText());
+      return;
+    default:
+      break;
   }
   const ScanReport report = scanEntryFile(area, plainName, false);
   switch (report.outcome) {
-    case ScanOutcome::virusFound: tell("Virus Alert!", plainName); return;
-    case ScanOutcome::clean: tell("Safe!", "No Virus Found."); return;
+    case ScanOutcome::virusFound:
+      tell("Virus Alert!", plainName);
+      return;
+    case ScanOutcome::clean:
+      tell("Safe!", "No Virus Found.");
+      return;
     case ScanOutcome::scannerFailed:
-    case ScanOutcome::notUnpacked: tell("Not Scanned!", notScannedText(plainName, report)); return;
+    case ScanOutcome::notUnpacked:
+      tell("Not Scanned!", notScannedText(plainName, report));
+      return;
     case ScanOutcome::missing:
     case ScanOutcome::unreachable:
-    case ScanOutcome::unsafeName: return;  // scanEntryFile has said so
+    case ScanOutcome::unsafeName:
+      return;  // scanEntryFile has said so
   }
 }
 
-void uncommentTagged(data::AreaNumber area, const std::vector<Text>& plainNames, const std::function<void(std::size_t)>& removed) {
+void uncommentTagged(data::AreaNumber area, const std::vector<Text>& plainNames,
+                     const std::function<void(std::size_t)>& removed) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   if (plainNames.empty()) {
@@ -97,13 +111,23 @@ void virusScanTagged(data::AreaNumber area, const std::vector<Text>& plainNames)
   bool anyClean = false;
   for (const Text& name : plainNames) {
     switch (scanEntryFile(area, name, true).outcome) {
-      case ScanOutcome::clean: anyClean = true; break;
-      case ScanOutcome::virusFound: alerts.push_back(name); break;
-      case ScanOutcome::missing: missing.push_back(name); break;
-      case ScanOutcome::unreachable: unreachable.push_back(name); break;
+      case ScanOutcome::clean:
+        anyClean = true;
+        break;
+      case ScanOutcome::virusFound:
+        alerts.push_back(name);
+        break;
+      case ScanOutcome::missing:
+        missing.push_back(name);
+        break;
+      case ScanOutcome::unreachable:
+        unreachable.push_back(name);
+        break;
       case ScanOutcome::unsafeName:
       case ScanOutcome::scannerFailed:
-      case ScanOutcome::notUnpacked: notScanned.push_back(name); break;
+      case ScanOutcome::notUnpacked:
+        notScanned.push_back(name);
+        break;
     }
   }
   tellNames("Virus Alert!", alerts);

@@ -33,8 +33,8 @@ void HostOutputFilter::feed(std::string_view bytes, Text& out) {
       if ((b & 0xC0) == 0x80) {
         pending_ = (pending_ << 6) | (b & 0x3F);
         if (--pendingBytesLeft_ == 0) {
-          bool valid = pending_ >= pendingMinimum_ && pending_ <= 0x10FFFF &&
-                       !(pending_ >= 0xD800 && pending_ <= 0xDFFF);
+          bool valid =
+              pending_ >= pendingMinimum_ && pending_ <= 0x10FFFF && !(pending_ >= 0xD800 && pending_ <= 0xDFFF);
           decoded(valid ? pending_ : kInvalid, out);
         }
         continue;
@@ -68,11 +68,23 @@ void HostOutputFilter::finish(Text& out) {
 // 8-bit controls CSI, OSC, DCS, SOS, PM and APC).
 bool HostOutputFilter::startsSequence(char32_t cp) {
   switch (cp) {
-    case kEsc: state_ = State::escape; return true;
-    case 0x9B: state_ = State::csi; return true;
-    case 0x9D: state_ = State::commandString; return true;
-    case 0x90: case 0x98: case 0x9E: case 0x9F: state_ = State::controlString; return true;
-    default: return false;
+    case kEsc:
+      state_ = State::escape;
+      return true;
+    case 0x9B:
+      state_ = State::csi;
+      return true;
+    case 0x9D:
+      state_ = State::commandString;
+      return true;
+    case 0x90:
+    case 0x98:
+    case 0x9E:
+    case 0x9F:
+      state_ = State::controlString;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -93,32 +105,49 @@ void HostOutputFilter::decoded(char32_t cp, Text& out) {
       inText(cp, out);
       return;
     case State::escape:
-      if (cp == '[') state_ = State::csi;
-      else if (cp == ']') state_ = State::commandString;
-      else if (cp == 'P' || cp == 'X' || cp == '^' || cp == '_') state_ = State::controlString;
-      else if (cp >= 0x20 && cp <= 0x2F) state_ = State::escapeIntermediate;
-      else if (cp == kEsc) state_ = State::escape;
-      else if (isC0(cp)) emit(cp, out);  // a terminal acts on it and goes on
-      else state_ = State::text;         // the final character
+      if (cp == '[')
+        state_ = State::csi;
+      else if (cp == ']')
+        state_ = State::commandString;
+      else if (cp == 'P' || cp == 'X' || cp == '^' || cp == '_')
+        state_ = State::controlString;
+      else if (cp >= 0x20 && cp <= 0x2F)
+        state_ = State::escapeIntermediate;
+      else if (cp == kEsc)
+        state_ = State::escape;
+      else if (isC0(cp))
+        emit(cp, out);  // a terminal acts on it and goes on
+      else
+        state_ = State::text;  // the final character
       return;
     case State::escapeIntermediate:
       if (cp >= 0x20 && cp <= 0x2F) return;
-      if (cp == kEsc) state_ = State::escape;
-      else if (isC0(cp)) emit(cp, out);
-      else state_ = State::text;
+      if (cp == kEsc)
+        state_ = State::escape;
+      else if (isC0(cp))
+        emit(cp, out);
+      else
+        state_ = State::text;
       return;
     case State::csi:
-      if (cp >= 0x40 && cp <= 0x7E) state_ = State::text;  // the final byte
-      else if (cp == kEsc) state_ = State::escape;
-      else if (isC0(cp)) emit(cp, out);
+      if (cp >= 0x40 && cp <= 0x7E)
+        state_ = State::text;  // the final byte
+      else if (cp == kEsc)
+        state_ = State::escape;
+      else if (isC0(cp))
+        emit(cp, out);
       return;  // parameters and intermediates
     case State::commandString:
-      if (cp == kBell || cp == kStringTerminator) state_ = State::text;
-      else if (cp == kEsc) state_ = State::stringEscape;
+      if (cp == kBell || cp == kStringTerminator)
+        state_ = State::text;
+      else if (cp == kEsc)
+        state_ = State::stringEscape;
       return;
     case State::controlString:
-      if (cp == kStringTerminator) state_ = State::text;
-      else if (cp == kEsc) state_ = State::stringEscape;
+      if (cp == kStringTerminator)
+        state_ = State::text;
+      else if (cp == kEsc)
+        state_ = State::stringEscape;
       return;
     case State::stringEscape:
       if (cp == '\\') {

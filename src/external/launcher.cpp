@@ -103,8 +103,7 @@ LaunchResult runSwappedInWindow(LaunchConsole& console, bool showSwapMessage, co
       console.refresh();
     }
     if (!child.running()) break;
-    for (std::uint16_t key = console.pollKey(received.empty() ? kTurnMs : 0); key != 0;
-         key = console.pollKey(0))
+    for (std::uint16_t key = console.pollKey(received.empty() ? kTurnMs : 0); key != 0; key = console.pollKey(0))
       child.sendInput(childInputForKey(key));
   }
   result.exitCode = exitWord(child.status());

@@ -23,8 +23,7 @@ namespace kav::external {
 // the cleared terminal, "Running <program>..." -- where the DOS program told
 // how much memory it swapped out, which means nothing here.
 LaunchResult runSwapped(bool showSwapMessage, const Text& programPath, const Text& commandTail);
-LaunchResult runSwapped(LaunchConsole& console, bool showSwapMessage, const Text& programPath,
-                        const Text& commandTail);
+LaunchResult runSwapped(LaunchConsole& console, bool showSwapMessage, const Text& programPath, const Text& commandTail);
 
 // The windowed form: the program runs on a terminal the size of `window`;
 // its output is drawn there in the window's attribute (window_output.h,

@@ -28,11 +28,7 @@ void drawLine(kit::Window& window, int row) {
 }  // namespace
 
 LaunchWindow OutputFrame::outputRows(int rows) {
-  return {.left = 1,
-          .top = 4,
-          .right = 80,
-          .bottom = static_cast<std::uint8_t>(rows - 3),
-          .attribute = kOutputAttr};
+  return {.left = 1, .top = 4, .right = 80, .bottom = static_cast<std::uint8_t>(rows - 3), .attribute = kOutputAttr};
 }
 
 OutputFrame::OutputFrame(const Text& title) {

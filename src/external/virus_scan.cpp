@@ -42,7 +42,8 @@ ScanReport scanEntryFile(data::AreaNumber area, const Text& plainName, bool quie
     case EntryAccess::unsafeName:
       if (!quiet) frame::showError(file.unsafeText());
       return {.verdict = 0, .outcome = ScanOutcome::unsafeName, .scanner = {}};
-    case EntryAccess::present: break;
+    case EntryAccess::present:
+      break;
   }
   const Text& scanner = frame::runSettings().scannerPath;
   const ArchiveMatch match = findArchiveType(file.name);

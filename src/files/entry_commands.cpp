@@ -42,7 +42,8 @@ board::EditResult addFileEntry(board::TagTable& tags, std::uint16_t& current) {
   return result;
 }
 
-board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, bool interactive, std::uint16_t& current) {
+board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, bool interactive,
+                                  std::uint16_t& current) {
   // The entries as kav shows them: the board's software may have changed
   // the file meanwhile, and the rewrite finds the chosen one there.
   const std::size_t shown = data::entriesAsRead().size();
@@ -67,9 +68,13 @@ board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, 
   return result;
 }
 
-Text sizeUpdateTitle(const board::SizeUpdate& update) { return update.outcome == board::SizeOutcome::updated ? "Working" : "Status"; }
+Text sizeUpdateTitle(const board::SizeUpdate& update) {
+  return update.outcome == board::SizeOutcome::updated ? "Working" : "Status";
+}
 
-void showSizeUpdate(const board::SizeUpdate& update) { frame::showMessage(sizeUpdateTitle(update), board::describe(update)); }
+void showSizeUpdate(const board::SizeUpdate& update) {
+  frame::showMessage(sizeUpdateTitle(update), board::describe(update));
+}
 
 Text sizeSummaryWords(const board::SizeSummary& s) {
   Text words = std::to_string(s.updated) + " updated (" + std::to_string(s.changed) + " changed)";

@@ -36,7 +36,8 @@ board::EditResult addFileEntry(board::TagTable& tags, std::uint16_t& current);
 // can be taken back.  Quiet (the move): asks, shows and erases nothing --
 // but a failure is still told.  Afterwards `current` is the entry that
 // followed, the new last entry, or 0 for an empty list.
-board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, bool interactive, std::uint16_t& current);
+board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, bool interactive,
+                                  std::uint16_t& current);
 
 // Sets the recorded size of `entry` to its file's length.  The message
 // ("Updating size for 'NAME'..." or "'NAME' not there...") goes at once in

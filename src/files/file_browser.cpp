@@ -18,10 +18,10 @@
 #include "files/outside_commands.h"
 #include "files/sort_area.h"
 #include "files/tag_commands.h"
-#include "frame/run_context.h"
 #include "frame/colors.h"
 #include "frame/key_hand_offs.h"
 #include "frame/messages.h"
+#include "frame/run_context.h"
 #include "frame/screen_frame.h"
 #include "frame/search_text.h"
 #include "kit/pick_list.h"
@@ -70,18 +70,30 @@ struct CommandKey {
 };
 
 const CommandKey kCommandKeys[] = {
-    {platform::keyFor('e'), editCommand},          {platform::keyFor('a'), addCommand},
-    {platform::keyFor('c'), uncommentCommand},     {platform::keyFor('d'), deleteCommand},
-    {platform::keyFor('m'), moveCommand},          {platform::keyFor('o'), sortCommand},
-    {platform::keyFor('p'), peekCommand},          {platform::keyFor('s'), searchSpecCommand},
-    {platform::keyFor('t'), tagCommand},           {platform::keyFor('u'), untagCommand},
-    {platform::keyFor('v'), virusScanCommand},     {platform::keyFor('x'), extDescCommand},
-    {platform::keyFor('z'), sizeCommand},          {platform::keyFor('['), searchDownCommand},
-    {platform::keyFor(']'), searchUpCommand},      {platform::altKey('S'), shellCommand},
-    {platform::altKey('T'), tagAllCommand},        {platform::altKey('U'), untagAllCommand},
-    {platform::altKey('C'), uncommentTaggedCommand}, {platform::altKey('D'), deleteTaggedCommand},
-    {platform::altKey('M'), moveTaggedCommand},    {platform::altKey('V'), virusScanTaggedCommand},
-    {platform::altKey('Z'), sizeTaggedCommand},    {platform::keyFor('i'), importCommand},
+    {platform::keyFor('e'), editCommand},
+    {platform::keyFor('a'), addCommand},
+    {platform::keyFor('c'), uncommentCommand},
+    {platform::keyFor('d'), deleteCommand},
+    {platform::keyFor('m'), moveCommand},
+    {platform::keyFor('o'), sortCommand},
+    {platform::keyFor('p'), peekCommand},
+    {platform::keyFor('s'), searchSpecCommand},
+    {platform::keyFor('t'), tagCommand},
+    {platform::keyFor('u'), untagCommand},
+    {platform::keyFor('v'), virusScanCommand},
+    {platform::keyFor('x'), extDescCommand},
+    {platform::keyFor('z'), sizeCommand},
+    {platform::keyFor('['), searchDownCommand},
+    {platform::keyFor(']'), searchUpCommand},
+    {platform::altKey('S'), shellCommand},
+    {platform::altKey('T'), tagAllCommand},
+    {platform::altKey('U'), untagAllCommand},
+    {platform::altKey('C'), uncommentTaggedCommand},
+    {platform::altKey('D'), deleteTaggedCommand},
+    {platform::altKey('M'), moveTaggedCommand},
+    {platform::altKey('V'), virusScanTaggedCommand},
+    {platform::altKey('Z'), sizeTaggedCommand},
+    {platform::keyFor('i'), importCommand},
 };
 
 // The file list's own table: the list's moves, Enter and Esc, and the
@@ -211,9 +223,17 @@ class FileBrowser {
   // holds).
   static bool writesList(int command) {
     switch (command) {
-      case kit::pick::select: case editCommand: case addCommand: case deleteCommand: case sizeCommand:
-      case deleteTaggedCommand: case sizeTaggedCommand: case moveCommand: case moveTaggedCommand:
-      case sortCommand: case extDescCommand:
+      case kit::pick::select:
+      case editCommand:
+      case addCommand:
+      case deleteCommand:
+      case sizeCommand:
+      case deleteTaggedCommand:
+      case sizeTaggedCommand:
+      case moveCommand:
+      case moveTaggedCommand:
+      case sortCommand:
+      case extDescCommand:
         return true;
       default:
         return false;
@@ -243,20 +263,36 @@ class FileBrowser {
           redrawAfterListChange();
         }
         break;
-      case sizeCommand: updateFileSize(area_, false, current_); break;
-      case tagCommand: tagEntry(tags_, current_); break;
-      case untagCommand: untagEntry(tags_, current_); break;
-      case tagAllCommand: tagAllEntries(tags_); break;
-      case untagAllCommand: untagAllEntries(tags_); break;
+      case sizeCommand:
+        updateFileSize(area_, false, current_);
+        break;
+      case tagCommand:
+        tagEntry(tags_, current_);
+        break;
+      case untagCommand:
+        untagEntry(tags_, current_);
+        break;
+      case tagAllCommand:
+        tagAllEntries(tags_);
+        break;
+      case untagAllCommand:
+        untagAllEntries(tags_);
+        break;
       case deleteTaggedCommand:
         tellDoneOverTheList(deleteTaggedEntries(tags_, area_, current_));
         break;
-      case sizeTaggedCommand: updateTaggedFileSizes(tags_, area_); break;
+      case sizeTaggedCommand:
+        updateTaggedFileSizes(tags_, area_);
+        break;
       case searchSpecCommand:
         frame::askSearchText(run_);
         break;
-      case searchDownCommand: searchFromAreaLevel('['); break;
-      case searchUpCommand: searchFromAreaLevel(']'); break;
+      case searchDownCommand:
+        searchFromAreaLevel('[');
+        break;
+      case searchUpCommand:
+        searchFromAreaLevel(']');
+        break;
       case shellCommand:
         external::shellCommand();
         frame::fileListWindow().bringToTop();
@@ -277,24 +313,37 @@ class FileBrowser {
         drawFileListTitle(area_);  // another program's version may have been kept
         break;
       }
-      case extDescCommand: extdesc::editExtDesc(area_, current_); break;
-      case uncommentCommand: uncommentEntry(area_, current_); break;
-      case peekCommand: peekIntoEntry(area_, current_); break;
-      case virusScanCommand: virusScanEntry(area_, current_); break;
-      case uncommentTaggedCommand: uncommentTaggedEntries(tags_, area_); break;
-      case virusScanTaggedCommand: virusScanTaggedEntries(tags_, area_); break;
+      case extDescCommand:
+        extdesc::editExtDesc(area_, current_);
+        break;
+      case uncommentCommand:
+        uncommentEntry(area_, current_);
+        break;
+      case peekCommand:
+        peekIntoEntry(area_, current_);
+        break;
+      case virusScanCommand:
+        virusScanEntry(area_, current_);
+        break;
+      case uncommentTaggedCommand:
+        uncommentTaggedEntries(tags_, area_);
+        break;
+      case virusScanTaggedCommand:
+        virusScanTaggedEntries(tags_, area_);
+        break;
       case importCommand:
         importNewFiles(area_);
         redrawAfterListChange();
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
   data::AreaNumber area_;
   std::uint16_t& current_;  // the area's remembered position
   frame::RunContext& run_;
-  board::TagTable& tags_;  // the open list's tags
+  board::TagTable& tags_;         // the open list's tags
   bool changeSignalled_ = false;  // the list is to end with listChangedCommand
   kit::PickList list_;
 };

@@ -23,15 +23,27 @@ struct FileInfoField {
   const char* label;
   int row;
   int labelCol;
-  int fieldCol;    // the box the value sits in
+  int fieldCol;  // the box the value sits in
   int fieldWidth;
-  int valueCol;    // one column inside the box
+  int valueCol;  // one column inside the box
   int valueWidth;
 };
 
 // The panel's fields, in this order: Name, UpBy, Desc, Sys, User, DL'd,
 // Mask, Dat, Typ, Sz, Ext Desc.
-enum class FileInfoItem { name, upBy, description, ownerSystem, ownerUser, downloads, mask, date, fileType, size, extDesc };
+enum class FileInfoItem {
+  name,
+  upBy,
+  description,
+  ownerSystem,
+  ownerUser,
+  downloads,
+  mask,
+  date,
+  fileType,
+  size,
+  extDesc
+};
 std::span<const FileInfoField> fileInfoFields();
 const FileInfoField& fileInfoField(FileInfoItem item);
 

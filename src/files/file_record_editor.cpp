@@ -14,7 +14,6 @@
 
 namespace kav::files {
 
-
 namespace {
 
 using F = board::FileEditField;
@@ -108,8 +107,7 @@ void followExtFlag(kit::EntryScreen& form, std::uint32_t entry) {
 }
 
 bool leavesEditor(kit::EntryExit exit) {
-  return exit == kit::EntryExit::done || exit == kit::EntryExit::previousRecord ||
-         exit == kit::EntryExit::nextRecord;
+  return exit == kit::EntryExit::done || exit == kit::EntryExit::previousRecord || exit == kit::EntryExit::nextRecord;
 }
 
 }  // namespace

@@ -17,10 +17,12 @@ constexpr std::int64_t kProgressEveryMs = 100;
 Text progressWords(const importjob::ImportProgress& p) {
   using Stage = importjob::ImportProgress::Stage;
   switch (p.stage) {
-    case Stage::looking: return "Looking for new files...";
+    case Stage::looking:
+      return "Looking for new files...";
     case Stage::reading:
       return jobs::areaProgress("Importing", p.name, p.done, p.total) + "...";
-    case Stage::writing: return "Writing the file list...";
+    case Stage::writing:
+      return "Writing the file list...";
   }
   return {};
 }
@@ -49,8 +51,10 @@ void importNewFiles(data::AreaNumber area) {
     platform::showNow();
   });
   frame::messageWindow().erase();
-  if (report.failed()) frame::tellError(report.failure);
-  else frame::tellDone("Import", summaryWords(report));
+  if (report.failed())
+    frame::tellError(report.failure);
+  else
+    frame::tellDone("Import", summaryWords(report));
 }
 
 }  // namespace kav::files

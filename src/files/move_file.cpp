@@ -30,34 +30,42 @@ Text count(std::uint32_t n, const char* one, const char* many) {
 
 // A file that reached the destination but is still here as well.
 bool notErasedHere(const board::EntryMove& m) {
-  return m.outcome == board::MoveOutcome::moved && m.fileFound && m.copy == board::CopyResult::copied && !m.sourceErased;
+  return m.outcome == board::MoveOutcome::moved && m.fileFound && m.copy == board::CopyResult::copied &&
+         !m.sourceErased;
 }
 
 // What a list changed by another program meant for `n` entries.
 Text changedListWords(board::MoveOutcome outcome, std::uint32_t n) {
   const Text entries = count(n, "entry", "entries");
   switch (outcome) {
-    case board::MoveOutcome::sourceChanged: return "The list changed on disk; " + entries + " not moved.";
-    case board::MoveOutcome::destinationChanged: return "The destination list changed on disk; " + entries + " not moved.";
-    default: return "A file changed on disk meanwhile; " + entries + " listed here and there.";
+    case board::MoveOutcome::sourceChanged:
+      return "The list changed on disk; " + entries + " not moved.";
+    case board::MoveOutcome::destinationChanged:
+      return "The destination list changed on disk; " + entries + " not moved.";
+    default:
+      return "A file changed on disk meanwhile; " + entries + " listed here and there.";
   }
 }
 
 // What went wrong with one entry, in words; empty when it moved cleanly.
 Text troubleWith(const board::EntryMove& m, data::AreaNumber destination) {
   switch (m.outcome) {
-    case board::MoveOutcome::copyFailed: return m.errorMessage();
+    case board::MoveOutcome::copyFailed:
+      return m.errorMessage();
     case board::MoveOutcome::moved:
       if (!m.errorMessage().empty()) return m.errorMessage();  // the same file: it stays where it is
       if (notErasedHere(m)) return m.fileName + " was copied, but the file here could not be erased.";
       return {};
     case board::MoveOutcome::destinationFull:
       return data::areaTitle(destination.index()) + " cannot list more entries: " + m.fileName + " stays here.";
-    case board::MoveOutcome::notOverwritten: return {};  // the operator's own answer
+    case board::MoveOutcome::notOverwritten:
+      return {};  // the operator's own answer
     case board::MoveOutcome::sourceChanged:
     case board::MoveOutcome::destinationChanged:
-    case board::MoveOutcome::listedInBoth: return changedListWords(m.outcome, 1);
-    default: return {};
+    case board::MoveOutcome::listedInBoth:
+      return changedListWords(m.outcome, 1);
+    default:
+      return {};
   }
 }
 
@@ -71,18 +79,27 @@ Text batchWords(const board::MoveSummary& s, data::AreaNumber destination) {
     switch (m.outcome) {
       case board::MoveOutcome::sourceChanged:
       case board::MoveOutcome::destinationChanged:
-      case board::MoveOutcome::listedInBoth: ++changed[m.outcome]; break;
+      case board::MoveOutcome::listedInBoth:
+        ++changed[m.outcome];
+        break;
       case board::MoveOutcome::copyFailed:
         notCopied += (copyFailures++ ? ", " : " ") + m.fileName;
         break;
-      case board::MoveOutcome::destinationFull: ++full; break;
-      case board::MoveOutcome::notOverwritten: notOverwritten += (kept++ ? ", " : " ") + m.fileName; break;
-      case board::MoveOutcome::notReached: ++notReached; break;
+      case board::MoveOutcome::destinationFull:
+        ++full;
+        break;
+      case board::MoveOutcome::notOverwritten:
+        notOverwritten += (kept++ ? ", " : " ") + m.fileName;
+        break;
+      case board::MoveOutcome::notReached:
+        ++notReached;
+        break;
       case board::MoveOutcome::moved:
         if (m.fileFound && m.copy == board::CopyResult::sameFile) ++sameFile;
         if (notErasedHere(m)) notErased += (erasures++ ? ", " : " ") + m.fileName;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (copyFailures > 0)
@@ -108,8 +125,8 @@ board::OverwriteQuestion overwriteQuestion(data::AreaNumber destination, frame::
     if (esc) esc->giveBackKeys();  // typed ahead, they answer the question
     data::AreaRecord area;
     data::readArea(destination.index(), area, OnError::lenient);
-    const frame::Answer answer =
-        frame::askYesNoOrStop("Verify", fileName + " is in " + data::fieldText(area.name) + " already. Overwrite (Y/N)?");
+    const frame::Answer answer = frame::askYesNoOrStop(
+        "Verify", fileName + " is in " + data::fieldText(area.name) + " already. Overwrite (Y/N)?");
     if (answer == frame::Answer::yes) return board::OverwriteAnswer::yes;
     return answer == frame::Answer::escape && batch ? board::OverwriteAnswer::stop : board::OverwriteAnswer::no;
   };
@@ -119,10 +136,10 @@ board::OverwriteQuestion overwriteQuestion(data::AreaNumber destination, frame::
 
 int pickDestination() {
   kit::Window window(destinationRect(kit::screenRows()), {.framed = true,
-                                                         .header = "[ Destination ]",
-                                                         .inside = frame::color::destinationInside,
-                                                         .frame = frame::color::listFrame,
-                                                         .headerAttr = frame::color::listTitle});
+                                                          .header = "[ Destination ]",
+                                                          .inside = frame::color::destinationInside,
+                                                          .frame = frame::color::listFrame,
+                                                          .headerAttr = frame::color::listTitle});
   kit::PickList list(window);
   list.itemCount = data::areaCount();
   list.lineText = frame::areaPickLine;
@@ -174,7 +191,8 @@ Text moveTaggedFiles(board::TagTable& tags, data::AreaNumber area, std::uint16_t
   frame::EscapeWatch esc;
   BatchProgress progress;
   const board::MoveSummary summary = moveTaggedEntries(
-      from, to.number(), tags, current, [&](std::size_t done, std::size_t total, const Text& fileName) {
+      from, to.number(), tags, current,
+      [&](std::size_t done, std::size_t total, const Text& fileName) {
         if (esc.pressed()) return false;
         progress.show("Working",
                       "Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");

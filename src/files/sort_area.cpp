@@ -10,9 +10,12 @@ board::SortMode askSortOrder() {
   frame::showMessage("Question", kSortQuestion);
   for (;;) {
     switch (platform::upCase(static_cast<std::uint8_t>(platform::readKey() & 0xFF))) {
-      case 'A': return board::SortMode::byName;
-      case 'D': return board::SortMode::byDate;
-      default: break;
+      case 'A':
+        return board::SortMode::byName;
+      case 'D':
+        return board::SortMode::byDate;
+      default:
+        break;
     }
   }
 }

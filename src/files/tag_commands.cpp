@@ -37,7 +37,8 @@ Text removalWords(const board::RemovalSummary& s, bool fromDisk) {
 
 void tagEntry(board::TagTable& tags, std::uint32_t entry) {
   if (!tags.tag(entry))
-    frame::tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to " + std::to_string(board::TagTable::kLastTaggable) + " can.");
+    frame::tellError("Entry " + std::to_string(entry) + " cannot be tagged: only entries 1 to " +
+                     std::to_string(board::TagTable::kLastTaggable) + " can.");
 }
 
 // An entry above 9999 never carries a tag: there is nothing to take off.
@@ -46,7 +47,8 @@ void untagEntry(board::TagTable& tags, std::uint32_t entry) { tags.untag(entry);
 void tagAllEntries(board::TagTable& tags) {
   const std::uint32_t unreached = tags.tagAll(data::entryCount());
   if (unreached > 0)
-    frame::tellError(count(unreached, "entry", "entries") + " above " + std::to_string(board::TagTable::kLastTaggable) + " cannot be tagged.");
+    frame::tellError(count(unreached, "entry", "entries") + " above " + std::to_string(board::TagTable::kLastTaggable) +
+                     " cannot be tagged.");
 }
 
 void untagAllEntries(board::TagTable& tags) { tags.untagAll(data::entryCount()); }
@@ -104,7 +106,8 @@ void updateTaggedFileSizes(const board::TagTable& tags, data::AreaNumber area) {
     frame::tellError(summary.unreachedWhy + ": no size was updated.");
     return;
   }
-  frame::tellDone("Done", "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
+  frame::tellDone("Done",
+                  "Sizes of " + count(summary.entries, "entry", "entries") + ": " + sizeSummaryWords(summary) + ".");
 }
 
 }  // namespace kav::files

@@ -30,7 +30,7 @@
 
 namespace kav::frame {
 
-inline constexpr std::uint16_t kMaxAreaNumber = 255;     // what an 8-bit count reaches
+inline constexpr std::uint16_t kMaxAreaNumber = 255;  // what an 8-bit count reaches
 inline constexpr std::size_t kMaxSearchSpec = 51;
 
 struct BrowseState {

@@ -26,10 +26,10 @@ inline constexpr kit::Attr hintText = 0x13;     // the rest of a word
 inline constexpr kit::Attr hintFileKey = 0x70;  // a file-level letter
 
 // The lists (areas, files, a move's destination) and the information boxes.
-inline constexpr kit::Attr listText = 0x1F;       // a list's lines, an information box's inside
-inline constexpr kit::Attr listFrame = 0x1B;      // a list's box
-inline constexpr kit::Attr listTitle = 0x70;      // a list's header, an information box's title
-inline constexpr kit::Attr listHighlight = 0x3F;  // the highlighted row
+inline constexpr kit::Attr listText = 0x1F;           // a list's lines, an information box's inside
+inline constexpr kit::Attr listFrame = 0x1B;          // a list's box
+inline constexpr kit::Attr listTitle = 0x70;          // a list's header, an information box's title
+inline constexpr kit::Attr listHighlight = 0x3F;      // the highlighted row
 inline constexpr kit::Attr destinationInside = 0x1B;  // the inside of a move's destination list
 
 // The file list's header line.

@@ -73,12 +73,9 @@ constexpr Reference kReferences[] = {
 kit::Rect commandReferenceRect(int rows) { return {5, rows / 2 - 9, 74, rows / 2 + 11}; }
 
 void showCommandReference() {
-  kit::Window window(commandReferenceRect(kit::screenRows()),
-                     {.framed = true,
-                      .header = "[ Available Commands ]",
-                      .inside = kInside,
-                      .frame = kFrame,
-                      .headerAttr = kFrame});
+  kit::Window window(
+      commandReferenceRect(kit::screenRows()),
+      {.framed = true, .header = "[ Available Commands ]", .inside = kInside, .frame = kFrame, .headerAttr = kFrame});
   window.display();
   window.writeCentered(2, "Directory Level Commands", kInside);
   window.writeCentered(9, "File Level Commands", kInside);

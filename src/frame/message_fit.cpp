@@ -80,7 +80,8 @@ Text fitMessage(const Text& text, std::size_t width) {
   if (text.size() <= width) return text;
   Text fitted = text;
   shortenWords(fitted, width, isPath, shortenPath);
-  shortenWords(fitted, width, [](std::string_view word) { return !isPath(word); }, shortenWord);
+  shortenWords(
+      fitted, width, [](std::string_view word) { return !isPath(word); }, shortenWord);
   if (fitted.size() > width) fitted.resize(width);
   return fitted;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "frame/message_fit.h"
 #include "frame/colors.h"
+#include "frame/message_fit.h"
 #include "frame/screen_frame.h"
 #include "kit/line_editor.h"
 #include "platform/screen_console.h"

@@ -125,17 +125,22 @@ void setupScreen(std::optional<platform::DateOrder> dateOrder) {
   s.windows = std::make_unique<SharedWindows>();
   SharedWindows& w = *s.windows;
   kit::setShadows(false);
-  w.main = std::make_unique<kit::Window>(layout.main, boxStyle(color::backdrop, color::backdropFrame, color::backdropTitle));
+  w.main =
+      std::make_unique<kit::Window>(layout.main, boxStyle(color::backdrop, color::backdropFrame, color::backdropTitle));
   drawFrame();
 
   kit::setShadows(true, color::shadow);
-  w.fileList = std::make_unique<kit::Window>(layout.fileList, boxStyle(color::listText, color::listFrame, color::listTitle));
-  w.areaInfo = std::make_unique<kit::Window>(layout.areaInfo,
-                                             boxStyle(color::listText, color::listFrame, color::listTitle, "[ Current Directory Information ]"));
-  w.fileInfo =
-      std::make_unique<kit::Window>(layout.fileInfo, boxStyle(color::listText, color::listFrame, color::listTitle, "[ Current File Information ]"));
-  w.message = std::make_unique<kit::Window>(layout.message, boxStyle(color::message, color::messageFrame, color::messageTitle, "[ Message ]"));
-  w.prompt = std::make_unique<kit::Window>(layout.prompt, boxStyle(color::message, color::messageFrame, color::messageTitle));
+  w.fileList =
+      std::make_unique<kit::Window>(layout.fileList, boxStyle(color::listText, color::listFrame, color::listTitle));
+  w.areaInfo = std::make_unique<kit::Window>(
+      layout.areaInfo,
+      boxStyle(color::listText, color::listFrame, color::listTitle, "[ Current Directory Information ]"));
+  w.fileInfo = std::make_unique<kit::Window>(
+      layout.fileInfo, boxStyle(color::listText, color::listFrame, color::listTitle, "[ Current File Information ]"));
+  w.message = std::make_unique<kit::Window>(
+      layout.message, boxStyle(color::message, color::messageFrame, color::messageTitle, "[ Message ]"));
+  w.prompt =
+      std::make_unique<kit::Window>(layout.prompt, boxStyle(color::message, color::messageFrame, color::messageTitle));
   // The output window fills the screen's width, so it never has room for a
   // shadow.
   w.output = std::make_unique<kit::Window>(layout.output, kit::WindowStyle{.framed = false, .inside = color::output});

@@ -39,7 +39,7 @@ namespace {
 constexpr std::size_t kReadBlock = 64 * 1024;
 
 // Extensions of the archive kinds libarchive reads.
-const std::set<Text> kLibarchiveKinds = {"ZIP", "LZH", "LHA", "RAR", "7Z",  "CAB", "TAR", "TGZ", "TBZ",
+const std::set<Text> kLibarchiveKinds = {"ZIP", "LZH", "LHA", "RAR", "7Z",  "CAB",  "TAR", "TGZ", "TBZ",
                                          "TXZ", "GZ",  "BZ2", "XZ",  "ISO", "CPIO", "XAR", "JAR"};
 
 // Which description a member is, by its name (any folder, any case).
@@ -51,9 +51,7 @@ DescriptionSource sourceOf(std::string_view memberPath) {
   return DescriptionSource::none;
 }
 
-bool atTopLevel(std::string_view memberPath) {
-  return memberPath.find_first_of("/\\") == std::string_view::npos;
-}
+bool atTopLevel(std::string_view memberPath) { return memberPath.find_first_of("/\\") == std::string_view::npos; }
 
 // libarchive reads the archive through these, on the file interface (so
 // that the file layer's faults reach it too), one block at a time.
@@ -99,8 +97,10 @@ la_ssize_t readSource(struct archive*, void* data, const void** buffer) {
 la_int64_t seekSource(struct archive*, void* data, la_int64_t offset, int whence) {
   auto* source = static_cast<ArchiveSource*>(data);
   std::int64_t target = offset;
-  if (whence == SEEK_CUR) target += static_cast<std::int64_t>(source->position);
-  else if (whence == SEEK_END) target += static_cast<std::int64_t>(source->size);
+  if (whence == SEEK_CUR)
+    target += static_cast<std::int64_t>(source->position);
+  else if (whence == SEEK_END)
+    target += static_cast<std::int64_t>(source->size);
   if (target < 0) return ARCHIVE_FATAL;
   const auto to = std::min<std::uint64_t>(static_cast<std::uint64_t>(target), source->size);
   if (const DosError error = source->file->seek(to); error != dos::ok) {
@@ -174,7 +174,8 @@ Look lookWithLibarchive(const ArchiveFile& archiveFile, const Text& extension, A
   ArchiveSource source;
   source.dosPath = fullPath;
   source.size = archiveFile.size;
-  if (const DosError error = platform::fileSystem().open(archiveFile.hostPath, platform::OpenMode::readOnly, source.file);
+  if (const DosError error =
+          platform::fileSystem().open(archiveFile.hostPath, platform::OpenMode::readOnly, source.file);
       error != dos::ok) {
     found.readFailure = IoFailure{error, "open", fullPath, ""};
     return Look::read;
@@ -209,7 +210,8 @@ Look lookWithLibarchive(const ArchiveFile& archiveFile, const Text& extension, A
       if (rank == 4) break;
     }
     if (look == Look::read && status == ARCHIVE_FATAL && bestRank == 0)
-      found.problem = Text("it cannot be read (") + (archive_error_string(a) ? archive_error_string(a) : "damaged") + ")";
+      found.problem =
+          Text("it cannot be read (") + (archive_error_string(a) ? archive_error_string(a) : "damaged") + ")";
   }
   archive_read_free(a);
   source.file->close();
@@ -256,7 +258,8 @@ bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescrip
   return true;
 }
 
-void lookWithUnpacker(const Text& fullPath, unsigned type, const settings::Settings& settings, ArchiveDescription& found) {
+void lookWithUnpacker(const Text& fullPath, unsigned type, const settings::Settings& settings,
+                      ArchiveDescription& found) {
   if (!isCommandLineSafe(fullPath)) {
     found.problem = "its path cannot be handed to the unpacker";
     return;
@@ -283,9 +286,12 @@ void lookWithUnpacker(const Text& fullPath, unsigned type, const settings::Setti
 
 const char* sourceName(DescriptionSource source) {
   switch (source) {
-    case DescriptionSource::fileIdDiz: return "FILE_ID.DIZ";
-    case DescriptionSource::descSdi: return "DESC.SDI";
-    case DescriptionSource::none: break;
+    case DescriptionSource::fileIdDiz:
+      return "FILE_ID.DIZ";
+    case DescriptionSource::descSdi:
+      return "DESC.SDI";
+    case DescriptionSource::none:
+      break;
   }
   return "";
 }

@@ -31,19 +31,19 @@ enum class DescriptionSource { none, fileIdDiz, descSdi };
 
 struct ArchiveDescription {
   DescriptionSource source = DescriptionSource::none;
-  Text raw;            // the member's bytes (at most kMemberReadLimit)
-  bool rawCut = false; // the member is longer than what was read
+  Text raw;               // the member's bytes (at most kMemberReadLimit)
+  bool rawCut = false;    // the member is longer than what was read
   bool unpacked = false;  // taken through the configured unpacker
-  Text problem;        // why an archive could not be looked into, when it says
+  Text problem;           // why an archive could not be looked into, when it says
   // The file could not be read (an I/O failure, not a damaged archive):
   // what is known of it cannot be trusted.
   std::optional<IoFailure> readFailure;
 };
 
 struct ArchiveFile {
-  std::string hostPath;  // as the file interface reaches it
-  Text fullPath;         // its DOS path: the area's directory and its name
-  Text plainName;        // its name
+  std::string hostPath;    // as the file interface reaches it
+  Text fullPath;           // its DOS path: the area's directory and its name
+  Text plainName;          // its name
   std::uint64_t size = 0;  // its length, as looked at just before
 };
 

@@ -22,8 +22,8 @@ inline constexpr std::size_t kLongestDescription = 10240;
 inline constexpr std::size_t kLongestDescriptionLine = 58;
 
 struct CleanDescription {
-  Text text;        // the cleaned lines, CR LF between them, no trailing break
-  Text firstLine;   // the first line, cut to kLongestDescriptionLine
+  Text text;       // the cleaned lines, CR LF between them, no trailing break
+  Text firstLine;  // the first line, cut to kLongestDescriptionLine
   std::size_t lines = 0;
   bool fromUtf8 = false;         // the text was UTF-8 and was converted
   bool unmappable = false;       // ... and some characters had no CP437 form ('?')

@@ -44,8 +44,10 @@ std::uint32_t mostEntriesOf(const data::AreaRecord& area) {
 // to look at it is a failure of the import.
 DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
   const DosError error = platform::fileSystem().info(hostPath, info);
-  if (error == dos::fileNotFound || error == dos::pathNotFound) info.kind = platform::FileKind::missing;
-  else if (error != dos::ok) return error;
+  if (error == dos::fileNotFound || error == dos::pathNotFound)
+    info.kind = platform::FileKind::missing;
+  else if (error != dos::ok)
+    return error;
   return dos::ok;
 }
 
@@ -61,7 +63,8 @@ Text takenWords(platform::FailureCatch& told) {
 
 void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescription& a) {
   if (a.unpacked) file.notes.push_back("read through the unpacker");
-  if (d.fromUtf8) file.notes.push_back(d.unmappable ? "converted from UTF-8, some characters as '?'" : "converted from UTF-8");
+  if (d.fromUtf8)
+    file.notes.push_back(d.unmappable ? "converted from UTF-8, some characters as '?'" : "converted from UTF-8");
   if (d.controlsRemoved) file.notes.push_back("control characters removed");
   if (d.cut) file.notes.push_back("cut to 10240 bytes");
   if (!a.problem.empty()) file.notes.push_back("no description: " + a.problem);
@@ -70,7 +73,8 @@ void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescrip
 // A new entry is dated as the board dates an upload: the moment of the
 // import, or the file's own time when asked for and the list's two-digit
 // years can hold it (`notes` tells when they cannot).
-board::UploadDate entryDate(const Candidate& c, const ImportOptions& options, std::int64_t now, std::vector<Text>& notes) {
+board::UploadDate entryDate(const Candidate& c, const ImportOptions& options, std::int64_t now,
+                            std::vector<Text>& notes) {
   if (options.useFileDate) {
     const board::UploadDate own = board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000);
     if (own.fits) return own;
@@ -80,7 +84,8 @@ board::UploadDate entryDate(const Candidate& c, const ImportOptions& options, st
   return board::uploadDateAt(now);
 }
 
-FileRecord entryFor(const Candidate& c, const ImportOptions& options, const board::UploadDate& date, std::size_t uploaderRoom) {
+FileRecord entryFor(const Candidate& c, const ImportOptions& options, const board::UploadDate& date,
+                    std::size_t uploaderRoom) {
   FileRecord e = board::newFileEntry();
   data::setFieldText(e.fileName, c.stored);
   data::setFieldText(e.description, "");
@@ -152,9 +157,9 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   tell({ImportProgress::Stage::looking, 0, 0, {}});
 
   std::vector<Text> onDisk, unspelled;
-  if (report.directory.empty() ||
-      !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
-    const Text words = platform::ioPending() ? platform::failureWords(platform::pendingIoFailure()) : Text("no directory is set");
+  if (report.directory.empty() || !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
+    const Text words =
+        platform::ioPending() ? platform::failureWords(platform::pendingIoFailure()) : Text("no directory is set");
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
   }
 
@@ -168,8 +173,8 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   // A list whose record size cannot be told is never written: say so before
   // any archive is read.
   if (!listed.ownLayout.writable)
-    return fail(ImportStatus::listUnreadable, data::readOnlyWords(listPath, listed.ownLayout.why) +
-                                                  " Nothing was imported.");
+    return fail(ImportStatus::listUnreadable,
+                data::readOnlyWords(listPath, listed.ownLayout.why) + " Nothing was imported.");
   for (const Text& unread : listed.unreadable)
     if (unread != listPath)
       report.warnings.push_back("The list " + unread + " cannot be read: a name it holds is not known as a duplicate.");
@@ -198,9 +203,12 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     for (const Text& given : options.names) {
       const Text key = platform::upCase(given);
       auto at = byKey.find(key);
-      if (at == byKey.end()) skipped.push_back({given, SkipReason::notThere, "not in " + report.directory});
-      else if (listed.own.count(key)) skipped.push_back({at->second, SkipReason::alreadyListed, "the area lists it already"});
-      else named.emplace(key, at->second);
+      if (at == byKey.end())
+        skipped.push_back({given, SkipReason::notThere, "not in " + report.directory});
+      else if (listed.own.count(key))
+        skipped.push_back({at->second, SkipReason::alreadyListed, "the area lists it already"});
+      else
+        named.emplace(key, at->second);
     }
     wanted.assign(named.begin(), named.end());
   }
@@ -209,18 +217,19 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   // disk: each file's host path is the directory's and its name.
   const platform::HostPath hostDirectory = platform::resolveDosPath(report.directory);
   if (hostDirectory.error != dos::ok)
-    return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " +
-                                               platform::failureWords({hostDirectory.error, "open", report.directory,
-                                                                    hostDirectory.detail}) + ".");
+    return fail(ImportStatus::noDirectory,
+                "The directory " + report.directory + " cannot be read: " +
+                    platform::failureWords({hostDirectory.error, "open", report.directory, hostDirectory.detail}) +
+                    ".");
   std::vector<Candidate> taken;
   const std::uint32_t room = report.mostEntries > report.entriesBefore ? report.mostEntries - report.entriesBefore : 0;
   for (const auto& [key, name] : wanted) {
     const Text path = platform::joinPlainName(report.directory, name);
     Candidate c{name, key, {}, {}, hostDirectory.path + "/" + platform::cp437ToUtf8(name)};
     if (const DosError error = infoOf(c.hostPath, c.info); error != dos::ok)
-      return fail(ImportStatus::fileUnreadable, "The file " + path + " cannot be looked at: " +
-                                                    platform::failureWords({error, "info", path, ""}) +
-                                                    "; nothing was imported.");
+      return fail(ImportStatus::fileUnreadable,
+                  "The file " + path + " cannot be looked at: " + platform::failureWords({error, "info", path, ""}) +
+                      "; nothing was imported.");
     if (c.info.kind != platform::FileKind::regular) {
       // A folder among the files is not a file to list; only a named one is told.
       if (!options.names.empty() || c.info.kind != platform::FileKind::directory)
@@ -241,8 +250,8 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
       if (auto other = listed.elsewhere.find(key); other != listed.elsewhere.end()) {
         skipped.push_back({name, SkipReason::listedElsewhere,
                            "a duplicate: " + areaWords(other->second.areaIndex) + " lists it (" +
-                               std::to_string(other->second.size) + " bytes there, " +
-                               std::to_string(c.info.size) + " here)"});
+                               std::to_string(other->second.size) + " bytes there, " + std::to_string(c.info.size) +
+                               " here)"});
         continue;
       }
     }
@@ -254,8 +263,9 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   }
   // Every new file looked at: the skipped ones are told in name order too.
   if (options.names.empty())
-    std::stable_sort(skipped.begin(), skipped.end(),
-                     [](const SkippedFile& a, const SkippedFile& b) { return platform::upCase(a.name) < platform::upCase(b.name); });
+    std::stable_sort(skipped.begin(), skipped.end(), [](const SkippedFile& a, const SkippedFile& b) {
+      return platform::upCase(a.name) < platform::upCase(b.name);
+    });
   report.skipped = std::move(skipped);
 
   const std::int64_t now = platform::secondsOfLocalTime(platform::clock().now());
@@ -265,7 +275,8 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     tell({ImportProgress::Stage::reading, i, total, c.diskName});
     ImportedFile file;
     file.diskName = c.diskName;
-    file.record = entryFor(c, options, entryDate(c, options, now, file.notes), data::uploaderRoom(listed.ownLayout.recordSize));
+    file.record =
+        entryFor(c, options, entryDate(c, options, now, file.notes), data::uploaderRoom(listed.ownLayout.recordSize));
     const ArchiveDescription found = readArchiveDescription(
         {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
     if (found.readFailure)
@@ -353,9 +364,12 @@ Text summaryText(const ImportReport& report) {
   if (report.failed()) return report.failure;
   const Text files = jobs::counted(report.imported.size(), "file", "files");
   Text line;
-  if (report.imported.empty()) line = "No new files";
-  else if (report.status == ImportStatus::dryRun) line = files + " would be imported";
-  else line = files + " imported";
+  if (report.imported.empty())
+    line = "No new files";
+  else if (report.status == ImportStatus::dryRun)
+    line = files + " would be imported";
+  else
+    line = files + " imported";
   if (!report.skipped.empty()) line += ", " + std::to_string(report.skipped.size()) + " skipped";
   return line + ".";
 }

@@ -44,9 +44,9 @@
 namespace kav::importjob {
 
 struct ImportOptions {
-  std::vector<Text> names;   // files of the directory to take; empty: every new one
-  bool dryRun = false;       // find and report everything, write nothing
-  bool useFileDate = false;  // the file's own modification date instead of today
+  std::vector<Text> names;       // files of the directory to take; empty: every new one
+  bool dryRun = false;           // find and report everything, write nothing
+  bool useFileDate = false;      // the file's own modification date instead of today
   std::optional<Text> uploader;  // FileRecord.upBy instead of the new entry's
   bool allowDuplicates = false;  // take names other areas list too
   // The archive types of KAV.CFG, for the unpackers of archives libarchive
@@ -94,16 +94,16 @@ enum class ImportStatus {
 struct ImportReport {
   ImportStatus status = ImportStatus::nothingNew;
   unsigned areaIndex = 0;
-  Text areaTitle;   // "Uploads #0"
-  Text directory;   // the area's directory, DOS path
+  Text areaTitle;  // "Uploads #0"
+  Text directory;  // the area's directory, DOS path
   std::uint32_t entriesBefore = 0;
-  std::uint32_t mostEntries = 0;  // the area's limit (maxFiles, at most 10000)
+  std::uint32_t mostEntries = 0;       // the area's limit (maxFiles, at most 10000)
   std::vector<ImportedFile> imported;  // in list order (name order)
   std::vector<SkippedFile> skipped;
   // What the operator should know though the import went on: other areas'
   // lists that could not be read, whose names are not known as duplicates.
   std::vector<Text> warnings;
-  Text failure;     // why it failed, in words, for the failed statuses
+  Text failure;  // why it failed, in words, for the failed statuses
   // listNotWritten only: the new descriptions could not be taken out of the
   // .EXT file again; they stay there, named by no entry.
   bool descriptionsLeft = false;
@@ -111,8 +111,7 @@ struct ImportReport {
   bool failed() const {
     return status == ImportStatus::noSuchArea || status == ImportStatus::noDirectory ||
            status == ImportStatus::listUnreadable || status == ImportStatus::fileUnreadable ||
-           status == ImportStatus::extNotWritten ||
-           status == ImportStatus::listNotWritten;
+           status == ImportStatus::extNotWritten || status == ImportStatus::listNotWritten;
   }
 };
 

@@ -14,29 +14,46 @@ std::string fieldUtf8(const data::TextField<N>& field) {
 
 const char* statusName(ImportStatus status) {
   switch (status) {
-    case ImportStatus::done: return "done";
-    case ImportStatus::dryRun: return "dryRun";
-    case ImportStatus::nothingNew: return "nothingNew";
-    case ImportStatus::noSuchArea: return "noSuchArea";
-    case ImportStatus::noDirectory: return "noDirectory";
-    case ImportStatus::listUnreadable: return "listUnreadable";
-    case ImportStatus::fileUnreadable: return "fileUnreadable";
-    case ImportStatus::extNotWritten: return "extNotWritten";
-    case ImportStatus::listNotWritten: return "listNotWritten";
+    case ImportStatus::done:
+      return "done";
+    case ImportStatus::dryRun:
+      return "dryRun";
+    case ImportStatus::nothingNew:
+      return "nothingNew";
+    case ImportStatus::noSuchArea:
+      return "noSuchArea";
+    case ImportStatus::noDirectory:
+      return "noDirectory";
+    case ImportStatus::listUnreadable:
+      return "listUnreadable";
+    case ImportStatus::fileUnreadable:
+      return "fileUnreadable";
+    case ImportStatus::extNotWritten:
+      return "extNotWritten";
+    case ImportStatus::listNotWritten:
+      return "listNotWritten";
   }
   return "";
 }
 
 const char* reasonName(SkipReason reason) {
   switch (reason) {
-    case SkipReason::noShortName: return "noShortName";
-    case SkipReason::alreadyListed: return "alreadyListed";
-    case SkipReason::listedElsewhere: return "listedElsewhere";
-    case SkipReason::sameNameTwice: return "sameNameTwice";
-    case SkipReason::notThere: return "notThere";
-    case SkipReason::notAFile: return "notAFile";
-    case SkipReason::tooLarge: return "tooLarge";
-    case SkipReason::areaFull: return "areaFull";
+    case SkipReason::noShortName:
+      return "noShortName";
+    case SkipReason::alreadyListed:
+      return "alreadyListed";
+    case SkipReason::listedElsewhere:
+      return "listedElsewhere";
+    case SkipReason::sameNameTwice:
+      return "sameNameTwice";
+    case SkipReason::notThere:
+      return "notThere";
+    case SkipReason::notAFile:
+      return "notAFile";
+    case SkipReason::tooLarge:
+      return "tooLarge";
+    case SkipReason::areaFull:
+      return "areaFull";
   }
   return "";
 }
@@ -66,7 +83,9 @@ std::string importReportJson(const ImportReport& report, int indent) {
   }
   json skipped = json::array();
   for (const SkippedFile& s : report.skipped)
-    skipped.push_back({{"file", platform::cp437ToUtf8(s.name)}, {"reason", reasonName(s.reason)}, {"why", platform::cp437ToUtf8(s.words)}});
+    skipped.push_back({{"file", platform::cp437ToUtf8(s.name)},
+                       {"reason", reasonName(s.reason)},
+                       {"why", platform::cp437ToUtf8(s.words)}});
   json warnings = json::array();
   for (const Text& w : report.warnings) warnings.push_back(platform::cp437ToUtf8(w));
   json out = {{"area", report.areaIndex},

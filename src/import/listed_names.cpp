@@ -23,9 +23,12 @@ template <typename Each>
 bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
   layout = data::ListLayout{};
   switch (platform::filePresence(listPath)) {
-    case platform::FilePresence::missing: return true;
-    case platform::FilePresence::there: break;
-    default: return false;
+    case platform::FilePresence::missing:
+      return true;
+    case platform::FilePresence::there:
+      break;
+    default:
+      return false;
   }
   // What fails is told by the result.
   platform::FailureCatch unread(platform::OlderFailure::takenToo);

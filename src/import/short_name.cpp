@@ -13,8 +13,10 @@ ShortName shortNameOf(const Text& diskName) {
     if (c == ' ') return refuse("the name holds a blank");
     if (board::isRefusedNameCharacter(c)) {
       char words[48];
-      if (c < 32) std::snprintf(words, sizeof words, "the name holds the control character %u", unsigned(c));
-      else std::snprintf(words, sizeof words, "the name holds '%c', which the board refuses", c);
+      if (c < 32)
+        std::snprintf(words, sizeof words, "the name holds the control character %u", unsigned(c));
+      else
+        std::snprintf(words, sizeof words, "the name holds '%c', which the board refuses", c);
       return refuse(words);
     }
   }

@@ -122,7 +122,6 @@ void AreaScanReader::readDirectory(AreaScan& scan) {
   }
 }
 
-
 bool AreaScan::onDisk(const ScannedEntry& entry) const {
   return entry.firstOfKey < onDisk_.size() && onDisk_[entry.firstOfKey] != 0;
 }
@@ -147,7 +146,8 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   const DosError code = platform::fileSystem().info(host.path, info);
   if (code != dos::ok)
     return Reach{ReachKind::unreadable, dosDirectory + " cannot be looked at: " + Text(platform::dosErrorWords(code))};
-  if (info.kind == platform::FileKind::missing) return Reach{ReachKind::directoryMissing, dosDirectory + " is not there"};
+  if (info.kind == platform::FileKind::missing)
+    return Reach{ReachKind::directoryMissing, dosDirectory + " is not there"};
   if (info.kind != platform::FileKind::directory)
     return Reach{ReachKind::notADirectory, dosDirectory + " is not a directory"};
   std::vector<Text> listed;

@@ -46,7 +46,7 @@ struct Reach {
 struct ScannedEntry {
   std::uint32_t number = 0;  // the entry number (= record number)
   data::FileRecord record;
-  Text key;  // nameKey of the record's fileName
+  Text key;                      // nameKey of the record's fileName
   std::uint32_t firstOfKey = 0;  // position in AreaScan::entries of the first entry of this key
 };
 
@@ -67,11 +67,11 @@ struct AreaScan {
   Text listPath;   // its .DIR file
   Text extPath;    // its .EXT file
 
-  Reach reach;                      // only with ScanParts::everything
-  std::vector<Text> strays;         // files in the directory that no entry names, in name order
-  bool listFound = false;           // a list file with at least its header
-  data::ListLayout layout;          // its record size (146 or 144), as told from the file
-  std::uint32_t headerCount = 0;    // the header's 32-bit count
+  Reach reach;                           // only with ScanParts::everything
+  std::vector<Text> strays;              // files in the directory that no entry names, in name order
+  bool listFound = false;                // a list file with at least its header
+  data::ListLayout layout;               // its record size (146 or 144), as told from the file
+  std::uint32_t headerCount = 0;         // the header's 32-bit count
   std::uint32_t recordsAfterHeader = 0;  // whole records the file holds after the header
   // The entries the board reaches: the header's count (low 16 bits), but
   // no more than the file holds.
@@ -102,9 +102,9 @@ struct AreaScan {
   friend struct AreaScanReader;
   const Text& entryKeyAt(std::uint32_t position) const { return entries[position].key; }
   const Text& descriptionKeyAt(std::uint32_t position) const { return descriptions[position].key; }
-  KeyIndex entryKeys_;         // first entry of each key
-  std::vector<char> onDisk_;   // by the position of a key's first entry: the directory holds the name
-  KeyIndex descriptionKeys_;   // first description of each key
+  KeyIndex entryKeys_;        // first entry of each key
+  std::vector<char> onDisk_;  // by the position of a key's first entry: the directory holds the name
+  KeyIndex descriptionKeys_;  // first description of each key
 };
 
 // Reads the area; read-only, every step lenient (a list or .EXT file that

@@ -25,7 +25,6 @@ Text pluralOf(const char* one) {
   return words + "s";
 }
 
-
 }  // namespace
 
 bool AreaFindings::foundSomething() const {
@@ -184,10 +183,13 @@ std::vector<Text> checkReportLines(const CheckReport& report) {
   }
   lines.push_back("Checked " + counted(report.areas.size(), "area", "areas") + ", " +
                   counted(entries, "entry", "entries") + (report.foundSomething() ? "." : ": all in order."));
-  const std::pair<std::size_t, const char*> counted[] = {
-      {missing, "missing file"},      {strays, "stray file"},          {orphans, "stray description"},
-      {flags, "wrong description mark"}, {counts, "wrong header count"}, {unreachable, "unreachable area"},
-      {report.duplicates.size(), "name in several areas"}};
+  const std::pair<std::size_t, const char*> counted[] = {{missing, "missing file"},
+                                                         {strays, "stray file"},
+                                                         {orphans, "stray description"},
+                                                         {flags, "wrong description mark"},
+                                                         {counts, "wrong header count"},
+                                                         {unreachable, "unreachable area"},
+                                                         {report.duplicates.size(), "name in several areas"}};
   Text summary;
   for (const auto& [count, what] : counted) {
     if (count == 0) continue;

@@ -27,11 +27,11 @@ struct AreaFindings {
   Text directory;
   Reach reach;
   bool listFound = false;
-  std::uint32_t entries = 0;          // reachable entries
-  std::uint32_t headerCount = 0;      // the header's count
+  std::uint32_t entries = 0;      // reachable entries
+  std::uint32_t headerCount = 0;  // the header's count
   std::uint32_t recordsAfterHeader = 0;
-  std::vector<NamedEntry> missing;    // listed, but no file of the name (only when reachable)
-  std::vector<Text> strays;           // files that no entry names
+  std::vector<NamedEntry> missing;       // listed, but no file of the name (only when reachable)
+  std::vector<Text> strays;              // files that no entry names
   std::vector<Text> orphanDescriptions;  // .EXT entries (name fields) whose file is not listed
   std::vector<NamedEntry> flagWithoutDescription;
   std::vector<NamedEntry> descriptionWithoutFlag;
@@ -51,13 +51,13 @@ struct DuplicatePlace {
   std::int32_t size = 0;  // the recorded size
 };
 struct Duplicate {
-  Text key;  // the plain name, 'NEW.ZIP'
+  Text key;                            // the plain name, 'NEW.ZIP'
   std::vector<DuplicatePlace> places;  // in area order
   bool sameSizes() const;
 };
 
 struct CheckReport {
-  std::vector<AreaFindings> areas;  // in list order
+  std::vector<AreaFindings> areas;    // in list order
   std::vector<Duplicate> duplicates;  // by name
   bool foundSomething() const;
   // Every area's files were read to their end.
@@ -65,9 +65,9 @@ struct CheckReport {
 };
 
 struct CheckProgress {
-  unsigned done = 0;   // areas checked so far
+  unsigned done = 0;  // areas checked so far
   unsigned total = 0;
-  Text title;          // the area about to be checked
+  Text title;  // the area about to be checked
 };
 using CheckProgressFn = std::function<void(const CheckProgress&)>;
 

@@ -119,15 +119,21 @@ class ListingWriter {
     if (options_.format == ListingFormat::json) out_ << "{\"areas\":[";
     if (options_.format == ListingFormat::csv)
       row({"area", "areaName", "entry", "fileName", "description", "date", "dateSeconds", "uploadedBy", "fileType",
-           "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription", "recordSize", "actualDate",
-           "uploadDate"});
+           "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription", "recordSize",
+           "actualDate", "uploadDate"});
   }
 
   void area(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
     switch (options_.format) {
-      case ListingFormat::text: textArea(scan, texts); break;
-      case ListingFormat::json: jsonArea(scan, texts); break;
-      case ListingFormat::csv: csvArea(scan, texts); break;
+      case ListingFormat::text:
+        textArea(scan, texts);
+        break;
+      case ListingFormat::json:
+        jsonArea(scan, texts);
+        break;
+      case ListingFormat::csv:
+        csvArea(scan, texts);
+        break;
     }
   }
 
@@ -157,8 +163,8 @@ class ListingWriter {
     for (const ScannedEntry& e : scan.entries) bytes += e.record.size;
     const Text rule(79, '-');
     textLine(rule);
-    textLine(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.index) + "): " +
-             counted(scan.entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes");
+    textLine(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.index) +
+             "): " + counted(scan.entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes");
     textLine(rule);
     for (const ScannedEntry& e : scan.entries) {
       textLine(padded(data::fieldText(e.record.fileName), 12) + " " + rightAligned(std::to_string(e.record.size), 9) +
@@ -171,43 +177,44 @@ class ListingWriter {
 
   void jsonArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
     const data::AreaRecord& a = scan.area;
-    Json area = {{"number", scan.index},
-                 {"name", platform::cp437ToUtf8(data::fieldText(a.name))},
-                 {"listName", platform::cp437ToUtf8(data::fieldText(a.fileName))},
-                 {"path", platform::cp437ToUtf8(data::fieldText(a.path))},
-                 {"dsl", a.dsl},
-                 {"age", a.age},
-                 {"dar", a.dar},
-                 {"maxFiles", a.maxFiles},
-                 {"mask", a.mask},
-                 {"type", a.type},
-                 {"listFound", scan.listFound},
-                 {"recordSize", knownRecordSize(scan) ? Json(*knownRecordSize(scan)) : Json(nullptr)},
-                 {"recordSizeProblem", scan.listFound && !scan.layout.writable
-                                           ? Json(platform::cp437ToUtf8(scan.layout.why))
-                                           : Json(nullptr)},
-                 {"headerCount", scan.headerCount}};
+    Json area = {
+        {"number", scan.index},
+        {"name", platform::cp437ToUtf8(data::fieldText(a.name))},
+        {"listName", platform::cp437ToUtf8(data::fieldText(a.fileName))},
+        {"path", platform::cp437ToUtf8(data::fieldText(a.path))},
+        {"dsl", a.dsl},
+        {"age", a.age},
+        {"dar", a.dar},
+        {"maxFiles", a.maxFiles},
+        {"mask", a.mask},
+        {"type", a.type},
+        {"listFound", scan.listFound},
+        {"recordSize", knownRecordSize(scan) ? Json(*knownRecordSize(scan)) : Json(nullptr)},
+        {"recordSizeProblem",
+         scan.listFound && !scan.layout.writable ? Json(platform::cp437ToUtf8(scan.layout.why)) : Json(nullptr)},
+        {"headerCount", scan.headerCount}};
     Json entries = Json::array();
     for (const ScannedEntry& e : scan.entries) {
       const data::FileRecord& r = e.record;
       const Text* text = textOf(texts, e);
-      entries.push_back({{"number", e.number},
-                         {"fileName", platform::cp437ToUtf8(data::fieldText(r.fileName))},
-                         {"diskName", platform::cp437ToUtf8(board::diskFileName(r))},
-                         {"description", platform::cp437ToUtf8(data::fieldText(r.description))},
-                         {"date", platform::cp437ToUtf8(data::fieldText(r.date))},
-                         {"dateSeconds", r.dateSeconds},
-                         {"uploadDate", uploadDayOf(r)},
-                         {"uploadedBy", platform::cp437ToUtf8(uploaderOf(scan, r))},
-                         {"actualDate", hasActualDate(scan) ? Json(platform::cp437ToUtf8(actualDateOf(r))) : Json(nullptr)},
-                         {"fileType", r.fileType},
-                         {"downloads", r.downloads},
-                         {"ownerSystem", r.ownerSystem},
-                         {"ownerUser", r.ownerUser},
-                         {"mask", r.mask},
-                         {"size", r.size},
-                         {"reserved", hasActualDate(scan) ? Json(nullptr) : Json(data::getU16(r.reserved.data()))},
-                         {"extendedDescription", text ? Json(platform::cp437ToUtf8(*text)) : Json(nullptr)}});
+      entries.push_back(
+          {{"number", e.number},
+           {"fileName", platform::cp437ToUtf8(data::fieldText(r.fileName))},
+           {"diskName", platform::cp437ToUtf8(board::diskFileName(r))},
+           {"description", platform::cp437ToUtf8(data::fieldText(r.description))},
+           {"date", platform::cp437ToUtf8(data::fieldText(r.date))},
+           {"dateSeconds", r.dateSeconds},
+           {"uploadDate", uploadDayOf(r)},
+           {"uploadedBy", platform::cp437ToUtf8(uploaderOf(scan, r))},
+           {"actualDate", hasActualDate(scan) ? Json(platform::cp437ToUtf8(actualDateOf(r))) : Json(nullptr)},
+           {"fileType", r.fileType},
+           {"downloads", r.downloads},
+           {"ownerSystem", r.ownerSystem},
+           {"ownerUser", r.ownerUser},
+           {"mask", r.mask},
+           {"size", r.size},
+           {"reserved", hasActualDate(scan) ? Json(nullptr) : Json(data::getU16(r.reserved.data()))},
+           {"extendedDescription", text ? Json(platform::cp437ToUtf8(*text)) : Json(nullptr)}});
     }
     area["entries"] = std::move(entries);
     out_ << (firstArea_ ? "\n" : ",\n") << area.dump();
@@ -233,11 +240,11 @@ class ListingWriter {
       const data::FileRecord& r = e.record;
       const Text* text = textOf(texts, e);
       row({std::to_string(scan.index), areaName, std::to_string(e.number), data::fieldText(r.fileName),
-           data::fieldText(r.description), data::fieldText(r.date), std::to_string(r.dateSeconds),
-           uploaderOf(scan, r), std::to_string(r.fileType), std::to_string(r.downloads),
-           std::to_string(r.ownerSystem), std::to_string(r.ownerUser), std::to_string(r.mask),
-           std::to_string(r.size), hasActualDate(scan) ? Text() : std::to_string(data::getU16(r.reserved.data())),
-           text ? *text : Text(), knownRecordSize(scan) ? std::to_string(*knownRecordSize(scan)) : Text(),
+           data::fieldText(r.description), data::fieldText(r.date), std::to_string(r.dateSeconds), uploaderOf(scan, r),
+           std::to_string(r.fileType), std::to_string(r.downloads), std::to_string(r.ownerSystem),
+           std::to_string(r.ownerUser), std::to_string(r.mask), std::to_string(r.size),
+           hasActualDate(scan) ? Text() : std::to_string(data::getU16(r.reserved.data())), text ? *text : Text(),
+           knownRecordSize(scan) ? std::to_string(*knownRecordSize(scan)) : Text(),
            hasActualDate(scan) ? actualDateOf(r) : Text(), uploadDayOf(r)});
     }
   }

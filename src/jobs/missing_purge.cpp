@@ -180,8 +180,9 @@ bool PurgeReport::allDone() const {
 PurgeReport purgeMissing(const std::vector<unsigned>& areas, bool dryRun, const PurgeProgressFn& progress) {
   PurgeReport report;
   for (unsigned index : areas) {
-    if (progress) progress(PurgeProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()),
-                                         data::areaTitle(index)});
+    if (progress)
+      progress(PurgeProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()),
+                             data::areaTitle(index)});
     report.areas.push_back(purgeArea(index, dryRun));
   }
   return report;
@@ -221,8 +222,10 @@ std::vector<Text> purgeReportLines(const PurgeReport& report, bool dryRun) {
         lines.push_back(a.title + ": not purged -- " + a.why);
         continue;
       case PurgeOutcome::purged:
-      case PurgeOutcome::wouldPurge: break;
-      default: continue;
+      case PurgeOutcome::wouldPurge:
+        break;
+      default:
+        continue;
     }
     lines.push_back(a.title + ": " + goneWords(a.entries.size(), a.descriptions, a.orphans, false) +
                     (dryRun ? " would go" : " gone"));

@@ -9,7 +9,8 @@ using Json = nlohmann::ordered_json;
 
 Json entriesJson(const std::vector<NamedEntry>& entries) {
   Json list = Json::array();
-  for (const NamedEntry& e : entries) list.push_back({{"entry", e.number}, {"fileName", platform::cp437ToUtf8(e.name)}});
+  for (const NamedEntry& e : entries)
+    list.push_back({{"entry", e.number}, {"fileName", platform::cp437ToUtf8(e.name)}});
   return list;
 }
 
@@ -21,24 +22,36 @@ Json namesJson(const std::vector<Text>& names) {
 
 const char* reachWord(ReachKind kind) {
   switch (kind) {
-    case ReachKind::reachable: return "reachable";
-    case ReachKind::noDirectory: return "noDirectory";
-    case ReachKind::driveUnmapped: return "driveUnmapped";
-    case ReachKind::directoryMissing: return "directoryMissing";
-    case ReachKind::notADirectory: return "notADirectory";
-    case ReachKind::unreadable: return "unreadable";
+    case ReachKind::reachable:
+      return "reachable";
+    case ReachKind::noDirectory:
+      return "noDirectory";
+    case ReachKind::driveUnmapped:
+      return "driveUnmapped";
+    case ReachKind::directoryMissing:
+      return "directoryMissing";
+    case ReachKind::notADirectory:
+      return "notADirectory";
+    case ReachKind::unreadable:
+      return "unreadable";
   }
   return "";
 }
 
 const char* outcomeWord(PurgeOutcome outcome) {
   switch (outcome) {
-    case PurgeOutcome::purged: return "purged";
-    case PurgeOutcome::wouldPurge: return "wouldPurge";
-    case PurgeOutcome::nothingMissing: return "nothingMissing";
-    case PurgeOutcome::noList: return "noList";
-    case PurgeOutcome::refused: return "refused";
-    case PurgeOutcome::failed: return "failed";
+    case PurgeOutcome::purged:
+      return "purged";
+    case PurgeOutcome::wouldPurge:
+      return "wouldPurge";
+    case PurgeOutcome::nothingMissing:
+      return "nothingMissing";
+    case PurgeOutcome::noList:
+      return "noList";
+    case PurgeOutcome::refused:
+      return "refused";
+    case PurgeOutcome::failed:
+      return "failed";
   }
   return "";
 }
@@ -68,10 +81,13 @@ std::string checkReportJson(const CheckReport& report) {
   Json duplicates = Json::array();
   for (const Duplicate& d : report.duplicates) {
     Json places = Json::array();
-    for (const DuplicatePlace& p : d.places) places.push_back({{"area", p.index}, {"entry", p.number}, {"size", p.size}});
-    duplicates.push_back({{"name", platform::cp437ToUtf8(d.key)}, {"sameSizes", d.sameSizes()}, {"places", std::move(places)}});
+    for (const DuplicatePlace& p : d.places)
+      places.push_back({{"area", p.index}, {"entry", p.number}, {"size", p.size}});
+    duplicates.push_back(
+        {{"name", platform::cp437ToUtf8(d.key)}, {"sameSizes", d.sameSizes()}, {"places", std::move(places)}});
   }
-  Json all = {{"foundSomething", report.foundSomething()}, {"areas", std::move(areas)}, {"duplicates", std::move(duplicates)}};
+  Json all = {
+      {"foundSomething", report.foundSomething()}, {"areas", std::move(areas)}, {"duplicates", std::move(duplicates)}};
   return all.dump(2) + "\n";
 }
 

@@ -1,5 +1,5 @@
-#include "jobs/report_words.h"
 #include "jobs/sizes_job.h"
+#include "jobs/report_words.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,7 +41,8 @@ SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
     sizes.summary = board::updateAreaSizes(
         data::AreaNumber::fromIndex(index),
         [&](const board::SizeProgress& p) {
-          if (progress) progress(SizesProgress{done, static_cast<unsigned>(areas.size()), sizes.title, p.done, p.total});
+          if (progress)
+            progress(SizesProgress{done, static_cast<unsigned>(areas.size()), sizes.title, p.done, p.total});
           if (p.unreached)
             sizes.refused = cannotReachWords(data::areaDirectory(data::AreaNumber::fromIndex(index)), *p.unreached);
           if (!p.readOnlyWords.empty()) sizes.refused = p.readOnlyWords;
@@ -52,11 +53,14 @@ SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
           if (!p.update) return;
           switch (p.update->outcome) {
             case board::SizeOutcome::updated:
-              if (p.update->newSize != p.update->oldSize)
-                sizes.changed.push_back(SizeChange{p.entry, *p.update});
+              if (p.update->newSize != p.update->oldSize) sizes.changed.push_back(SizeChange{p.entry, *p.update});
               break;
-            case board::SizeOutcome::notThere: sizes.notThere.push_back(SizeChange{p.entry, *p.update}); break;
-            default: sizes.notMeasured.push_back(SizeChange{p.entry, *p.update}); break;
+            case board::SizeOutcome::notThere:
+              sizes.notThere.push_back(SizeChange{p.entry, *p.update});
+              break;
+            default:
+              sizes.notMeasured.push_back(SizeChange{p.entry, *p.update});
+              break;
           }
         },
         dryRun ? board::SizeWrites::measureOnly : board::SizeWrites::write);
@@ -83,8 +87,8 @@ std::vector<Text> sizesReportLines(const SizesReport& report, bool dryRun) {
     if (a.changed.empty() && a.notThere.empty() && a.notMeasured.empty()) continue;
     lines.push_back(a.title + ":");
     for (const SizeChange& c : a.changed)
-      lines.push_back("  entry " + std::to_string(c.entry) + " '" + c.update.name + "': " +
-                      std::to_string(c.update.oldSize) + " -> " + std::to_string(c.update.length) + " bytes");
+      lines.push_back("  entry " + std::to_string(c.entry) + " '" + c.update.name +
+                      "': " + std::to_string(c.update.oldSize) + " -> " + std::to_string(c.update.length) + " bytes");
     for (const SizeChange& c : a.notThere)
       lines.push_back("  entry " + std::to_string(c.entry) + " '" + c.update.name + "': not there, size kept");
     for (const SizeChange& c : a.notMeasured)

@@ -25,10 +25,10 @@ struct AreaSizes {
   unsigned index = 0;
   Text title;
   board::SizeSummary summary;
-  std::vector<SizeChange> changed;       // the size differs from the disk's
-  std::vector<SizeChange> notThere;      // no file of the name
-  std::vector<SizeChange> notMeasured;   // there, but its length cannot be taken or stored
-  Text refused;                          // why no entry was looked at; empty when they were
+  std::vector<SizeChange> changed;      // the size differs from the disk's
+  std::vector<SizeChange> notThere;     // no file of the name
+  std::vector<SizeChange> notMeasured;  // there, but its length cannot be taken or stored
+  Text refused;                         // why no entry was looked at; empty when they were
   // The entries the list holds, looked at or not; none when it cannot be read.
   std::optional<std::uint32_t> listEntries;
 };

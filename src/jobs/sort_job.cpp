@@ -1,5 +1,5 @@
-#include "jobs/report_words.h"
 #include "jobs/sort_job.h"
+#include "jobs/report_words.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +40,9 @@ SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, b
     AreaSortOutcome outcome;
     outcome.index = index;
     outcome.title = data::areaTitle(index);
-    if (progress) progress(SortProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()), outcome.title});
+    if (progress)
+      progress(
+          SortProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()), outcome.title});
     const AreaScan scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::list);
     outcome.entries = static_cast<std::uint32_t>(scan.entries.size());
     outcome.listFound = scan.listFound;

@@ -15,10 +15,13 @@ constexpr std::size_t kLongestLine = 255;  // what a delay answer may hold
 
 Answered fromInput(ConsoleInput input) {
   switch (input) {
-    case ConsoleInput::interrupted: return Answered::interrupted;
-    case ConsoleInput::unconvertible: return Answered::unconvertible;
+    case ConsoleInput::interrupted:
+      return Answered::interrupted;
+    case ConsoleInput::unconvertible:
+      return Answered::unconvertible;
     case ConsoleInput::ok:
-    case ConsoleInput::endOfInput: break;
+    case ConsoleInput::endOfInput:
+      break;
   }
   return Answered::endOfInput;
 }

@@ -11,10 +11,10 @@ namespace kav::kavcfg {
 
 // How a question, or the whole series, ended.
 enum class Answered {
-  yes,          // all answered (or, for a Y/N question, Y)
-  no,           // a Y/N question answered N
-  endOfInput,   // the input ended before the answer came
-  interrupted,  // the operator pressed Ctrl-C
+  yes,            // all answered (or, for a Y/N question, Y)
+  no,             // a Y/N question answered N
+  endOfInput,     // the input ended before the answer came
+  interrupted,    // the operator pressed Ctrl-C
   unconvertible,  // a piped answer held a character code page 437 has not
 };
 

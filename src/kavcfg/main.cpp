@@ -14,10 +14,10 @@
 namespace {
 
 using kav::IoFailure;
-using kav::settings::Settings;
-using kav::settings::SettingsFileState;
 using kav::kavcfg::Answered;
 using kav::platform::Console;
+using kav::settings::Settings;
+using kav::settings::SettingsFileState;
 
 constexpr const char* kTitle = "KAVCFG 1.03 - settings for KAV";
 
@@ -67,20 +67,23 @@ std::string unconvertibleReason(const std::string& utf8) {
 
 int stopWithoutSaving(Console& console, Answered how) {
   switch (how) {
-    case Answered::interrupted: console.writeLine("Interrupted: nothing was saved."); break;
+    case Answered::interrupted:
+      console.writeLine("Interrupted: nothing was saved.");
+      break;
     case Answered::unconvertible:
       console.writeLine("The answer holds " + unconvertibleReason(console.unconvertibleText()) +
                         ": nothing was saved.");
       break;
-    default: console.writeLine("The input ended before every question was answered: nothing was saved."); break;
+    default:
+      console.writeLine("The input ended before every question was answered: nothing was saved.");
+      break;
   }
   return kStopped;
 }
 
 // Deals with a KAV.CFG that is missing or incomplete before any question is
 // asked.  Returns true to go on with the questions, else sets `status`.
-bool prepareSettings(Console& console, const kav::settings::SettingsFileRead& found, Settings& settings,
-                     int& status) {
+bool prepareSettings(Console& console, const kav::settings::SettingsFileRead& found, Settings& settings, int& status) {
   switch (found.state) {
     case SettingsFileState::complete:
       return true;
@@ -105,13 +108,12 @@ bool prepareSettings(Console& console, const kav::settings::SettingsFileRead& fo
     case SettingsFileState::tooShort: {
       // Writing it back as it stands would leave kav a record it cannot
       // read; completing it is the operator's decision.
-      console.writeLine("KAV.CFG is incomplete: it holds " + std::to_string(found.bytesFound) +
-                        " of the " + std::to_string(kav::settings::settings_layout::recordSize) + " bytes of a settings file.");
-      Answered answer =
-          kav::kavcfg::askYesNo(console, "Keep them and take the rest from the defaults (Y/N) : ");
+      console.writeLine("KAV.CFG is incomplete: it holds " + std::to_string(found.bytesFound) + " of the " +
+                        std::to_string(kav::settings::settings_layout::recordSize) + " bytes of a settings file.");
+      Answered answer = kav::kavcfg::askYesNo(console, "Keep them and take the rest from the defaults (Y/N) : ");
       if (answer != Answered::yes) {
         console.writeLine(answer == Answered::interrupted ? "Interrupted: KAV.CFG was left as it is."
-                                                           : "KAV.CFG was left as it is.");
+                                                          : "KAV.CFG was left as it is.");
         status = kStopped;
         return false;
       }

@@ -75,9 +75,12 @@ std::optional<Date> parseDate(std::string_view picture, std::string_view text) {
 
 Text datePictureFor(platform::DateOrder order) {
   switch (order) {
-    case platform::DateOrder::dayMonthYear: return "dd/mm/yy";
-    case platform::DateOrder::yearMonthDay: return "yy/mm/dd";
-    case platform::DateOrder::monthDayYear: break;
+    case platform::DateOrder::dayMonthYear:
+      return "dd/mm/yy";
+    case platform::DateOrder::yearMonthDay:
+      return "yy/mm/dd";
+    case platform::DateOrder::monthDayYear:
+      break;
   }
   return "mm/dd/yy";
 }

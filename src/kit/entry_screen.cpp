@@ -139,23 +139,27 @@ FieldCheck EntryScreen::check(int number) const {
     switch (layout.kind) {
       case FieldKind::number: {
         Text digits = trimmed(f.value);
-        bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) { return isDigit(static_cast<std::uint8_t>(c)); });
+        bool allDigits =
+            std::all_of(digits.begin(), digits.end(), [](char c) { return isDigit(static_cast<std::uint8_t>(c)); });
         std::uint64_t n = 0;
         for (char c : digits) n = std::min<std::uint64_t>(n * 10 + static_cast<std::uint64_t>(c - '0'), 1ull << 40);
         if (!allDigits || n < layout.min || n > layout.max) {
-          return FieldCheck::refuse(2, "Enter a number from " + std::to_string(layout.min) + " to " + std::to_string(layout.max) + ".");
+          return FieldCheck::refuse(
+              2, "Enter a number from " + std::to_string(layout.min) + " to " + std::to_string(layout.max) + ".");
         }
         break;
       }
       case FieldKind::character: {
         auto ch = static_cast<std::uint8_t>(f.value.empty() ? ' ' : f.value[0]);
         if (ch < layout.min || ch > layout.max) {
-          return FieldCheck::refuse(2, "Enter a character from " + charText(layout.min) + " to " + charText(layout.max) + ".");
+          return FieldCheck::refuse(
+              2, "Enter a character from " + charText(layout.min) + " to " + charText(layout.max) + ".");
         }
         break;
       }
       case FieldKind::date:
-        if (!parseDate(layout.picture, f.value)) return FieldCheck::refuse(3, "Enter a valid date (" + layout.picture + ").");
+        if (!parseDate(layout.picture, f.value))
+          return FieldCheck::refuse(3, "Enter a valid date (" + layout.picture + ").");
         break;
       case FieldKind::text:
         break;
@@ -258,10 +262,18 @@ void EntryScreen::handleFixedKey(FieldState& f, platform::KeyCode key) {
   }
   int moved = -1;
   switch (key) {
-    case platform::key::left: moved = nextFixedSlot(f, fixedCursor_ - 1, -1); break;
-    case platform::key::right: moved = nextFixedSlot(f, fixedCursor_ + 1, 1); break;
-    case platform::key::home: moved = nextFixedSlot(f, 0, 1); break;
-    case platform::key::end: moved = nextFixedSlot(f, f.layout.width - 1, -1); break;
+    case platform::key::left:
+      moved = nextFixedSlot(f, fixedCursor_ - 1, -1);
+      break;
+    case platform::key::right:
+      moved = nextFixedSlot(f, fixedCursor_ + 1, 1);
+      break;
+    case platform::key::home:
+      moved = nextFixedSlot(f, 0, 1);
+      break;
+    case platform::key::end:
+      moved = nextFixedSlot(f, f.layout.width - 1, -1);
+      break;
     case platform::key::del:
       if (isFixedEditable(f, fixedCursor_)) at(fixedCursor_) = ' ';
       return;
@@ -273,7 +285,8 @@ void EntryScreen::handleFixedKey(FieldState& f, platform::KeyCode key) {
       }
       return;
     }
-    default: return;
+    default:
+      return;
   }
   if (moved >= 0) fixedCursor_ = moved;
 }
@@ -304,7 +317,8 @@ EntryResult EntryScreen::run(int startField) {
     const FieldState& f = fields_[static_cast<std::size_t>(current - 1)];
     int cursorOffset = fixedPositions(f) ? fixedCursor_ : buffer_.cursor();
     setCursor(area_.top + f.layout.row - 1, area_.left + f.layout.col - 1 + cursorOffset);
-    setCursorShape(fixedPositions(f) || buffer_.insertMode() ? platform::CursorShape::normal : platform::CursorShape::block);
+    setCursorShape(fixedPositions(f) || buffer_.insertMode() ? platform::CursorShape::normal
+                                                             : platform::CursorShape::block);
 
     KeyStroke stroke = readKeyStroke(keys_, [] { return platform::waitKey(); });
     if (stroke.brokenSequence) {

@@ -22,7 +22,9 @@ void KeyTable::bind(platform::KeyCode first, platform::KeyCode second, int comma
 
 void KeyTable::unbind(platform::KeyCode key) { singles_.erase(matchId(key)); }
 
-void KeyTable::unbind(platform::KeyCode first, platform::KeyCode second) { sequences_.erase({matchId(first), secondId(second)}); }
+void KeyTable::unbind(platform::KeyCode first, platform::KeyCode second) {
+  sequences_.erase({matchId(first), secondId(second)});
+}
 
 void KeyTable::clear() {
   singles_.clear();

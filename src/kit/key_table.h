@@ -50,10 +50,10 @@ class KeyTable {
 
 // One key, or a sequence, read and looked up.
 struct KeyStroke {
-  platform::KeyCode key = 0;             // the (last) key read
-  std::optional<int> command;  // its binding, if any
-  bool brokenSequence = false; // a sequence's first key followed by a key that
-                               // completes no sequence: both are dropped
+  platform::KeyCode key = 0;    // the (last) key read
+  std::optional<int> command;   // its binding, if any
+  bool brokenSequence = false;  // a sequence's first key followed by a key that
+                                // completes no sequence: both are dropped
 };
 
 // Reads one key with `read`, and a second one when the first starts a

@@ -13,7 +13,8 @@ LineEditEnd editLine(int row, int col, std::string_view prompt, Text& value, con
   EditBuffer buffer(value, options.maxLength, options.insertMode, true);
   if (options.firstKeyReplaces) buffer.armFirstKey();
   EditBuffer::Filter filter;
-  if (options.upperCase) filter = [](int, std::uint8_t ch) -> std::optional<std::uint8_t> { return platform::upCase(ch); };
+  if (options.upperCase)
+    filter = [](int, std::uint8_t ch) -> std::optional<std::uint8_t> { return platform::upCase(ch); };
 
   writeText(row, col, prompt, options.promptAttr);
   int textCol = col + static_cast<int>(prompt.size());

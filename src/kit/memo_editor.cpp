@@ -192,12 +192,24 @@ bool Memo::apply(int command) {
         setColumn(0);
       }
       return true;
-    case memo::up: moveToRow(row_ - 1); return true;
-    case memo::down: moveToRow(row_ + 1); return true;
-    case memo::pageUp: moveToRow(row_ - rows); return true;
-    case memo::pageDown: moveToRow(row_ + rows); return true;
-    case memo::home: setColumn(0); return true;
-    case memo::end: setColumn(len()); return true;
+    case memo::up:
+      moveToRow(row_ - 1);
+      return true;
+    case memo::down:
+      moveToRow(row_ + 1);
+      return true;
+    case memo::pageUp:
+      moveToRow(row_ - rows);
+      return true;
+    case memo::pageDown:
+      moveToRow(row_ + rows);
+      return true;
+    case memo::home:
+      setColumn(0);
+      return true;
+    case memo::end:
+      setColumn(len());
+      return true;
     case memo::textStart:
       row_ = 0;
       setColumn(0);
@@ -220,7 +232,8 @@ bool Memo::apply(int command) {
       setColumn(i);
       return true;
     }
-    case memo::newLine: return splitLine();
+    case memo::newLine:
+      return splitLine();
     case memo::backspace:
       if (col_ > 0) {
         line().erase(static_cast<std::size_t>(col_ - 1), 1);
@@ -244,7 +257,9 @@ bool Memo::apply(int command) {
         return true;
       }
       return joinWithNext();
-    case memo::toggleInsert: insert_ = !insert_; return true;
+    case memo::toggleInsert:
+      insert_ = !insert_;
+      return true;
     case memo::tab: {
       int stop = (col_ / std::max(o_.tabWidth, 1) + 1) * std::max(o_.tabWidth, 1);
       if (!insert_ && stop <= len()) {
@@ -262,7 +277,8 @@ bool Memo::apply(int command) {
       }
       setColumn(0);
       return true;
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -329,7 +345,8 @@ MemoResult editMemo(std::string& buffer, const MemoOptions& options) {
   Text text = memo.text();
   MemoResult result{text != original};
   if (result.changed) {
-    if (buffer.size() < static_cast<std::size_t>(options.bufferSize)) buffer.resize(static_cast<std::size_t>(options.bufferSize), ' ');
+    if (buffer.size() < static_cast<std::size_t>(options.bufferSize))
+      buffer.resize(static_cast<std::size_t>(options.bufferSize), ' ');
     buffer.replace(0, text.size() + 1, text + kMemoEndMark);
   }
   return result;

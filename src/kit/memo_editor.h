@@ -63,11 +63,10 @@ struct MemoResult {
 };
 
 namespace memo {
-inline constexpr int left = 1200, right = 1201, up = 1202, down = 1203, home = 1204, end = 1205,
-                     pageUp = 1206, pageDown = 1207, textStart = 1208, textEnd = 1209,
-                     wordLeft = 1210, wordRight = 1211, newLine = 1212, backspace = 1213,
-                     del = 1214, toggleInsert = 1215, tab = 1216, deleteLine = 1217, literal = 1218,
-                     exit = 1219;
+inline constexpr int left = 1200, right = 1201, up = 1202, down = 1203, home = 1204, end = 1205, pageUp = 1206,
+                     pageDown = 1207, textStart = 1208, textEnd = 1209, wordLeft = 1210, wordRight = 1211,
+                     newLine = 1212, backspace = 1213, del = 1214, toggleInsert = 1215, tab = 1216, deleteLine = 1217,
+                     literal = 1218, exit = 1219;
 }  // namespace memo
 
 KeyTable& memoKeys();

@@ -142,7 +142,8 @@ int PickList::run(int& current, int& top) {
     if (stroke.brokenSequence || stroke.key == platform::key::none) continue;
     const int oldCurrent = current, oldTop = top;
     std::optional<int> command = stroke.command;
-    if (stroke.key == platform::key::mouse) command = followMouse(platform::screenConsole().lastMouse(), keys, current, top);
+    if (stroke.key == platform::key::mouse)
+      command = followMouse(platform::screenConsole().lastMouse(), keys, current, top);
     if (command && !move(*command, current, top)) {
       // A double click may have moved the highlight before it chose.
       redraw(oldCurrent, oldTop, current, top);

@@ -103,7 +103,8 @@ class PickList {
   void drawLine(int item, int current, int top);
   void drawAll(int current, int top);
   bool move(int command, int& current, int& top) const;
-  std::optional<int> followMouse(const platform::MouseEvent& mouse, const KeyTable& table, int& current, int& top) const;
+  std::optional<int> followMouse(const platform::MouseEvent& mouse, const KeyTable& table, int& current,
+                                 int& top) const;
   std::optional<int> itemAt(int row, int col, int top) const;
   void redraw(int oldCurrent, int oldTop, int current, int top);
 

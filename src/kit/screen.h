@@ -41,9 +41,7 @@ struct Rect {
   int bottom = 1;
   int width() const { return right - left + 1; }
   int height() const { return bottom - top + 1; }
-  bool contains(int row, int col) const {
-    return row >= top && row <= bottom && col >= left && col <= right;
-  }
+  bool contains(int row, int col) const { return row >= top && row <= bottom && col >= left && col <= right; }
   bool operator==(const Rect&) const = default;
 };
 

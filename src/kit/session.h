@@ -26,8 +26,8 @@
 
 #include "kit/screen.h"
 #include "platform/clock.h"
-#include "platform/screen_console.h"
 #include "platform/headless_screen.h"
+#include "platform/screen_console.h"
 
 namespace kav::kit {
 

@@ -77,10 +77,7 @@ constexpr int kMaxStages = 10;
 }  // namespace
 
 Window::Window(const Rect& outer, const WindowStyle& style)
-    : outer_(outer),
-      inner_(style.framed ? shrink(outer, 1) : outer),
-      style_(style),
-      effects_(WindowStack::effects()) {
+    : outer_(outer), inner_(style.framed ? shrink(outer, 1) : outer), style_(style), effects_(WindowStack::effects()) {
   shadow_ = WindowStack::shadowsOn() && outer.right + 2 <= screenColumns() && outer.bottom < screenRows();
   shadowAttr_ = WindowStack::shadowAttr();
   footprint_ = outer_;

@@ -74,8 +74,8 @@ void setWindowEffects(const WindowEffects& effects);
 
 // The CP437 characters of the double-line frame.
 namespace frame {
-inline constexpr std::uint8_t topLeft = 0xC9, topRight = 0xBB, bottomLeft = 0xC8,
-                              bottomRight = 0xBC, horizontal = 0xCD, vertical = 0xBA;
+inline constexpr std::uint8_t topLeft = 0xC9, topRight = 0xBB, bottomLeft = 0xC8, bottomRight = 0xBC, horizontal = 0xCD,
+                              vertical = 0xBA;
 }
 
 class Window {
@@ -136,9 +136,9 @@ class Window {
   Attr shadowAttr_ = 0x08;
   WindowEffects effects_;
   bool shown_ = false;
-  bool insideFromScreen_ = false;  // the inside is still to be taken from the screen
-  std::vector<platform::Cell> content_;      // outer rectangle
-  std::vector<platform::Cell> under_;        // footprint
+  bool insideFromScreen_ = false;        // the inside is still to be taken from the screen
+  std::vector<platform::Cell> content_;  // outer rectangle
+  std::vector<platform::Cell> under_;    // footprint
 };
 
 // Erases the top window of the stack; false when no window is shown.

@@ -17,8 +17,7 @@ LocalTime localTimeOf(std::int64_t secondsSince1970) {
   const auto t = static_cast<std::time_t>(secondsSince1970);
   struct tm parts {};
   localtime_r(&t, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-          parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
 std::int64_t secondsOfLocalTime(const LocalTime& t) {
@@ -73,8 +72,8 @@ LocalTime civilFromSeconds(std::int64_t secs) {
   int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-  return {year, month, day, static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60),
-          static_cast<int>(rest % 60)};
+  return {
+      year, month, day, static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60)};
 }
 
 namespace {
@@ -93,9 +92,7 @@ void FakeClock::advance(std::int64_t milliseconds) {
   sleptMs_ += milliseconds;
 }
 
-void FakeClock::set(LocalTime t) {
-  startSeconds_ = toSeconds(t) - elapsedMs_ / 1000;
-}
+void FakeClock::set(LocalTime t) { startSeconds_ = toSeconds(t) - elapsedMs_ / 1000; }
 
 namespace {
 Clock*& installedClock() {

@@ -192,7 +192,9 @@ int Console::nextByte(int waitMilliseconds) {
   if (bufferPos_ < bufferFill_) return buffer_[bufferPos_++];
   if (endOfInput_) return -1;
   if (waitMilliseconds >= 0) {
-    struct pollfd fd {kInput, POLLIN, 0};
+    struct pollfd fd {
+      kInput, POLLIN, 0
+    };
     int ready;
     do {
       ready = poll(&fd, 1, waitMilliseconds);
@@ -212,9 +214,7 @@ int Console::nextByte(int waitMilliseconds) {
   }
 }
 
-ConsoleInput Console::nextKey(Key& key) {
-  return interactive_ ? nextTerminalKey(key) : nextPipeKey(key);
-}
+ConsoleInput Console::nextKey(Key& key) { return interactive_ ? nextTerminalKey(key) : nextPipeKey(key); }
 
 ConsoleInput Console::nextTerminalKey(Key& key) {
   int b = nextByte(-1);

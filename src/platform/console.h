@@ -32,9 +32,9 @@
 namespace kav::platform {
 
 enum class ConsoleInput {
-  ok,           // a line or a key was read
-  endOfInput,   // nothing more will come (end of a pipe, terminal hung up)
-  interrupted,  // the operator pressed Ctrl-C
+  ok,             // a line or a key was read
+  endOfInput,     // nothing more will come (end of a pipe, terminal hung up)
+  interrupted,    // the operator pressed Ctrl-C
   unconvertible,  // a piped line held a character CP437 has not
 };
 

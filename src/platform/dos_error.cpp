@@ -50,22 +50,38 @@ DosError dosErrorFromErrno(int err) {
 
 std::string_view dosErrorWords(DosError code) {
   switch (code) {
-    case dos::ok: return "no error";
-    case dos::fileNotFound: return "file not found";
-    case dos::pathNotFound: return "path not found";
-    case dos::tooManyOpenFiles: return "too many open files";
-    case dos::accessDenied: return "access denied";
-    case dos::invalidHandle: return "invalid file handle";
-    case dos::outOfMemory: return "not enough memory";
-    case dos::badFormat: return "invalid format";
-    case dos::invalidDrive: return "invalid drive";
-    case dos::sharingViolation: return "changed by another program";
-    case dos::lockViolation: return "locked by another kav";
-    case platform::kCrossDevice: return "not the same device";
-    case dos::diskReadError: return "disk read error";
-    case dos::diskWriteError: return "disk write error";
-    case dos::fileNotOpen: return "file not open";
-    default: return "I/O error";
+    case dos::ok:
+      return "no error";
+    case dos::fileNotFound:
+      return "file not found";
+    case dos::pathNotFound:
+      return "path not found";
+    case dos::tooManyOpenFiles:
+      return "too many open files";
+    case dos::accessDenied:
+      return "access denied";
+    case dos::invalidHandle:
+      return "invalid file handle";
+    case dos::outOfMemory:
+      return "not enough memory";
+    case dos::badFormat:
+      return "invalid format";
+    case dos::invalidDrive:
+      return "invalid drive";
+    case dos::sharingViolation:
+      return "changed by another program";
+    case dos::lockViolation:
+      return "locked by another kav";
+    case platform::kCrossDevice:
+      return "not the same device";
+    case dos::diskReadError:
+      return "disk read error";
+    case dos::diskWriteError:
+      return "disk write error";
+    case dos::fileNotOpen:
+      return "file not open";
+    default:
+      return "I/O error";
   }
 }
 

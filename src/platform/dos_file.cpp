@@ -138,8 +138,7 @@ struct DosFile::Impl {
     std::uint64_t from = std::max(offset, bufferStart);
     std::uint64_t to = std::min<std::uint64_t>(offset + written, bufferEnd);
     if (from < to) {
-      std::memcpy(buffer.data() + (from - bufferStart), data + (from - offset),
-                  static_cast<std::size_t>(to - from));
+      std::memcpy(buffer.data() + (from - bufferStart), data + (from - offset), static_cast<std::size_t>(to - from));
     }
     return code;
   }
@@ -160,9 +159,8 @@ bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OnError mode, O
 }
 
 bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode) {
-  return openWith(dosPath, recordSize, mode, "create", [](const std::string& host, std::unique_ptr<File>& file) {
-    return createListed(host, file);
-  });
+  return openWith(dosPath, recordSize, mode, "create",
+                  [](const std::string& host, std::unique_ptr<File>& file) { return createListed(host, file); });
 }
 
 bool DosFile::openWith(const Text& dosPath, std::size_t recordSize, OnError mode, const char* what,
@@ -352,9 +350,12 @@ FilePresence filePresence(const Text& dosPath, IoFailure* why) {
   FileInfo info;
   if (DosError code = fileSystem().info(host.path, info); code != dos::ok) return answer(FilePresence::unknown, code);
   switch (info.kind) {
-    case FileKind::regular: return answer(FilePresence::there, dos::ok);
-    case FileKind::missing: return answer(FilePresence::missing, dos::ok);
-    default: return answer(FilePresence::other, dos::accessDenied, "not a file");
+    case FileKind::regular:
+      return answer(FilePresence::there, dos::ok);
+    case FileKind::missing:
+      return answer(FilePresence::missing, dos::ok);
+    default:
+      return answer(FilePresence::other, dos::accessDenied, "not a file");
   }
 }
 
@@ -438,8 +439,10 @@ bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError m
   for (const std::string& name : hostNames) {
     bool exact = false;
     Text dosName = utf8ToCp437(name, &exact);
-    if (exact) names.push_back(std::move(dosName));
-    else if (unspelled) unspelled->push_back(std::move(dosName));
+    if (exact)
+      names.push_back(std::move(dosName));
+    else if (unspelled)
+      unspelled->push_back(std::move(dosName));
   }
   return true;
 }

@@ -38,8 +38,7 @@ class DosFile {
   ~DosFile();  // closes silently
 
   // Opens an existing file (Pascal Reset).  recordSize 1 = byte-wise.
-  bool reset(const Text& dosPath, std::size_t recordSize, OnError mode,
-             OpenMode access = OpenMode::readWrite);
+  bool reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access = OpenMode::readWrite);
   // Creates the file or empties an existing one (Pascal Rewrite).
   bool rewrite(const Text& dosPath, std::size_t recordSize, OnError mode);
 

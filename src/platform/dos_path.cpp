@@ -63,8 +63,8 @@ std::string& currentDirectoryStorage() {
 
 bool holds(const std::string& root, const std::string& path) {
   if (root == "/") return true;
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
+  return path == root ||
+         (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 // The components of `path` below `root` (which holds it).
@@ -79,8 +79,7 @@ std::string rootOfCurrentDrive() {
   std::string best = "/";
   for (char d = 'A'; d <= 'Z'; ++d) {
     std::string root = driveRoot(d);
-    if (!root.empty() && holds(root, currentDirectory()) && (best == "/" || root.size() > best.size()))
-      best = root;
+    if (!root.empty() && holds(root, currentDirectory()) && (best == "/" || root.size() > best.size())) best = root;
   }
   return best;
 }
@@ -112,9 +111,7 @@ std::string matchComponent(const std::string& directory, std::string_view dosNam
 
 const std::string& currentDirectory() { return currentDirectoryStorage(); }
 
-void setCurrentDirectory(const std::string& hostDirectory) {
-  currentDirectoryStorage() = normalizeHost(hostDirectory);
-}
+void setCurrentDirectory(const std::string& hostDirectory) { currentDirectoryStorage() = normalizeHost(hostDirectory); }
 
 std::string driveVariable(char drive) {
   std::string name = "KAV_DRIVE_";
@@ -123,8 +120,7 @@ std::string driveVariable(char drive) {
 }
 
 std::string unmappedDriveWords(char drive) {
-  return "Drive " + std::string(1, char(upCase(std::uint8_t(drive)))) + ": is not mapped: set " +
-         driveVariable(drive);
+  return "Drive " + std::string(1, char(upCase(std::uint8_t(drive)))) + ": is not mapped: set " + driveVariable(drive);
 }
 
 std::string unmappedDriveOf(std::string_view dosPath) {
@@ -149,7 +145,7 @@ HostPath resolveDosPath(std::string_view dosPath) {
     return result;
   }
   std::string_view rest = dosPath;
-  std::string floor;                // ".." never climbs above this
+  std::string floor;               // ".." never climbs above this
   std::vector<std::string> parts;  // host components below `floor`
   if (rest.size() >= 2 && rest[1] == ':') {
     char drive = rest[0];

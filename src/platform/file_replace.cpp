@@ -106,7 +106,8 @@ DosError followLinks(const std::string& path, std::string& file) {
     // What cannot be looked at is refused, never taken for a plain file: a
     // rename over a link would put a plain file in its place.
     FileInfo entry;
-    if (DosError code = fs.linkInfo(file, entry); code != dos::ok) return entry.kind == FileKind::missing && code == dos::fileNotFound ? dos::ok : code;
+    if (DosError code = fs.linkInfo(file, entry); code != dos::ok)
+      return entry.kind == FileKind::missing && code == dos::fileNotFound ? dos::ok : code;
     if (entry.kind != FileKind::other) return dos::ok;
     std::string named;
     if (DosError code = fs.readLink(file, named); code != dos::ok) return code;

@@ -52,8 +52,7 @@ enum class ChangedTarget { ask, refuse };
 void setRewriteLockWait(std::chrono::milliseconds wait);
 std::chrono::milliseconds rewriteLockWait();
 
-ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath,
-                          std::size_t recordSize,
+ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
                           const std::function<bool(DosFile& temp)>& writeContent,
                           ChangedTarget ifChanged = ChangedTarget::ask);
 

@@ -33,8 +33,10 @@ void noteFileState(const Text& dosPath) {
   const std::string host = hostOf(dosPath);
   if (host.empty()) return;
   FileInfo info;
-  if (fileSystem().info(host, info) == dos::ok) notes()[host] = info;
-  else notes().erase(host);  // unknown: nothing to compare with later
+  if (fileSystem().info(host, info) == dos::ok)
+    notes()[host] = info;
+  else
+    notes().erase(host);  // unknown: nothing to compare with later
 }
 
 void forgetFileState(const Text& dosPath) { notes().erase(hostOf(dosPath)); }
@@ -105,8 +107,10 @@ void renote(const std::string& hostPath) {
   auto noted = notes().find(hostPath);
   if (noted == notes().end()) return;
   FileInfo now;
-  if (fileSystem().info(hostPath, now) == dos::ok) noted->second = now;
-  else notes().erase(noted);
+  if (fileSystem().info(hostPath, now) == dos::ok)
+    noted->second = now;
+  else
+    notes().erase(noted);
 }
 
 void renoteOwnWrite(const std::string& hostPath, std::uint64_t writeEnd) {
@@ -114,7 +118,8 @@ void renoteOwnWrite(const std::string& hostPath, std::uint64_t writeEnd) {
   if (noted == notes().end()) return;
   FileInfo now;
   if (fileSystem().info(hostPath, now) != dos::ok) return;
-  if (now.size == std::max(noted->second.size, writeEnd) && now.device == noted->second.device && now.inode == noted->second.inode)
+  if (now.size == std::max(noted->second.size, writeEnd) && now.device == noted->second.device &&
+      now.inode == noted->second.inode)
     noted->second = now;
 }
 

@@ -65,7 +65,7 @@ class HeadlessScreen final : public ScreenDevice {
  private:
   struct Fed {
     KeyCode key = 0;
-    int idleMs = 0;  // > 0: time that passes before the next key
+    int idleMs = 0;         // > 0: time that passes before the next key
     MouseEvent mouse = {};  // for key::mouse
   };
   MouseEvent mouse_;

@@ -170,5 +170,4 @@ Text failureWords(const IoFailure& failure) {
   return words;
 }
 
-
 }  // namespace kav::platform

@@ -20,8 +20,8 @@ enum class OnError { strict, lenient };
 
 struct IoFailure {
   DosError code = dos::ok;
-  std::string what;  // the operation, e.g. "open", "write", "rename"
-  Text path;         // the DOS path as the program spelled it
+  std::string what;    // the operation, e.g. "open", "write", "rename"
+  Text path;           // the DOS path as the program spelled it
   std::string detail;  // what the operator can do about it, may be empty
                        // (e.g. "set KAV_DRIVE_D" for an unmapped drive)
   // The path lies on a drive with no mapping (detail names the variable):

@@ -48,11 +48,16 @@ KeyCode keyFor(char ch) {
 KeyCode ctrlKey(char letter) {
   int up = std::toupper(static_cast<unsigned char>(letter));
   switch (up) {
-    case 'H': return key::backspace;
-    case 'I': return key::tab;
-    case 'J': return key::ctrlEnter;
-    case 'M': return key::enter;
-    default: break;
+    case 'H':
+      return key::backspace;
+    case 'I':
+      return key::tab;
+    case 'J':
+      return key::ctrlEnter;
+    case 'M':
+      return key::enter;
+    default:
+      break;
   }
   if (up < 'A' || up > 'Z') return key::none;
   return static_cast<KeyCode>((scanCodeOf(static_cast<char>(up)) << 8) | (up - 'A' + 1));
@@ -89,19 +94,32 @@ std::string keyName(KeyCode k) {
     const char* name;
   };
   static constexpr Named kNames[] = {
-      {key::none, "none"},          {key::esc, "Esc"},
-      {key::enter, "Enter"},        {key::ctrlEnter, "Ctrl-Enter"},
-      {key::backspace, "Backspace"}, {key::tab, "Tab"},
-      {key::shiftTab, "Shift-Tab"}, {key::up, "Up"},
-      {key::down, "Down"},          {key::left, "Left"},
-      {key::right, "Right"},        {key::pgUp, "PgUp"},
-      {key::pgDn, "PgDn"},          {key::home, "Home"},
-      {key::end, "End"},            {key::ins, "Ins"},
-      {key::del, "Del"},            {key::ctrlLeft, "Ctrl-Left"},
-      {key::ctrlRight, "Ctrl-Right"}, {key::ctrlHome, "Ctrl-Home"},
-      {key::ctrlEnd, "Ctrl-End"},   {key::ctrlPgUp, "Ctrl-PgUp"},
-      {key::ctrlPgDn, "Ctrl-PgDn"}, {key::ctrlUp, "Ctrl-Up"},
-      {key::ctrlDown, "Ctrl-Down"}, {key::mouse, "Mouse"},
+      {key::none, "none"},
+      {key::esc, "Esc"},
+      {key::enter, "Enter"},
+      {key::ctrlEnter, "Ctrl-Enter"},
+      {key::backspace, "Backspace"},
+      {key::tab, "Tab"},
+      {key::shiftTab, "Shift-Tab"},
+      {key::up, "Up"},
+      {key::down, "Down"},
+      {key::left, "Left"},
+      {key::right, "Right"},
+      {key::pgUp, "PgUp"},
+      {key::pgDn, "PgDn"},
+      {key::home, "Home"},
+      {key::end, "End"},
+      {key::ins, "Ins"},
+      {key::del, "Del"},
+      {key::ctrlLeft, "Ctrl-Left"},
+      {key::ctrlRight, "Ctrl-Right"},
+      {key::ctrlHome, "Ctrl-Home"},
+      {key::ctrlEnd, "Ctrl-End"},
+      {key::ctrlPgUp, "Ctrl-PgUp"},
+      {key::ctrlPgDn, "Ctrl-PgDn"},
+      {key::ctrlUp, "Ctrl-Up"},
+      {key::ctrlDown, "Ctrl-Down"},
+      {key::mouse, "Mouse"},
   };
   for (const Named& n : kNames) {
     if (n.code == k) return n.name;

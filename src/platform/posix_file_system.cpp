@@ -127,9 +127,7 @@ DosError describe(int (*statFunction)(const char*, struct stat*), const std::str
     DosError code = lastError();
     return code == dos::fileNotFound || code == dos::pathNotFound ? dos::ok : code;
   }
-  info.kind = S_ISREG(st.st_mode)   ? FileKind::regular
-              : S_ISDIR(st.st_mode) ? FileKind::directory
-                                    : FileKind::other;
+  info.kind = S_ISREG(st.st_mode) ? FileKind::regular : S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::other;
   info.size = static_cast<std::uint64_t>(st.st_size);
   info.device = static_cast<std::uint64_t>(st.st_dev);
   info.inode = static_cast<std::uint64_t>(st.st_ino);

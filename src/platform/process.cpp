@@ -476,9 +476,8 @@ void PtyProcess::finish(std::string& output) {
   ::kill(-pid_, SIGKILL);
   auto started = std::chrono::steady_clock::now();
   while (!hungUp_) {
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now() - started)
-                       .count();
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     if (elapsed >= kDrainLimitMs) break;
     pollfd watch{master_, POLLIN, 0};
     if (poll(&watch, 1, kDrainQuietMs) <= 0) break;

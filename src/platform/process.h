@@ -31,9 +31,9 @@ struct EnvironmentChange {
 };
 
 struct ProcessSpec {
-  std::string program;                 // host path of the program file
-  std::vector<std::string> arguments;  // after the program's own name
-  std::string workingDirectory;        // empty: kav's own
+  std::string program;                         // host path of the program file
+  std::vector<std::string> arguments;          // after the program's own name
+  std::string workingDirectory;                // empty: kav's own
   std::vector<EnvironmentChange> environment;  // applied to kav's environment
   // Terminal form only: standard input from this file instead of the
   // terminal (empty: the terminal).

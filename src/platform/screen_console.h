@@ -70,9 +70,7 @@ class VideoBuffer {
   VideoBuffer(int columns, int rows);
   int columns() const { return columns_; }
   int rows() const { return rows_; }
-  bool contains(int row, int col) const {
-    return row >= 1 && row <= rows_ && col >= 1 && col <= columns_;
-  }
+  bool contains(int row, int col) const { return row >= 1 && row <= rows_ && col >= 1 && col <= columns_; }
   // Callers keep to contains(); out-of-range access is a programming error.
   Cell& at(int row, int col) { return cells_[index(row, col)]; }
   const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
@@ -83,9 +81,7 @@ class VideoBuffer {
   CursorShape cursorShape = CursorShape::hidden;
 
  private:
-  std::size_t index(int row, int col) const {
-    return static_cast<std::size_t>((row - 1) * columns_ + (col - 1));
-  }
+  std::size_t index(int row, int col) const { return static_cast<std::size_t>((row - 1) * columns_ + (col - 1)); }
   int columns_;
   int rows_;
   std::vector<Cell> cells_;

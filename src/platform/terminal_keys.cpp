@@ -51,18 +51,29 @@ KeyCode fKey(int n, Mod mod) {
 // The key of a single control or ASCII byte.
 KeyCode byteKey(unsigned char b) {
   switch (b) {
-    case 0x0D: return key::enter;
-    case 0x0A: return key::ctrlEnter;
-    case 0x09: return key::tab;
+    case 0x0D:
+      return key::enter;
+    case 0x0A:
+      return key::ctrlEnter;
+    case 0x09:
+      return key::tab;
     case 0x08:
-    case 0x7F: return key::backspace;
-    case 0x1B: return key::esc;
-    case 0x00: return 0x0300;  // Ctrl-@ (Ctrl-2)
-    case 0x1C: return 0x2B1C;  // Ctrl-backslash
-    case 0x1D: return 0x1B1D;  // Ctrl-]
-    case 0x1E: return 0x071E;  // Ctrl-^
-    case 0x1F: return 0x0C1F;  // Ctrl-_
-    default: break;
+    case 0x7F:
+      return key::backspace;
+    case 0x1B:
+      return key::esc;
+    case 0x00:
+      return 0x0300;  // Ctrl-@ (Ctrl-2)
+    case 0x1C:
+      return 0x2B1C;  // Ctrl-backslash
+    case 0x1D:
+      return 0x1B1D;  // Ctrl-]
+    case 0x1E:
+      return 0x071E;  // Ctrl-^
+    case 0x1F:
+      return 0x0C1F;  // Ctrl-_
+    default:
+      break;
   }
   if (b >= 1 && b <= 26) return ctrlKey(static_cast<char>('A' + b - 1));
   return keyFor(static_cast<char>(b));
@@ -81,10 +92,14 @@ KeyCode altOf(KeyCode k) {
     if (k == functionKey(n)) return functionKey(n, KeyModifier::alt);
   }
   switch (k) {
-    case key::enter: return 0x1C00;
-    case key::backspace: return 0x0E00;
-    case key::tab: return 0xA500;
-    default: break;
+    case key::enter:
+      return 0x1C00;
+    case key::backspace:
+      return 0x0E00;
+    case key::tab:
+      return 0xA500;
+    default:
+      break;
   }
   if (ch >= 0x20 && ch < 0x7F) return static_cast<KeyCode>(k & 0xFF00);  // Alt-punctuation: the scan code
   return k;
@@ -94,17 +109,28 @@ KeyCode altOf(KeyCode k) {
 // the letters both forms share.
 std::optional<KeyCode> letterKey(char fin, Mod mod) {
   switch (fin) {
-    case 'A': return padKey(Pad::up, mod);
-    case 'B': return padKey(Pad::down, mod);
-    case 'C': return padKey(Pad::right, mod);
-    case 'D': return padKey(Pad::left, mod);
-    case 'H': return padKey(Pad::home, mod);
-    case 'F': return padKey(Pad::end, mod);
-    case 'P': return fKey(1, mod);
-    case 'Q': return fKey(2, mod);
-    case 'R': return fKey(3, mod);
-    case 'S': return fKey(4, mod);
-    default: return std::nullopt;
+    case 'A':
+      return padKey(Pad::up, mod);
+    case 'B':
+      return padKey(Pad::down, mod);
+    case 'C':
+      return padKey(Pad::right, mod);
+    case 'D':
+      return padKey(Pad::left, mod);
+    case 'H':
+      return padKey(Pad::home, mod);
+    case 'F':
+      return padKey(Pad::end, mod);
+    case 'P':
+      return fKey(1, mod);
+    case 'Q':
+      return fKey(2, mod);
+    case 'R':
+      return fKey(3, mod);
+    case 'S':
+      return fKey(4, mod);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -192,16 +218,37 @@ Parsed parseCsi(std::string_view s, bool final) {
   if (fin == 'Z') return makeKey(key::shiftTab, used);
   if (fin != '~') return ignoredBytes(used);
   switch (p[0]) {
-    case 1: case 7: return makeKey(padKey(Pad::home, mod), used);
-    case 2: return makeKey(padKey(Pad::ins, mod), used);
-    case 3: return makeKey(padKey(Pad::del, mod), used);
-    case 4: case 8: return makeKey(padKey(Pad::end, mod), used);
-    case 5: return makeKey(padKey(Pad::pgUp, mod), used);
-    case 6: return makeKey(padKey(Pad::pgDn, mod), used);
-    case 11: case 12: case 13: case 14: case 15: return makeKey(fKey(p[0] - 10, mod), used);
-    case 17: case 18: case 19: case 20: case 21: return makeKey(fKey(p[0] - 11, mod), used);
-    case 23: case 24: return makeKey(fKey(p[0] - 12, mod), used);
-    default: return ignoredBytes(used);
+    case 1:
+    case 7:
+      return makeKey(padKey(Pad::home, mod), used);
+    case 2:
+      return makeKey(padKey(Pad::ins, mod), used);
+    case 3:
+      return makeKey(padKey(Pad::del, mod), used);
+    case 4:
+    case 8:
+      return makeKey(padKey(Pad::end, mod), used);
+    case 5:
+      return makeKey(padKey(Pad::pgUp, mod), used);
+    case 6:
+      return makeKey(padKey(Pad::pgDn, mod), used);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return makeKey(fKey(p[0] - 10, mod), used);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return makeKey(fKey(p[0] - 11, mod), used);
+    case 23:
+    case 24:
+      return makeKey(fKey(p[0] - 12, mod), used);
+    default:
+      return ignoredBytes(used);
   }
 }
 

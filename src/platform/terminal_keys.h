@@ -44,8 +44,8 @@ struct MouseReport {
 };
 
 struct TerminalInput {
-  KeyCode key = 0;           // key::mouse for a mouse report
-  MouseReport mouse = {};    // for key::mouse
+  KeyCode key = 0;         // key::mouse for a mouse report
+  MouseReport mouse = {};  // for key::mouse
   bool operator==(const TerminalInput&) const = default;
 };
 

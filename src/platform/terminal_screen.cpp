@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kMinColumns = 80;
 constexpr int kMinRows = 24;
-constexpr int kEscWaitMs = 40;      // a lone Esc is Esc after this long
+constexpr int kEscWaitMs = 40;       // a lone Esc is Esc after this long
 constexpr int kBellSpacingMs = 250;  // bells closer than this ring once
 
 std::int64_t nowMs() {
@@ -54,14 +54,32 @@ chtype asciiGlyph(std::uint8_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return ch;
   if (ch >= 0xB3 && ch <= 0xDA) return NCURSES_ACS(kBoxAcs[ch - 0xB3]);
   switch (ch) {
-    case 0xB0: case 0xB1: case 0xB2: return ACS_CKBOARD;
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: case 0xFE: return ACS_BLOCK;
-    case 0x04: return ACS_DIAMOND;
-    case 0xF8: return ACS_DEGREE;
-    case 0xF1: return ACS_PLMINUS;
-    case 0xF9: case 0xFA: case 0x07: return ACS_BULLET;
-    case 0x00: case 0xFF: return ' ';
-    default: break;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+      return ACS_CKBOARD;
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+    case 0xFE:
+      return ACS_BLOCK;
+    case 0x04:
+      return ACS_DIAMOND;
+    case 0xF8:
+      return ACS_DEGREE;
+    case 0xF1:
+      return ACS_PLMINUS;
+    case 0xF9:
+    case 0xFA:
+    case 0x07:
+      return ACS_BULLET;
+    case 0x00:
+    case 0xFF:
+      return ' ';
+    default:
+      break;
   }
   std::uint8_t up = upCase(ch);  // accented letters: their base capital
   return up >= 'A' && up <= 'Z' ? up : '?';
@@ -95,8 +113,8 @@ struct TerminalScreen::State {
   int rows = 0;
   int colors = 0;
   bool unicode = true;
-  bool active = false;            // curses owns the terminal
-  bool restoredForExit = false;   // the exit hook gave the terminal back
+  bool active = false;           // curses owns the terminal
+  bool restoredForExit = false;  // the exit hook gave the terminal back
   std::vector<Cell> shown;
   bool fullRedraw = true;
   CursorShape shownShape = CursorShape::normal;
@@ -384,8 +402,8 @@ TerminalOpening openTerminal(const TerminalOptions& options) {
   }
   if (rows < kMinRows || cols < kMinColumns) {
     result.error = "This program needs a terminal of at least " + std::to_string(kMinColumns) + " x " +
-                   std::to_string(kMinRows) + "; this one is " + std::to_string(cols) + " x " +
-                   std::to_string(rows) + ".";
+                   std::to_string(kMinRows) + "; this one is " + std::to_string(cols) + " x " + std::to_string(rows) +
+                   ".";
     return result;
   }
 
@@ -434,7 +452,8 @@ TerminalOpening openTerminal(const TerminalOptions& options) {
     endwin();
     delscreen(s->screen);
     s->screen = nullptr;
-    result.error = "The terminal type '" + term + "' (TERM) cannot place the cursor: kav needs one that can, such as xterm or linux.";
+    result.error = "The terminal type '" + term +
+                   "' (TERM) cannot place the cursor: kav needs one that can, such as xterm or linux.";
     return result;
   }
   if (options.rows > 0) resizeterm(rows, cols);
@@ -536,7 +555,8 @@ void TerminalScreen::waitForInput(int maxMs) {
   if (keyReady()) return;
   State& s = *s_;
   int wait = maxMs;
-  if (s.decoder.hasIncomplete()) wait = std::min<int>(wait, static_cast<int>(std::max<std::int64_t>(0, kEscWaitMs - (nowMs() - s.lastByteMs))));
+  if (s.decoder.hasIncomplete())
+    wait = std::min<int>(wait, static_cast<int>(std::max<std::int64_t>(0, kEscWaitMs - (nowMs() - s.lastByteMs))));
   s.readInput(wait);
 }
 

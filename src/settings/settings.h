@@ -72,8 +72,8 @@ using SettingsRecord = std::array<std::uint8_t, settings_layout::recordSize>;
 // The templates hold "%1", "%2" and "%3" for the archiver's path and its
 // arguments.
 struct ArchiveType {
-  Text extension;       // up to 3 characters; empty for an unused entry
-  Text packerPath;      // up to 79 characters each
+  Text extension;   // up to 3 characters; empty for an unused entry
+  Text packerPath;  // up to 79 characters each
   Text unpackerPath;
   Text testCommand;
   Text listCommand;

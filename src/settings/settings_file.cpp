@@ -57,8 +57,7 @@ SettingsFileRead loadSettingsFile(Settings& settings) {
 
   SettingsRecord record;
   std::size_t got = 0;
-  if (!file.readBlock(record.data(), record.size(), got, OnError::lenient) ||
-      !file.close(OnError::lenient)) {
+  if (!file.readBlock(record.data(), record.size(), got, OnError::lenient) || !file.close(OnError::lenient)) {
     result.state = SettingsFileState::unreadable;
     result.failure = takePendingFailure();
     return result;
@@ -77,9 +76,9 @@ SettingsFileRead loadSettingsFile(Settings& settings) {
 
 bool writeSettingsFile(const Settings& settings, IoFailure& failure) {
   const SettingsRecord record = encodeSettings(settings);
-  platform::ReplaceResult result = platform::replaceFile(
-      kSettingsFileName, kSettingsTempName, kRecordSize,
-      [&record](platform::DosFile& temp) { return temp.write(record.data(), OnError::lenient); });
+  platform::ReplaceResult result =
+      platform::replaceFile(kSettingsFileName, kSettingsTempName, kRecordSize,
+                            [&record](platform::DosFile& temp) { return temp.write(record.data(), OnError::lenient); });
   if (!result.replaced) {
     failure = result.failure;
     platform::clearPendingIo();  // reported to the caller through `failure`

@@ -21,9 +21,10 @@ struct Job {
 };
 
 const Job kJobs[] = {
-    {{"check"}, false},          {{"check", "--json"}, false}, {{"list"}, false},
-    {{"list", "--json"}, false}, {{"purge"}, true},            {{"sort"}, true},
-    {{"sizes"}, true},           {{"import", "--area", "0"}, true},
+    {{"check"}, false}, {{"check", "--json"}, false},
+    {{"list"}, false},  {{"list", "--json"}, false},
+    {{"purge"}, true},  {{"sort"}, true},
+    {{"sizes"}, true},  {{"import", "--area", "0"}, true},
 };
 
 class ClosedDescriptorsTest : public testing::MaintenanceBoardFixture,
@@ -70,7 +71,8 @@ TEST_P(ClosedDescriptorsTest, NoBoardFileBecomesAStandardDescriptor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryJob, ClosedDescriptorsTest,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kJobs)), ::testing::Values(0, 1, 2)),
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kJobs)),
+                                            ::testing::Values(0, 1, 2)),
                          [](const auto& info) {
                            std::string name;
                            for (const std::string& a : kJobs[std::get<0>(info.param)].arguments)

@@ -28,9 +28,9 @@ class ControlBytesTest : public testing::MaintenanceBoardFixture {
   }
 
   testing::ProgramRun kav(const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8") {
-    return testing::runProgram(KAV_PATH, board,
-                               {.environment = {{"KAV_DRIVE_C", driveC}, {"LANG", locale}, {"LC_ALL", ""}},
-                                .arguments = arguments});
+    return testing::runProgram(
+        KAV_PATH, board,
+        {.environment = {{"KAV_DRIVE_C", driveC}, {"LANG", locale}, {"LC_ALL", ""}}, .arguments = arguments});
   }
 };
 
@@ -68,16 +68,19 @@ TEST_F(ControlBytesTest, EveryTextReportShowsControlBytesEscaped) {
       const std::string said = run.standardOutput + run.standardError;
       EXPECT_EQ(controlBytesIn(said), "") << c.arguments[0] << " " << locale << ":\n" << said;
       for (const std::string& shown : c.shown)
-        EXPECT_NE(said.find(shown), std::string::npos) << c.arguments[0] << " " << locale << ": " << shown << "\n" << said;
+        EXPECT_NE(said.find(shown), std::string::npos) << c.arguments[0] << " " << locale << ": " << shown << "\n"
+                                                       << said;
     }
   }
 }
 
 TEST_F(ControlBytesTest, JsonAndCsvKeepTheBytesInTheirOwnQuoting) {
   const testing::ProgramRun json = kav({"check", "--json"});
-  EXPECT_NE(json.standardOutput.find("X\\u001b]0;PWNED\\u0007\\u001b[2J.ZIP"), std::string::npos) << json.standardOutput;
+  EXPECT_NE(json.standardOutput.find("X\\u001b]0;PWNED\\u0007\\u001b[2J.ZIP"), std::string::npos)
+      << json.standardOutput;
   const testing::ProgramRun csv = kav({"list", "--format", "csv", "--area", "3"});
-  EXPECT_NE(csv.standardOutput.find(",\"Long\rgone\x1b[2J\","), std::string::npos) << "a CSV field is quoted, not changed";
+  EXPECT_NE(csv.standardOutput.find(",\"Long\rgone\x1b[2J\","), std::string::npos)
+      << "a CSV field is quoted, not changed";
 }
 
 }  // namespace

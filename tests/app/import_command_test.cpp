@@ -40,7 +40,8 @@ class ImportCommandTest : public testing::BoardListsFixture {
 
   testing::ProgramRun kav(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), "import");
-    return testing::runProgram(KAV_PATH, board, {.environment = {{"KAV_DRIVE_C", driveC}}, .input = {}, .arguments = arguments});
+    return testing::runProgram(KAV_PATH, board,
+                               {.environment = {{"KAV_DRIVE_C", driveC}}, .input = {}, .arguments = arguments});
   }
 };
 
@@ -68,7 +69,8 @@ TEST_F(ImportCommandTest, ImportsTheNewFilesAndReportsInJson) {
 TEST_F(ImportCommandTest, TheFirstListOnABoardOfShortListsGetsCleanShortRecords) {
   constexpr std::size_t kShort = 144;
   std::filesystem::remove(hostPath(listFile("UP")));
-  writeBytes(listFile("CD"), headerBytes(1).substr(0, kShort) + entryBytes({.name = "CD      .ZIP"}, "disc").substr(0, kShort));
+  writeBytes(listFile("CD"),
+             headerBytes(1).substr(0, kShort) + entryBytes({.name = "CD      .ZIP"}, "disc").substr(0, kShort));
   writeBytes("../FILES/UP/new.zip", "x");
   const std::string fortyFive = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
 
@@ -88,7 +90,9 @@ TEST_F(ImportCommandTest, DryRunNamedFilesAndRefusals) {
 
   testing::ProgramRun run = kav({"--area", "0", "--dry-run", "a.zip"});
   EXPECT_EQ(run.status, 0) << run.standardError;
-  EXPECT_EQ(run.standardOutput, "Would import a.zip as A       .ZIP, 3 bytes; no description: it is not an archive that can be read\nUploads #0: 1 file would be imported.\n");
+  EXPECT_EQ(run.standardOutput,
+            "Would import a.zip as A       .ZIP, 3 bytes; no description: it is not an archive that can be "
+            "read\nUploads #0: 1 file would be imported.\n");
   EXPECT_EQ(readBytes(listFile("UP")), before);
 
   run = kav({});

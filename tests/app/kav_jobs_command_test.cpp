@@ -89,8 +89,10 @@ TEST_F(KavJobsCommandTest, ListSortAndSizesWorkOnTheAreaNamed) {
   EXPECT_EQ(listNames("UP")[0], "NEW     .ZIP");
   testing::ProgramRun sort = kav({"sort", "--area", "0"});
   EXPECT_EQ(sort.status, 0) << sort.standardError;
-  EXPECT_EQ(sort.standardOutput, "Uploads #0: 4 entries, 2 were out of order, sorted\n1 list sorted, 0 already in order.\n");
-  EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"GONE    .ZIP", "LOST    .ZIP", "NEW     .ZIP", "OLD     .ZIP"}));
+  EXPECT_EQ(sort.standardOutput,
+            "Uploads #0: 4 entries, 2 were out of order, sorted\n1 list sorted, 0 already in order.\n");
+  EXPECT_EQ(listNames("UP"),
+            (std::vector<std::string>{"GONE    .ZIP", "LOST    .ZIP", "NEW     .ZIP", "OLD     .ZIP"}));
   EXPECT_EQ(kav({"sort", "--area", "0", "--dry-run"}).status, 0);
 
   writeBytes("../files/up/old.zip", std::string(222, 'o'));
@@ -149,7 +151,8 @@ TEST_F(KavJobsCommandTest, AListOfUnclearRecordSizeIsRefusedBySizesAndListedWith
   const std::string unclear = testing::listHeaderBytes(9).substr(0, 144) + std::string(2 * 144 + 1, '#');
   writeBytes(listFile("OLD"), unclear);
   const std::string before = boardSnapshot();
-  const std::string why = "144 or 146 bytes a record? Neither its count (9), nor its length (433 bytes), nor record 1 tells";
+  const std::string why =
+      "144 or 146 bytes a record? Neither its count (9), nor its length (433 bytes), nor record 1 tells";
   for (const char* dryRun : {"", "--dry-run"}) {
     std::vector<std::string> arguments = {"sizes", "--area", "Old"};
     if (*dryRun) arguments.push_back(dryRun);
@@ -185,10 +188,13 @@ TEST_F(KavJobsCommandTest, BadArgumentsAndAMissingBoardAreToldOnStandardError) {
     std::string error;
   } cases[] = {
       {{"check", "--area", "9"}, 2, "kav: no area is numbered or named '9' (the board has 4 areas, numbers 0 to 3).\n"},
-      {{"purge", "--bogus"}, 2,
+      {{"purge", "--bogus"},
+       2,
        "kav purge: The following argument was not expected: --bogus (kav purge --help shows the options)\n"},
       {{"sort", "--by", "size"}, 2, ""},  // CLI11 names the allowed orders
-      {{"check", "--area", "\x1b[2J"}, 2, "kav: no area is numbered or named '\\x1B[2J' (the board has 4 areas, numbers 0 to 3).\n"},
+      {{"check", "--area", "\x1b[2J"},
+       2,
+       "kav: no area is numbered or named '\\x1B[2J' (the board has 4 areas, numbers 0 to 3).\n"},
       {{"nosuch"}, 2, "kav: unexpected argument 'nosuch'; usage: kav [--help | --version]\n"},
   };
   const std::string before = boardSnapshot();
@@ -196,8 +202,10 @@ TEST_F(KavJobsCommandTest, BadArgumentsAndAMissingBoardAreToldOnStandardError) {
     testing::ProgramRun run = kav(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments[0];
     EXPECT_EQ(run.standardOutput, "") << c.arguments[0];
-    if (!c.error.empty()) EXPECT_EQ(run.standardError, c.error);
-    else EXPECT_NE(run.standardError.find("--by"), std::string::npos) << run.standardError;
+    if (!c.error.empty())
+      EXPECT_EQ(run.standardError, c.error);
+    else
+      EXPECT_NE(run.standardError.find("--by"), std::string::npos) << run.standardError;
   }
   EXPECT_EQ(boardSnapshot(), before);
 
@@ -220,7 +228,8 @@ TEST_F(KavJobsCommandTest, AnAreaTextThatIsEmptyOrNamesTwoAreasIsRefused) {
     std::vector<std::string> arguments;
     std::string error;
   } refused[] = {
-      {{"purge", "--area", ""}, "kav purge: --area: an empty area names no area; leave --area out to work on every area"},
+      {{"purge", "--area", ""},
+       "kav purge: --area: an empty area names no area; leave --area out to work on every area"},
       {{"purge", "--area", "  "}, "an empty area names no area"},
       {{"sort", "-a", ""}, "an empty area names no area"},
       {{"import", "--area="}, "kav import: --area"},

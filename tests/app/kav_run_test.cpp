@@ -44,8 +44,8 @@ class KavRunTest : public testing::BoardFixture {
   }
   void writeBoard() {
     writeBytes("CONFIG.DAT", config("DATA"));
-    writeBytes("DATA/DIRS.DAT", std::string(141, '\0').replace(0, 5, "Sysop") +
-                                    std::string(141, '\0').replace(0, 7, "Uploads"));
+    writeBytes("DATA/DIRS.DAT",
+               std::string(141, '\0').replace(0, 5, "Sysop") + std::string(141, '\0').replace(0, 7, "Uploads"));
   }
   app::ScreenOpener opener() {
     return [this] {
@@ -59,7 +59,8 @@ class KavRunTest : public testing::BoardFixture {
 
 TEST_F(KavRunTest, TheOperatorBrowsesAndLeavesWithStatusZero) {
   writeBoard();
-  screen.inner().feed({platform::key::down, platform::key::esc, platform::keyFor('n'), platform::key::esc, platform::keyFor('y')});
+  screen.inner().feed(
+      {platform::key::down, platform::key::esc, platform::keyFor('n'), platform::key::esc, platform::keyFor('y')});
   EXPECT_EQ(app::runKav(opener()), 0);
   ASSERT_EQ(screen.shots().size(), 5u);
   const testing::ScreenShot& first = screen.shots()[0];

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
+#include "data/area_list.h"
 #include "frame/screen_frame.h"
 #include "platform/headless_screen.h"
-#include "data/area_list.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
 #include "support/fault_file_system.h"

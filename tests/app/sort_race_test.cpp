@@ -104,7 +104,8 @@ class SortRaceTest : public testing::BoardListsFixture {
                                  : pick < 33 ? BoardChange::insertAtTop
                                  : pick < 39 ? BoardChange::replaceByRename
                                              : BoardChange::pack;
-      if (change == BoardChange::raiseDownloads) std::this_thread::sleep_until(lastWrite + std::chrono::milliseconds(25));
+      if (change == BoardChange::raiseDownloads)
+        std::this_thread::sleep_until(lastWrite + std::chrono::milliseconds(25));
       std::unique_ptr<platform::HeldLock> lock;
       DosError locked = dos::lockViolation;
       for (int tries = 0; locked == dos::lockViolation && tries < 5000; ++tries) {

@@ -30,17 +30,17 @@ class UploadDatesCommandTest : public testing::BoardListsFixture {
   }
 
   testing::ProgramRun kav(std::vector<std::string> arguments, const char* zone = "UTC0") const {
-    return testing::runProgram(KAV_PATH, board, {.environment = {{"KAV_DRIVE_C", driveC}, {"TZ", zone}},
-                                                 .input = {},
-                                                 .arguments = std::move(arguments)});
+    return testing::runProgram(
+        KAV_PATH, board,
+        {.environment = {{"KAV_DRIVE_C", driveC}, {"TZ", zone}}, .input = {}, .arguments = std::move(arguments)});
   }
 
   // A file of the area's directory, last written at `secondsSince1970`.
   void areaFileDated(const std::string& name, std::int64_t secondsSince1970) const {
     writeBytes("../FILES/UP/" + name, name);
-    std::filesystem::last_write_time(hostPath("../FILES/UP/" + name),
-                                     std::filesystem::file_time_type::clock::from_sys(
-                                         std::chrono::system_clock::from_time_t(secondsSince1970)));
+    std::filesystem::last_write_time(
+        hostPath("../FILES/UP/" + name),
+        std::filesystem::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(secondsSince1970)));
   }
 
   // Entry `number` of the list as it lies on disk.
@@ -67,9 +67,9 @@ std::vector<std::string> listOfEveryAge() {
       dated("B99     .ZIP", "12/31/99", 946641600),   // older kav, right for 19yy
       dated("C10     .ZIP", "03/04/10", 1888056000),  // older kav: 2029
       dated("D05     .ZIP", "07/01/05", 0),
-      dated("E95     .ZIP", "06/15/95", 803230620),   // the board: 15:37 that day
-      dated("F95     .ZIP", "06/15/95", 803217600),   // older kav: noon that day
-      dated("G       .ZIP", "", 1000000000),          // no date text: 09/09/2001 by its seconds
+      dated("E95     .ZIP", "06/15/95", 803230620),  // the board: 15:37 that day
+      dated("F95     .ZIP", "06/15/95", 803217600),  // older kav: noon that day
+      dated("G       .ZIP", "", 1000000000),         // no date text: 09/09/2001 by its seconds
   };
 }
 
@@ -86,7 +86,8 @@ TEST_F(UploadDatesCommandTest, FilesImportedWithTheirOwnDatesSortByYearAcrossThe
   const testing::ProgramRun sort = kav({"sort", "--by", "date", "--area", "0"}, kNewYork);
   ASSERT_EQ(sort.status, 0) << sort.standardError;
 
-  EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"OLD     .ZIP", "OLD95   .ZIP", "MID10   .ZIP", "NEW26   .ZIP"}));
+  EXPECT_EQ(listNames("UP"),
+            (std::vector<std::string>{"OLD     .ZIP", "OLD95   .ZIP", "MID10   .ZIP", "NEW26   .ZIP"}));
   const struct {
     std::size_t number;
     const char* date;
@@ -120,7 +121,8 @@ TEST_F(UploadDatesCommandTest, AListWhoseSecondsAnOlderKavWroteSortsByItsDatesAn
 
 TEST_F(UploadDatesCommandTest, TheListingGivesEachEntryTheYearItsDateStandsFor) {
   writeBytes(listFile("UP"), listBytes(7, listOfEveryAge()));
-  const char* days[] = {"2027-01-04", "1999-12-31", "2010-03-04", "2005-07-01", "1995-06-15", "1995-06-15", "2001-09-09"};
+  const char* days[] = {"2027-01-04", "1999-12-31", "2010-03-04", "2005-07-01",
+                        "1995-06-15", "1995-06-15", "2001-09-09"};
 
   const testing::ProgramRun json = kav({"list", "--json", "--area", "0"});
   ASSERT_EQ(json.status, 0) << json.standardError;

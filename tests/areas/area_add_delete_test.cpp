@@ -167,7 +167,7 @@ TEST_F(AreaAddDeleteTest, DeleteRemovesTheAreaAndItsFilesAndMovesTheHighlight) {
   const struct {
     const char* what;
     std::vector<platform::KeyCode> moves;
-    std::size_t deleted;       // record index
+    std::size_t deleted;  // record index
     bool filesThere;
     std::uint16_t highlighted;  // currentArea afterwards
     const char* message;
@@ -180,7 +180,8 @@ TEST_F(AreaAddDeleteTest, DeleteRemovesTheAreaAndItsFilesAndMovesTheHighlight) {
   for (const auto& c : cases) {
     std::filesystem::remove_all(hostPath("DATA"));
     startDataBoard(records);
-    const std::string gone = platform::upCase(std::string(c.message).substr(9, std::string(c.message).find(' ', 9) - 9));
+    const std::string gone =
+        platform::upCase(std::string(c.message).substr(9, std::string(c.message).find(' ', 9) - 9));
     if (!c.filesThere) {
       std::filesystem::remove(hostPath("DATA/" + gone + ".DIR"));
       std::filesystem::remove(hostPath("DATA/" + gone + ".EXT"));
@@ -221,8 +222,8 @@ TEST_F(AreaAddDeleteTest, AnAreaListThatIsALinkStaysALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(hostPath("DATA/DIRS.DAT")));
   EXPECT_EQ(readBytes("SHARED/DIRS.DAT"), records[0] + records[2]);
   EXPECT_FALSE(fileThere("DATA/UPLOADS.DIR"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(hostPath("SHARED")), std::filesystem::directory_iterator{}),
-            1)
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(hostPath("SHARED")), std::filesystem::directory_iterator{}), 1)
       << "no scratch file left beside it";
 }
 
@@ -231,7 +232,8 @@ TEST_F(AreaAddDeleteTest, FilesAnotherAreaUsesGoOnlyWhenTheOperatorSaysSo) {
   for (const char answer : {'n', 'y'}) {
     std::filesystem::remove_all(hostPath("DATA"));
     startDataBoard(records);
-    feed({platform::key::down, platform::keyFor('d'), platform::keyFor('y'), platform::keyFor(answer), platform::key::esc});
+    feed({platform::key::down, platform::keyFor('d'), platform::keyFor('y'), platform::keyFor(answer),
+          platform::key::esc});
     browse();
     EXPECT_EQ(messageTextBeforeKey(3), "Also used by #2: erase UPLOADS.DIR/.EXT too (Y/N)?");
     EXPECT_EQ(beforeKey(3).text(11, 35, 10), "[ Verify ]");
@@ -257,7 +259,8 @@ TEST_F(AreaAddDeleteTest, AFailedRewriteIsToldAndChangesNothing) {
     {
       testing::FaultFileSystem faults;
       faults.diskFullAfter(c.diskRoom);
-      feed({platform::key::down, c.command, platform::keyFor('y'), platform::keyFor('x'), platform::key::esc, platform::keyFor('n')});
+      feed({platform::key::down, c.command, platform::keyFor('y'), platform::keyFor('x'), platform::key::esc,
+            platform::keyFor('n')});
       browse();
     }
     EXPECT_EQ(messageTextBeforeKey(3), "Area list not changed: disk write error.") << c.what;

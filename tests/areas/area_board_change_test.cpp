@@ -119,7 +119,8 @@ TEST_F(AreaBoardChangeTest, AnEditedAreaIsSavedWhereItIsNowAndOnlyAClashIsAsked)
        records[0] + boardsUploads + records[2], records[0] + named(boardsUploads) + records[2]},
   };
   for (const Case& c : cases) {
-    for (platform::KeyCode answer : c.asked ? std::vector<platform::KeyCode>{kN, kY} : std::vector<platform::KeyCode>{kY}) {
+    for (platform::KeyCode answer :
+         c.asked ? std::vector<platform::KeyCode>{kN, kY} : std::vector<platform::KeyCode>{kY}) {
       SCOPED_TRACE(std::string(c.what) + (answer == kN ? ", N" : ", Y"));
       startDataBoard(records);
       frame::beginRun();

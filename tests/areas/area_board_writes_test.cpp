@@ -142,7 +142,8 @@ class AreaBoardWritesTest : public AreaScreenBoard {
       case Effect::added: {
         auto at = std::find_if(now.begin(), now.end(), [](const std::string& a) { return listNameOf(a) == kTarget; });
         ASSERT_NE(at, now.end());
-        if (std::find(r.boardRemoved.begin(), r.boardRemoved.end(), "NEW") != r.boardRemoved.end()) break;  // the board's to drop
+        if (std::find(r.boardRemoved.begin(), r.boardRemoved.end(), "NEW") != r.boardRemoved.end())
+          break;  // the board's to drop
         if (byList.count("NEW") == 0) {
           EXPECT_TRUE(told) << "nothing added, and nobody was told";
           EXPECT_FALSE(fileThere("DATA/NEW.DIR")) << "the new area's list stayed behind";
@@ -158,7 +159,9 @@ class AreaBoardWritesTest : public AreaScreenBoard {
           EXPECT_TRUE(told) << "not saved, and nobody was told";
         }
         break;
-      case Effect::none: EXPECT_EQ(byList.count(kTarget), 1u); break;
+      case Effect::none:
+        EXPECT_EQ(byList.count(kTarget), 1u);
+        break;
     }
 
     // No other area changed; no other area's files erased.

@@ -96,7 +96,8 @@ TEST_F(AreaBrowserTest, TheListKeysMoveTheHighlight) {
 
 TEST_F(AreaBrowserTest, EscAsksAndOnlyYLeaves) {
   startBoard(numberedAreas(3));
-  feed({platform::key::down, platform::key::esc, platform::keyFor('n'), platform::key::esc, platform::key::enter, platform::key::esc, platform::key::esc, platform::key::esc});
+  feed({platform::key::down, platform::key::esc, platform::keyFor('n'), platform::key::esc, platform::key::enter,
+        platform::key::esc, platform::key::esc, platform::key::esc});
   EXPECT_FALSE(browse());
   EXPECT_EQ(messageTextBeforeKey(2), "Leave KAV Now (Y/N)?");
   EXPECT_EQ(beforeKey(2).text(11, 35, 10), "[ Verify ]");
@@ -151,9 +152,10 @@ TEST_F(AreaBrowserTest, DeleteAsksAndNeverTakesTheLastArea) {
 TEST_F(AreaBrowserTest, FilesOfAnAreaWithoutEntriesAreRefused) {
   std::vector<testing::AreaSpec> areas = numberedAreas(3);
   writeBytes("AREA1.DIR", testing::fileListBytes(0));  // header only; AREA0.DIR is missing
-  writeBytes("AREA2.DIR", "");                          // no record at all
+  writeBytes("AREA2.DIR", "");                         // no record at all
   startBoard(areas);
-  feed({platform::keyFor('f'), platform::keyFor('x'), platform::key::down, platform::keyFor('f'), platform::keyFor('x'), platform::key::down, platform::keyFor('f'), platform::keyFor('x')});
+  feed({platform::keyFor('f'), platform::keyFor('x'), platform::key::down, platform::keyFor('f'), platform::keyFor('x'),
+        platform::key::down, platform::keyFor('f'), platform::keyFor('x')});
   browse();
   for (std::size_t k : {1u, 4u, 7u}) EXPECT_EQ(messageTextBeforeKey(k), "No files in that area!") << k;
   EXPECT_EQ(context.browse.currentArea, 3);
@@ -182,20 +184,22 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaKeysAnswerAsBefore) {
   // area level t does nothing, d asks for the area and f enters again.
   writeBytes("AREA1.DIR", testing::fileListBytes(3));
   startBoard(numberedAreas(3));
-  feed({platform::key::down, platform::keyFor('f'), platform::key::esc,  // 0-2
+  feed({platform::key::down, platform::keyFor('f'), platform::key::esc,       // 0-2
         platform::keyFor('t'), platform::keyFor('d'), platform::keyFor('n'),  // 3-5
-        platform::keyFor('f'), platform::key::esc, platform::keyFor('x')});  // 6-8
+        platform::keyFor('f'), platform::key::esc, platform::keyFor('x')});   // 6-8
   browse();
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(beforeKey(4).text(row, 1, 80), beforeKey(3).text(row, 1, 80)) << row;
   EXPECT_EQ(messageTextBeforeKey(5), "Delete This File Area (Y/N)?");
-  EXPECT_NE(beforeKey(7).text(3, 1, 80).find("[ File Listing: Area 1 #1, 3 Records ]"), Text::npos) << beforeKey(7).text(3, 1, 80);
+  EXPECT_NE(beforeKey(7).text(3, 1, 80).find("[ File Listing: Area 1 #1, 3 Records ]"), Text::npos)
+      << beforeKey(7).text(3, 1, 80);
   EXPECT_NE(beforeKey(8).text(3, 1, 80).find("[ Directory Listing ]"), Text::npos);
 }
 
 TEST_F(AreaBrowserTest, SearchesNeedASearchText) {
   startBoard(numberedAreas(3));
   // [ refuses; s then Esc leaves the search text empty, so ] refuses too.
-  feed({platform::keyFor('['), platform::keyFor('x'), platform::keyFor('s'), platform::keyFor('z'), platform::keyFor('i'), platform::key::esc, platform::keyFor(']'), platform::keyFor('x')});
+  feed({platform::keyFor('['), platform::keyFor('x'), platform::keyFor('s'), platform::keyFor('z'),
+        platform::keyFor('i'), platform::key::esc, platform::keyFor(']'), platform::keyFor('x')});
   browse();
   EXPECT_EQ(messageTextBeforeKey(1), frame::kNoSearchText);
   EXPECT_EQ(beforeKey(5).text(12, 10, 11), "Choice : ZI");
@@ -221,7 +225,8 @@ TEST_F(AreaBrowserTest, F1ShowsTheReferenceAndTheListStaysWhereItWas) {
   // d closes the reference; passed on, it would ask a question and take the
   // next Down as its answer.
   startBoard(numberedAreas(5));
-  feed({platform::key::down, platform::key::f1, platform::keyFor('d'), platform::key::down, platform::key::esc, platform::keyFor('y')});
+  feed({platform::key::down, platform::key::f1, platform::keyFor('d'), platform::key::down, platform::key::esc,
+        platform::keyFor('y')});
   EXPECT_TRUE(browse());
   EXPECT_EQ(beforeKey(2).text(3, 29, 22), "[ Available Commands ]");
   EXPECT_EQ(beforeKey(3).text(3, 30, 21), "[ Directory Listing ]");
@@ -238,7 +243,8 @@ TEST_F(AreaBrowserTest, TheClockRunsWhileTheListWaits) {
 
 TEST_F(AreaBrowserTest, MoreThanSixtyFourAreasCanBeBrowsed) {
   startBoard(numberedAreas(70));
-  feed({platform::key::end, platform::keyFor('a'), platform::keyFor('x'), platform::key::esc});  // the list is left at 70
+  feed({platform::key::end, platform::keyFor('a'), platform::keyFor('x'),
+        platform::key::esc});  // the list is left at 70
   browse();
   EXPECT_EQ(context.browse.currentArea, 70);
   EXPECT_EQ(beforeKey(1).text(14, 14, 7), "Area 69");

@@ -74,7 +74,8 @@ TEST_F(AreaEditorTest, EscAndF1LeaveWithoutSaving) {
   const struct {
     const char* what;
     std::vector<platform::KeyCode> leave;
-  } cases[] = {{"Esc", {platform::key::esc}}, {"F1, then a key for the reference", {platform::key::f1, platform::keyFor('x')}}};
+  } cases[] = {{"Esc", {platform::key::esc}},
+               {"F1, then a key for the reference", {platform::key::f1, platform::keyFor('x')}}};
   for (const auto& c : cases) {
     Keys keys;
     keys.type("Changed").tabs(1).type("OTHER").tabs(2).type("99");
@@ -85,7 +86,8 @@ TEST_F(AreaEditorTest, EscAndF1LeaveWithoutSaving) {
     EXPECT_TRUE(fileThere("DATA/NEW.DIR")) << c.what;
     const std::size_t question = 2 + keys.codes.size() - 1;
     EXPECT_EQ(messageTextBeforeKey(question), "Leave KAV Now (Y/N)?") << c.what << ": the editor was left";
-    EXPECT_EQ(beforeKey(question).text(kName.row, kName.col, 8), "New     ") << c.what << ": the panel shows the old values";
+    EXPECT_EQ(beforeKey(question).text(kName.row, kName.col, 8), "New     ")
+        << c.what << ": the panel shows the old values";
     EXPECT_EQ(beforeKey(question).text(kFile.row, kFile.col, 8), "NEW     ") << c.what;
     if (c.leave.size() == 2) {
       EXPECT_NE(beforeKey(question - 2).text(3, 5, 70).find("[ Available Commands ]"), Text::npos)
@@ -99,7 +101,11 @@ TEST_F(AreaEditorTest, EveryEndingKeySavesAndLeaves) {
   expected[131] = 30;
   expected.replace(50, 14, std::string("C:\\FILES\\NEW\\\0", 14));  // the path gains its backslash
   const std::vector<platform::KeyCode> endings[] = {
-      {platform::key::pgDn}, {platform::key::pgUp}, {platform::key::ctrlEnter}, {platform::ctrlKey('K'), platform::ctrlKey('D')}, {platform::ctrlKey('K'), platform::ctrlKey('Q')},
+      {platform::key::pgDn},
+      {platform::key::pgUp},
+      {platform::key::ctrlEnter},
+      {platform::ctrlKey('K'), platform::ctrlKey('D')},
+      {platform::ctrlKey('K'), platform::ctrlKey('Q')},
   };
   for (const auto& ending : endings) {
     Keys keys;
@@ -137,7 +143,7 @@ TEST_F(AreaEditorTest, ANewFileNameRenamesTheListAndThenTheDescriptions) {
 
 TEST_F(AreaEditorTest, FileNamesAreCheckedWhenTheFieldIsLeft) {
   const struct {
-    const char* typed;  // nullptr: the field emptied with Ctrl-Y
+    const char* typed;   // nullptr: the field emptied with Ctrl-Y
     const char* stored;  // nullptr: refused
   } cases[] = {
       {"READ.ME", nullptr}, {nullptr, nullptr}, {"A B", nullptr}, {"A+B", nullptr}, {" NEWER ", "NEWER"},
@@ -145,8 +151,10 @@ TEST_F(AreaEditorTest, FileNamesAreCheckedWhenTheFieldIsLeft) {
   for (const auto& c : cases) {
     Keys keys;
     keys.tabs(1);
-    if (c.typed) keys.type(c.typed);
-    else keys(platform::ctrlKey('Y'));
+    if (c.typed)
+      keys.type(c.typed);
+    else
+      keys(platform::ctrlKey('Y'));
     keys(platform::key::tab);
     const std::size_t afterTab = 2 + keys.codes.size();
     keys(c.stored ? platform::key::pgDn : platform::key::esc);
@@ -253,7 +261,7 @@ TEST_F(AreaEditorTest, AltBSavesSwitchesTheBeepAndStartsAgainWhereThisOpeningSta
   Keys keys;
   keys.tabs(3).type("77")(platform::altKey('B'));
   const std::size_t secondPass = 2 + keys.codes.size();
-  keys.tabs(3).type("x");                        // refused, silently now
+  keys.tabs(3).type("x");                                             // refused, silently now
   keys(platform::altKey('B')).tabs(3).type("x")(platform::key::esc);  // the beep is back
   edit(keys);
   EXPECT_EQ(stored(1).dsl, 77);

@@ -39,10 +39,11 @@ TEST_F(AreaFileLevelTest, EachAreaReopensOnTheEntryItWasLeftOn) {
   startAreas();
   writeBytes("AREA0.DIR", testing::fileListBytes(10));
   writeBytes("AREA1.DIR", testing::fileListBytes(3));
-  feed({platform::keyFor('f'), platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::esc,  // 0-7
-        platform::key::down, platform::keyFor('f'), platform::key::down, platform::key::esc,                                              // 8-11
-        platform::key::up, platform::keyFor('f'),                                                                     // 12-13
-        platform::key::esc, platform::key::esc, kY});                                                                 // 14-16
+  feed({platform::keyFor('f'), platform::key::down, platform::key::down, platform::key::down, platform::key::down,
+        platform::key::down, platform::key::down, platform::key::esc,                         // 0-7
+        platform::key::down, platform::keyFor('f'), platform::key::down, platform::key::esc,  // 8-11
+        platform::key::up, platform::keyFor('f'),                                             // 12-13
+        platform::key::esc, platform::key::esc, kY});                                         // 14-16
   EXPECT_TRUE(browse());
   // Area 0 again, on entry 7; area 1 was left on entry 2.
   EXPECT_EQ(beforeKey(14).text(14, 14, 12), "FILE7.ZIP   ");
@@ -122,8 +123,9 @@ TEST_F(AreaFileLevelTest, SizeUpdateOfEveryAreaKeepsEachListsRecordSize) {
   const std::string unclear = testing::headerBytes(0) + std::string(144 * 146 - testing::kRecord, '\0');
   writeBytes("AREA1.DIR", unclear);
   writeBytes("../FILES/A0/ONE.ZIP", std::string(70000, 'x'));
-  feed({platform::keyFor('z'), kY, platform::key::space, platform::key::space, platform::key::space,  // the read-only words, three rows
-        platform::key::space, platform::key::space, platform::key::esc, kY});              // the summary, two rows
+  feed({platform::keyFor('z'), kY, platform::key::space, platform::key::space,
+        platform::key::space,                                                  // the read-only words, three rows
+        platform::key::space, platform::key::space, platform::key::esc, kY});  // the summary, two rows
   EXPECT_TRUE(browse());
   std::string expected = shortList;
   testing::putU32At(expected, 144 + 140, 70000);

@@ -91,9 +91,10 @@ TEST_F(AreaSortSearchTest, SortAllAreasCanBeDeclinedOrStopped) {
   writeList(0, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
   writeList(1, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
   const std::string made = list(0);
-  feed({platform::keyFor('o'), platform::key::esc,                    // 0-1: declined
-        platform::keyFor('o'), kY, platform::keyFor('a'), platform::key::esc,   // 2-5: Esc stops it before the first area
-        platform::key::space, platform::key::esc, kY});               // 6-8
+  feed({platform::keyFor('o'), platform::key::esc,  // 0-1: declined
+        platform::keyFor('o'), kY, platform::keyFor('a'),
+        platform::key::esc,                              // 2-5: Esc stops it before the first area
+        platform::key::space, platform::key::esc, kY});  // 6-8
   EXPECT_TRUE(browse());
   EXPECT_EQ(list(0), made);
   EXPECT_EQ(list(1), made);
@@ -120,7 +121,8 @@ TEST_F(AreaSortSearchTest, SortAllAreasKeepsEachListsRecordSize) {
   writeList(2, {{"ZED     .ZIP", 1}, {"ALPHA   .ZIP", 3}});
   feed({platform::keyFor('o'), kY, platform::keyFor('a')});
   feedIdle(1);  // nothing typed while it sorts
-  feed({platform::key::space, platform::key::space, platform::key::space, platform::key::space, platform::key::esc, kY});
+  feed(
+      {platform::key::space, platform::key::space, platform::key::space, platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(list(0), shortened(sorted));
   EXPECT_EQ(list(1), unclear);
@@ -140,7 +142,8 @@ TEST_F(AreaSortSearchTest, SortAllAreasTellsAListItCannotReadAndGoesOn) {
   faults.failOpens("/AREA0.DIR", dos::diskReadError);
   feed({platform::keyFor('o'), kY, platform::keyFor('a')});
   feedIdle(1);  // nothing typed while it sorts
-  feed({platform::key::space, platform::key::space, platform::key::space, platform::key::space, platform::key::esc, kY});
+  feed(
+      {platform::key::space, platform::key::space, platform::key::space, platform::key::space, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(list(0), unreadable);
   EXPECT_EQ(names(2), (std::vector<std::string>{"ONE     .ZIP", "TWO     .ZIP"}));
@@ -198,8 +201,8 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
     EXPECT_EQ(shown, expected);
     // The file level opened on the found entry; back at the area level the
     // found area is highlighted.
-    const Text title = "[ File Listing: Area " + std::to_string(c.match - 1) + " #" + std::to_string(c.match - 1) +
-                       ", 3 Records ]";
+    const Text title =
+        "[ File Listing: Area " + std::to_string(c.match - 1) + " #" + std::to_string(c.match - 1) + ", 3 Records ]";
     EXPECT_NE(beforeKey(3).text(3, 4, 72).find(title), Text::npos);
     EXPECT_EQ(beforeKey(3).text(5, 4, 18), "    2 B       .ZIP");
     EXPECT_EQ(beforeKey(3).cell(5, 4).attr, 0x3F);

@@ -6,10 +6,13 @@ namespace kav::board {
 namespace {
 
 TEST(AreaFields, DirFileNames) {
-  const struct { const char* name; bool ok; int code; } cases[] = {
-      {"READ.ME", false, 0}, {"", false, 0},      {"   ", false, 0},
-      {"A B", false, 10},    {"A+B", false, 10},  {"A?", false, 10},
-      {"  UPLOADS ", true, 0}, {"NEW", true, 0},  {"A[1]", true, 0},
+  const struct {
+    const char* name;
+    bool ok;
+    int code;
+  } cases[] = {
+      {"READ.ME", false, 0}, {"", false, 0},          {"   ", false, 0}, {"A B", false, 10}, {"A+B", false, 10},
+      {"A?", false, 10},     {"  UPLOADS ", true, 0}, {"NEW", true, 0},  {"A[1]", true, 0},
   };
   for (const auto& c : cases) {
     NameVerdict v = checkDirFileName(c.name);

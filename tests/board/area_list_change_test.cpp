@@ -40,8 +40,10 @@ TEST_F(AreaListChangeTest, NewAreaFilesGetANameNothingUses) {
     makeDirectories("DATA");
     for (const char* f : c.files) {
       std::string name = f;
-      if (name.back() == '/') makeDirectories("DATA/" + name);
-      else writeBytes("DATA/" + name, "kept");
+      if (name.back() == '/')
+        makeDirectories("DATA/" + name);
+      else
+        writeBytes("DATA/" + name, "kept");
     }
     std::vector<std::string> records;
     for (const char* n : c.areaNames) records.push_back(areaRecordBytes("Area", n, "C:\\"));
@@ -107,8 +109,10 @@ class AreaListChangeFaultTest : public testing::BoardListsFixture {
         AreaChange c;
         {
           testing::FaultFileSystem faults;
-          if (killed) faults.crashAfter(k - 1);
-          else faults.failOperation(k);
+          if (killed)
+            faults.crashAfter(k - 1);
+          else
+            faults.failOperation(k);
           c = change();
         }
         const std::string at = (killed ? "killed before operation " : "operation failing: ") + std::to_string(k);
@@ -135,39 +139,42 @@ TEST_F(AreaListChangeFaultTest, InsertKeepsTheListWholeAndCreatesTheFilesFirst) 
   const std::string fresh = newAreaRecordBytes(oldRecords[1]);
   const std::string newList = oldRecords[0] + oldRecords[1] + fresh + oldRecords[2];
 
-  prove([] { return insertNewArea(2); }, newList, [&](bool killed, const AreaChange& c, const std::string& at) {
-    if (c.done) {
-      EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << at;
-      EXPECT_TRUE(fileThere("DATA/NEW.EXT")) << at;
-      EXPECT_EQ(readBytes("DATA/NEW.EXT"), "") << at;
-    } else if (!killed) {
-      EXPECT_FALSE(fileThere("DATA/NEW.DIR")) << at;
-      EXPECT_FALSE(fileThere("DATA/NEW.EXT")) << at;
-    } else if (fileThere("DATA/NEW.DIR")) {
-      EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << at;  // never half a header
-    }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".DIR"), "list " + std::to_string(i)) << at;
-  });
+  prove([] { return insertNewArea(2); }, newList,
+        [&](bool killed, const AreaChange& c, const std::string& at) {
+          if (c.done) {
+            EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << at;
+            EXPECT_TRUE(fileThere("DATA/NEW.EXT")) << at;
+            EXPECT_EQ(readBytes("DATA/NEW.EXT"), "") << at;
+          } else if (!killed) {
+            EXPECT_FALSE(fileThere("DATA/NEW.DIR")) << at;
+            EXPECT_FALSE(fileThere("DATA/NEW.EXT")) << at;
+          } else if (fileThere("DATA/NEW.DIR")) {
+            EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << at;  // never half a header
+          }
+          for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".DIR"), "list " + std::to_string(i)) << at;
+        });
 }
 
 TEST_F(AreaListChangeFaultTest, RemovalErasesTheFilesOnlyOnceNoRecordNamesThem) {
   const std::string newList = oldRecords[0] + oldRecords[2];
-  prove([] { return removeArea(data::AreaNumber::fromNumber(2), true); }, newList, [&](bool killed, const AreaChange& c, const std::string& at) {
-    if (!c.done) {
-      EXPECT_EQ(readBytes("DATA/AREA1.DIR"), "list 1") << at;
-      EXPECT_EQ(readBytes("DATA/AREA1.EXT"), "descriptions 1") << at;
-    } else if (!killed && c.problem.empty()) {
-      EXPECT_FALSE(fileThere("DATA/AREA1.DIR")) << at;
-      EXPECT_FALSE(fileThere("DATA/AREA1.EXT")) << at;
-    }
-    if (fileThere("DATA/AREA1.DIR") && c.done && !killed) {
-      EXPECT_NE(c.problem, "") << at << ": a file that stays is told";
-    }
-    for (int i : {0, 2}) {
-      EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".DIR"), "list " + std::to_string(i)) << at;
-      EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".EXT"), "descriptions " + std::to_string(i)) << at;
-    }
-  });
+  prove([] { return removeArea(data::AreaNumber::fromNumber(2), true); }, newList,
+        [&](bool killed, const AreaChange& c, const std::string& at) {
+          if (!c.done) {
+            EXPECT_EQ(readBytes("DATA/AREA1.DIR"), "list 1") << at;
+            EXPECT_EQ(readBytes("DATA/AREA1.EXT"), "descriptions 1") << at;
+          } else if (!killed && c.problem.empty()) {
+            EXPECT_FALSE(fileThere("DATA/AREA1.DIR")) << at;
+            EXPECT_FALSE(fileThere("DATA/AREA1.EXT")) << at;
+          }
+          if (fileThere("DATA/AREA1.DIR") && c.done && !killed) {
+            EXPECT_NE(c.problem, "") << at << ": a file that stays is told";
+          }
+          for (int i : {0, 2}) {
+            EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".DIR"), "list " + std::to_string(i)) << at;
+            EXPECT_EQ(readBytes("DATA/AREA" + std::to_string(i) + ".EXT"), "descriptions " + std::to_string(i)) << at;
+          }
+        });
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ class AreaRecordEditTest : public testing::BoardListsFixture {
 
 TEST_F(AreaRecordEditTest, FieldsLeftAsTheyStartedKeepWhatTheyCannotShow) {
   std::string stored = areaRecordBytes("", "", "C:\\FILES");
-  stored.replace(0, 41, std::string(41, 'N'));   // a name without its NUL
-  stored.replace(41, 9, "ABCDEFGHI");            // a file name without its NUL
-  stored[133] = 0x03, stored[134] = 0x00;        // DAR A and B
+  stored.replace(0, 41, std::string(41, 'N'));  // a name without its NUL
+  stored.replace(41, 9, "ABCDEFGHI");           // a file name without its NUL
+  stored[133] = 0x03, stored[134] = 0x00;       // DAR A and B
   writeAreaRecords({stored});
 
   AreaChange c = save(0, [](AreaFieldValues& v) { v.dsl = 99; });
@@ -55,11 +55,16 @@ TEST_F(AreaRecordEditTest, FieldsLeftAsTheyStartedKeepWhatTheyCannotShow) {
 }
 
 TEST_F(AreaRecordEditTest, DarFieldTakesABlankALetterAToPOrWhatItStartedWith) {
-  const struct { const char* typed; const char* start; bool accepted; } cases[] = {
-      {" ", "A", true}, {"A", " ", true}, {"P", " ", true}, {"O", "*", true}, {"*", "*", true},
+  const struct {
+    const char* typed;
+    const char* start;
+    bool accepted;
+  } cases[] = {
+      {" ", "A", true},  {"A", " ", true},  {"P", " ", true},  {"O", "*", true}, {"*", "*", true},
       {"1", " ", false}, {"@", "A", false}, {"*", "A", false}, {"", " ", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(darFieldAccepts(c.typed, c.start), c.accepted) << c.typed << " from " << c.start;
+  for (const auto& c : cases)
+    EXPECT_EQ(darFieldAccepts(c.typed, c.start), c.accepted) << c.typed << " from " << c.start;
 }
 
 TEST_F(AreaRecordEditTest, RenameNeverOverwritesAndNeverTouchesTheSameFiles) {
@@ -72,20 +77,38 @@ TEST_F(AreaRecordEditTest, RenameNeverOverwritesAndNeverTouchesTheSameFiles) {
     std::vector<const char*> files;  // in DATA, before; each holds its name
     const char* oldName;
     const char* newName;
-    const char* problem;             // empty: saved
-    std::vector<Now> after;          // in DATA, after, sorted
-    const char* storedName;          // as DIRS.DAT holds it afterwards
+    const char* problem;     // empty: saved
+    std::vector<Now> after;  // in DATA, after, sorted
+    const char* storedName;  // as DIRS.DAT holds it afterwards
   } cases[] = {
-      {"UPLOADS.DIR exists", {"NEW.DIR", "NEW.EXT", "UPLOADS.DIR"}, "NEW", "UPLOADS",
+      {"UPLOADS.DIR exists",
+       {"NEW.DIR", "NEW.EXT", "UPLOADS.DIR"},
+       "NEW",
+       "UPLOADS",
        "UPLOADS.DIR already exists; nothing was saved.",
-       {{"NEW.DIR", "NEW.DIR"}, {"NEW.EXT", "NEW.EXT"}, {"UPLOADS.DIR", "UPLOADS.DIR"}}, "NEW"},
-      {"a lone UPLOADS.EXT", {"NEW.DIR", "UPLOADS.EXT"}, "NEW", "UPLOADS",
+       {{"NEW.DIR", "NEW.DIR"}, {"NEW.EXT", "NEW.EXT"}, {"UPLOADS.DIR", "UPLOADS.DIR"}},
+       "NEW"},
+      {"a lone UPLOADS.EXT",
+       {"NEW.DIR", "UPLOADS.EXT"},
+       "NEW",
+       "UPLOADS",
        "UPLOADS.EXT already exists; nothing was saved.",
-       {{"NEW.DIR", "NEW.DIR"}, {"UPLOADS.EXT", "UPLOADS.EXT"}}, "NEW"},
-      {"only the case differs", {"new.DIR", "new.EXT"}, "new", "NEW", "",
-       {{"new.DIR", "new.DIR"}, {"new.EXT", "new.EXT"}}, "NEW"},
-      {"no NEW.DIR: the new name takes what is there", {"NEW.EXT", "UPLOADS.DIR"}, "NEW", "UPLOADS", "",
-       {{"NEW.EXT", "NEW.EXT"}, {"UPLOADS.DIR", "UPLOADS.DIR"}}, "UPLOADS"},
+       {{"NEW.DIR", "NEW.DIR"}, {"UPLOADS.EXT", "UPLOADS.EXT"}},
+       "NEW"},
+      {"only the case differs",
+       {"new.DIR", "new.EXT"},
+       "new",
+       "NEW",
+       "",
+       {{"new.DIR", "new.DIR"}, {"new.EXT", "new.EXT"}},
+       "NEW"},
+      {"no NEW.DIR: the new name takes what is there",
+       {"NEW.EXT", "UPLOADS.DIR"},
+       "NEW",
+       "UPLOADS",
+       "",
+       {{"NEW.EXT", "NEW.EXT"}, {"UPLOADS.DIR", "UPLOADS.DIR"}},
+       "UPLOADS"},
       {"no NEW.EXT", {"NEW.DIR"}, "NEW", "UPLOADS", "", {{"UPLOADS.DIR", "NEW.DIR"}}, "UPLOADS"},
   };
   for (const auto& c : cases) {
@@ -106,13 +129,15 @@ TEST_F(AreaRecordEditTest, RenameNeverOverwritesAndNeverTouchesTheSameFiles) {
         << c.what;
 
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(hostPath("DATA"))) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(hostPath("DATA")))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> contents;
     for (const std::string& n : names) contents.push_back(readBytes("DATA/" + n));
     std::vector<Now> expected = c.after;
     expected.push_back({"DIRS.DAT", nullptr});
-    std::sort(expected.begin(), expected.end(), [](const Now& x, const Now& y) { return std::string(x.name) < y.name; });
+    std::sort(expected.begin(), expected.end(),
+              [](const Now& x, const Now& y) { return std::string(x.name) < y.name; });
     ASSERT_EQ(names.size(), expected.size()) << c.what;
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(names[i], expected[i].name) << c.what;
@@ -171,7 +196,8 @@ TEST_F(AreaRecordEditTest, ASaveThatFailsAtAnyStepLeavesRecordAndFilesAsTheyWere
       // keep their names, but nothing is lost.
       const bool renamed = fileThere("DATA/UPLOADS.DIR");
       EXPECT_EQ(readBytes(renamed ? "DATA/UPLOADS.DIR" : "DATA/NEW.DIR"), "the list") << at;
-      EXPECT_EQ(readBytes(fileThere("DATA/UPLOADS.EXT") ? "DATA/UPLOADS.EXT" : "DATA/NEW.EXT"), "the descriptions") << at;
+      EXPECT_EQ(readBytes(fileThere("DATA/UPLOADS.EXT") ? "DATA/UPLOADS.EXT" : "DATA/NEW.EXT"), "the descriptions")
+          << at;
     }
   }
 }

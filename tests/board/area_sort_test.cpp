@@ -51,16 +51,23 @@ class AreaSortTest : public testing::BoardListsFixture {
 };
 
 TEST_F(AreaSortTest, ByNameUpperCasedBlanksCountingAPrefixFirst) {
-  const std::vector<FileRecord> given = {named("ZIP     .ZIP"), named("README  .TXT"), named("readme  .doc"),
-                                         named("READ    .ME"),  named("ABC"),          named("AB"),
-                                         named("\x84" "BC     .ZIP")};  // a-umlaut: after Z, as its capital
+  const std::vector<FileRecord> given = {named("ZIP     .ZIP"),
+                                         named("README  .TXT"),
+                                         named("readme  .doc"),
+                                         named("READ    .ME"),
+                                         named("ABC"),
+                                         named("AB"),
+                                         named("\x84"
+                                               "BC     .ZIP")};  // a-umlaut: after Z, as its capital
   writeList("UP", given);
   AreaSortResult r = sortArea(data::AreaNumber::fromNumber(1), SortMode::byName);
   EXPECT_TRUE(r.sorted());
   EXPECT_TRUE(r.messages().empty());
   EXPECT_EQ(r.entries, 7u);
-  EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"AB", "ABC", "READ    .ME", "readme  .doc", "README  .TXT",
-                                                        "ZIP     .ZIP", "\x84" "BC     .ZIP"}));
+  EXPECT_EQ(listNames("UP"),
+            (std::vector<std::string>{"AB", "ABC", "READ    .ME", "readme  .doc", "README  .TXT", "ZIP     .ZIP",
+                                      "\x84"
+                                      "BC     .ZIP"}));
   EXPECT_EQ(readBytes(listFile("UP")).substr(0, 146), recordBytes(header(7)));
 }
 
@@ -170,7 +177,7 @@ TEST_F(AreaSortTest, OutOfMemoryLeavesTheListUnchanged) {
     bool putFailed;
     std::vector<Text> messages;
   } cases[] = {
-      {0, false, {"Out of memory!"}},                              // not even the index
+      {0, false, {"Out of memory!"}},                             // not even the index
       {1, true, {"Couldn't put an element!", "Out of memory!"}},  // runs out among the entries
   };
   for (const auto& c : cases) {
@@ -220,8 +227,10 @@ TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
       std::string call;
       {
         testing::FaultFileSystem faults;
-        if (crash) faults.crashAfter(k - 1);
-        else faults.failOperation(k);
+        if (crash)
+          faults.crashAfter(k - 1);
+        else
+          faults.failOperation(k);
         end = testing::runUntilExit([&] { result = sortArea(data::AreaNumber::fromNumber(1), SortMode::byName); });
         if (faults.log().size() >= k) call = faults.log()[k - 1].kind;
       }

@@ -129,8 +129,7 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
   } cases[] = {
       {"source cannot be opened", kGames, CopyResult::sourceNotOpened,
        [&](testing::FaultFileSystem& f) { f.failOpens(hostPath("FILES/UP/A.ZIP")); }},
-      {"destination cannot be created", kNowhere, CopyResult::destinationNotCreated,
-       [](testing::FaultFileSystem&) {}},
+      {"destination cannot be created", kNowhere, CopyResult::destinationNotCreated, [](testing::FaultFileSystem&) {}},
       {"disk full", kGames, CopyResult::shortWrite, [](testing::FaultFileSystem& f) { f.diskFullAfter(3000); }},
   };
   for (const auto& c : cases) {
@@ -187,10 +186,11 @@ TEST_F(EntryMoveTest, ABatchMovesExactlyTheTaggedEntriesInTheirOrder) {
   openUploads();
   for (std::uint32_t e : {2u, 4u, 5u}) tags.tag(e);
   std::vector<std::string> shown;
-  MoveSummary s = moveTaggedEntries(kUploads, kGames, tags, 6, [&](std::size_t done, std::size_t total, const Text& name) {
-    shown.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + name);
-    return true;
-  });
+  MoveSummary s =
+      moveTaggedEntries(kUploads, kGames, tags, 6, [&](std::size_t done, std::size_t total, const Text& name) {
+        shown.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + name);
+        return true;
+      });
   EXPECT_EQ(shown, (std::vector<std::string>{"0/3 F2.ZIP", "1/3 F4.ZIP", "2/3 F5.ZIP"}));
   EXPECT_EQ(s.moved, 3u);
   EXPECT_EQ(s.sourceEntries, 3u);
@@ -278,16 +278,18 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
       fresh();
       {
         testing::FaultFileSystem faults;
-        if (crash) faults.crashAfter(k - 1);
-        else faults.failOperation(k);
+        if (crash)
+          faults.crashAfter(k - 1);
+        else
+          faults.failOperation(k);
         testing::runUntilExit([&] { moveEntry(kUploads, 1, kGames, tags); });
       }
       const std::string at = (crash ? "killed before operation " : "operation failing: ") + std::to_string(k);
       const std::string up = readBytes(listFile("UP")), games = readBytes(listFile("GAMES"));
       const bool upOld = up == oldUp, gamesOld = games == oldGames;
       const bool upNew = up == recordBytes(header(1)) + recordBytes(bZip);
-      const bool gamesNew = games == oldGames.substr(0, 140) + std::string("\x02\0\0\0", 4) +
-                                         oldGames.substr(144) + recordBytes(aZip);
+      const bool gamesNew =
+          games == oldGames.substr(0, 140) + std::string("\x02\0\0\0", 4) + oldGames.substr(144) + recordBytes(aZip);
       ASSERT_TRUE(upOld || upNew) << at;
       ASSERT_TRUE(gamesOld || gamesNew) << at;
       if (upNew) {

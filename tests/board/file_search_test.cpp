@@ -26,8 +26,10 @@ namespace {
 
 // The search as the area level runs it: from the current area's remembered
 // entry, a hit made current.
-std::optional<FoundEntry> searchFromState(frame::BrowseState& state, SearchDirection direction, const SearchHooks& hooks) {
-  const std::optional<FoundEntry> hit = searchFiles(state.searchSpec, state.searchStart(data::areaCount()), direction, hooks);
+std::optional<FoundEntry> searchFromState(frame::BrowseState& state, SearchDirection direction,
+                                          const SearchHooks& hooks) {
+  const std::optional<FoundEntry> hit =
+      searchFiles(state.searchSpec, state.searchStart(data::areaCount()), direction, hooks);
   if (hit) state.searchFound(*hit);
   return hit;
 }
@@ -47,7 +49,7 @@ TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
   std::memset(long58.description.data(), 'x', long58.description.size());  // no NUL: 59 bytes
   std::memcpy(long58.description.data() + 55, "ZIP", 3);                   // within the first 58
   FileRecord past58 = long58;
-  std::memcpy(past58.description.data() + 55, "xZIP", 4);                  // its P is the 59th
+  std::memcpy(past58.description.data() + 55, "xZIP", 4);  // its P is the 59th
   const struct {
     const char* wanted;
     FileRecord record;
@@ -59,8 +61,10 @@ TEST(SpecMatcher, NameAsStoredDescriptionUpperCased) {
       {"C.Z", stored("ARC     .ZIP"), true},  // the blanks are gone
       {"BOOT DISK", stored("BOOT    .DSK", "Boot disk maker"), true},
       {"BOOT DISK", stored("BOOT DISK"), false},
-      {"\x8E" "RGER", stored("X", "\x84rger mit der Post"), true},  // a-umlaut upper-cased
-      {"A*", stored("ABC     .ZIP"), false},                        // no wildcards
+      {"\x8E"
+       "RGER",
+       stored("X", "\x84rger mit der Post"), true},  // a-umlaut upper-cased
+      {"A*", stored("ABC     .ZIP"), false},         // no wildcards
       {"A*", stored("X", "rated A*"), true},
       {"ZIP", long58, true},
       {"ZIP", past58, false},
@@ -175,9 +179,9 @@ TEST_F(FileSearchTest, VisitingOrderFromTheThirdOfFiveAreas) {
 TEST_F(FileSearchTest, ANeverEnteredStartAreaIsSearchedOnce) {
   state.currentArea = 1;
   EXPECT_EQ(search(kUp), kNotFound);
-  EXPECT_EQ(events, (std::vector<std::string>{"Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
-                                              "Scanning Four #3...", "Scanning Five #4...", "finished",
-                                              "ZIP not found!"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
+                                      "Scanning Four #3...", "Scanning Five #4...", "finished", "ZIP not found!"}));
 }
 
 TEST_F(FileSearchTest, WhereTheHitIsFound) {
@@ -211,7 +215,7 @@ TEST_F(FileSearchTest, WhereTheHitIsFound) {
 TEST_F(FileSearchTest, OnlyTheEntriesTheHeaderCountsAndTheFileHolds) {
   writeList("A1", {stored("ONE"), stored("TWO"), stored("ARC.ZIP")}, 2);  // the match is beyond the count
   writeList("A2", {stored("ONE"), stored("TWO")}, 9);                     // the count is beyond the file
-  writeBytes(listFile("A5"), "");                                          // no header at all
+  writeBytes(listFile("A5"), "");                                         // no header at all
   state.currentArea = 2;
   EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_EQ(events.back(), "ZIP not found!");
@@ -234,9 +238,9 @@ TEST_F(FileSearchTest, ALongListIsReadInBlocksFromWhereverTheSearchStarts) {
     std::vector<std::uint32_t> matches;
     std::uint16_t found;
   } cases[] = {
-      {3000, {2500, 4100}, 4100}, {3000, {2500}, 2500},  {2047, {2048}, 2048},
-      {2048, {2049, 9000}, 2049}, {4095, {4096}, 4096},  {1, {9000}, 9000},
-      {8999, {9000}, 9000},       {9000, {1}, 1},        {4096, {4095}, 4095},
+      {3000, {2500, 4100}, 4100}, {3000, {2500}, 2500}, {2047, {2048}, 2048},
+      {2048, {2049, 9000}, 2049}, {4095, {4096}, 4096}, {1, {9000}, 9000},
+      {8999, {9000}, 9000},       {9000, {1}, 1},       {4096, {4095}, 4095},
   };
   for (const auto& c : cases) {
     std::vector<FileRecord> many(9000, stored("NONE"));

@@ -63,8 +63,10 @@ class ListEditCrashTest : public ListBoard {
         EditResult r;
         {
           testing::FaultFileSystem faults;
-          if (crash) faults.crashAfter(k - 1);
-          else faults.failOperation(k);
+          if (crash)
+            faults.crashAfter(k - 1);
+          else
+            faults.failOperation(k);
           r = p.run(tags);
         }
         const std::string now = list();
@@ -113,9 +115,11 @@ TEST_F(ListEditCrashTest, OldOrNewListAtEveryFailureAndCrashPoint) {
        headerBytes(7) + recordMade(1) + recordMade(2) + recordMade(3) + defaultEntryBytes() + recordMade(4) +
            recordMade(5) + recordMade(6)},
       {"delete entry 4, erasing its file",
-       [](TagTable& t) { return removeFileEntry(data::AreaNumber::fromIndex(0), t, 4, interactiveErasing()); }, without({4})},
+       [](TagTable& t) { return removeFileEntry(data::AreaNumber::fromIndex(0), t, 4, interactiveErasing()); },
+       without({4})},
       {"batch delete of the tagged entries 2 and 5, erasing their files",
-       [](TagTable& t) { return removeTaggedEntries(data::AreaNumber::fromIndex(0), t, 1, interactiveErasing()); }, without({2, 5})},
+       [](TagTable& t) { return removeTaggedEntries(data::AreaNumber::fromIndex(0), t, 1, interactiveErasing()); },
+       without({2, 5})},
   };
   for (const Proof& p : proofs) {
     std::uint64_t tried = prove(p);

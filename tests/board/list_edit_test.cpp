@@ -110,7 +110,8 @@ TEST_F(ListEditTest, RefusalsLeaveTheListAlone) {
     for (unsigned i = 1; i <= c.records; ++i) entries.push_back(numberedEntry(i));
     makeList(c.count, entries);
     tags.tag(2);
-    EditResult r = c.add ? insertFileEntry(tags, c.p) : removeFileEntry(data::AreaNumber::fromIndex(0), tags, c.p, RemovalOptions{});
+    EditResult r = c.add ? insertFileEntry(tags, c.p)
+                         : removeFileEntry(data::AreaNumber::fromIndex(0), tags, c.p, RemovalOptions{});
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.currentEntry, c.p) << c.what;
     EXPECT_EQ(list(), listBytes) << c.what;

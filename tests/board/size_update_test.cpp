@@ -33,8 +33,8 @@ TEST_F(SizeUpdateTest, TheRecordTakesTheLengthOfTheEntrysFile) {
   enum Disk { file, readOnlyFile, directory, nothing };
   const struct {
     const char* what;
-    const char* stored;    // FileRecord.fileName
-    const char* onDisk;    // what lies in the area's directory
+    const char* stored;  // FileRecord.fileName
+    const char* onDisk;  // what lies in the area's directory
     Disk disk;
     std::size_t bytes;
     SizeOutcome outcome;
@@ -57,8 +57,10 @@ TEST_F(SizeUpdateTest, TheRecordTakesTheLengthOfTheEntrysFile) {
     e.size = 777;
     makeList(2, {numberedEntry(1), entryBytes(e, "sized")});
     const std::string where = hostPath(std::string("../FILES/UP/") + c.onDisk);
-    if (c.disk == directory) fs::create_directories(where);
-    else writeBytes(std::string("../FILES/UP/") + c.onDisk, std::string(c.bytes, 'x'));
+    if (c.disk == directory)
+      fs::create_directories(where);
+    else
+      writeBytes(std::string("../FILES/UP/") + c.onDisk, std::string(c.bytes, 'x'));
     if (c.disk == readOnlyFile) fs::permissions(where, fs::perms::owner_read | fs::perms::group_read);
 
     SizeUpdate u = updateEntrySize(data::AreaNumber::fromIndex(0), 2);
@@ -67,8 +69,7 @@ TEST_F(SizeUpdateTest, TheRecordTakesTheLengthOfTheEntrysFile) {
     EXPECT_EQ(u.oldSize, 777) << c.what;
     EXPECT_EQ(u.newSize, updated ? static_cast<std::int32_t>(c.bytes) : 777) << c.what;
     // Only the size changes; every other byte, and the other records, stay.
-    EXPECT_EQ(list(), recordMade(0) + recordMade(1) + (updated ? madeWithSize(2, c.bytes) : recordMade(2)))
-        << c.what;
+    EXPECT_EQ(list(), recordMade(0) + recordMade(1) + (updated ? madeWithSize(2, c.bytes) : recordMade(2))) << c.what;
     if (c.words) {
       EXPECT_EQ(describe(u).substr(0, std::string(c.words).size()), c.words) << c.what;
     }
@@ -109,8 +110,9 @@ TEST_F(SizeUpdateTest, TheBatchFormUpdatesTheTaggedEntriesOnly) {
     seen.push_back(std::to_string(p.entry) + ":" + std::to_string(p.done) + "/" + std::to_string(p.total) + " " +
                    describe(*p.update));
   });
-  EXPECT_EQ(seen, (std::vector<std::string>{"1:1/3 Updating size for 'FILE1.ZIP'...",
-                                            "3:2/3 Updating size for 'FILE3.ZIP'...", "5:3/3 'FILE5.ZIP' not there..."}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"1:1/3 Updating size for 'FILE1.ZIP'...",
+                                      "3:2/3 Updating size for 'FILE3.ZIP'...", "5:3/3 'FILE5.ZIP' not there..."}));
   EXPECT_EQ(s.entries, 3u);
   EXPECT_EQ(s.updated, 2u);
   EXPECT_EQ(s.changed, 2u);
@@ -147,8 +149,10 @@ TEST_F(SizeUpdateTest, TheAllAreasFormWalksEveryAreasList) {
 
   std::vector<std::string> seen;
   SizeSummary s = updateAllAreaSizes([&](const SizeProgress& p) {
-    if (p.update) seen.push_back(std::to_string(p.areaIndex) + "/" + std::to_string(p.entry));
-    else seen.push_back(std::to_string(p.areaIndex) + (p.listFound ? " of " + std::to_string(p.total) : " no list"));
+    if (p.update)
+      seen.push_back(std::to_string(p.areaIndex) + "/" + std::to_string(p.entry));
+    else
+      seen.push_back(std::to_string(p.areaIndex) + (p.listFound ? " of " + std::to_string(p.total) : " no list"));
   });
   // Each area's turn begins with a call of its own; the header of GAMES
   // counts 2 of its 3 records.

@@ -96,8 +96,7 @@ TEST(SortEngine, SortsAndKeepsEveryElement) {
 TEST(SortEngine, AllEqualAndAlreadyOrderedInputs) {
   std::vector<Record> same(5000, Record{"SAME", 0});
   std::vector<Record> ordered = randomRecords(5000, 7);
-  std::sort(ordered.begin(), ordered.end(),
-            [](const Record& a, const Record& b) { return lessByName(&a, &b); });
+  std::sort(ordered.begin(), ordered.end(), [](const Record& a, const Record& b) { return lessByName(&a, &b); });
   for (auto* input : {&same, &ordered}) {
     CountingAllocator alloc;
     SortRun run = sortAll(*input, 0, alloc);
@@ -134,7 +133,9 @@ TEST(SortEngine, SmallElementsAndLengthPrefixedStrings) {
   std::vector<std::uint16_t> out;
   auto status = sortRecords(
       0, sizeof(std::uint16_t),
-      [&](SortSession& s) { for (auto& v : numbers) s.putElement(&v); },
+      [&](SortSession& s) {
+        for (auto& v : numbers) s.putElement(&v);
+      },
       [](const void* a, const void* b) {
         return *static_cast<const std::uint16_t*>(a) < *static_cast<const std::uint16_t*>(b);
       },
@@ -164,8 +165,7 @@ TEST(SortEngine, SmallElementsAndLengthPrefixedStrings) {
       },
       [&](SortSession& s) {
         char buf[256];
-        while (s.getElement(buf))
-          sorted.emplace_back(buf + 1, static_cast<unsigned char>(buf[0]));
+        while (s.getElement(buf)) sorted.emplace_back(buf + 1, static_cast<unsigned char>(buf[0]));
       });
   EXPECT_EQ(status, SortStatus::sorted);
   EXPECT_EQ(sorted, (std::vector<std::string>{"", "apple", "fig", "pear"}));
@@ -199,17 +199,15 @@ TEST(SortEngine, LargeElementsAndStringsAcrossSeveralBlocks) {
           [&](const void* a, const void* b) {
             // Strings from their length byte on: the length sorts first, then the text.
             // (Never past the shorter of the two: a string's element ends with its text.)
-            const std::size_t n =
-                c.elementSize == 0 ? std::size_t{1} + std::min(*static_cast<const std::uint8_t*>(a),
-                                                               *static_cast<const std::uint8_t*>(b))
-                                   : c.elementSize;
+            const std::size_t n = c.elementSize == 0 ? std::size_t{1} + std::min(*static_cast<const std::uint8_t*>(a),
+                                                                                 *static_cast<const std::uint8_t*>(b))
+                                                     : c.elementSize;
             return std::memcmp(a, b, n) < 0;
           },
           [&](SortSession& s) {
             std::vector<char> element(256 + c.elementSize);
             while (s.getElement(element.data())) {
-              const std::size_t n =
-                  c.elementSize == 0 ? 1 + static_cast<std::uint8_t>(element[0]) : c.elementSize;
+              const std::size_t n = c.elementSize == 0 ? 1 + static_cast<std::uint8_t>(element[0]) : c.elementSize;
               out.emplace_back(element.data(), n);
             }
           },

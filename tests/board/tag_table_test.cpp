@@ -45,8 +45,10 @@ TEST(TagTable, ShiftsWithInsertedAndDeletedEntries) {
   };
   for (const auto& c : cases) {
     TagTable t = tableWith(c.before);
-    if (c.op == insertAfter) t.shiftForInsertAfter(c.p);
-    else t.shiftForDelete(c.p);
+    if (c.op == insertAfter)
+      t.shiftForInsertAfter(c.p);
+    else
+      t.shiftForDelete(c.p);
     EXPECT_EQ(taggedOf(t), c.after) << c.what;
   }
 }

@@ -71,8 +71,10 @@ class AreaListCrashTest : public testing::BoardFixture {
         {
           testing::FaultFileSystem faults;
           faults.crossDevice(p.acrossDevices);
-          if (crash) faults.crashAfter(k - 1);
-          else faults.failOperation(k);
+          if (crash)
+            faults.crashAfter(k - 1);
+          else
+            faults.failOperation(k);
           replaced = replaceAreaList(p.rule);
         }
         const std::string list = readBytes("DATA/DIRS.DAT");

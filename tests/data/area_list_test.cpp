@@ -60,7 +60,7 @@ TEST_F(AreaListTest, CountsEveryWholeRecord) {
 TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
   std::string list = areas(3);
   putBytes(list, 141, std::string(40, 'L') + '\0');  // area 1: a 40-character name
-  writeBytes("data/dirs.dat", list);           // any case on disk
+  writeBytes("data/dirs.dat", list);                 // any case on disk
   openAreaList();
   EXPECT_EQ(areaTitle(0), "Area 0 #0");
   EXPECT_EQ(areaTitle(1), std::string(40, 'L') + " #1");
@@ -112,7 +112,8 @@ TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
          if (number != 1) out.write(a);
        },
        old.substr(141)},
-      {"delete the last", [](unsigned number, const AreaRecord& a, AreaListWriter& out) {
+      {"delete the last",
+       [](unsigned number, const AreaRecord& a, AreaListWriter& out) {
          if (number != 5) out.write(a);
        },
        old.substr(0, 4 * 141)},

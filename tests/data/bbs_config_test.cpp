@@ -35,7 +35,7 @@ TEST_F(BbsConfigTest, TakesTheDataDirectoryAtOffset204) {
       {configWith(""), ""},
       {configWith("DATA\\\0JUNK"), "DATA\\"},
       {configWith(seventyNine + "EXTRA"), nullptr},  // no NUL in 79 bytes: all 79 count
-      {configWith("DATA", 210), "DATA\\"},          // short file, read as far as it goes
+      {configWith("DATA", 210), "DATA\\"},           // short file, read as far as it goes
       {configWith("DATA", 100), ""},
       {"", ""},
   };

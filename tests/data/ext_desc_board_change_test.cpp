@@ -28,7 +28,9 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
   enum class Answer { none, no, yes };
   for (const Case& c : cases) {
     for (Answer answer : {Answer::none, Answer::no, Answer::yes}) {
-      SCOPED_TRACE(std::string(c.what) + (answer == Answer::none ? ", no question" : answer == Answer::no ? ", N" : ", Y"));
+      SCOPED_TRACE(std::string(c.what) + (answer == Answer::none ? ", no question"
+                                          : answer == Answer::no ? ", N"
+                                                                 : ", Y"));
       list({"A       .ZIP", "B       .ZIP"});
       writeBytes("DATA/SRC.EXT", entry("A       .ZIP", "about a"));
       platform::clearPendingIo();

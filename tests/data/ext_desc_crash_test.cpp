@@ -36,9 +36,7 @@ class ExtDescCrashTest : public ExtBoard {
     if (bytes) writeBytes(relative, *bytes);
   }
 
-  Bytes bytesOf(const char* relative) const {
-    return fileThere(relative) ? Bytes(readBytes(relative)) : std::nullopt;
-  }
+  Bytes bytesOf(const char* relative) const { return fileThere(relative) ? Bytes(readBytes(relative)) : std::nullopt; }
 
   void startRun(const Proof& p) {
     lay("DATA/LIAHDMFO.JKS", std::nullopt);
@@ -70,8 +68,10 @@ class ExtDescCrashTest : public ExtBoard {
         testing::ExitOutcome exit;
         {
           testing::FaultFileSystem faults;
-          if (crash) faults.crashAfter(k - 1);
-          else faults.failOperation(k);
+          if (crash)
+            faults.crashAfter(k - 1);
+          else
+            faults.failOperation(k);
           exit = testing::runUntilExit([&] { result = p.run(); });
         }
         const std::string at = std::string(p.what) + (crash ? ", killed before operation " : ", operation failing: ") +
@@ -115,19 +115,39 @@ TEST_F(ExtDescCrashTest, EachFileOldOrNewAtEveryFailureAndCrashPoint) {
   const std::string old = a + file + b + dup + tail;
   const std::string renamed = std::string("RENAMED .ZIP\0", 13);
   const Proof proofs[] = {
-      {"remove", {}, [] { return removeExtDesc(data::AreaNumber::fromNumber(kSrc), 1); }, old, a + b + tail, std::nullopt, std::nullopt},
-      {"replace", [] { findExtDesc(data::AreaNumber::fromNumber(kSrc), 1); }, [] { return replaceExtDesc(data::AreaNumber::fromNumber(kSrc), 1, "new text"); }, old,
-       entry("FILE    .ZIP", "new text") + a + b + tail, std::nullopt, std::nullopt},
-      {"append", {}, [] { return appendExtDesc(data::AreaNumber::fromNumber(kSrc), 2, "new entry"); }, old,
-       old.substr(0, old.size() - tail.size()) + entry("NEW     .ZIP", "new entry") + tail, std::nullopt,
+      {"remove",
+       {},
+       [] { return removeExtDesc(data::AreaNumber::fromNumber(kSrc), 1); },
+       old,
+       a + b + tail,
+       std::nullopt,
        std::nullopt},
-      {"append to a missing file", {}, [] { return appendExtDesc(data::AreaNumber::fromNumber(kSrc), 2, "new entry"); }, std::nullopt,
-       entry("NEW     .ZIP", "new entry"), std::nullopt, std::nullopt},
-      {"rename", {}, [] { return renameExtDesc(data::AreaNumber::fromNumber(kSrc), 1, "FILE    .ZIP", "renamed.zip"); }, old,
-       a + entry(renamed, "the description") + b + entry(renamed, "older") + tail, std::nullopt, std::nullopt},
+      {"replace", [] { findExtDesc(data::AreaNumber::fromNumber(kSrc), 1); },
+       [] { return replaceExtDesc(data::AreaNumber::fromNumber(kSrc), 1, "new text"); }, old,
+       entry("FILE    .ZIP", "new text") + a + b + tail, std::nullopt, std::nullopt},
+      {"append",
+       {},
+       [] { return appendExtDesc(data::AreaNumber::fromNumber(kSrc), 2, "new entry"); },
+       old,
+       old.substr(0, old.size() - tail.size()) + entry("NEW     .ZIP", "new entry") + tail,
+       std::nullopt,
+       std::nullopt},
+      {"append to a missing file",
+       {},
+       [] { return appendExtDesc(data::AreaNumber::fromNumber(kSrc), 2, "new entry"); },
+       std::nullopt,
+       entry("NEW     .ZIP", "new entry"),
+       std::nullopt,
+       std::nullopt},
+      {"rename",
+       {},
+       [] { return renameExtDesc(data::AreaNumber::fromNumber(kSrc), 1, "FILE    .ZIP", "renamed.zip"); },
+       old,
+       a + entry(renamed, "the description") + b + entry(renamed, "older") + tail,
+       std::nullopt,
+       std::nullopt},
       {"move", {}, [] { return moveExtDesc(kSrc, 1, kDst); }, old, a + b + tail, a, a + file},
-      {"move to a missing file", {}, [] { return moveExtDesc(kSrc, 1, kDst); }, old, a + b + tail, std::nullopt,
-       file},
+      {"move to a missing file", {}, [] { return moveExtDesc(kSrc, 1, kDst); }, old, a + b + tail, std::nullopt, file},
   };
   for (const Proof& p : proofs) {
     std::uint64_t tried = prove(p);

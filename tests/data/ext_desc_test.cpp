@@ -32,11 +32,14 @@ TEST_F(ExtDescTest, KeysMatchWhateverTheBlanksAndTheCase) {
       {"READ    .ME", "read.me", true},
       {"README", "READ.ME", false},
       {"FILE    .ZIP", "FI LE.ZIP", true},
-      {"\x84PFEL   .ZIP", "\x8E" "pfel.zip", true},  // national letters
+      {"\x84PFEL   .ZIP",
+       "\x8E"
+       "pfel.zip",
+       true},  // national letters
       {"\x82T\x82.TXT", "\x90T\x90.txt", true},
       {std::string("A.B\0junk", 8), std::string("a.b\0other", 9), true},
       {"ABCDEFGH.ZIPX", "abcdefgh.zipx", true},  // 13 bytes, no NUL
-      {"", "            ", false},                // no name, no description
+      {"", "            ", false},               // no name, no description
   };
   for (const auto& c : cases) {
     list({"OTHER   .ZIP", c.listName});
@@ -48,8 +51,8 @@ TEST_F(ExtDescTest, KeysMatchWhateverTheBlanksAndTheCase) {
 TEST_F(ExtDescTest, LookupFillsTheSharedState) {
   list({"FILE    .ZIP", "LONG    .TXT", "NONE    .ZIP"});
   const std::string text300(300, 't'), text500(500, 'l');
-  writeBytes("DATA/SRC.EXT", entry("LONG    .TXT", text500) + entry("file.zip", text300) +
-                                 entry("FILE    .ZIP", "second"));
+  writeBytes("DATA/SRC.EXT",
+             entry("LONG    .TXT", text500) + entry("file.zip", text300) + entry("FILE    .ZIP", "second"));
   ASSERT_TRUE(findExtDesc(data::AreaNumber::fromNumber(kSrc), 2));
   ASSERT_TRUE(findExtDesc(data::AreaNumber::fromNumber(kSrc), 1));  // the first of two entries of the key
   EXPECT_EQ(descText(), text300 + std::string(10240 - 300, ' '));
@@ -141,7 +144,8 @@ TEST_F(ExtDescTest, ReplacePutsTheNewTextFirst) {
   // The text may be handed over in descText itself.
   ASSERT_TRUE(findExtDesc(data::AreaNumber::fromNumber(kSrc), 3));
   std::memcpy(descState.descText.data(), "edited", 6);
-  EXPECT_EQ(replaceExtDesc(data::AreaNumber::fromNumber(kSrc), 3, std::string_view(descState.descText.data(), 6)), ExtDescResult::done);
+  EXPECT_EQ(replaceExtDesc(data::AreaNumber::fromNumber(kSrc), 3, std::string_view(descState.descText.data(), 6)),
+            ExtDescResult::done);
   EXPECT_EQ(src(), entry("c.zip", "edited") + a + b);
 
   // A state left by the lookup of another record does not lend its name.
@@ -214,7 +218,10 @@ TEST_F(ExtDescTest, ABatchMovesEveryDescriptionInOneRewriteOfEachFile) {
   list({"A       .ZIP", "NONE    .ZIP", "a.zip", "BIG     .ZIP", ""}, 0x8000);
   const std::string a = entry("a.zip", "first of A"), a2 = entry("A       .ZIP", "second of A");
   const std::string big = entry("BIG     .ZIP", std::string(12000, 'b')), keep = entry("KEEP    .ZIP", "stays");
-  const std::string tail = std::string("PART    .ZIP\0\x40\x00" "cut", 18);  // claims 64 bytes of text
+  const std::string tail = std::string(
+      "PART    .ZIP\0\x40\x00"
+      "cut",
+      18);  // claims 64 bytes of text
   writeBytes("DATA/SRC.EXT", big + keep + a + a2 + tail);
   const std::string x = entry("X       .ZIP", "x");
   writeBytes("DATA/DST.EXT", entry("BIG     .ZIP", "stale") + x);
@@ -226,9 +233,8 @@ TEST_F(ExtDescTest, ABatchMovesEveryDescriptionInOneRewriteOfEachFile) {
     results = moveExtDescs(kSrc, {1, 2, 3, 4, 5}, kDst);
     renamedOnto = counting.renameTargets();
   }
-  EXPECT_EQ(results, (std::vector<ExtDescResult>{ExtDescResult::done, ExtDescResult::notFound,
-                                                 ExtDescResult::notFound, ExtDescResult::done,
-                                                 ExtDescResult::notFound}));
+  EXPECT_EQ(results, (std::vector<ExtDescResult>{ExtDescResult::done, ExtDescResult::notFound, ExtDescResult::notFound,
+                                                 ExtDescResult::done, ExtDescResult::notFound}));
   // The moved ones at the destination's end in the records' order; every
   // entry of their keys gone from the source, which keeps its partial tail.
   EXPECT_EQ(dst(), x + a + big);

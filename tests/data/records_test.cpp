@@ -136,8 +136,8 @@ TEST(FileRecord, PaddedFileName) {
     const char* typed;
     const char* padded;
   } cases[] = {
-      {"readme.txt", "README  .TXT"}, {"new.zip", "NEW     .ZIP"}, {"file.c", "FILE    .C  "},
-      {"readme", "README      "},     {"ABCDEFGH.ZIP", "ABCDEFGH.ZIP"}, {"a.", "A       .   "},
+      {"readme.txt", "README  .TXT"},      {"new.zip", "NEW     .ZIP"},      {"file.c", "FILE    .C  "},
+      {"readme", "README      "},          {"ABCDEFGH.ZIP", "ABCDEFGH.ZIP"}, {"a.", "A       .   "},
       {"\x84rger.txt", "\x8ERGER   .TXT"}, {"a.b.c", "A       .B.C"},
   };
   for (const auto& k : cases) EXPECT_EQ(paddedFileName(k.typed), k.padded) << k.typed;

@@ -23,20 +23,13 @@ TEST(TextCut, StripCharByMode) {
     const char* in;
     const char* out;
   } cases[] = {
-      {'A', ' ', " A B ", "AB"},
-      {'a', ' ', "FILE    .ZIP", "FILE.ZIP"},
-      {'L', ' ', "  A B ", "A B "},
-      {'l', ' ', "  A B ", "A B "},
-      {'R', ' ', "  A B  ", "  A B"},
-      {'r', ' ', "  A B  ", "  A B"},
-      {'B', ' ', "  A B  ", "A B"},
-      {'B', ' ', "    ", ""},
-      {'b', ' ', "  A B  ", "A B"},
-      {'A', ' ', "", ""},
-      {'X', ' ', " A ", " A "},
-      {' ', ' ', " A ", " A "},
-      {'L', '0', "0070", "70"},
-      {'A', 'x', "aXxa", "aXa"},  // the character itself is compared exactly
+      {'A', ' ', " A B ", "AB"},      {'a', ' ', "FILE    .ZIP", "FILE.ZIP"},
+      {'L', ' ', "  A B ", "A B "},   {'l', ' ', "  A B ", "A B "},
+      {'R', ' ', "  A B  ", "  A B"}, {'r', ' ', "  A B  ", "  A B"},
+      {'B', ' ', "  A B  ", "A B"},   {'B', ' ', "    ", ""},
+      {'b', ' ', "  A B  ", "A B"},   {'A', ' ', "", ""},
+      {'X', ' ', " A ", " A "},       {' ', ' ', " A ", " A "},
+      {'L', '0', "0070", "70"},       {'A', 'x', "aXxa", "aXa"},  // the character itself is compared exactly
   };
   for (const auto& k : cases) EXPECT_EQ(stripChar(k.mode, k.ch, k.in), k.out) << k.mode << " '" << k.in << "'";
 }

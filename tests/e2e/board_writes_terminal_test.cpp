@@ -30,7 +30,8 @@ std::string nameOf(const std::string& record) { return record.substr(0, 12); }
 
 std::uint32_t uAt(const std::string& bytes, std::size_t at, int size) {
   std::uint32_t v = 0;
-  for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
+  for (int i = size - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
   return v;
 }
 
@@ -42,7 +43,8 @@ class BoardWritesTerminalTest : public DemoBoardTerminalTest {
   std::vector<std::string> entries() const {
     const std::string bytes = fileBytes(listPath());
     std::vector<std::string> out;
-    for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord) out.push_back(bytes.substr(at, kRecord));
+    for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord)
+      out.push_back(bytes.substr(at, kRecord));
     return out;
   }
 

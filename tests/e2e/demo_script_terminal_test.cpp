@@ -33,12 +33,12 @@ class DemoScriptTerminalTest : public ::testing::Test {
 
   // The demo script on this build, its board in the test's folder.
   TmuxOptions demo(bool fresh = false) const {
-    TmuxOptions options{.command = {"/bin/bash", KAV_SOURCE_DIR "/scripts/demo.sh", "--build", KAV_BUILD_DIR,
-                                    "--board", board_},
-                        .columns = 80,
-                        .rows = 25,
-                        .environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}},
-                        .workDir = dir_};
+    TmuxOptions options{
+        .command = {"/bin/bash", KAV_SOURCE_DIR "/scripts/demo.sh", "--build", KAV_BUILD_DIR, "--board", board_},
+        .columns = 80,
+        .rows = 25,
+        .environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}},
+        .workDir = dir_};
     if (fresh) options.command.push_back("--fresh");
     return options;
   }
@@ -60,15 +60,13 @@ TEST_F(DemoScriptTerminalTest, SetsUpTheBoardWherePeekAndScanWorkAndKeepsItForTh
     TmuxSession t(demo());
     ASSERT_TRUE(t.waitForText("[ Directory Listing ]", std::chrono::seconds(120))) << t.screenText();
     // The adapters are the build's own, linked, not copies that go stale.
-    EXPECT_EQ(fs::read_symlink(board_ + "/C/UTIL/PKZIP.EXE"),
-              fs::path(KAV_BUILD_DIR "/tools/adapters/UTIL/PKZIP.EXE"));
+    EXPECT_EQ(fs::read_symlink(board_ + "/C/UTIL/PKZIP.EXE"), fs::path(KAV_BUILD_DIR "/tools/adapters/UTIL/PKZIP.EXE"));
     t.sendKeys({"f"});
     ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 4 Records ]")) << t.screenText();
 
     t.sendKeys({"p"});
     ASSERT_TRUE(t.waitForText("[ Press a key ]", std::chrono::seconds(30))) << t.screenText();
-    EXPECT_NE(t.screenText().find("[ Contents of C:\\FILES\\SYSOP\\KAV.ZIP ]"), std::string::npos)
-        << t.screenText();
+    EXPECT_NE(t.screenText().find("[ Contents of C:\\FILES\\SYSOP\\KAV.ZIP ]"), std::string::npos) << t.screenText();
     EXPECT_NE(t.screenText().find("FILE_ID.DIZ"), std::string::npos) << t.screenText();
     t.sendKeys({"x"});
     ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("[ Press a key ]") == std::string::npos; }));

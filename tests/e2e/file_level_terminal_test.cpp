@@ -72,8 +72,7 @@ TEST_F(FileLevelTerminalTest, EnterTagAddDeleteLeave) {
   // stays on entry 2.
   t.sendKeys({"a"});
   ASSERT_TRUE(t.waitForText("[ File Listing: Sysop's Corner #0, 5 Records ]")) << t.screenText();
-  ASSERT_TRUE(t.waitFor([&] { return listRow(t, 3, 31) == "    3 NEW     .ZIP   New Record"; }))
-      << t.screenText();
+  ASSERT_TRUE(t.waitFor([&] { return listRow(t, 3, 31) == "    3 NEW     .ZIP   New Record"; })) << t.screenText();
   EXPECT_EQ(t.capture().cell(6, 4).bg, cyan);
   EXPECT_EQ(listRow(t, 2, 1), "♦");
 

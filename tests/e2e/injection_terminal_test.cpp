@@ -86,7 +86,8 @@ std::string listBytes(const std::vector<Listed>& files) {
 
 std::string unhex(const std::string& hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -100,8 +101,7 @@ const char* const kWorkDirectory = "98127391.981";
 
 // Names stored in the list (the blanks of a list name are never part of
 // the file's name, so these are written without).
-const std::vector<Listed> kHostileNames = {
-    {"$(ID).ZIP", 0}, {"`ID`;SH.ZIP"}, {"-RF*.ZIP"}, {"A|SH&>C.TXT"}};
+const std::vector<Listed> kHostileNames = {{"$(ID).ZIP", 0}, {"`ID`;SH.ZIP"}, {"-RF*.ZIP"}, {"A|SH&>C.TXT"}};
 // An area whose directory is all shell syntax and blanks (the area's
 // directory is upper case, as kav forms it).
 const std::string kHostileDirectory = "FILES/X;ID $(ID) `ID` |SH &X >K8";
@@ -292,7 +292,8 @@ TEST_F(InjectionTerminalTest, HostileNamesPathsAndTemplatesStartOnlyTheIntendedP
   // Nothing a shell would have made of the text.
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
     const std::string name = entry.path().filename().string();
-    EXPECT_FALSE(name.size() == 2 && (name[0] == 'k' || name[0] == 'K') && std::isdigit(static_cast<unsigned char>(name[1])))
+    EXPECT_FALSE(name.size() == 2 && (name[0] == 'k' || name[0] == 'K') &&
+                 std::isdigit(static_cast<unsigned char>(name[1])))
         << "canary " << entry.path();
   }
 }

@@ -35,7 +35,8 @@ std::string fieldAt(const std::string& record, std::size_t offset, std::size_t s
   return field.substr(0, field.find('\0'));
 }
 unsigned u16At(const std::string& record, std::size_t offset) {
-  return static_cast<unsigned char>(record[offset]) | static_cast<unsigned>(static_cast<unsigned char>(record[offset + 1])) << 8;
+  return static_cast<unsigned char>(record[offset]) |
+         static_cast<unsigned>(static_cast<unsigned char>(record[offset + 1])) << 8;
 }
 
 class KavTerminalTest : public ::testing::Test {

@@ -16,7 +16,7 @@ constexpr const char* kMarker = "BEFORE-THE-DEMO";
 // The demo started from a shell that first prints a line, so the test can
 // see that the screen the program found is back when it ends.
 TmuxOptions demoOptions(const std::string& extra = {}, int columns = 80, int rows = 25,
-                       const std::string& term = "tmux-256color") {
+                        const std::string& term = "tmux-256color") {
   std::string script = std::string("echo ") + kMarker + "; exec \"$0\"" + (extra.empty() ? "" : " " + extra);
   return {.command = {"sh", "-c", script, KIT_DEMO_PATH}, .columns = columns, .rows = rows, .term = term};
 }
@@ -36,17 +36,16 @@ TEST(KitTerminal, FramedWindowWithHeaderAndShadowOverAColouredBackground) {
   ASSERT_TRUE(t.waitForText("[ Kit Demo ]")) << t.screenText();
   CapturedScreen s = t.capture();
   const Expected cells[] = {
-      {2, 1, "░", lightGrey, blue},          // the background
-      {6, 20, "╔", lightCyan, blue},  {6, 60, "╗", lightCyan, blue},
-      {14, 20, "╚", lightCyan, blue}, {14, 60, "╝", lightCyan, blue},
-      {6, 21, "═", lightCyan, blue},  {10, 20, "║", lightCyan, blue},
-      {6, 34, "[", black, lightGrey},        // the header, centred
-      {7, 21, " ", white, green},            // the inside
-      {7, 61, "░", darkGrey, black},         // shadow: right side
-      {15, 62, "░", darkGrey, black},        // shadow: corner
-      {15, 22, "░", darkGrey, black},        // shadow: bottom row
-      {15, 21, "░", lightGrey, blue},        // beside the shadow
-      {6, 61, "░", lightGrey, blue},         // above the shadow
+      {2, 1, "░", lightGrey, blue},  // the background
+      {6, 20, "╔", lightCyan, blue},  {6, 60, "╗", lightCyan, blue}, {14, 20, "╚", lightCyan, blue},
+      {14, 60, "╝", lightCyan, blue}, {6, 21, "═", lightCyan, blue}, {10, 20, "║", lightCyan, blue},
+      {6, 34, "[", black, lightGrey},  // the header, centred
+      {7, 21, " ", white, green},      // the inside
+      {7, 61, "░", darkGrey, black},   // shadow: right side
+      {15, 62, "░", darkGrey, black},  // shadow: corner
+      {15, 22, "░", darkGrey, black},  // shadow: bottom row
+      {15, 21, "░", lightGrey, blue},  // beside the shadow
+      {6, 61, "░", lightGrey, blue},   // above the shadow
   };
   for (const Expected& e : cells) {
     const CapturedCell& c = s.cell(e.row, e.col);
@@ -124,7 +123,9 @@ TEST(KitTerminal, EverythingIsRedrawnAfterAResize) {
     ASSERT_TRUE(t.waitFor([&] {
       CapturedScreen s = t.capture();
       return s.columns() == cols && s.rows() == rows && s.text(1, 1, 1) == "░";
-    })) << cols << "x" << rows << "\n" << t.screenText();
+    })) << cols
+        << "x" << rows << "\n"
+        << t.screenText();
     if (cols > 80) {
       // The layout stays at the left; the rest of a wider terminal is empty.
       CapturedScreen s = t.capture();
@@ -152,20 +153,19 @@ TEST(KitTerminal, TerminalKeysArriveAsPcKeyCodes) {
   TmuxSession t(demoOptions("--keys"));
   ASSERT_TRUE(t.waitForText("Ctrl-X ends")) << t.screenText();
   const KeyCase cases[] = {
-      {{"Up"}, 0x4800},     {{"Down"}, 0x5000},   {{"Left"}, 0x4B00},    {{"Right"}, 0x4D00},
-      {{"PPage"}, 0x4900},  {{"NPage"}, 0x5100},  {{"Home"}, 0x4700},    {{"End"}, 0x4F00},
-      {{"IC"}, 0x5200},     {{"DC"}, 0x5300},     {{"F1"}, 0x3B00},      {{"F10"}, 0x4400},
-      {{"Enter"}, 0x1C0D},  {{"C-j"}, 0x1C0A},    {{"BSpace"}, 0x0E08},  {{"Tab"}, 0x0F09},
-      {{"BTab"}, 0x0F00},   {{"C-q"}, 0x1011},    {{"M-s"}, 0x1F00},     {{"M-b"}, 0x3000},
-      {{"a"}, 0x1E61},      {{"A"}, 0x1E41},      {{"["}, 0x1A5B},       {{"C-Left"}, 0x7300},
-      {{"Escape"}, 0x011B}, {{"é"}, 0x0082},
+      {{"Up"}, 0x4800},    {{"Down"}, 0x5000}, {{"Left"}, 0x4B00},  {{"Right"}, 0x4D00},  {{"PPage"}, 0x4900},
+      {{"NPage"}, 0x5100}, {{"Home"}, 0x4700}, {{"End"}, 0x4F00},   {{"IC"}, 0x5200},     {{"DC"}, 0x5300},
+      {{"F1"}, 0x3B00},    {{"F10"}, 0x4400},  {{"Enter"}, 0x1C0D}, {{"C-j"}, 0x1C0A},    {{"BSpace"}, 0x0E08},
+      {{"Tab"}, 0x0F09},   {{"BTab"}, 0x0F00}, {{"C-q"}, 0x1011},   {{"M-s"}, 0x1F00},    {{"M-b"}, 0x3000},
+      {{"a"}, 0x1E61},     {{"A"}, 0x1E41},    {{"["}, 0x1A5B},     {{"C-Left"}, 0x7300}, {{"Escape"}, 0x011B},
+      {{"é"}, 0x0082},
   };
   for (const KeyCase& k : cases) {
     t.sendKeys(k.tmuxKeys);
     char want[32];
     std::snprintf(want, sizeof want, "Key %04Xh", k.code);
     EXPECT_TRUE(t.waitForText(want, std::chrono::seconds(3))) << k.tmuxKeys[0] << " wanted " << want << "\n"
-                                                             << t.screenText();
+                                                              << t.screenText();
   }
   t.sendKeys({"C-x"});
   EXPECT_EQ(t.waitForExit(), 0);

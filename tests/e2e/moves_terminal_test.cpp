@@ -50,8 +50,7 @@ class MovesTerminalTest : public DemoBoardTerminalTest {
     t.sendKeys({"Down", "f"});
     ASSERT_TRUE(t.waitForText("[ File Listing: Utilities & Tools #1, 41 Records ]")) << t.screenText();
     t.sendKeys({"End"});
-    ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; }))
-        << t.screenText();
+    ASSERT_TRUE(t.waitFor([&] { return listRow(t, highlightedRow(t), 18) == "   41 KAV     .ZIP"; })) << t.screenText();
   }
 };
 

@@ -26,9 +26,7 @@ class ExtDescEditorTest : public files::EditorBoard {
 };
 
 TEST_F(ExtDescEditorTest, TheWindowLiesInTheMiddleOfTheScreen) {
-  const struct {
-    int rows, top, bottom;
-  } cases[] = {{25, 7, 18}, {40, 15, 26}};
+  const struct { int rows, top, bottom; } cases[] = {{25, 7, 18}, {40, 15, 26}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
     startWith(0, c.rows);
@@ -109,7 +107,7 @@ TEST_F(ExtDescEditorTest, F1EndsTheEditorAndAChangedTextIsStored) {
 
 TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
   const struct {
-    bool extFile;       // the area has a .EXT file (holding another entry)
+    bool extFile;  // the area has a .EXT file (holding another entry)
     platform::KeyCode answer;
     const char* typed;  // in the editor, before Esc
     bool stored;
@@ -121,7 +119,8 @@ TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
       {true, platform::keyFor('y'), "", false},       // nothing typed
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.extFile ? "with .EXT, " : "without .EXT, ") + static_cast<char>(platform::keyChar(c.answer)));
+    SCOPED_TRACE(std::string(c.extFile ? "with .EXT, " : "without .EXT, ") +
+                 static_cast<char>(platform::keyChar(c.answer)));
     startWith(0x0002);
     const std::string other = extEntryBytes("OTHER   .ZIP", "other");
     if (c.extFile) writeExt(other);
@@ -157,7 +156,8 @@ TEST_F(ExtDescEditorTest, WithoutADescriptionTheOperatorIsAskedFirst) {
 // The keys that type `text`: a line break is Enter, a tab is Tab.
 std::vector<platform::KeyCode> typing(const std::string& text) {
   std::vector<platform::KeyCode> keys;
-  for (char ch : text) keys.push_back(ch == '\n' ? platform::key::enter : ch == '\t' ? platform::key::tab : platform::keyFor(ch));
+  for (char ch : text)
+    keys.push_back(ch == '\n' ? platform::key::enter : ch == '\t' ? platform::key::tab : platform::keyFor(ch));
   return keys;
 }
 
@@ -186,7 +186,8 @@ TEST_F(ExtDescEditorTest, TheTextKeepsToTheEditorsLimits) {
       {"479 bytes at most", typing(tenLines), tenFullLines.substr(0, 479)},
       {"tabs every 5 columns", typing("\tx"), "     x"},
       {"a new line keeps the indent", typing("  one\ntwo"), "  one\r\n  two"},
-      {"PgDn does nothing", typing("one\ntwo") + std::vector<platform::KeyCode>{platform::key::up, platform::key::pgDn} + typing("!"),
+      {"PgDn does nothing",
+       typing("one\ntwo") + std::vector<platform::KeyCode>{platform::key::up, platform::key::pgDn} + typing("!"),
        "one!\r\ntwo"},
   };
   for (const auto& c : cases) {
@@ -211,7 +212,10 @@ TEST_F(ExtDescEditorTest, ADescriptionTheEditorCannotHoldIsShownReadOnlyAndKept)
   } cases[] = {
       {"over the editor's buffer", longText.substr(0, 480), "[ 480 bytes: too long to edit, read only ]"},
       {"over descText", longText, "[ 12000 bytes: too long to edit, read only ]"},
-      {"holding ^Z", "Before\x1A" "after", "[ Holds a ^Z: cannot be edited, read only ]"},
+      {"holding ^Z",
+       "Before\x1A"
+       "after",
+       "[ Holds a ^Z: cannot be edited, read only ]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,7 +224,8 @@ TEST_F(ExtDescEditorTest, ADescriptionTheEditorCannotHoldIsShownReadOnlyAndKept)
     writeExt(ext);
     // Keys typed into the view are taken by it and change nothing; only
     // its closing key ends it.
-    feed({platform::key::pgDn, platform::keyFor('x'), platform::keyFor('o'), platform::keyFor('d'), platform::key::esc});
+    feed(
+        {platform::key::pgDn, platform::keyFor('x'), platform::keyFor('o'), platform::keyFor('d'), platform::key::esc});
     ASSERT_TRUE(editDescription());
     EXPECT_EQ(keysTaken(), 5u);
     const platform::Text bottom = c.bottomLine;

@@ -89,9 +89,8 @@ class ArchiveBoard : public testing::ScreenFixture {
     makeWithTool(source, "/usr/bin/arj", arguments);
     std::filesystem::rename(files + "/MADE.ARJ", files + "/" + name);
   }
-  void makeLzh(const std::string& name,
-               const std::vector<std::pair<std::string, std::string>>& members = {{"A.TXT", "alpha\n"},
-                                                                                  {"B.TXT", "bravo\n"}}) {
+  void makeLzh(const std::string& name, const std::vector<std::pair<std::string, std::string>>& members = {
+                                            {"A.TXT", "alpha\n"}, {"B.TXT", "bravo\n"}}) {
     writeBytes("../FILES/" + name, lzhArchive(members));
   }
   std::string archiveBytes(const std::string& name) { return readBytes("../FILES/" + name); }

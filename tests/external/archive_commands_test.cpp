@@ -200,8 +200,8 @@ TEST_F(ArchiveCommandsTest, HostileNamesReachNoFileAndStartNothing) {
   makeZip("LEGAL.ZIP");
   start();
   const char* const names[] = {
-      "..\\..\\X.ZIP", "..\\X.ZIP", "A/B.ZIP", "A\\B.ZIP", "C:X.ZIP", "C:\\X.ZIP", "..", ".",
-      "X;TOUCH.ZIP",   "A|B.ZIP",   "$(TOUCH).ZIP", "`ID`.ZIP", "\"Q\".ZIP", "A B.ZIP", "LEGAL.ZIP;ID",
+      "..\\..\\X.ZIP", "..\\X.ZIP", "A/B.ZIP",      "A\\B.ZIP", "C:X.ZIP",   "C:\\X.ZIP", "..",           ".",
+      "X;TOUCH.ZIP",   "A|B.ZIP",   "$(TOUCH).ZIP", "`ID`.ZIP", "\"Q\".ZIP", "A B.ZIP",   "LEGAL.ZIP;ID",
   };
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -240,7 +240,7 @@ TEST_F(ArchiveCommandsTest, PeekAndUncommentReachExactlyTheNamedArchive) {
     bool zip;
   };
   const Case cases[] = {
-      {"A[B].ZIP", "AB.ZIP", true},  {"Q*.ZIP", "QQ.ZIP", true}, {"W?.ZIP", "WW.ZIP", true},
+      {"A[B].ZIP", "AB.ZIP", true},  {"Q*.ZIP", "QQ.ZIP", true},  {"W?.ZIP", "WW.ZIP", true},
       {"A[B].ARJ", "AB.ARJ", false}, {"Q*.ARJ", "QQ.ARJ", false}, {"W?.ARJ", "WW.ARJ", false},
       {"A[B].LZH", "AB.LZH", false}, {"Q*.LZH", "QQ.LZH", false},
   };

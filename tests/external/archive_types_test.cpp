@@ -31,7 +31,7 @@ TEST(FindArchiveType, ByTheExtensionAfterTheFirstDot) {
       {"README", table(), {false, 0}},
       {"README.", table(), {false, 0}},  // an empty extension matches no entry, not even an empty one
       {".ZIP", table(), {true, 1}},
-      {"FOO.ZIP", table({{1, "zip"}}), {false, 0}},  // entries are compared as stored
+      {"FOO.ZIP", table({{1, "zip"}}), {false, 0}},             // entries are compared as stored
       {"FOO.ZIP", table({{2, "ZIP"}, {5, "ZIP"}}), {true, 5}},  // the higher-numbered entry wins
       {"FOO.ZIP", table({{10, "ZIP"}}), {true, 10}},
       {"FOO.ZI", table(), {false, 0}},
@@ -48,7 +48,7 @@ TEST(FindArchiveType, ByTheExtensionAfterTheFirstDot) {
 TEST(ExpandTemplate, PlaceholdersInTheOrderThreeOneTwo) {
   settings::Settings s = settings::defaultSettings();
   s.archiveTypes[3].extension = "PAK";
-  s.archiveTypes[3].packerPath = "C:\\%2\\PAK.EXE";  // an earlier value is searched for a later placeholder
+  s.archiveTypes[3].packerPath = "C:\\%2\\PAK.EXE";        // an earlier value is searched for a later placeholder
   s.archiveTypes[3].unpackerPath = "C:\\%1%2\\UNPAK.EXE";  // a value is not searched for its own
   const Text demo = "C:\\FILES\\DEMO.ZIP";
   struct Case {

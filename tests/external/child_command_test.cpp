@@ -36,9 +36,16 @@ TEST(CommandTail, DosPathArgumentsAreTheOnesWithADriveOrABackslash) {
     bool dosPath;
   };
   const Case cases[] = {
-      {"C:\\FILES\\DEMO.ZIP", true}, {"c:", true},         {"SUB\\X.ZIP", true}, {"\\ROOT", true},
-      {"98127391.981", false},       {"/REPORT", false},   {"-Ve", false},       {"KAV.LOG", false},
-      {"1:x", false},                {"http://x", false},
+      {"C:\\FILES\\DEMO.ZIP", true},
+      {"c:", true},
+      {"SUB\\X.ZIP", true},
+      {"\\ROOT", true},
+      {"98127391.981", false},
+      {"/REPORT", false},
+      {"-Ve", false},
+      {"KAV.LOG", false},
+      {"1:x", false},
+      {"http://x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isDosPathArgument(c.argument), c.dosPath) << c.argument;
 }
@@ -85,8 +92,8 @@ TEST_F(ChildCommandTest, DosPathArgumentsBecomeHostPaths) {
       "/REPORT",
       driveC + "/FILES/NEW.ZIP",
       board + "/SUB/A",
-      "E:\\Y",                      // an unmapped drive: passed as written
-      "\xc3\xa9t\xc3\xa9",          // CP437 text reaches the host as UTF-8
+      "E:\\Y",              // an unmapped drive: passed as written
+      "\xc3\xa9t\xc3\xa9",  // CP437 text reaches the host as UTF-8
   };
   EXPECT_EQ(command.arguments, expected);
 }

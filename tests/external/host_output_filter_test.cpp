@@ -16,13 +16,26 @@ const Case kCases[] = {
     {"plain text and the PC's controls pass", "ab\r\n\t\a\bc", "ab\r\n\t\a\bc"},
     {"colour CSI dropped", "\x1b[1;31mred\x1b[0m", "red"},
     {"screen and cursor CSIs dropped", "\x1b[2J\x1b[H\x1b[?25l\x1b[10;5Hx", "x"},
-    {"OSC ended by BEL dropped", "\x1b]0;window title\x07" "after", "after"},
+    {"OSC ended by BEL dropped",
+     "\x1b]0;window title\x07"
+     "after",
+     "after"},
     {"OSC ended by ESC backslash dropped", "\x1b]2;t\x1b\\after", "after"},
     {"device control string dropped", "\x1bPq#0;2;0\x1b\\x", "x"},
-    {"two-character ESC sequences dropped", "\x1b=keypad\x1b>\x1b" "7", "keypad"},
+    {"two-character ESC sequences dropped",
+     "\x1b=keypad\x1b>\x1b"
+     "7",
+     "keypad"},
     {"ESC with intermediates dropped", "\x1b(Bx\x1b#8y", "xy"},
-    {"8-bit CSI and OSC dropped", "\xc2\x9b" "31mX\xc2\x9d" "t\x07Y", "XY"},
-    {"other 8-bit controls dropped", "a\xc2\x85" "b", "ab"},
+    {"8-bit CSI and OSC dropped",
+     "\xc2\x9b"
+     "31mX\xc2\x9d"
+     "t\x07Y",
+     "XY"},
+    {"other 8-bit controls dropped",
+     "a\xc2\x85"
+     "b",
+     "ab"},
     {"CAN ends a sequence", "\x1b[12\x18ok", "ok"},
     {"ESC inside a sequence starts a new one", "\x1b[1\x1b[2mz", "z"},
     {"a control inside CSI still acts", "\x1b[1\r2mz", "\rz"},
@@ -30,7 +43,10 @@ const Case kCases[] = {
      "\x82 \x81 \xc4 \xc9 \xb0"},
     {"characters without a CP437 form become ?", "\xe2\x82\xac\xf0\x9f\x98\x80", "??"},
     {"invalid bytes become ?", "\xff\x80", "??"},
-    {"a cut-short character becomes ? and the next byte stays", "\xc3" "A", "?A"},
+    {"a cut-short character becomes ? and the next byte stays",
+     "\xc3"
+     "A",
+     "?A"},
     {"overlong and surrogate forms become ?", "\xe0\x80\xaf\xed\xa0\x80", "??"},
 };
 

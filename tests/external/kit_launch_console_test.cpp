@@ -42,8 +42,8 @@ TEST_F(KitLaunchTest, WindowedOutputAndKeysGoThroughTheKit) {
   session.feed(platform::key::enter);
   session.feedIdle(1'000'000'000);  // then nobody types while it runs
 
-  LaunchResult result = runSwappedInWindow(false, test::kProbeProgram,
-                                           "print Comment: readline print Next: readline exit 7", kFrame);
+  LaunchResult result =
+      runSwappedInWindow(false, test::kProbeProgram, "print Comment: readline print Next: readline exit 7", kFrame);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.exitCode, 7);
   std::string shown = frame();
@@ -56,8 +56,7 @@ TEST_F(KitLaunchTest, WindowedOutputAndKeysGoThroughTheKit) {
 }
 
 TEST_F(KitLaunchTest, ShellToDosHandsTheTerminalOverAndRestoresTheScreen) {
-  for (int row = 1; row <= 25; ++row)
-    kit::writeText(row, 1, std::string(80, char('A' + row % 26)), std::uint8_t(row));
+  for (int row = 1; row <= 25; ++row) kit::writeText(row, 1, std::string(80, char('A' + row % 26)), std::uint8_t(row));
   kit::setCursor(9, 17);
   kit::setCursorShape(platform::CursorShape::block);
   kit::ScreenImage before = kit::saveScreen();

@@ -159,9 +159,9 @@ TEST_F(LauncherTest, PlainFormHandsTheTerminalOverAndTakesItBack) {
 
 TEST_F(LauncherTest, WindowedOutputIsDrawnWithTheCharacterRules) {
   screen.setCursor(1, 2);  // above the frame: output starts at its top row
-  LaunchResult result = runSwappedInWindow(
-      screen, false, kProbe,
-      "print ~e[1;31mAB~e[0m~xc3~xa9~tX~n~e]0;title~aline~b~bNE~n stderr err~r~n zero cwd", kFrame);
+  LaunchResult result =
+      runSwappedInWindow(screen, false, kProbe,
+                         "print ~e[1;31mAB~e[0m~xc3~xa9~tX~n~e]0;title~aline~b~bNE~n stderr err~r~n zero cwd", kFrame);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(frameText(screen), std::string("AB\x82     X\n") + "liNE\n" + "err\n" + board);
   // The cursor stands after the last output, inside the frame.

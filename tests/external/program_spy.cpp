@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     for (unsigned char c : typed) log += {digits[c >> 4], digits[c & 15]};
     log += "]\n";
   }
-  if (const char* file = std::getenv("KAV_SPY_LOG"); file && *file) std::ofstream(file, std::ios::app) << line << "\n" << log;
+  if (const char* file = std::getenv("KAV_SPY_LOG"); file && *file)
+    std::ofstream(file, std::ios::app) << line << "\n" << log;
 
   std::string exit = std::getenv("KAV_SPY_EXIT") ? std::getenv("KAV_SPY_EXIT") : "0";
   if (exit.rfind("signal:", 0) == 0) {

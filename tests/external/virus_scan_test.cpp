@@ -309,7 +309,8 @@ TEST_F(VirusScanTest, AWorkDirectoryNameThatIsNoDirectoryOfItsOwnIsLeftAlone) {
     std::function<void()> place;
   };
   const Case cases[] = {
-      {"a link to another directory", [&] { fs::create_directory_symlink(driveC + "/OUTSIDE", board + "/98127391.981"); }},
+      {"a link to another directory",
+       [&] { fs::create_directory_symlink(driveC + "/OUTSIDE", board + "/98127391.981"); }},
       {"a file", [&] { writeBytes("98127391.981", "a file\n"); }},
   };
   for (const Case& c : cases) {
@@ -345,7 +346,9 @@ TEST_F(VirusScanTest, BatchScanSumsUpAtTheEnd) {
        {"EICAR.COM", "CLEAN.TXT", "GONE.ZIP", "INFECTED.ZIP", "CLEAN.ZIP", "NONE.TXT"},
        {{"Virus Alert!", "EICAR.COM, INFECTED.ZIP"}, {"Not Physically Present!", "GONE.ZIP, NONE.TXT"}}},
       {"all clean", {"CLEAN.TXT", "CLEAN.ZIP"}, {{"Safe!", "No Virus Found."}}},
-      {"clean and missing", {"CLEAN.TXT", "GONE.ZIP"}, {{"Not Physically Present!", "GONE.ZIP"}, {"Safe!", "No Virus Found."}}},
+      {"clean and missing",
+       {"CLEAN.TXT", "GONE.ZIP"},
+       {{"Not Physically Present!", "GONE.ZIP"}, {"Safe!", "No Virus Found."}}},
       {"only missing", {"GONE.ZIP"}, {{"Not Physically Present!", "GONE.ZIP"}}},
       {"more names than a line holds",
        {"VIRUS1.COM", "VIRUS2.COM", "VIRUS3.COM", "VIRUS4.COM", "VIRUS5.COM", "VIRUS6.COM"},

@@ -24,9 +24,9 @@ TEST_F(BatchProgressTest, AtMostOneDrawingPer50MsAndAlwaysTheLastState) {
     std::vector<int> drawnStates;
   } cases[] = {
       {100, 10, {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 99}},
-      {100, 0, {0, 99}},    // a quick batch: the first and the last
-      {3, 60, {0, 1, 2}},   // a slow one: every state
-      {1, 0, {0}},          // the first is the last: drawn once
+      {100, 0, {0, 99}},   // a quick batch: the first and the last
+      {3, 60, {0, 1, 2}},  // a slow one: every state
+      {1, 0, {0}},         // the first is the last: drawn once
   };
   for (const auto& c : cases) {
     drawn.clear();

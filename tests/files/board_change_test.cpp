@@ -64,11 +64,17 @@ TEST_F(BoardChangeTest, EachListCommandKeepsTheBoardsUploadAndLandsOnTheChosenEn
     std::vector<std::string> after;
   } cases[] = {
       {"d", {k('d'), kY, kN, platform::key::esc}, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
-      {"a", {k('a'), platform::key::esc, platform::key::esc}, {"FILE3   .ZIP", "FILE1   .ZIP", "NEW     .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"a",
+       {k('a'), platform::key::esc, platform::key::esc},
+       {"FILE3   .ZIP", "FILE1   .ZIP", "NEW     .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
       {"o", {k('o'), k('a'), platform::key::esc}, {"ANEW    .ZIP", "FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP"}},
-      {"m to Games", {k('m'), platform::key::down, platform::key::enter, platform::key::esc}, {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"m to Games",
+       {k('m'), platform::key::down, platform::key::enter, platform::key::esc},
+       {"FILE3   .ZIP", "FILE2   .ZIP", "ANEW    .ZIP"}},
       // The record editor's save, the name typed anew.
-      {"e", {k('e'), k('X'), platform::key::pgDn, platform::key::esc}, {"FILE3   .ZIP", "X           ", "FILE2   .ZIP", "ANEW    .ZIP"}},
+      {"e",
+       {k('e'), k('X'), platform::key::pgDn, platform::key::esc},
+       {"FILE3   .ZIP", "X           ", "FILE2   .ZIP", "ANEW    .ZIP"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -59,15 +59,19 @@ class BoardNamesTest : public FileLevelBoard {
            fs::remove(t.upFile("file2.zip"));
            t.areaFile("UP", "FILE2.zip", 22);
          },
-         {10, 22, 1}, {10, 22, 1}},
+         {10, 22, 1},
+         {10, 22, 1}},
         {"renames file1.zip to file3.zip",
-         [](BoardNamesTest& t) { fs::rename(t.upFile("file1.zip"), t.upFile("file3.zip")); }, {10, 20, 10}, {1, 20, 10}},
+         [](BoardNamesTest& t) { fs::rename(t.upFile("file1.zip"), t.upFile("file3.zip")); },
+         {10, 20, 10},
+         {1, 20, 10}},
         {"erases file1.zip and file2.zip",
          [](BoardNamesTest& t) {
            fs::remove(t.upFile("file1.zip"));
            fs::remove(t.upFile("file2.zip"));
          },
-         {10, 20, 1}, {1, 1, 1}},
+         {10, 20, 1},
+         {1, 1, 1}},
     };
   }
 };
@@ -79,7 +83,8 @@ TEST_F(BoardNamesTest, WhatTheBoardChangesBetweenTwoCommandsIsSeenByTheSecond) {
     writeBoard();
     // Alt-Z, its summary read; the board acts; Alt-Z again.
     boardActsWhenShown("Sizes of 3 entries", [&] { c.act(*this); });
-    feed({platform::altKey('T'), platform::altKey('Z'), platform::key::space, platform::altKey('Z'), platform::key::space, platform::key::esc});
+    feed({platform::altKey('T'), platform::altKey('Z'), platform::key::space, platform::altKey('Z'),
+          platform::key::space, platform::key::esc});
     enterArea(1);
     for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(sizeOf(i + 1), c.between[i]) << c.what << ", FILE" << i + 1;
   }
@@ -101,8 +106,7 @@ TEST_F(BoardNamesTest, WhatTheBoardChangesDuringABatchIsSeenByItsLaterEntries) {
     feed({platform::altKey('T'), platform::altKey('Z'), platform::key::space, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(sizeOf(1), 40u) << c.what;
-    for (unsigned i = 0; i < 3; ++i)
-      EXPECT_EQ(sizeOf(i + 2), c.during[i]) << c.what << ", FILE" << i + 1;
+    for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(sizeOf(i + 2), c.during[i]) << c.what << ", FILE" << i + 1;
   }
 }
 

@@ -61,7 +61,8 @@ struct Command {
 
 // Tags FILE5 and FILE7 and comes back to FILE5.
 std::vector<platform::KeyCode> tagged(std::vector<platform::KeyCode> command) {
-  std::vector<platform::KeyCode> keys = {k('t'), platform::key::down, platform::key::down, k('t'), platform::key::up, platform::key::up};
+  std::vector<platform::KeyCode> keys = {k('t'), platform::key::down, platform::key::down,
+                                         k('t'), platform::key::up,   platform::key::up};
   keys.insert(keys.end(), command.begin(), command.end());
   return keys;
 }
@@ -199,8 +200,8 @@ class BoardWritesTest : public FileLevelBoard {
 
     // The board's change is kept.
     for (const std::string& gone : r.boardRemoved) EXPECT_EQ(upByName.count(gone), 0u) << gone << " came back";
-    const bool uploads = change == BoardChange::insertAtTop || change == BoardChange::append ||
-                         change == BoardChange::replaceByRename;
+    const bool uploads =
+        change == BoardChange::insertAtTop || change == BoardChange::append || change == BoardChange::replaceByRename;
     if (r.boardWrote && uploads) {
       EXPECT_EQ(upByName.count(testing::kBoardUpload), 1u) << "the upload was lost";
     }
@@ -255,7 +256,8 @@ class BoardWritesTest : public FileLevelBoard {
           EXPECT_EQ(nameIn(*(at + 1)), "NEW     .ZIP") << "the new entry is not after " << target;
           break;
         }
-        case Effect::sorted: break;
+        case Effect::sorted:
+          break;
       }
     }
     // The sort starts again from what the board wrote: it never gives up on
@@ -300,7 +302,8 @@ TEST_F(BoardWritesTest, EveryCommandAtEveryStepKeepsTheBoardsChangeAndLandsOnThe
         // destination is picked moves nothing, and the words do not reach
         // the message window this test reads.
         if (command.effect == Effect::moved && change == BoardChange::pack) continue;
-        SCOPED_TRACE(std::string(command.name) + ", " + testing::nameOf(change) + " before call " + std::to_string(step));
+        SCOPED_TRACE(std::string(command.name) + ", " + testing::nameOf(change) + " before call " +
+                     std::to_string(step));
         const Run r = run(command, change, step);
         check(command, change, r);
       }

@@ -170,7 +170,8 @@ TEST_F(FileBrowserTest, LeavingTakesBothWindowsAway) {
 TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
   writeNumberedList("UP", 10);
   writeNumberedList("GAMES", 3);
-  feed({platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::esc});  // keys 0-6
+  feed({platform::key::down, platform::key::down, platform::key::down, platform::key::down, platform::key::down,
+        platform::key::down, platform::key::esc});  // keys 0-6
   enterArea(1);
   feed(platform::key::esc);  // key 7
   enterArea(2);
@@ -195,7 +196,7 @@ TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
   feed(platform::key::esc);  // 10
   enterArea(1);
   context.browse.filePos(2) = 8;  // as a search that found entry 8 leaves it
-  feed(platform::key::esc);                       // 11
+  feed(platform::key::esc);       // 11
   enterArea(2);
   EXPECT_EQ(listRow(9, 1), "    6 FILE6   .ZIP   Entry 6");
   EXPECT_EQ(highlightedRow(9), 5);
@@ -217,12 +218,12 @@ TEST_F(FileBrowserTest, UpperCaseLettersAndTheAreaLevelsLettersDoNothing) {
 
 TEST_F(FileBrowserTest, TagsMoveWithAddAndDeleteAndAreGoneOnReentry) {
   writeNumberedList("UP", 5);
-  feed({platform::key::down, platform::key::down, k('t'),     // 0-2: tag entry 3
-        platform::key::home, k('a'),                // 3-4: add after entry 1
-        platform::key::esc,                         // 5: leave the editor it opens
-        platform::key::home,                        // 6
-        k('d'), kY, kN,                   // 7-9: delete entry 1, keep its file
-        platform::key::esc});                       // 10
+  feed({platform::key::down, platform::key::down, k('t'),  // 0-2: tag entry 3
+        platform::key::home, k('a'),                       // 3-4: add after entry 1
+        platform::key::esc,                                // 5: leave the editor it opens
+        platform::key::home,                               // 6
+        k('d'), kY, kN,                                    // 7-9: delete entry 1, keep its file
+        platform::key::esc});                              // 10
   enterArea(1);
   EXPECT_EQ(listRow(3, 3), "\x04   3 FILE3   .ZIP   Entry 3");
   EXPECT_EQ(listRow(6, 4), "\x04   4 FILE3   .ZIP   Entry 3");
@@ -237,7 +238,8 @@ TEST_F(FileBrowserTest, TagsMoveWithAddAndDeleteAndAreGoneOnReentry) {
 TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
   writeNumberedList("UP", 5);
   const std::string made = listOf("UP");
-  feed({platform::key::down, platform::key::down, k('a'), platform::key::esc, platform::key::esc});  // the editor opens on it and is left
+  feed({platform::key::down, platform::key::down, k('a'), platform::key::esc,
+        platform::key::esc});  // the editor opens on it and is left
   enterArea(1);
   EXPECT_EQ(headerCount("UP"), 6u);
   EXPECT_EQ(recordOf("UP", 4), defaultEntryBytes());
@@ -383,9 +385,7 @@ TEST_F(FileBrowserTest, CreditProgramSeesTheUploaderAndTheKilobytes) {
     std::uint16_t ownerSystem;
     const char* log;
   } cases[] = {
-      {kY, 0, "UTS.EXE 5 -1 -120\n"},
-      {kN, 0, ""},
-      {kY, 1, ""},  // not this system's uploader: no question, nothing run
+      {kY, 0, "UTS.EXE 5 -1 -120\n"}, {kN, 0, ""}, {kY, 1, ""},  // not this system's uploader: no question, nothing run
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.log);
@@ -472,14 +472,16 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
   writeList("UP", 10002, entries);
   feed({platform::key::end, k('t'), platform::key::space,  // 0-2
         platform::altKey('T'), platform::key::space,       // 3-4
-        platform::key::esc});                    // 5
+        platform::key::esc});                              // 5
   enterArea(1);
   EXPECT_EQ(messageTitle(2), "Error!");
   EXPECT_EQ(messageText(2), "Entry 10002 cannot be tagged: only entries 1 to 9999 can.");
   EXPECT_EQ(messageText(4), "3 entries above 9999 cannot be tagged.");
   EXPECT_EQ(context.tags.taggedCount(9999), 9999u);
   EXPECT_EQ(listRow(5, 5), "10002 F10002  .ZIP   e");
-  EXPECT_EQ(listRow(5, 1), "\x04" "9998 F9998   .ZIP   e");
+  EXPECT_EQ(listRow(5, 1),
+            "\x04"
+            "9998 F9998   .ZIP   e");
 }
 
 // c and Alt-C: an archive whose comment went is shorter, and its record
@@ -586,7 +588,7 @@ TEST_F(FileBrowserTest, SizeUpdateOfAMissingOrUnmeasurableFileLeavesTheRecord) {
       {entryBytes({.name = "GONE    .ZIP", .size = 77}, "g"), entryBytes({.name = "DIR     .ZIP", .size = 88}, "d")});
   makeDirectories("../FILES/UP/DIR.ZIP");
   const std::string made = listOf("UP");
-  feed({k('z'),                      // 0: not there, no key awaited
+  feed({k('z'),                                             // 0: not there, no key awaited
         platform::key::down, k('z'), platform::key::space,  // 1-3: cannot be measured: told
         platform::key::space, platform::key::esc});         // the rest of the words, if any
   enterArea(1);
@@ -660,8 +662,8 @@ TEST_F(FileBrowserTest, DeleteTaggedRemovesThemInOneRewrite) {
   for (const char* f : {"FILE2.ZIP", "FILE5.ZIP"}) areaFile("UP", f, 5);  // FILE4 is not there
   testing::FaultFileSystem counting;
   feed({platform::key::down, k('t'), platform::key::down, platform::key::down, k('t'),  // 0-4: tag 2 and 4
-        platform::altKey('D'), kY, kY,                              // 5-7
-        platform::key::space, platform::key::esc});                           // 8-9
+        platform::altKey('D'), kY, kY,                                                  // 5-7
+        platform::key::space, platform::key::esc});                                     // 8-9
   enterArea(1);
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP", "FILE5   .ZIP"}));
   EXPECT_EQ(headerCount("UP"), 3u);
@@ -713,7 +715,8 @@ TEST_F(FileBrowserTest, SizeUpdateOfTaggedEntries) {
   writeNumberedList("UP", 4, {.size = 500});
   areaFile("UP", "FILE1.ZIP", 500);
   areaFile("UP", "FILE2.ZIP", 0);
-  feed({k('t'), platform::key::down, k('t'), platform::key::down, k('t'), platform::altKey('Z'), platform::key::space, platform::key::esc});
+  feed({k('t'), platform::key::down, k('t'), platform::key::down, k('t'), platform::altKey('Z'), platform::key::space,
+        platform::key::esc});
   enterArea(1);
   EXPECT_EQ(u32At(recordOf("UP", 1), 140), 500u);
   EXPECT_EQ(u32At(recordOf("UP", 2), 140), 0u);

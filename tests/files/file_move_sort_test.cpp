@@ -42,10 +42,10 @@ TEST_F(FileMoveSortTest, DestinationListShowsTheAreasAndEscChangesNothing) {
   writeNumberedList("UP", 3);
   areaFile("UP", "FILE1.ZIP", 10);
   const std::string made = listOf("UP");
-  feed({k('m'),                      // 0
-        k('d'), k('t'), platform::altKey('M'),  // 1-3: the file level's keys do nothing here
-        platform::key::down, platform::key::esc,          // 4-5
-        k('t'), platform::key::esc});           // 6-7: and work again afterwards
+  feed({k('m'),                                   // 0
+        k('d'), k('t'), platform::altKey('M'),    // 1-3: the file level's keys do nothing here
+        platform::key::down, platform::key::esc,  // 4-5
+        k('t'), platform::key::esc});             // 6-7: and work again afterwards
   enterArea(1);
 
   const testing::ScreenShot& shot = beforeKey(1);
@@ -104,7 +104,7 @@ TEST_F(FileMoveSortTest, AnEntryMovesWithItsFileAndDescriptionIntoAnAreaWithoutL
   EXPECT_NE(titleLine(4).find("[ File Listing: Uploads #0, 2 Records ]"), Text::npos);
   EXPECT_EQ(listCell(4, 2).attr, 0x3F);
   EXPECT_EQ(context.browse.filePos(1), 2);
-  EXPECT_EQ(context.browse.filePos(2), 0);  // the destination's position stays
+  EXPECT_EQ(context.browse.filePos(2), 0);                      // the destination's position stays
   EXPECT_EQ(listRow(5, 2), "\x04   2 FILE3   .ZIP   Entry 3");  // the file level's keys work on
 }
 
@@ -113,7 +113,8 @@ TEST_F(FileMoveSortTest, MovingTheOnlyFileEndsTheFileLevel) {
   writeNumberedList("UTIL", 2);
   const std::string made = listOf("UP");
   areaFile("UP", "FILE1.ZIP", 5);
-  feed({k('m'), platform::key::down, platform::key::down, platform::key::enter});  // no Esc: the file level ends by itself
+  feed({k('m'), platform::key::down, platform::key::down,
+        platform::key::enter});  // no Esc: the file level ends by itself
   enterArea(1);
   EXPECT_EQ(keysTaken(), 4u);
   std::string emptied = made.substr(0, kRecord);
@@ -147,9 +148,10 @@ TEST_F(FileMoveSortTest, MoveTaggedTakesTheTaggedEntriesToOneDestination) {
   writeNumberedList("UTIL", 1);
   for (const char* f : {"FILE2.ZIP", "FILE4.ZIP", "FILE5.ZIP"}) areaFile("UP", f, 7);
   watchMessages();
-  feed({platform::key::down, k('t'), platform::key::down, platform::key::down, k('t'), platform::key::down, k('t'),  // 0-6: tags 2, 4, 5
-        platform::altKey('M'), platform::key::down, platform::key::down, platform::key::enter});                      // 7-10
-  feedIdle(1);  // nothing typed while the batch runs
+  feed({platform::key::down, k('t'), platform::key::down, platform::key::down, k('t'), platform::key::down,
+        k('t'),                                                                                   // 0-6: tags 2, 4, 5
+        platform::altKey('M'), platform::key::down, platform::key::down, platform::key::enter});  // 7-10
+  feedIdle(1);                                       // nothing typed while the batch runs
   feed({platform::key::space, platform::key::esc});  // 11-12
   enterArea(1);
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE3   .ZIP", "FILE6   .ZIP"}));
@@ -175,10 +177,10 @@ TEST_F(FileMoveSortTest, MoveTaggedTakesTheTaggedEntriesToOneDestination) {
 TEST_F(FileMoveSortTest, MoveTaggedNeedsTagsAndStopsAtEsc) {
   writeNumberedList("UP", 3);
   const std::string made = listOf("UP");
-  feed({platform::altKey('M'), platform::key::space,                      // 0-1: nothing tagged
+  feed({platform::altKey('M'), platform::key::space,                                              // 0-1: nothing tagged
         platform::altKey('T'), platform::altKey('M'), platform::key::down, platform::key::enter,  // 2-5
-        platform::key::esc,                                     // 6: typed while it works
-        platform::key::space, platform::key::esc});                       // 7-8
+        platform::key::esc,                          // 6: typed while it works
+        platform::key::space, platform::key::esc});  // 7-8
   enterArea(1);
   EXPECT_EQ(messageText(1), "No entries are tagged.");
   EXPECT_EQ(messageText(7), "0 files moved to Games #1. Stopped by Esc, 3 not moved.");
@@ -191,7 +193,8 @@ TEST_F(FileMoveSortTest, MoveTaggedKeepsTheEntriesWhoseCopyFails) {
   for (const char* f : {"FILE1.ZIP", "FILE3.ZIP"}) areaFile("UP", f, 5);
   const std::string made = listOf("UP");
   fs::remove_all(hostPath("../FILES/GAMES"));
-  feed({k('t'), platform::key::down, platform::key::down, k('t'), platform::altKey('M'), platform::key::down, platform::key::enter});  // 0-6
+  feed({k('t'), platform::key::down, platform::key::down, k('t'), platform::altKey('M'), platform::key::down,
+        platform::key::enter});  // 0-6
   feedIdle(1);
   feed({platform::key::space, platform::key::space, platform::key::esc});  // 7-9: the summary takes two rows
   enterArea(1);
@@ -212,7 +215,9 @@ TEST_F(FileMoveSortTest, AMoveAsksBeforeWritingOverAnotherFileOfTheSameName) {
     platform::KeyCode answer;
     bool overwritten;
   };
-  const Case cases[] = {{"N", k('n'), false}, {"Esc", platform::key::esc, false}, {"Enter", platform::key::enter, false},
+  const Case cases[] = {{"N", k('n'), false},
+                        {"Esc", platform::key::esc, false},
+                        {"Enter", platform::key::enter, false},
                         {"Y", k('y'), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,7 +296,9 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
     std::vector<std::string> order;
   } cases[] = {
       {"X1d", {"MID     .ZIP", "ALPHA   .ZIP", "ZED     .ZIP"}},
-      {"\x1b" "A", {"ALPHA   .ZIP", "MID     .ZIP", "ZED     .ZIP"}},
+      {"\x1b"
+       "A",
+       {"ALPHA   .ZIP", "MID     .ZIP", "ZED     .ZIP"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -330,9 +337,9 @@ TEST_F(FileMoveSortTest, TagsFollowTheirEntriesThroughASortAndAltDRemovesOnlyTho
   writeList("UP", 4, entries);
   for (const char* f : {"CHARLIE.ZIP", "ALPHA.ZIP", "DELTA.ZIP", "BRAVO.ZIP"}) areaFile("UP", f, 5);
   feed({k('t'), platform::key::down, platform::key::down, k('t'),  // 0-3: tag CHARLIE (1) and DELTA (3)
-        k('o'), k('a'),                        // 4-5: sort by name
-        platform::key::home,                             // 6
-        platform::altKey('D'), k('y'), k('y'),           // 7-9
+        k('o'), k('a'),                                            // 4-5: sort by name
+        platform::key::home,                                       // 6
+        platform::altKey('D'), k('y'), k('y'),                     // 7-9
         platform::key::space, platform::key::esc});                // 10-11
   enterArea(1);
   // After the sort the tags are on CHARLIE (3) and DELTA (4).

@@ -60,9 +60,8 @@ TEST_F(FileRecordEditorTest, EveryFieldLiesOnItsPanelValue) {
   const struct {
     const char* what;
     int row, col, width;
-  } fields[] = {{"Name", 2, 11, 12}, {"UpBy", 2, 35, 35}, {"Desc", 4, 11, 58}, {"Sys", 6, 11, 5},
-                {"User", 6, 29, 5},  {"DL'd", 6, 47, 5},  {"Mask", 6, 65, 5},  {"Dat", 8, 10, 8},
-                {"Typ", 8, 29, 3},   {"Sz", 8, 42, 9}};
+  } fields[] = {{"Name", 2, 11, 12}, {"UpBy", 2, 35, 35}, {"Desc", 4, 11, 58}, {"Sys", 6, 11, 5}, {"User", 6, 29, 5},
+                {"DL'd", 6, 47, 5},  {"Mask", 6, 65, 5},  {"Dat", 8, 10, 8},   {"Typ", 8, 29, 3}, {"Sz", 8, 42, 9}};
   startBoard({entryNamed("FILE    .ZIP")});
   toField(10);
   feed(platform::key::esc);
@@ -130,9 +129,15 @@ TEST_F(FileRecordEditorTest, TheNameFieldRefusesWhatIsNoFileName) {
     bool accepted;
     const char* stored;
   } cases[] = {
-      {"", false, nullptr},          {"A.B.C", false, nullptr}, {"ABCDEFGHI", false, nullptr},
-      {"ABCDEFGHI.X", false, nullptr}, {"A%B", false, nullptr},  {"A+B.ZIP", false, nullptr},
-      {"C:X", false, nullptr},       {"A[B].ZIP", true, "A[B]    .ZIP"}, {"A\"B.ZIP", true, "A\"B     .ZIP"},
+      {"", false, nullptr},
+      {"A.B.C", false, nullptr},
+      {"ABCDEFGHI", false, nullptr},
+      {"ABCDEFGHI.X", false, nullptr},
+      {"A%B", false, nullptr},
+      {"A+B.ZIP", false, nullptr},
+      {"C:X", false, nullptr},
+      {"A[B].ZIP", true, "A[B]    .ZIP"},
+      {"A\"B.ZIP", true, "A\"B     .ZIP"},
       {"a.bcdefghijk", true, "A       .BCD"},
   };
   for (const auto& c : cases) {
@@ -140,7 +145,10 @@ TEST_F(FileRecordEditorTest, TheNameFieldRefusesWhatIsNoFileName) {
     startBoard({entryNamed("OLD     .ZIP")});
     const std::string before = listOnDisk();
     const std::size_t typedKeys = *c.typed ? std::string_view(c.typed).size() : 1;
-    if (*c.typed) feedText(c.typed); else feed(platform::ctrlKey('Y'));
+    if (*c.typed)
+      feedText(c.typed);
+    else
+      feed(platform::ctrlKey('Y'));
     feed(platform::key::pgDn);
     if (c.accepted) {
       ASSERT_TRUE(edit(1));
@@ -162,7 +170,8 @@ TEST_F(FileRecordEditorTest, TheDateIsStoredWithItsSecondsFromNoonOfThatDay) {
     const char* typed;
     const char* stored;
     std::uint32_t seconds;
-  } cases[] = {{"011592", "01/15/92", 695476800}, {"010427", "01/04/27", 1799064000}, {"022900", "02/29/00", 951825600}};
+  } cases[] = {
+      {"011592", "01/15/92", 695476800}, {"010427", "01/04/27", 1799064000}, {"022900", "02/29/00", 951825600}};
   for (const auto& c : cases) {
     startBoard({entryNamed("FILE    .ZIP")});
     toField(8);

@@ -90,7 +90,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
   const std::string games = shortEntry("GAME    .ZIP", "A game");
   const struct {
     const char* what;
-    std::vector<platform::KeyCode> keys;  // from entry 1; Esc then leaves the file level
+    std::vector<platform::KeyCode> keys;                     // from entry 1; Esc then leaves the file level
     std::vector<std::pair<std::string, std::size_t>> files;  // in the area's directory: name, bytes
     std::function<Records()> up;                             // the list afterwards, header first
     std::function<Records()> gamesList = {};
@@ -195,10 +195,10 @@ TEST_F(ShortRecordsTest, ThePanelShowsTheFieldsOfTheShortLayout) {
   feed({platform::key::down, platform::key::esc});
   enterArea(1);
   EXPECT_EQ(listRow(1, 2), "    2 FILE2   .ZIP   Second");
-  EXPECT_EQ(panelText(1, 2, 35, 8), "Sysop #1");    // UpBy
-  EXPECT_EQ(panelText(1, 4, 11, 6), "Second");      // Desc
-  EXPECT_EQ(panelText(1, 8, 10, 8), "03/04/95");    // Dat
-  EXPECT_EQ(panelText(1, 8, 42, 9), "     4321");   // Sz
+  EXPECT_EQ(panelText(1, 2, 35, 8), "Sysop #1");   // UpBy
+  EXPECT_EQ(panelText(1, 4, 11, 6), "Second");     // Desc
+  EXPECT_EQ(panelText(1, 8, 10, 8), "03/04/95");   // Dat
+  EXPECT_EQ(panelText(1, 8, 42, 9), "     4321");  // Sz
   EXPECT_NE(titleLine(1).find("[ File Listing: Uploads #0, 2 Records ]"), Text::npos);
 }
 
@@ -237,7 +237,7 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsWritesACleanUploaderField) {
 
   const std::vector<platform::KeyCode> m = {k('m'), platform::key::down, platform::key::enter};
   const std::vector<platform::KeyCode> altM = {k('t'), platform::altKey('M'), platform::key::down, platform::key::enter,
-                                               kIdle, platform::key::space};
+                                               kIdle,  platform::key::space};
   const struct {
     const char* what;
     const std::string& moved;  // entry 1 of Uploads, FILE1.ZIP
@@ -289,7 +289,9 @@ TEST_F(ShortRecordsTest, ANewListOnABoardOfShortListsIsShort) {
     std::vector<platform::KeyCode> keys;
   } cases[] = {
       {"m", {k('m'), platform::key::down, platform::key::down, platform::key::enter}},
-      {"Alt-M", {k('t'), platform::altKey('M'), platform::key::down, platform::key::down, platform::key::enter, kIdle, platform::key::space}},
+      {"Alt-M",
+       {k('t'), platform::altKey('M'), platform::key::down, platform::key::down, platform::key::enter, kIdle,
+        platform::key::space}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -355,7 +357,8 @@ TEST_F(ShortRecordsTest, AMoveIntoAListOfUnclearSizeIsRefused) {
   writeShortList("UP", {shortEntry(fileName(1), "First")});
   const std::string up = listOf("UP");
   areaFile("UP", "FILE1.ZIP", 10);
-  feed({k('m'), platform::key::down, platform::key::enter, platform::key::space, platform::key::space, platform::key::esc});
+  feed({k('m'), platform::key::down, platform::key::enter, platform::key::space, platform::key::space,
+        platform::key::esc});
   enterArea(1);
   EXPECT_EQ(listOf("GAMES"), countsNone);
   EXPECT_EQ(listOf("UP"), up);

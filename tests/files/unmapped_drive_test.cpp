@@ -38,8 +38,13 @@ TEST_F(UnmappedDriveTest, CommandsOnTheAreasFilesNameTheVariableToSet) {
       {"p", {k('p'), platform::key::space}, kUnmappedD},
       {"c", {k('c'), platform::key::space}, kUnmappedD},
       {"v", {k('v'), platform::key::space}, kUnmappedD},
-      {"z", {k('z'), platform::key::space, platform::key::space}, "Cannot measure 'FILE1.ZIP': Drive D: is not mapped: set KAV_DRIVE_D.", 2},
-      {"Alt-Z", {k('t'), platform::altKey('Z'), platform::key::space}, "Drive D: is not mapped: set KAV_DRIVE_D: no size was updated."},
+      {"z",
+       {k('z'), platform::key::space, platform::key::space},
+       "Cannot measure 'FILE1.ZIP': Drive D: is not mapped: set KAV_DRIVE_D.",
+       2},
+      {"Alt-Z",
+       {k('t'), platform::altKey('Z'), platform::key::space},
+       "Drive D: is not mapped: set KAV_DRIVE_D: no size was updated."},
       {"Alt-V", {k('t'), platform::altKey('V'), platform::key::space, platform::key::space}, kUnmappedD},
   };
   for (const Case& c : cases) {
@@ -83,8 +88,8 @@ TEST_F(UnmappedDriveTest, AnArchiverOrScannerOnAnUnmappedDriveIsNamed) {
 
 TEST_F(UnmappedDriveTest, DeletingInDosTooFromAnUnreachableDirectoryRemovesNothing) {
   const std::vector<platform::KeyCode> cases[] = {
-      {k('d'), k('y'), k('y'), platform::key::space},                   // d: remove, in DOS too
-      {k('t'), platform::altKey('D'), k('y'), k('y'), platform::key::space},      // Alt-D: the tagged, in DOS too
+      {k('d'), k('y'), k('y'), platform::key::space},                         // d: remove, in DOS too
+      {k('t'), platform::altKey('D'), k('y'), k('y'), platform::key::space},  // Alt-D: the tagged, in DOS too
   };
   for (const std::vector<platform::KeyCode>& keys : cases) {
     writeNumberedList("UP", 2);
@@ -110,11 +115,20 @@ TEST_F(UnmappedDriveTest, AMoveFromOrToAnUnreachableDirectoryMovesNothing) {
     const char* shown;
   };
   const Case cases[] = {
-      {"m from D:", 0, "D:\\FILES\\UP\\", {k('m'), platform::key::down, platform::key::enter, platform::key::space},
+      {"m from D:",
+       0,
+       "D:\\FILES\\UP\\",
+       {k('m'), platform::key::down, platform::key::enter, platform::key::space},
        "Drive D: is not mapped: set KAV_DRIVE_D: nothing was moved."},
-      {"m to E:", 1, "E:\\GAMES", {k('m'), platform::key::down, platform::key::enter, platform::key::space},
+      {"m to E:",
+       1,
+       "E:\\GAMES",
+       {k('m'), platform::key::down, platform::key::enter, platform::key::space},
        "Drive E: is not mapped: set KAV_DRIVE_E: nothing was moved."},
-      {"Alt-M to E:", 1, "E:\\GAMES", {platform::altKey('T'), platform::altKey('M'), platform::key::down, platform::key::enter, platform::key::space},
+      {"Alt-M to E:",
+       1,
+       "E:\\GAMES",
+       {platform::altKey('T'), platform::altKey('M'), platform::key::down, platform::key::enter, platform::key::space},
        "Drive E: is not mapped: set KAV_DRIVE_E: nothing was moved."},
   };
   for (const Case& c : cases) {

@@ -69,44 +69,44 @@ struct ReferenceRow {
   const char* attributes;
 };
 const ReferenceRow kReferenceRows[] = {
-      {"                                                                    ",
-       "--------------------------------------------------------------------"},  // 1
-      {"                      Directory Level Commands                      ",
-       "--------------------------------------------------------------------"},  // 2
-      {"                                                                    ",
-       "--------------------------------------------------------------------"},  // 3
-      {"  A Add File Area        O Sort All Areas      [  Search Down       ",
-       "--k-lllllllllllll--------k-llllllllllllll------k--lllllllllll-------"},  // 4
-      {"  D Del File Area        S SearchSpec          ]  Search Up         ",
-       "--k-lllllllllllll--------k-llllllllll----------k--lllllllll---------"},  // 5
-      {"  E Edit Record          Z Update Sizes       ESC Quit KAV          ",
-       "--k-lllllllllll----------k-llllllllllll-------kkk-llllllll----------"},  // 6
-      {"  F File Level                               AltS Shell To Dos      ",
-       "--k-llllllllll-------------------------------kkkk-llllllllllll------"},  // 7
-      {"                                                                    ",
-       "--------------------------------------------------------------------"},  // 8
-      {"                        File Level Commands                         ",
-       "--------------------------------------------------------------------"},  // 9
-      {"                                                                    ",
-       "--------------------------------------------------------------------"},  // 10
-      {"  A Add File Record      T Tag File          AltC UnComment Tagged  ",
-       "--k-lllllllllllllll------k-llllllll----------kkkk-llllllllllllllll--"},  // 11
-      {"  C UnComment Archive    U UnTag File        AltD Delete Tagged     ",
-       "--k-lllllllllllllllll----k-llllllllll--------kkkk-lllllllllllll-----"},  // 12
-      {"  D Delete File          V VirusScan File    AltM Move Tagged       ",
-       "--k-lllllllllll----------k-llllllllllllll----kkkk-lllllllllll-------"},  // 13
-      {"  E Edit File Record     X Edit Ext. Desc.   AltS Shell To Dos      ",
-       "--k-llllllllllllllll-----k-lllllllllllllll---kkkk-llllllllllll------"},  // 14
-      {"  M Move File            Z Update FileSize   AltT Tag All Files     ",
-       "--k-lllllllll------------k-lllllllllllllll---kkkk-lllllllllllll-----"},  // 15
-      {"  O Sort Area            [ Search Down       AltU UnTag All Files   ",
-       "--k-lllllllll------------k-lllllllllll-------kkkk-lllllllllllllll---"},  // 16
-      {"  P Peek Into Archive    ] Search Up         AltV VirusScan Tagged  ",
-       "--k-lllllllllllllllll----k-lllllllll---------kkkk-llllllllllllllll--"},  // 17
-      {"  S SearchSpec         ESC Dir Level         AltZ SizeUpdate Tagged ",
-       "--k-llllllllll---------kkk-lllllllll---------kkkk-lllllllllllllllll-"},  // 18
-      {"                                                                    ",
-       "--------------------------------------------------------------------"},  // 19
+    {"                                                                    ",
+     "--------------------------------------------------------------------"},  // 1
+    {"                      Directory Level Commands                      ",
+     "--------------------------------------------------------------------"},  // 2
+    {"                                                                    ",
+     "--------------------------------------------------------------------"},  // 3
+    {"  A Add File Area        O Sort All Areas      [  Search Down       ",
+     "--k-lllllllllllll--------k-llllllllllllll------k--lllllllllll-------"},  // 4
+    {"  D Del File Area        S SearchSpec          ]  Search Up         ",
+     "--k-lllllllllllll--------k-llllllllll----------k--lllllllll---------"},  // 5
+    {"  E Edit Record          Z Update Sizes       ESC Quit KAV          ",
+     "--k-lllllllllll----------k-llllllllllll-------kkk-llllllll----------"},  // 6
+    {"  F File Level                               AltS Shell To Dos      ",
+     "--k-llllllllll-------------------------------kkkk-llllllllllll------"},  // 7
+    {"                                                                    ",
+     "--------------------------------------------------------------------"},  // 8
+    {"                        File Level Commands                         ",
+     "--------------------------------------------------------------------"},  // 9
+    {"                                                                    ",
+     "--------------------------------------------------------------------"},  // 10
+    {"  A Add File Record      T Tag File          AltC UnComment Tagged  ",
+     "--k-lllllllllllllll------k-llllllll----------kkkk-llllllllllllllll--"},  // 11
+    {"  C UnComment Archive    U UnTag File        AltD Delete Tagged     ",
+     "--k-lllllllllllllllll----k-llllllllll--------kkkk-lllllllllllll-----"},  // 12
+    {"  D Delete File          V VirusScan File    AltM Move Tagged       ",
+     "--k-lllllllllll----------k-llllllllllllll----kkkk-lllllllllll-------"},  // 13
+    {"  E Edit File Record     X Edit Ext. Desc.   AltS Shell To Dos      ",
+     "--k-llllllllllllllll-----k-lllllllllllllll---kkkk-llllllllllll------"},  // 14
+    {"  M Move File            Z Update FileSize   AltT Tag All Files     ",
+     "--k-lllllllll------------k-lllllllllllllll---kkkk-lllllllllllll-----"},  // 15
+    {"  O Sort Area            [ Search Down       AltU UnTag All Files   ",
+     "--k-lllllllll------------k-lllllllllll-------kkkk-lllllllllllllll---"},  // 16
+    {"  P Peek Into Archive    ] Search Up         AltV VirusScan Tagged  ",
+     "--k-lllllllllllllllll----k-lllllllll---------kkkk-llllllllllllllll--"},  // 17
+    {"  S SearchSpec         ESC Dir Level         AltZ SizeUpdate Tagged ",
+     "--k-llllllllll---------kkk-lllllllll---------kkkk-lllllllllllllllll-"},  // 18
+    {"                                                                    ",
+     "--------------------------------------------------------------------"},  // 19
 };
 
 TEST_F(CommandReferenceTest, EveryInsideCellIsWhereTheLayoutPutsIt) {

@@ -54,7 +54,8 @@ TEST_F(MessagesTest, ALongMessageFitsTheLineWithTheFileNameAndTheReason) {
   } cases[] = {
       {"The list was not changed: access denied (" + longDir + "UPLOADS.DIR).",
        "The list was not changed: access denied (C:\\B...\\UPLOADS.DIR)."},
-      {"Error Copying to " + longDir + "SUB\\README.TXT!", "Error Copying to C:\\BBS\\FILES\\A-VERY-LONG-DIREC...\\README.TXT!"},
+      {"Error Copying to " + longDir + "SUB\\README.TXT!",
+       "Error Copying to C:\\BBS\\FILES\\A-VERY-LONG-DIREC...\\README.TXT!"},
       {"Cannot move " + longDir + "A.ZIP to " + longDir + "B.ZIP: disk full.",
        "Cannot move C:\\BBS\\FILES\\...\\A.ZIP to C:\\...\\B.ZIP: disk full."},
       {"A message without a path but with one overlongwordthatnobodycanreadwhole at its end.",
@@ -136,13 +137,13 @@ TEST_P(AskYesNoTest, OnlyYConfirms) {
   EXPECT_EQ(kit::shownWindowCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AskYesNoTest,
-                         ::testing::Values(AnswerCase{"y", platform::keyFor('y'), true}, AnswerCase{"Y", platform::keyFor('Y'), true},
-                                           AnswerCase{"N", platform::keyFor('N'), false}, AnswerCase{"n", platform::keyFor('n'), false},
-                                           AnswerCase{"Enter", platform::key::enter, false},
-                                           AnswerCase{"Esc", platform::key::esc, false},
-                                           AnswerCase{"AltY", platform::altKey('Y'), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AskYesNoTest,
+    ::testing::Values(AnswerCase{"y", platform::keyFor('y'), true}, AnswerCase{"Y", platform::keyFor('Y'), true},
+                      AnswerCase{"N", platform::keyFor('N'), false}, AnswerCase{"n", platform::keyFor('n'), false},
+                      AnswerCase{"Enter", platform::key::enter, false}, AnswerCase{"Esc", platform::key::esc, false},
+                      AnswerCase{"AltY", platform::altKey('Y'), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessagesTest, ThePromptLineShowsTitlePromptAndValue) {
   Text wanted = "ZIP";
@@ -178,7 +179,8 @@ TEST_F(MessagesTest, TheFirstKeyReplacesTheValueLaterKeysInsert) {
 
 TEST_F(MessagesTest, EscPutsTheValueBackEvenAfterEditing) {
   Text wanted = "ZIP";
-  feed({platform::key::end, platform::key::backspace, platform::key::backspace, platform::keyFor('q'), platform::key::esc});
+  feed({platform::key::end, platform::key::backspace, platform::key::backspace, platform::keyFor('q'),
+        platform::key::esc});
   EXPECT_FALSE(promptLine(frame::kSearchTextTitle, frame::kSearchTextPrompt, wanted));
   EXPECT_EQ(wanted, "ZIP");
   Text empty;
@@ -188,8 +190,9 @@ TEST_F(MessagesTest, EscPutsTheValueBackEvenAfterEditing) {
 }
 
 TEST(MessageRows, LongWordsAreShownInRowsThatFitTheWindow) {
-  const Text words = "The list was not changed: access denied (rename $0$0$0$0.$0$ to "
-                     "C:\\BBS\\DATA\\A-VERY-LONG-DIRECTORY-NAME-INDEED\\UPLOADS.DIR).";
+  const Text words =
+      "The list was not changed: access denied (rename $0$0$0$0.$0$ to "
+      "C:\\BBS\\DATA\\A-VERY-LONG-DIRECTORY-NAME-INDEED\\UPLOADS.DIR).";
   const struct {
     Text words;
     std::size_t rows;

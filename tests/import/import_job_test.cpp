@@ -49,7 +49,8 @@ TEST_F(ImportJobTest, NewFilesBecomeEntriesInNameOrderWithTheirDescriptions) {
   const std::vector<FileRecord> entries = listEntries("UP");
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(listHeader("UP").size, 4);
-  EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP", "README  .TXT", "TEN     .ZIP"}));
+  EXPECT_EQ(listNames("UP"),
+            (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP", "README  .TXT", "TEN     .ZIP"}));
   EXPECT_EQ(data::fieldText(entries[0].description), "kept as it is");
 
   // Every field as the board reads it: size from the disk, today's date
@@ -107,8 +108,13 @@ TEST_F(ImportJobTest, DescriptionsAreCleanedCutAndNeverStoredRaw) {
     std::string extended;     // the .EXT text; empty: none, bit 15 clear
   } cases[] = {
       {"cp437.zip", zipWithDiz("K\x84se und \x94l\r\n"), "K\x84se und \x94l", ""},
-      {"utf8.zip", zipWithDiz("Caf\xC3\xA9 \xC3\xBC" "ber alles \xE2\x82\xAC\n2nd line\n"), "Caf\x82 \x81" "ber alles ?",
-       "Caf\x82 \x81" "ber alles ?\r\n2nd line"},
+      {"utf8.zip",
+       zipWithDiz("Caf\xC3\xA9 \xC3\xBC"
+                  "ber alles \xE2\x82\xAC\n2nd line\n"),
+       "Caf\x82 \x81"
+       "ber alles ?",
+       "Caf\x82 \x81"
+       "ber alles ?\r\n2nd line"},
       {"ansi.zip", zipWithDiz("\x1B[1;33mBright\x1B[0m\tTabbed\x07\r\n\r\n  indented  \r\n\x1A junk after EOF"),
        "Bright  Tabbed", "Bright  Tabbed\r\n\r\n  indented"},
       {"long1.zip", zipWithDiz(std::string(100, 'w')), std::string(58, 'w'), ""},
@@ -237,9 +243,8 @@ TEST_F(ImportJobTest, OptionsDryRunNamedFilesFileDateAndUploader) {
   // 15 June 1995, noon local time.
   struct tm when {};
   when.tm_year = 95, when.tm_mon = 5, when.tm_mday = 15, when.tm_hour = 12, when.tm_isdst = -1;
-  std::filesystem::last_write_time(upPath("a.zip"),
-                                   std::filesystem::file_time_type::clock::from_sys(
-                                       std::chrono::system_clock::from_time_t(mktime(&when))));
+  std::filesystem::last_write_time(upPath("a.zip"), std::filesystem::file_time_type::clock::from_sys(
+                                                        std::chrono::system_clock::from_time_t(mktime(&when))));
 
   ImportOptions dry;
   dry.dryRun = true;
@@ -280,8 +285,10 @@ TEST_F(ImportJobTest, AFilesOwnDateTheListCannotHoldGivesWayToTheImportsDate) {
     std::uint32_t seconds;
     const char* note;
   } cases[] = {
-      {"epoch.zip", 0, "12/26/26", 1798286400, "dated today: its own date lies in 1970, outside the years 1980 to 2079 a list's dates can hold"},
-      {"late.zip", 3642192000, "12/26/26", 1798286400, "dated today: its own date lies in 2085, outside the years 1980 to 2079 a list's dates can hold"},
+      {"epoch.zip", 0, "12/26/26", 1798286400,
+       "dated today: its own date lies in 1970, outside the years 1980 to 2079 a list's dates can hold"},
+      {"late.zip", 3642192000, "12/26/26", 1798286400,
+       "dated today: its own date lies in 2085, outside the years 1980 to 2079 a list's dates can hold"},
       {"mid10.zip", 1267668000, "03/04/10", 1267668000, nullptr},  // 02:00 on 03/04/10
   };
   for (const auto& c : cases) {
@@ -308,11 +315,14 @@ TEST_F(ImportJobTest, AFilesOwnDateTheListCannotHoldGivesWayToTheImportsDate) {
 TEST_F(ImportJobTest, ANameWithNationalLettersIsListedInCodePage437AndFoundAgain) {
   makeBoard();
   writeList("UP", {});
-  upFile("m\xC3\xBCsli.zip", zipWithDiz("Fr\x81hst\x81" "ck"));  // UTF-8 on the disk, a CP437 DIZ
+  upFile("m\xC3\xBCsli.zip", zipWithDiz("Fr\x81hst\x81"
+                                        "ck"));  // UTF-8 on the disk, a CP437 DIZ
   ImportReport r = import();
   ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
   EXPECT_EQ(listNames("UP"), std::vector<std::string>{"M\x9ASLI   .ZIP"});
-  EXPECT_EQ(data::fieldText(listEntries("UP")[0].description), "Fr\x81hst\x81" "ck");
+  EXPECT_EQ(data::fieldText(listEntries("UP")[0].description),
+            "Fr\x81hst\x81"
+            "ck");
   // The listed name is the file's: nothing new the next time.
   EXPECT_EQ(import().status, ImportStatus::nothingNew);
 }

@@ -67,9 +67,8 @@ TEST(DebianPackageTest, BuildsFromACleanTreeLintianCleanWithTheProgramsDocsAndDe
                               {"DEBEMAIL", "jane@packagers.example.org"},
                               {"DEB_BUILD_OPTIONS", "parallel=4"}},
                              300);
-  ASSERT_EQ(built.status, 0) << built.standardOutput.substr(built.standardOutput.size() > 8000
-                                                                ? built.standardOutput.size() - 8000
-                                                                : 0)
+  ASSERT_EQ(built.status, 0) << built.standardOutput.substr(
+                                    built.standardOutput.size() > 8000 ? built.standardOutput.size() - 8000 : 0)
                              << built.standardError;
   std::string package;
   for (const std::string& name : folderEntries(out.path())) {

@@ -20,8 +20,8 @@ namespace {
 // One apt-get call as the stand-in recorded it.
 struct AptCall {
   bool throughSudo = false;
-  std::string frontend;           // DEBIAN_FRONTEND as apt-get saw it
-  std::vector<std::string> words; // its arguments
+  std::string frontend;            // DEBIAN_FRONTEND as apt-get saw it
+  std::vector<std::string> words;  // its arguments
   bool installs() const { return std::find(words.begin(), words.end(), "install") != words.end(); }
   std::vector<std::string> packages() const {
     std::vector<std::string> names;
@@ -31,14 +31,14 @@ struct AptCall {
         ++i;
         continue;
       }
-      if (words[i] == "install") after = true;
-      else if (after && !words[i].starts_with("-")) names.push_back(words[i]);
+      if (words[i] == "install")
+        after = true;
+      else if (after && !words[i].starts_with("-"))
+        names.push_back(words[i]);
     }
     return names;
   }
-  bool has(const std::string& option) const {
-    return std::find(words.begin(), words.end(), option) != words.end();
-  }
+  bool has(const std::string& option) const { return std::find(words.begin(), words.end(), option) != words.end(); }
 };
 
 // A machine as deps.sh sees it.
@@ -54,12 +54,22 @@ struct Machine {
 
 // A user who is not root, with or without sudo.
 Machine user(bool sudo, const char* installed) {
-  return {.uid = 1000, .sudo = sudo, .installed = installed, .known = "", .clangVersion = 14, .fuzzerLinks = false,
+  return {.uid = 1000,
+          .sudo = sudo,
+          .installed = installed,
+          .known = "",
+          .clangVersion = 14,
+          .fuzzerLinks = false,
           .installFails = false};
 }
 // Root, with apt knowing `known` and clang of `version` on PATH.
 Machine clangOnly(const char* known, int version, bool fuzzerLinks) {
-  return {.uid = 0, .sudo = true, .installed = "", .known = known, .clangVersion = version, .fuzzerLinks = fuzzerLinks,
+  return {.uid = 0,
+          .sudo = true,
+          .installed = "",
+          .known = known,
+          .clangVersion = version,
+          .fuzzerLinks = fuzzerLinks,
           .installFails = false};
 }
 
@@ -83,10 +93,11 @@ DepsRun runDeps(const std::string& set, const Machine& machine) {
   }
   writeProgram(bin / "apt-get",
                "{ printf '%s|%s' \"${FAKE_SUDO:-}\" \"${DEBIAN_FRONTEND:-}\"; for w; do printf '|%s' \"$w\"; done; "
-               "echo; } >>'" + log + "'\necho 'Reading package lists... Done'\n" +
+               "echo; } >>'" +
+                   log + "'\necho 'Reading package lists... Done'\n" +
                    (machine.installFails ? "if [ \"$3\" = install ]; then exit 100; fi\n" : ""));
-  writeProgram(bin / "apt-cache",
-               "[ \"$1\" = show ] || exit 1\ncase \" " + machine.known + " \" in *\" $2 \"*) exit 0 ;; esac\nexit 100\n");
+  writeProgram(bin / "apt-cache", "[ \"$1\" = show ] || exit 1\ncase \" " + machine.known +
+                                      " \" in *\" $2 \"*) exit 0 ;; esac\nexit 100\n");
   writeProgram(bin / "dpkg-query",
                "for p; do :; done\ncase \" " + machine.installed +
                    " \" in *\" $p \"* | \" * \") echo 'install ok installed'; exit 0 ;; esac\nexit 1\n");
@@ -130,7 +141,13 @@ bool versioned(const std::string& package) {
 
 TEST(DepsScriptTest, EverySetNamesUnversionedPackagesInstallsVisiblyAndNeedsNoSudoAsRoot) {
   for (const char* set : {"build", "demo", "test", "package", "docs", "fuzz"}) {
-    DepsRun deps = runDeps(set, {.uid = 0, .sudo = true, .installed = "", .known = "", .clangVersion = 14, .fuzzerLinks = true, .installFails = false});
+    DepsRun deps = runDeps(set, {.uid = 0,
+                                 .sudo = true,
+                                 .installed = "",
+                                 .known = "",
+                                 .clangVersion = 14,
+                                 .fuzzerLinks = true,
+                                 .installFails = false});
     EXPECT_EQ(deps.run.status, 0) << set << deps.run.standardError;
     ASSERT_FALSE(deps.calls.empty()) << set;
     EXPECT_EQ(deps.calls.front().words, std::vector<std::string>({"-o", "DPkg::Lock::Timeout=600", "update"})) << set;
@@ -171,9 +188,17 @@ TEST(DepsScriptTest, RootIsReachedThroughSudoOnlyWhereItIsNeededAndThere) {
   } cases[] = {
       {"user with sudo", user(true, ""), 0, true, true},
       {"user without sudo", user(false, ""), 1, false, false},
-      {"root without sudo", {.uid = 0, .sudo = false, .installed = "", .known = "", .clangVersion = 14, .fuzzerLinks = false,
+      {"root without sudo",
+       {.uid = 0,
+        .sudo = false,
+        .installed = "",
+        .known = "",
+        .clangVersion = 14,
+        .fuzzerLinks = false,
         .installFails = false},
-       0, true, false},
+       0,
+       true,
+       false},
       {"everything there", user(false, "*"), 0, false, false},
   };
   for (const auto& k : cases) {

@@ -37,8 +37,8 @@ std::string findOnPath(std::string_view name) {
   return {};
 }
 
-ProgramRun runWith(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& directory, std::vector<std::pair<std::string, std::string>> environment, int quietSeconds) {
+ProgramRun runWith(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+                   std::vector<std::pair<std::string, std::string>> environment, int quietSeconds) {
   ProgramOptions options;
   options.quietSeconds = quietSeconds;
   options.arguments = arguments;

@@ -29,8 +29,7 @@ class TemporaryFolder {
 std::string findOnPath(std::string_view name);
 
 // Runs `program` with `arguments` in `directory`, in the C.UTF-8 locale.
-ProgramRun runWith(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& directory,
+ProgramRun runWith(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
                    std::vector<std::pair<std::string, std::string>> environment = {}, int quietSeconds = 30);
 
 // The names of the entries of a folder, sorted.

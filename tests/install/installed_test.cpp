@@ -106,7 +106,10 @@ TEST_F(InstalledKavTest, CommandLineIsAnsweredWithoutTouchingTheFolder) {
       {"kav", {"-x"}, 2, "", "kav: unexpected argument '-x'; usage: kav [--help | --version]\n"},
       {"kavcfg", {"--Version"}, 2, "", "kavcfg: unexpected argument '--Version'; usage: kavcfg [--help | --version]\n"},
       {"kav", {"--help", "extra"}, 2, "", "kav: unexpected argument 'extra'; usage: kav [--help | --version]\n"},
-      {"kavcfg", {"--version", "--help"}, 2, "",
+      {"kavcfg",
+       {"--version", "--help"},
+       2,
+       "",
        "kavcfg: unexpected argument '--help'; usage: kavcfg [--help | --version]\n"},
       {"kav", {""}, 2, "", "kav: unexpected argument ''; usage: kav [--help | --version]\n"},
       // Control characters would steer the operator's terminal.
@@ -150,8 +153,8 @@ TEST_F(InstalledKavTest, ManualPagesFormatCleanlyAndCoverTheirSubjects) {
   } pages[] = {
       {"kav.1",
        {// the command reference, directory level
-        "Add File Area", "Del File Area", "Edit Record", "File Level", "Sort All Areas", "SearchSpec",
-        "Update Sizes", "Search Down", "Search Up", "Quit KAV", "Shell To Dos", "Alt-S",
+        "Add File Area", "Del File Area", "Edit Record", "File Level", "Sort All Areas", "SearchSpec", "Update Sizes",
+        "Search Down", "Search Up", "Quit KAV", "Shell To Dos", "Alt-S",
         // and file level
         "Add File Record", "UnComment Archive", "Delete File", "Edit File Record", "Move File", "Sort Area",
         "Peek Into Archive", "Tag File", "UnTag File", "VirusScan File", "Edit Ext. Desc.", "Update FileSize",
@@ -159,37 +162,54 @@ TEST_F(InstalledKavTest, ManualPagesFormatCleanlyAndCoverTheirSubjects) {
         "VirusScan Tagged", "SizeUpdate Tagged", "Alt-C", "Alt-D", "Alt-M", "Alt-T", "Alt-U", "Alt-V", "Alt-Z",
         "Leave KAV Now (Y/N)?",
         // files, environment, exit status
-        "CONFIG.DAT", "DIRS.DAT", "NAME.DIR", "NAME.EXT", "KAV.CFG", "$0$0$0$0.$0$", "LIAHDMFO.JKS",
-        "98127391.981", "KAV.LOG", "install-adapters", "KAV_DRIVE_X", "KAV_DRIVE_C=/srv/bbs", "COMSPEC", "SHELL",
-        "EXIT STATUS", "a usage error", "Runtime error N:", "101 disk write error", "--version",
+        "CONFIG.DAT", "DIRS.DAT", "NAME.DIR", "NAME.EXT", "KAV.CFG", "$0$0$0$0.$0$", "LIAHDMFO.JKS", "98127391.981",
+        "KAV.LOG", "install-adapters", "KAV_DRIVE_X", "KAV_DRIVE_C=/srv/bbs", "COMSPEC", "SHELL", "EXIT STATUS",
+        "a usage error", "Runtime error N:", "101 disk write error", "--version",
         // the short forms, the editors' keys
         "-h, --help", "-V, --version", "EDITING", "The line editor", "Entry screens", "The description editor",
         "Ctrl-Left, Ctrl-Right", "Ctrl-Y", "Ins", "Shift-Tab, Up", "Ctrl-K Ctrl-D", "Ctrl-J (Ctrl-Enter)", "Alt-B",
         "Ctrl-Home, Ctrl-PgUp", "Ctrl-End, Ctrl-PgDn", "Ctrl-P", "Word wrap", "PgDn does nothing here",
         // the adapters and their helper, the examples, the other programs
         "ADAPTERS", "[--force] [--from FOLDER] [DRIVE_C]", "symbolic link", "EXAMPLES",
-        "KAV_DRIVE_C=/srv/bbs KAV_DRIVE_D=/media/cdrom kav", "apt install --no-install-recommends clamav",
-        "zip(1)", "unzip(1)", "lha(1)", "arj(1)", "clamscan(1)",
+        "KAV_DRIVE_C=/srv/bbs KAV_DRIVE_D=/media/cdrom kav", "apt install --no-install-recommends clamav", "zip(1)",
+        "unzip(1)", "lha(1)", "arj(1)", "clamscan(1)",
         // the places of this installation
         KAV_INSTALL_PREFIX "/lib/kav/install-adapters", KAV_INSTALL_PREFIX "/lib/kav/adapters/"}},
       {"kavcfg.1",
-       {"Path to PKZIP.EXE", "Path to PKUNZIP.EXE", "Path to LHA.EXE", "Path to ARJ.EXE", "Path to SCAN.EXE",
-        "Exploding Windows (Y/N)", "Explode Delay [5]", "Squeaky Windows (Y/N)", "70000 gives 4464",
-        "C:\\UTIL\\SCAN.EXE", "%1 -Ve %3", "8192 bytes", "EXIT STATUS", "a usage error", "--version",
-        "-h, --help", "-V, --version", "EXAMPLES", "| kavcfg", "clamscan(1)",
+       {"Path to PKZIP.EXE",
+        "Path to PKUNZIP.EXE",
+        "Path to LHA.EXE",
+        "Path to ARJ.EXE",
+        "Path to SCAN.EXE",
+        "Exploding Windows (Y/N)",
+        "Explode Delay [5]",
+        "Squeaky Windows (Y/N)",
+        "70000 gives 4464",
+        "C:\\UTIL\\SCAN.EXE",
+        "%1 -Ve %3",
+        "8192 bytes",
+        "EXIT STATUS",
+        "a usage error",
+        "--version",
+        "-h, --help",
+        "-V, --version",
+        "EXAMPLES",
+        "| kavcfg",
+        "clamscan(1)",
         KAV_INSTALL_PREFIX "/lib/kav/install-adapters"}},
   };
   for (const auto& k : pages) {
     if (!groff.empty()) {
-      ProgramRun checked = runWith(groff, {"-man", "-Tutf8", "-ww", "-z", std::string(KAV_BUILD_DIR "/doc/") + k.page},
-                                   work.path());
+      ProgramRun checked =
+          runWith(groff, {"-man", "-Tutf8", "-ww", "-z", std::string(KAV_BUILD_DIR "/doc/") + k.page}, work.path());
       EXPECT_EQ(checked.status, 0) << k.page;
       EXPECT_EQ(checked.standardError, "") << k.page;
     }
     if (man.empty()) continue;
     // Plain ASCII, neither justified nor hyphenated, so the phrases stand whole.
-    ProgramRun shown = runWith(man, {"--nj", "--nh", "-l", manPage(k.page)}, work.path(),
-                               {{"LANG", "C"}, {"MANWIDTH", "80"}, {"MANOPT", ""}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
+    ProgramRun shown =
+        runWith(man, {"--nj", "--nh", "-l", manPage(k.page)}, work.path(),
+                {{"LANG", "C"}, {"MANWIDTH", "80"}, {"MANOPT", ""}, {"MANPAGER", "cat"}, {"PAGER", "cat"}});
     EXPECT_EQ(shown.status, 0) << k.page << shown.standardError;
     EXPECT_EQ(shown.standardError, "") << k.page;
     std::string text = collapsedBlanks(shown.standardOutput);
@@ -208,7 +228,7 @@ TEST_F(InstalledKavTest, HelperLinksTheAdaptersIntoTheBoardsUtilFolder) {
     std::vector<std::string> arguments;  // "@" stands for drive C's folder
     bool driveInEnvironment;             // KAV_DRIVE_C names drive C's folder
     int status;
-    const char* adaptersIn;              // where the adapters end up; nullptr: nowhere
+    const char* adaptersIn;  // where the adapters end up; nullptr: nowhere
   } cases[] = {
       {"fresh drive", nullptr, nullptr, {"@"}, false, 0, "UTIL"},
       {"folder in lower case", "util", nullptr, {"@"}, false, 0, "util"},
@@ -277,7 +297,8 @@ TEST_F(InstalledKavTest, HelperRunsAgainWithoutChangesAndLinksWhatItIsToldFrom) 
 TEST_F(InstalledKavTest, HelperWritesLaunchersWhereTheFileSystemTakesNoLinks) {
   // An ln that fails as it does on a FAT disk.
   TemporaryFolder bin;
-  std::ofstream(bin / "ln") << "#!/bin/sh\necho \"ln: failed to create symbolic link: Operation not permitted\" >&2\nexit 1\n";
+  std::ofstream(bin / "ln")
+      << "#!/bin/sh\necho \"ln: failed to create symbolic link: Operation not permitted\" >&2\nexit 1\n";
   fs::permissions(bin / "ln", fs::perms::owner_all);
   TemporaryFolder drive;
   std::string path = bin.path() + ":" + std::getenv("PATH");

@@ -26,10 +26,10 @@ TEST_F(FileBaseListingTest, TheTextListingHasAHeadingPerAreaAndTheLongDescriptio
   const std::string rule(79, '-');
   const std::string indent(32, ' ');
   EXPECT_EQ(listing({0}, ListingFormat::text, ListingCharset::utf8),
-            rule + "\n"
-            "Uploads (area 0): 4 files, 1000 bytes\n" +
-                rule + "\n" +
-                "NEW     .ZIP       100 01/01/95 New tool\n" + indent + "New tool, long text\n" + indent +
+            rule +
+                "\n"
+                "Uploads (area 0): 4 files, 1000 bytes\n" +
+                rule + "\n" + "NEW     .ZIP       100 01/01/95 New tool\n" + indent + "New tool, long text\n" + indent +
                 "second line\n"
                 "GONE    .ZIP       300 01/01/95 Gone, but described\n" +
                 indent + "Gone text\n" +

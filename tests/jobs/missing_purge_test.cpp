@@ -22,8 +22,8 @@ namespace {
 class MissingPurgeTest : public testing::MaintenanceBoardFixture {};
 
 TEST_F(MissingPurgeTest, MissingEntriesLeaveWithTheirDescriptionsAndNoFileIsErased) {
-  const std::string disk = readBytes("../files/up/new.zip") + readBytes("../files/up/old.zip") +
-                           readBytes("../files/up/stray.txt");
+  const std::string disk =
+      readBytes("../files/up/new.zip") + readBytes("../files/up/old.zip") + readBytes("../files/up/stray.txt");
   const PurgeReport report = purgeMissing({0}, false);
   ASSERT_EQ(report.areas.size(), 1u);
   EXPECT_EQ(report.areas[0].outcome, PurgeOutcome::purged);
@@ -174,7 +174,8 @@ TEST_F(MissingPurgeTest, TheBoardWritingTheListAtAnyStepKeepsItsChangeAndLosesNo
   auto names = [&] {
     std::set<std::string> out;
     const std::string bytes = readBytes(listFile("UP"));
-    for (std::size_t at = data::kFileRecordSize; at + data::kFileRecordSize <= bytes.size(); at += data::kFileRecordSize)
+    for (std::size_t at = data::kFileRecordSize; at + data::kFileRecordSize <= bytes.size();
+         at += data::kFileRecordSize)
       out.insert(bytes.substr(at, 12));
     return out;
   };

@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::size_t kShort = 144;
 
-void put(std::string& record, std::size_t offset, std::string_view bytes) { record.replace(offset, bytes.size(), bytes); }
+void put(std::string& record, std::size_t offset, std::string_view bytes) {
+  record.replace(offset, bytes.size(), bytes);
+}
 
 void putU32(std::string& record, std::size_t offset, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -43,10 +45,10 @@ std::string shortEntry(std::string_view name, std::string_view description, std:
   put(r, 81, nul("Sysop #1"));   // the uploader, 37 bytes
   put(r, 118, nul("12/24/93"));  // the file's own date, 9 bytes
   r[127] = 7;
-  r[128] = 3, r[129] = 0;          // downloads
-  r[130] = 1, r[131] = 0;          // owner system
-  r[132] = 1, r[133] = 0;          // owner user
-  r[134] = 0x01, r[135] = 0x00;    // mask
+  r[128] = 3, r[129] = 0;        // downloads
+  r[130] = 1, r[131] = 0;        // owner system
+  r[132] = 1, r[133] = 0;        // owner user
+  r[134] = 0x01, r[135] = 0x00;  // mask
   putU32(r, 136, 794664000);
   putU32(r, 140, size);
   return r;
@@ -111,8 +113,10 @@ TEST_F(ShortRecordJobsTest, TheListingGivesTheUploaderAndTheFilesOwnDateApart) {
 
   std::ostringstream csv;
   writeListing({4}, ListingOptions{ListingFormat::csv, ListingCharset::utf8}, csv);
-  EXPECT_NE(csv.str().find("\r\n4,Later,1,KEEP    .ZIP,Kept,03/04/95,794664000,Sysop #1,7,3,1,1,1,10,,,144,12/24/93,1995-03-04\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      csv.str().find(
+          "\r\n4,Later,1,KEEP    .ZIP,Kept,03/04/95,794664000,Sysop #1,7,3,1,1,1,10,,,144,12/24/93,1995-03-04\r\n"),
+      std::string::npos)
       << csv.str();
 }
 

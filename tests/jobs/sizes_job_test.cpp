@@ -26,8 +26,9 @@ TEST_F(SizesJobTest, AListThatCannotBeReadIsRefusedWithItsReason) {
     ASSERT_EQ(report.areas.size(), 1u);
     const AreaSizes& up = report.areas[0];
     EXPECT_FALSE(report.allDone()) << dryRun;
-    EXPECT_EQ(up.refused, std::string(dryRun ? "the list cannot be opened: " : "the list cannot be opened to write its sizes: ") +
-                              "access denied (open DATA\\UP.DIR)");
+    EXPECT_EQ(up.refused,
+              std::string(dryRun ? "the list cannot be opened: " : "the list cannot be opened to write its sizes: ") +
+                  "access denied (open DATA\\UP.DIR)");
     EXPECT_FALSE(up.listEntries) << "how many it holds cannot be told";
     const std::vector<Text> lines = sizesReportLines(report, dryRun);
     ASSERT_EQ(lines.size(), 2u);

@@ -51,7 +51,8 @@ class SortJobTest : public testing::BoardListsFixture {
   // the list holds whatever order it is in.
   std::vector<std::string> recordsByName(const std::string& bytes) const {
     std::vector<std::string> records;
-    for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord) records.push_back(bytes.substr(at, kRecord));
+    for (std::size_t at = kRecord; at + kRecord <= bytes.size(); at += kRecord)
+      records.push_back(bytes.substr(at, kRecord));
     std::sort(records.begin(), records.end());
     return records;
   }

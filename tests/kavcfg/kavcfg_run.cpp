@@ -10,8 +10,10 @@ namespace kav::test {
 std::string shellQuoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -40,8 +42,7 @@ KavcfgRun runWithInput(const std::string& directory, const std::string& shellPre
 
 }  // namespace
 
-KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
-                    const std::string& shellPrefix) {
+KavcfgRun runKavcfg(const std::string& directory, const std::string& input, const std::string& shellPrefix) {
   const std::string inputPath = directory + "/../kavcfg-input";
   std::ofstream(inputPath, std::ios::binary) << input;
   return runWithInput(directory, shellPrefix, " <" + shellQuoted(inputPath), "");

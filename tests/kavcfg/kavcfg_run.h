@@ -15,8 +15,7 @@ struct KavcfgRun {
 // Runs kavcfg in `directory` with `input` as its standard input (a file, so
 // not a terminal).  `shellPrefix` runs first in the same shell, e.g. to set a
 // limit that the program inherits.
-KavcfgRun runKavcfg(const std::string& directory, const std::string& input,
-                    const std::string& shellPrefix = "");
+KavcfgRun runKavcfg(const std::string& directory, const std::string& input, const std::string& shellPrefix = "");
 
 // Runs kavcfg in `directory` with the output of the shell command
 // `producer` piped into its standard input, as a script would feed it.
@@ -26,8 +25,6 @@ KavcfgRun runKavcfgPiped(const std::string& directory, const std::string& produc
 std::string shellQuoted(const std::string& text);
 
 // The bytes of a record as a string, as a file holds them.
-inline std::string asBytes(const settings::SettingsRecord& record) {
-  return std::string(record.begin(), record.end());
-}
+inline std::string asBytes(const settings::SettingsRecord& record) { return std::string(record.begin(), record.end()); }
 
 }  // namespace kav::test

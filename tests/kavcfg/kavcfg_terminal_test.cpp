@@ -64,8 +64,7 @@ class KavcfgTerminalTest : public testing::BoardFixture {
   // Starts kavcfg in the board's directory, keeping the terminal's modes
   // before and after it, its process id and its exit status in files.
   void startKavcfg(TmuxSession& session) {
-    std::string script = "stty -g > ../stty.before; sh -c 'echo $$ > ../kavcfg.pid; exec " +
-                         std::string(KAVCFG_PATH) +
+    std::string script = "stty -g > ../stty.before; sh -c 'echo $$ > ../kavcfg.pid; exec " + std::string(KAVCFG_PATH) +
                          "'; status=$?; stty -g > ../stty.after; echo kavcfg-exit=$status; sleep 600";
     session.start(board, script);
     ASSERT_TRUE(session.waitFor("Path to PKZIP.EXE       :")) << session.screen();

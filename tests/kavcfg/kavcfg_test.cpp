@@ -47,8 +47,8 @@ class KavcfgTest : public testing::BoardFixture {
 };
 
 // The paths typed for PKZIP, PKUNZIP, LHA, ARJ and SCAN, as stored.
-void putPaths(settings::SettingsRecord& r, const Text& zip, const Text& unzip, const Text& lha,
-              const Text& arj, const Text& scan) {
+void putPaths(settings::SettingsRecord& r, const Text& zip, const Text& unzip, const Text& lha, const Text& arj,
+              const Text& scan) {
   putLengthPrefixed(r, kZipPacker, zip);
   putLengthPrefixed(r, kZipUnpacker, unzip);
   putLengthPrefixed(r, kLhaPacker, lha);
@@ -59,14 +59,13 @@ void putPaths(settings::SettingsRecord& r, const Text& zip, const Text& unzip, c
 }
 
 TEST_F(KavcfgTest, WithoutAFileCreatesTheDefaultsThenStoresTheAnswers) {
-  test::KavcfgRun result = run(lines({"c:\\tools\\pkzip.exe", "c:\\tools\\pkunzip.exe",
-                                      "c:\\tools\\lha.exe", "c:\\tools\\arj.exe",
-                                      "c:\\tools\\scan.exe", "n"}));
+  test::KavcfgRun result = run(lines({"c:\\tools\\pkzip.exe", "c:\\tools\\pkunzip.exe", "c:\\tools\\lha.exe",
+                                      "c:\\tools\\arj.exe", "c:\\tools\\scan.exe", "n"}));
   ASSERT_EQ(result.status, 0) << result.output;
 
   settings::SettingsRecord expected = handMadeDefaults();
-  putPaths(expected, "C:\\TOOLS\\PKZIP.EXE", "C:\\TOOLS\\PKUNZIP.EXE", "C:\\TOOLS\\LHA.EXE",
-           "C:\\TOOLS\\ARJ.EXE", "C:\\TOOLS\\SCAN.EXE");
+  putPaths(expected, "C:\\TOOLS\\PKZIP.EXE", "C:\\TOOLS\\PKUNZIP.EXE", "C:\\TOOLS\\LHA.EXE", "C:\\TOOLS\\ARJ.EXE",
+           "C:\\TOOLS\\SCAN.EXE");
   EXPECT_EQ(settingsBytes(), asBytes(expected));
   EXPECT_FALSE(fileThere("KAV.$$$"));
 
@@ -103,13 +102,12 @@ TEST_F(KavcfgTest, AnExistingFileKeepsEveryByteItDoesNotAsk) {
   const settings::SettingsRecord noise = noiseRecord();
   writeSettingsBytes(noise);
 
-  test::KavcfgRun result = run(lines({"c:\\a\\pkzip.exe", "c:\\a\\pkunzip.exe", "c:\\a\\lha.exe",
-                                      "c:\\a\\arj.exe", "c:\\a\\scan.exe", "y", "12", "y"}));
+  test::KavcfgRun result = run(lines({"c:\\a\\pkzip.exe", "c:\\a\\pkunzip.exe", "c:\\a\\lha.exe", "c:\\a\\arj.exe",
+                                      "c:\\a\\scan.exe", "y", "12", "y"}));
   ASSERT_EQ(result.status, 0) << result.output;
 
   settings::SettingsRecord expected = noise;
-  putPaths(expected, "C:\\A\\PKZIP.EXE", "C:\\A\\PKUNZIP.EXE", "C:\\A\\LHA.EXE", "C:\\A\\ARJ.EXE",
-           "C:\\A\\SCAN.EXE");
+  putPaths(expected, "C:\\A\\PKZIP.EXE", "C:\\A\\PKUNZIP.EXE", "C:\\A\\LHA.EXE", "C:\\A\\ARJ.EXE", "C:\\A\\SCAN.EXE");
   expected[kExploding] = 1;
   expected[kSqueaky] = 1;
   expected[kDelay] = 12;
@@ -122,8 +120,7 @@ TEST_F(KavcfgTest, EmptyAnswersEmptyThePaths) {
   ASSERT_EQ(run(kFiveEmptyPaths + "n").status, 0);
 
   settings::SettingsRecord expected = handMadeDefaults();
-  for (std::size_t field : {kZipPacker, kZipUnpacker, kLhaPacker, kLhaUnpacker, kArjPacker,
-                            kArjUnpacker, kScanner}) {
+  for (std::size_t field : {kZipPacker, kZipUnpacker, kLhaPacker, kLhaUnpacker, kArjPacker, kArjUnpacker, kScanner}) {
     expected[field] = 0;  // the old characters stay behind the length
   }
   EXPECT_EQ(settingsBytes(), asBytes(expected));
@@ -141,9 +138,18 @@ TEST_F(KavcfgTest, PathAnswersAreCutAndUpperCased) {
   } cases[] = {
       {"upper-cased", "c:\\tools\\pkzip.exe", "C:\\TOOLS\\PKZIP.EXE", utf8},
       {"cut after 79 characters", std::string(100, 'a'), Text(79, 'A'), utf8},
-      {"national letters", "c:\\\x84rger\\\x87" "a.exe", "C:\\\x8ERGER\\\x80" "A.EXE", plain},
-      {"national letters in UTF-8", "c:\\\xC3\xA4rger\\caf\xC3\xA9\\\xC3\xA7" "a.exe",
-       "C:\\\x8ERGER\\CAF\x90\\\x80" "A.EXE", utf8},
+      {"national letters",
+       "c:\\\x84rger\\\x87"
+       "a.exe",
+       "C:\\\x8ERGER\\\x80"
+       "A.EXE",
+       plain},
+      {"national letters in UTF-8",
+       "c:\\\xC3\xA4rger\\caf\xC3\xA9\\\xC3\xA7"
+       "a.exe",
+       "C:\\\x8ERGER\\CAF\x90\\\x80"
+       "A.EXE",
+       utf8},
       {"CP437's own signs in UTF-8", "c:\\\xE2\x95\x90\xC2\xBD.exe", "C:\\\xCD\xAB.EXE", utf8},
       {"UTF-8 cut after 79 characters", std::string(78, 'a') + "\xC3\xA9\xC3\xA9", Text(78, 'A') + "\x90", utf8},
       {"backspace takes back a character", "c:\\tools\\pkzipp\b.exe", "C:\\TOOLS\\PKZIP.EXE", utf8},
@@ -201,8 +207,7 @@ TEST_F(KavcfgTest, ExplodeDelayAnswers) {
     std::string answer;
     std::uint16_t delay;
   } cases[] = {
-      {"", 5}, {"12", 12}, {" 7", 7}, {"7x", 5}, {"$10", 16}, {"70000", 4464},
-      {"-1", 65535}, {"99999999999", 5},
+      {"", 5}, {"12", 12}, {" 7", 7}, {"7x", 5}, {"$10", 16}, {"70000", 4464}, {"-1", 65535}, {"99999999999", 5},
   };
   for (const auto& c : cases) {
     settings::SettingsRecord start = handMadeDefaults();
@@ -259,8 +264,8 @@ TEST_F(KavcfgTest, YesNoQuestionsTakeOnlyYAndNInEitherCase) {
     const char* keys;  // after the five path answers
     int exploding, delay, squeaky;
   } cases[] = {
-      {"xq?y7\nzn", 1, 7, 0},        // other keys ignored; no line end needed after a key
-      {"y\n\nN\n", 1, 5, 0},         // a key's own line end is not the next answer
+      {"xq?y7\nzn", 1, 7, 0},  // other keys ignored; no line end needed after a key
+      {"y\n\nN\n", 1, 5, 0},   // a key's own line end is not the next answer
       {"Y\r\n12\r\nY\r\n", 1, 12, 1},
       {"\n \tn", 0, 5, 0},
   };
@@ -310,8 +315,8 @@ TEST_F(KavcfgTest, AShortFileIsCompletedOnlyWhenTheOperatorAgrees) {
     test::KavcfgRun result = run(c.input);
     EXPECT_EQ(result.status, 1) << c.name;
     EXPECT_EQ(settingsBytes(), shortFile) << c.name;
-    EXPECT_NE(result.output.find("KAV.CFG is incomplete: it holds 100 of the 8192 bytes"),
-              std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("KAV.CFG is incomplete: it holds 100 of the 8192 bytes"), std::string::npos)
+        << result.output;
     EXPECT_NE(result.output.find("KAV.CFG was left as it is."), std::string::npos) << c.name;
   }
 

@@ -16,9 +16,12 @@ class EntryScreenTest : public ::testing::Test {
     form.options().normalAttr = 0x70;
     form.options().editingAttr = 0x9E;
     name = form.addField({.row = 2, .col = 11, .width = 8, .picture = "!!!!!!!!", .required = true});
-    dsl = form.addField({.row = 6, .col = 11, .width = 3, .picture = "999", .kind = FieldKind::number, .min = 0, .max = 255});
-    dar = form.addField({.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
-    date = form.addField({.row = 8, .col = 10, .width = 8, .picture = "mm/dd/yy", .kind = FieldKind::date, .required = true});
+    dsl = form.addField(
+        {.row = 6, .col = 11, .width = 3, .picture = "999", .kind = FieldKind::number, .min = 0, .max = 255});
+    dar = form.addField(
+        {.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
+    date = form.addField(
+        {.row = 8, .col = 10, .width = 8, .picture = "mm/dd/yy", .kind = FieldKind::date, .required = true});
     form.setText(name, "NEW");
     form.setNumber(dsl, 10);
     form.setText(dar, " ");
@@ -83,15 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, EntryTypingTest,
     ::testing::Values(
         TypingCase{"upperCasePictureAndFirstKeyReplaces", 1, {platform::keyFor('u'), platform::keyFor('p')}, "UP", 0},
-        TypingCase{"textLimitedToTheWidth", 1, {platform::keyFor('a'), platform::keyFor('b'), platform::keyFor('c'), platform::keyFor('d'), platform::keyFor('e'), platform::keyFor('f'), platform::keyFor('g'), platform::keyFor('h'), platform::keyFor('i')}, "ABCDEFGH", 1},
-        TypingCase{"cursorKeysEditInPlace", 1, {platform::key::end, platform::keyFor('s'), platform::key::home, platform::key::del}, "EWS", 0},
-        TypingCase{"digitsOnlyInANumber", 2, {platform::keyFor('1'), platform::keyFor('x'), platform::keyFor('2')}, "12", 1},
+        TypingCase{"textLimitedToTheWidth",
+                   1,
+                   {platform::keyFor('a'), platform::keyFor('b'), platform::keyFor('c'), platform::keyFor('d'),
+                    platform::keyFor('e'), platform::keyFor('f'), platform::keyFor('g'), platform::keyFor('h'),
+                    platform::keyFor('i')},
+                   "ABCDEFGH",
+                   1},
+        TypingCase{"cursorKeysEditInPlace",
+                   1,
+                   {platform::key::end, platform::keyFor('s'), platform::key::home, platform::key::del},
+                   "EWS",
+                   0},
+        TypingCase{
+            "digitsOnlyInANumber", 2, {platform::keyFor('1'), platform::keyFor('x'), platform::keyFor('2')}, "12", 1},
         TypingCase{"characterRangeWhileTyping", 3, {platform::keyFor('q'), platform::keyFor('o')}, "O", 1},
         TypingCase{"blankIsACharacter", 3, {platform::keyFor(' ')}, " ", 0},
-        TypingCase{"dateSlotsSkipTheSlashes", 4, {platform::keyFor('0'), platform::keyFor('2'), platform::keyFor('2'), platform::keyFor('9'), platform::keyFor('9'), platform::keyFor('2')}, "02/29/92", 0},
+        TypingCase{"dateSlotsSkipTheSlashes",
+                   4,
+                   {platform::keyFor('0'), platform::keyFor('2'), platform::keyFor('2'), platform::keyFor('9'),
+                    platform::keyFor('9'), platform::keyFor('2')},
+                   "02/29/92",
+                   0},
         TypingCase{"dateRefusesLetters", 4, {platform::keyFor('x')}, "01/01/93", 1},
         TypingCase{"dateFirstKeyBlanksTheSlots", 4, {platform::keyFor('1')}, "1 /  /  ", 0},
-        TypingCase{"dateCursorKeys", 4, {platform::key::end, platform::keyFor('4'), platform::key::home, platform::key::right, platform::key::right, platform::keyFor('5')}, "01/51/94", 0}),
+        TypingCase{"dateCursorKeys",
+                   4,
+                   {platform::key::end, platform::keyFor('4'), platform::key::home, platform::key::right,
+                    platform::key::right, platform::keyFor('5')},
+                   "01/51/94",
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, FieldOfLiteralsOnlyShowsThemAndTakesNoTyping) {
@@ -124,20 +148,19 @@ TEST_P(EntryRefusalTest, ValuesAreCheckedWhenTheFieldIsLeft) {
   EXPECT_EQ(s.bells(), c.accepted ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, EntryRefusalTest,
-    ::testing::Values(RefusalCase{"requiredEmpty", 1, "", false, 1},
-                      RefusalCase{"requiredBlanks", 1, "   ", false, 1},
-                      RefusalCase{"numberAtTheTop", 2, "255", true, 0},
-                      RefusalCase{"numberAboveTheRange", 2, "256", false, 2},
-                      RefusalCase{"emptyNumberAllowed", 2, "", true, 0},
-                      RefusalCase{"characterOutOfRange", 3, "Z", false, 2},
-                      RefusalCase{"leapDay", 4, "02/29/92", true, 0},
-                      RefusalCase{"noSuchDay", 4, "02/29/93", false, 3},
-                      RefusalCase{"noSuchMonth", 4, "13/01/93", false, 3},
-                      RefusalCase{"incompleteDate", 4, "01/1 /93", false, 3},
-                      RefusalCase{"requiredDate", 4, "", false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Checks, EntryRefusalTest,
+                         ::testing::Values(RefusalCase{"requiredEmpty", 1, "", false, 1},
+                                           RefusalCase{"requiredBlanks", 1, "   ", false, 1},
+                                           RefusalCase{"numberAtTheTop", 2, "255", true, 0},
+                                           RefusalCase{"numberAboveTheRange", 2, "256", false, 2},
+                                           RefusalCase{"emptyNumberAllowed", 2, "", true, 0},
+                                           RefusalCase{"characterOutOfRange", 3, "Z", false, 2},
+                                           RefusalCase{"leapDay", 4, "02/29/92", true, 0},
+                                           RefusalCase{"noSuchDay", 4, "02/29/93", false, 3},
+                                           RefusalCase{"noSuchMonth", 4, "13/01/93", false, 3},
+                                           RefusalCase{"incompleteDate", 4, "01/1 /93", false, 3},
+                                           RefusalCase{"requiredDate", 4, "", false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryScreenTest, ValidationCallbackRefusesWithItsMessageShownOnlyWhenAskedFor) {
   form.field(name).validate = [](const Text& t) {
@@ -215,7 +238,8 @@ TEST_F(EntryScreenTest, RefusedValueBlocksDoneAndRecordKeysButNotEscOrExtraComma
 TEST_F(EntryScreenTest, MovementWrapsAroundAndStopsWithoutWrap) {
   EXPECT_EQ(run({platform::key::up, platform::key::esc}, 1).stopField, 4);
   EXPECT_EQ(run({platform::key::tab, platform::key::esc}, 4).stopField, 1);
-  EXPECT_EQ(run({platform::key::enter, platform::key::down, platform::key::shiftTab, platform::key::esc}, 1).stopField, 2);
+  EXPECT_EQ(run({platform::key::enter, platform::key::down, platform::key::shiftTab, platform::key::esc}, 1).stopField,
+            2);
   form.options().wrap = false;
   EXPECT_EQ(run({platform::key::tab, platform::key::esc}, 4).stopField, 4);
   EXPECT_EQ(run({platform::key::up, platform::key::esc}, 1).stopField, 1);
@@ -241,7 +265,8 @@ TEST_F(EntryScreenTest, FieldThatEndsTheScreenReportsItselfAndTheFieldLeft) {
 }
 
 TEST_F(EntryScreenTest, ValuesComeBackAsTyped) {
-  EntryResult r = run({platform::keyFor('u'), platform::keyFor('p'), platform::key::tab, platform::keyFor('4'), platform::keyFor('2'), platform::key::tab, platform::keyFor('c'), platform::key::pgDn});
+  EntryResult r = run({platform::keyFor('u'), platform::keyFor('p'), platform::key::tab, platform::keyFor('4'),
+                       platform::keyFor('2'), platform::key::tab, platform::keyFor('c'), platform::key::pgDn});
   EXPECT_EQ(r.exit, EntryExit::nextRecord);
   EXPECT_EQ(r.stopField, dar);
   EXPECT_EQ(form.text(name), "UP");

@@ -24,8 +24,13 @@ class MemoEditorTest : public ::testing::Test {
   void typeText(std::string_view t) { s.feedText(t); }
   HeadlessSession s{25};
   std::string buffer;
-  MemoOptions options{.area = {17, 8, 64, 17}, .textAttr = 0x1F, .controlAttr = 0x1E, .tabWidth = 5,
-                      .maxLineLength = 47, .maxLines = 10, .bufferSize = 480};
+  MemoOptions options{.area = {17, 8, 64, 17},
+                      .textAttr = 0x1F,
+                      .controlAttr = 0x1E,
+                      .tabWidth = 5,
+                      .maxLineLength = 47,
+                      .maxLines = 10,
+                      .bufferSize = 480};
 };
 
 TEST_F(MemoEditorTest, LeavingWithoutChangesLeavesTheBufferAlone) {
@@ -133,16 +138,35 @@ const platform::KeyCode ctrlP = platform::ctrlKey('P');
 INSTANTIATE_TEST_SUITE_P(
     Keys, MemoKeysTest,
     ::testing::Values(
-        KeyCase{"enterSplits", "abcd", {platform::key::right, platform::key::right, platform::key::enter}, "ab\r\ncd", 0},
-        KeyCase{"autoIndent", "  ab", {platform::key::end, platform::key::enter, platform::keyFor('c')}, "  ab\r\n  c", 0},
+        KeyCase{
+            "enterSplits", "abcd", {platform::key::right, platform::key::right, platform::key::enter}, "ab\r\ncd", 0},
+        KeyCase{
+            "autoIndent", "  ab", {platform::key::end, platform::key::enter, platform::keyFor('c')}, "  ab\r\n  c", 0},
         KeyCase{"backspaceJoins", "ab\r\ncd", {platform::key::down, platform::key::backspace}, "abcd", 0},
         KeyCase{"delJoins", "ab\r\ncd", {platform::key::end, platform::key::del}, "abcd", 0},
-        KeyCase{"joinTooLongRefused", Text(30, 'a') + "\r\n" + Text(30, 'b'), {platform::key::end, platform::key::del}, Text(30, 'a') + "\r\n" + Text(30, 'b'), 1},
+        KeyCase{"joinTooLongRefused",
+                Text(30, 'a') + "\r\n" + Text(30, 'b'),
+                {platform::key::end, platform::key::del},
+                Text(30, 'a') + "\r\n" + Text(30, 'b'),
+                1},
         KeyCase{"insToggles", "abc", {platform::key::ins, platform::keyFor('x'), platform::keyFor('y')}, "xyc", 0},
         KeyCase{"tabToTheNextStop", "ab", {platform::key::end, platform::key::tab, platform::keyFor('c')}, "ab   c", 0},
-        KeyCase{"ctrlYDeletesTheLine", "one\r\ntwo\r\nthree", {platform::key::down, platform::ctrlKey('Y')}, "one\r\nthree", 0},
-        KeyCase{"arrowsCrossLineEnds", "ab\r\ncd", {platform::key::end, platform::key::right, platform::keyFor('x'), platform::key::left, platform::key::left, platform::keyFor('y')}, "aby\r\nxcd", 0},
-        KeyCase{"upKeepsTheColumn", "abcdef\r\nab\r\nabcdef", {platform::key::end, platform::key::down, platform::key::down, platform::keyFor('x')}, "abcdef\r\nab\r\nabcdefx", 0},
+        KeyCase{"ctrlYDeletesTheLine",
+                "one\r\ntwo\r\nthree",
+                {platform::key::down, platform::ctrlKey('Y')},
+                "one\r\nthree",
+                0},
+        KeyCase{"arrowsCrossLineEnds",
+                "ab\r\ncd",
+                {platform::key::end, platform::key::right, platform::keyFor('x'), platform::key::left,
+                 platform::key::left, platform::keyFor('y')},
+                "aby\r\nxcd",
+                0},
+        KeyCase{"upKeepsTheColumn",
+                "abcdef\r\nab\r\nabcdef",
+                {platform::key::end, platform::key::down, platform::key::down, platform::keyFor('x')},
+                "abcdef\r\nab\r\nabcdefx",
+                0},
         KeyCase{"literalControlCharacter", "", {ctrlP, platform::ctrlKey('A')}, "\x01", 0},
         KeyCase{"endMarkCannotBeEntered", "", {ctrlP, platform::ctrlKey('Z'), platform::keyFor('a')}, "a", 1},
         KeyCase{"bareLineFeedCannotBeEntered", "", {platform::key::ctrlEnter, ctrlP, platform::key::ctrlEnter}, "", 1},
@@ -164,7 +188,9 @@ TEST_F(MemoEditorTest, KeyCodeZeroEndsTheEditLikeEsc) {
 }
 
 TEST_F(MemoEditorTest, ControlCharactersShowInTheirOwnAttribute) {
-  setText("a\x01" "b");
+  setText(
+      "a\x01"
+      "b");
   edit({});
   EXPECT_EQ(s.cell(8, 17), (platform::Cell{'a', 0x1F}));
   EXPECT_EQ(s.cell(8, 18), (platform::Cell{0x01, 0x1E}));

@@ -107,8 +107,8 @@ TEST_F(WindowTest, ErasingACoveredWindowKeepsTheWindowAboveIntact) {
   ASSERT_TRUE(low.erase());
 
   EXPECT_EQ(s.text(9, 21, 4), "HIGH");
-  EXPECT_EQ(s.cell(8, 20).ch, 0xC9);       // high's corner stays
-  expectBackground({10, 5, 19, 12});       // low's part that was visible
+  EXPECT_EQ(s.cell(8, 20).ch, 0xC9);  // high's corner stays
+  expectBackground({10, 5, 19, 12});  // low's part that was visible
   EXPECT_EQ(topWindow(), &high);
 
   high.erase();
@@ -203,15 +203,14 @@ TEST_P(ShadowTest, ShadowOnlyWhenItFitsOnTheScreen) {
   expectBackground({1, 1, 80, 25});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, ShadowTest,
-    ::testing::Values(ShadowCase{"fits", {3, 3, 76, 9}, true},
-                      ShadowCase{"rightEdgeAt78", {3, 3, 78, 9}, true},
-                      ShadowCase{"rightEdgeAt79", {3, 3, 79, 9}, false},
-                      ShadowCase{"fullWidth", {1, 1, 80, 25}, false},
-                      ShadowCase{"bottomAt24", {3, 20, 70, 24}, true},
-                      ShadowCase{"bottomAtLastRow", {3, 20, 70, 25}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, ShadowTest,
+                         ::testing::Values(ShadowCase{"fits", {3, 3, 76, 9}, true},
+                                           ShadowCase{"rightEdgeAt78", {3, 3, 78, 9}, true},
+                                           ShadowCase{"rightEdgeAt79", {3, 3, 79, 9}, false},
+                                           ShadowCase{"fullWidth", {1, 1, 80, 25}, false},
+                                           ShadowCase{"bottomAt24", {3, 20, 70, 24}, true},
+                                           ShadowCase{"bottomAtLastRow", {3, 20, 70, 25}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, ShadowsApplyOnlyToWindowsMadeAfterTheyAreTurnedOn) {
   Window before({10, 5, 30, 9}, style);

@@ -133,7 +133,12 @@ TEST_F(DosFileTest, FailuresCarryTheirDosNumbers) {
   } cases[] = {
       {"open missing", [&] { return file.reset("NONE.DAT", 1, OnError::lenient); }, dos::fileNotFound},
       {"open a directory", [&] { return file.reset("CONFIG.DAT", 1, OnError::lenient); }, dos::accessDenied},
-      {"read on a closed file", [&] { char c; return DosFile().read(&c, OnError::lenient); }, dos::fileNotOpen},
+      {"read on a closed file",
+       [&] {
+         char c;
+         return DosFile().read(&c, OnError::lenient);
+       },
+       dos::fileNotOpen},
       {"erase missing", [] { return eraseFile("NONE.DAT", OnError::lenient); }, dos::fileNotFound},
       {"erase a directory", [] { return eraseFile("CONFIG.DAT", OnError::lenient); }, dos::accessDenied},
       {"rename onto a file", [] { return renameFile("FREE.DAT", "taken.dat", OnError::lenient); }, dos::accessDenied},

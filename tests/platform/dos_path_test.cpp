@@ -76,7 +76,9 @@ TEST_F(DosPathTest, MatchesComponentsIgnoringCasePreferringTheExactName) {
       {"DATA\\readme", "Data/readme"},
       {"\x84RGER.TXT", "\xC3\xA4rger.txt"},  // CP437 a-umlaut
       {"\x8ERGER.TXT", "\xC3\xA4rger.txt"},  // its capital matches too
-      {"\x8E" "NDERN.TXT", "\xC3\x84NDERN.TXT"},  // a new name keeps its spelling, in UTF-8
+      {"\x8E"
+       "NDERN.TXT",
+       "\xC3\x84NDERN.TXT"},  // a new name keeps its spelling, in UTF-8
   };
   for (const auto& k : cases) EXPECT_EQ(resolveDosPath(k.dos).path, hostPath(k.relative)) << k.dos;
 

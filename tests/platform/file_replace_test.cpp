@@ -75,7 +75,8 @@ TEST_F(FileReplaceTest, ALinkedTargetStaysALinkAndTheFileItNamesIsReplaced) {
   } cases[] = {
       {"relative", {{"DATA/DIRS.DAT", "../SHARED/DIRS.DAT"}}, "SHARED/DIRS.DAT"},
       {"absolute", {{"DATA/DIRS.DAT", "@SHARED/DIRS.DAT"}}, "SHARED/DIRS.DAT"},
-      {"a chain", {{"DATA/DIRS.DAT", "../SHARED/LINK.DAT"}, {"SHARED/LINK.DAT", "REAL/DIRS.DAT"}},
+      {"a chain",
+       {{"DATA/DIRS.DAT", "../SHARED/LINK.DAT"}, {"SHARED/LINK.DAT", "REAL/DIRS.DAT"}},
        "SHARED/REAL/DIRS.DAT"},
   };
   for (const auto& c : cases) {
@@ -204,7 +205,6 @@ TEST_F(FileReplaceTest, AFileThisUserMayNotWriteIsNotReplaced) {
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
   EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
 }
-
 
 // Two kavs on one board: while one holds the rewrite lock of the data
 // directory, the other's rewrite waits, then gives up and leaves the file.

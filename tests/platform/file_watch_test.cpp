@@ -154,8 +154,10 @@ TEST_F(FileWatchTest, AChangeWhileTheNewFileIsWrittenIsKeptWithoutAQuestion) {
     SCOPED_TRACE(noted ? "noted" : "not noted");
     writeBytes("DATA/UP.DIR", oldList);
     clearPendingIo();
-    if (noted) noteFileState(kList);
-    else forgetFileState(kList);
+    if (noted)
+      noteFileState(kList);
+    else
+      forgetFileState(kList);
     const ReplaceResult result = rewrite([&] { changes().front().make(*this); });
     EXPECT_FALSE(result.replaced);
     EXPECT_EQ(listNow(), changes().front().version);

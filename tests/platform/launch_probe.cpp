@@ -41,19 +41,32 @@ std::string decode(const char* text) {
       continue;
     }
     switch (*++p) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'a': out += '\a'; break;
-      case 'b': out += '\b'; break;
-      case 'e': out += '\x1b'; break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'a':
+        out += '\a';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'e':
+        out += '\x1b';
+        break;
       case 'x': {
         char hex[3] = {p[1], p[1] ? p[2] : '\0', '\0'};
         out += static_cast<char>(std::strtol(hex, nullptr, 16));
         p += 2;
         break;
       }
-      default: out += *p;
+      default:
+        out += *p;
     }
   }
   return out;
@@ -87,8 +100,8 @@ void describeTerminal() {
   termios mode{};
   tcgetattr(STDIN_FILENO, &mode);
   char text[128];
-  std::snprintf(text, sizeof text, "tty=%d rows=%d cols=%d isig=%d\n", isatty(STDIN_FILENO) ? 1 : 0,
-                size.ws_row, size.ws_col, (mode.c_lflag & ISIG) ? 1 : 0);
+  std::snprintf(text, sizeof text, "tty=%d rows=%d cols=%d isig=%d\n", isatty(STDIN_FILENO) ? 1 : 0, size.ws_row,
+                size.ws_col, (mode.c_lflag & ISIG) ? 1 : 0);
   writeAll(STDOUT_FILENO, text);
 }
 

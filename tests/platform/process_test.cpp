@@ -59,8 +59,7 @@ struct TerminalRun {
 };
 
 // Runs the launch on a pseudo-terminal to its end, typing `input` first.
-TerminalRun runOnTerminal(const ProcessSpec& launch, std::string_view input = {}, int rows = 24,
-                          int columns = 80) {
+TerminalRun runOnTerminal(const ProcessSpec& launch, std::string_view input = {}, int rows = 24, int columns = 80) {
   TerminalRun run;
   PtyProcess child;
   run.startError = child.start(launch, rows, columns);
@@ -76,9 +75,8 @@ TerminalRun runOnTerminal(const ProcessSpec& launch, std::string_view input = {}
 class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kav-process-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("kav-process-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -99,8 +97,8 @@ struct EndCase {
 
 TEST_F(ProcessTest, TellsHowTheProgramEndedInBothForms) {
   const EndCase cases[] = {
-      {{"exit", "0"}, false, 0},      {{"exit", "3"}, false, 3},  {{"exit", "255"}, false, 255},
-      {{"signal", "15"}, true, 15},   {{"signal", "9"}, true, 9},
+      {{"exit", "0"}, false, 0},    {{"exit", "3"}, false, 3},  {{"exit", "255"}, false, 255},
+      {{"signal", "15"}, true, 15}, {{"signal", "9"}, true, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps[0] + " " + c.steps[1]);
@@ -173,8 +171,16 @@ TEST_F(ProcessTest, AFailedStartIsToldEvenWithStandardStreamsClosed) {
 
 TEST_F(ProcessTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
   const std::vector<std::string> tricky = {
-      "; touch semicolon", "$(touch dollar)", "`touch backtick`", "| touch pipe", "&& touch and",
-      "> redirected", "*", "'quoted'", "\"double\"", "",
+      "; touch semicolon",
+      "$(touch dollar)",
+      "`touch backtick`",
+      "| touch pipe",
+      "&& touch and",
+      "> redirected",
+      "*",
+      "'quoted'",
+      "\"double\"",
+      "",
   };
   std::vector<std::string> steps = {"args"};
   steps.insert(steps.end(), tricky.begin(), tricky.end());
@@ -213,7 +219,9 @@ TEST_F(ProcessTest, KeyboardBytesReachTheChildAndCtrlCIsOnlyAByte) {
 }
 
 TEST_F(ProcessTest, BackspaceKeyErasesInTheChildsLineEditing) {
-  TerminalRun run = runOnTerminal(probe({"readline"}), "abx\x08" "c\r");
+  TerminalRun run = runOnTerminal(probe({"readline"}),
+                                  "abx\x08"
+                                  "c\r");
   EXPECT_NE(run.output.find("got[616263]"), std::string::npos) << run.output;
 }
 

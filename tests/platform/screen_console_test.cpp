@@ -16,13 +16,26 @@ struct KeyCase {
 
 TEST(Keys, CodesAreThePcKeyboardWords) {
   const KeyCase cases[] = {
-      {platform::keyFor('a'), 0x1E61}, {platform::keyFor('A'), 0x1E41}, {platform::keyFor('['), 0x1A5B},
-      {platform::keyFor(']'), 0x1B5D}, {platform::keyFor(' '), 0x3920}, {platform::keyFor('1'), 0x0231},
-      {platform::keyFor('\x82'), 0x0082}, {platform::ctrlKey('Q'), 0x1011}, {platform::ctrlKey('r'), 0x1312},
-      {platform::ctrlKey('K'), 0x250B}, {platform::ctrlKey('J'), 0x1C0A}, {platform::altKey('S'), 0x1F00},
-      {platform::altKey('b'), 0x3000}, {platform::altKey('C'), 0x2E00}, {platform::altKey('Z'), 0x2C00},
-      {platform::altKey('T'), 0x1400}, {platform::altKey('1'), 0x7800}, {platform::functionKey(1), 0x3B00},
-      {platform::functionKey(10), 0x4400}, {functionKey(1, platform::KeyModifier::shift), 0x5400},
+      {platform::keyFor('a'), 0x1E61},
+      {platform::keyFor('A'), 0x1E41},
+      {platform::keyFor('['), 0x1A5B},
+      {platform::keyFor(']'), 0x1B5D},
+      {platform::keyFor(' '), 0x3920},
+      {platform::keyFor('1'), 0x0231},
+      {platform::keyFor('\x82'), 0x0082},
+      {platform::ctrlKey('Q'), 0x1011},
+      {platform::ctrlKey('r'), 0x1312},
+      {platform::ctrlKey('K'), 0x250B},
+      {platform::ctrlKey('J'), 0x1C0A},
+      {platform::altKey('S'), 0x1F00},
+      {platform::altKey('b'), 0x3000},
+      {platform::altKey('C'), 0x2E00},
+      {platform::altKey('Z'), 0x2C00},
+      {platform::altKey('T'), 0x1400},
+      {platform::altKey('1'), 0x7800},
+      {platform::functionKey(1), 0x3B00},
+      {platform::functionKey(10), 0x4400},
+      {functionKey(1, platform::KeyModifier::shift), 0x5400},
       {functionKey(12, platform::KeyModifier::alt), 0x8C00},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(c.got, c.want) << platform::keyName(c.want);
@@ -133,8 +146,8 @@ TEST_F(ConsoleTest, AMouseEventKeyWaitingSawIsDroppedOnceTheWishHasEnded) {
   device.feedMouse({platform::MouseAction::click, 1, 1});
   device.feed(platform::keyFor('x'));
   platform::screenConsole().wantMouse();
-  EXPECT_TRUE(platform::keyWaiting());  // the mouse event is waiting
-  platform::stuffKey(platform::key::esc);         // a queued key is read first and ends the wish
+  EXPECT_TRUE(platform::keyWaiting());     // the mouse event is waiting
+  platform::stuffKey(platform::key::esc);  // a queued key is read first and ends the wish
   EXPECT_EQ(platform::readKey(), platform::key::esc);
   EXPECT_EQ(platform::readKey(), platform::keyFor('x'));
 }
@@ -151,10 +164,14 @@ TEST(DoubleClick, ASecondPressOnTheSameCellSoonAfterIsADoubleClick) {
   const std::vector<std::vector<PressCase>> sequences = {
       {{5, 20, 1000, platform::MouseAction::click}, {5, 20, 1000 + soon, platform::MouseAction::doubleClick}},
       {{5, 20, 1000, platform::MouseAction::click}, {5, 20, 1000 + late, platform::MouseAction::click}},
-      {{5, 20, 1000, platform::MouseAction::click}, {5, 21, 1100, platform::MouseAction::click}, {5, 21, 1200, platform::MouseAction::doubleClick}},
+      {{5, 20, 1000, platform::MouseAction::click},
+       {5, 21, 1100, platform::MouseAction::click},
+       {5, 21, 1200, platform::MouseAction::doubleClick}},
       {{5, 20, 1000, platform::MouseAction::click}, {6, 20, 1100, platform::MouseAction::click}},
       // A third quick press starts a new pair.
-      {{5, 20, 0, platform::MouseAction::click}, {5, 20, 100, platform::MouseAction::doubleClick}, {5, 20, 200, platform::MouseAction::click},
+      {{5, 20, 0, platform::MouseAction::click},
+       {5, 20, 100, platform::MouseAction::doubleClick},
+       {5, 20, 200, platform::MouseAction::click},
        {5, 20, 300, platform::MouseAction::doubleClick}},
   };
   for (const auto& presses : sequences) {
@@ -177,16 +194,16 @@ TEST(Clock, TheDateOrderIsTheLocaleFormatsFirstField) {
     const char* format;
     platform::DateOrder order;
   } cases[] = {
-      {"%m/%d/%y", platform::DateOrder::monthDayYear},   // C, en_US
+      {"%m/%d/%y", platform::DateOrder::monthDayYear},  // C, en_US
       {"%D", platform::DateOrder::monthDayYear},
-      {"%d.%m.%Y", platform::DateOrder::dayMonthYear},   // de_DE
-      {"%d/%m/%y", platform::DateOrder::dayMonthYear},   // en_GB
+      {"%d.%m.%Y", platform::DateOrder::dayMonthYear},  // de_DE
+      {"%d/%m/%y", platform::DateOrder::dayMonthYear},  // en_GB
       {"%e-%m-%Y", platform::DateOrder::dayMonthYear},
-      {"%Y-%m-%d", platform::DateOrder::yearMonthDay},   // sv_SE
+      {"%Y-%m-%d", platform::DateOrder::yearMonthDay},  // sv_SE
       {"%F", platform::DateOrder::yearMonthDay},
       {"%Y\xE5%m\xE6%d\xE6", platform::DateOrder::yearMonthDay},
       {"%%d %y.%m.%d", platform::DateOrder::yearMonthDay},  // "%%" is a percent sign
-      {"", platform::DateOrder::monthDayYear},           // nothing to tell by
+      {"", platform::DateOrder::monthDayYear},              // nothing to tell by
       {"date", platform::DateOrder::monthDayYear},
       {"%", platform::DateOrder::monthDayYear},
   };

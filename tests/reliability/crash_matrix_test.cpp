@@ -142,7 +142,8 @@ class CrashMatrixTest : public StandardBoardFixture {
     const CommandRun clean = runOnce(op, Fault::none, 0);
     EXPECT_FALSE(clean.outcome.failed()) << op.name << ": " << clean.outcome.told;
     bool changedSomething = false;
-    for (const std::string& path : op.changes) changedSomething |= fileIn(clean.before, path) != fileIn(clean.after, path);
+    for (const std::string& path : op.changes)
+      changedSomething |= fileIn(clean.before, path) != fileIn(clean.after, path);
     EXPECT_TRUE(changedSomething) << op.name << ": a clean run changed none of its files";
     expectOldOrNew(op, clean, clean.after, false, op.name + ", clean run");
 
@@ -155,9 +156,9 @@ class CrashMatrixTest : public StandardBoardFixture {
         const bool killed = fault == Fault::crashAfter;
         // The call that failed, or the last one done before the kill.
         const testing::FaultFileSystem::Call& call = run.calls.at(at == 0 ? 0 : at - 1);
-        const std::string where =
-            op.name + (killed ? ", killed after operation " : ", operation failing: ") + std::to_string(at) + " of " +
-            std::to_string(clean.operations) + (at == 0 ? "" : " (" + call.kind + " " + call.path + ")");
+        const std::string where = op.name + (killed ? ", killed after operation " : ", operation failing: ") +
+                                  std::to_string(at) + " of " + std::to_string(clean.operations) +
+                                  (at == 0 ? "" : " (" + call.kind + " " + call.path + ")");
         EXPECT_EQ(differences(run.before, clean.before), std::vector<std::string>{})
             << where << ": the setup is not the same every time";
         const Versions v = expectOldOrNew(op, run, clean.after, killed, where);

@@ -40,8 +40,8 @@ namespace fs = std::filesystem;
 
 // What one run of kav came to.
 struct RunSeen {
-  bool ended = false;  // the program ended (exit status in `status`)
-  int status = 0;      // runKav's result, or the exit status
+  bool ended = false;    // the program ended (exit status in `status`)
+  int status = 0;        // runKav's result, or the exit status
   bool waiting = false;  // it waited for a key no walk gave
   std::string standardError;
   std::vector<std::string> screens;  // every screen shown, row by row
@@ -86,9 +86,9 @@ struct CaseBoard {
 struct Damage {
   const char* name;
   std::function<void(const CaseBoard&)> damage;
-  unsigned area;       // the area the walk goes into (0 = the first)
-  int status;          // how the run ends: 0 left, 1 banner or no area list, N runtime error N
-  const char* told;    // what the operator reads; "" when nothing is due
+  unsigned area;                         // the area the walk goes into (0 = the first)
+  int status;                            // how the run ends: 0 left, 1 banner or no area list, N runtime error N
+  const char* told;                      // what the operator reads; "" when nothing is due
   std::vector<std::string> decoys = {};  // files that must not be touched (relative to the root)
   // What the walk does at the file level: to the last entry and a page up.
   std::vector<platform::KeyCode> atFileLevel = {platform::key::end, platform::key::pgUp};
@@ -99,7 +99,8 @@ using Board = const CaseBoard&;
 const std::vector<Damage>& damages() {
   // Walks of the file level that look for every entry's file on the disk:
   // all entries tagged, their sizes taken.
-  const std::vector<platform::KeyCode> lookForEveryFile = {platform::altKey('T'), platform::altKey('Z'), platform::key::end};
+  const std::vector<platform::KeyCode> lookForEveryFile = {platform::altKey('T'), platform::altKey('Z'),
+                                                           platform::key::end};
   static const std::vector<Damage> table = {
       // --- CONFIG.DAT: without a data directory that holds DIRS.DAT the run
       // ends with status 1 and no word, as for a missing DIRS.DAT ---
@@ -298,7 +299,9 @@ class DamagedFilesTest : public testing::BoardFixture {
     std::vector<platform::KeyCode> keys(index, platform::key::down);
     keys.push_back(platform::keyFor('f'));
     keys.insert(keys.end(), atFileLevel.begin(), atFileLevel.end());
-    for (platform::KeyCode k : {platform::key::esc, platform::key::esc, platform::keyFor('y'), platform::key::esc, platform::keyFor('y')}) keys.push_back(k);
+    for (platform::KeyCode k :
+         {platform::key::esc, platform::key::esc, platform::keyFor('y'), platform::key::esc, platform::keyFor('y')})
+      keys.push_back(k);
     return keys;
   }
 
@@ -329,7 +332,6 @@ class DamagedFilesTest : public testing::BoardFixture {
   FileTree standard_;
 };
 
-
 TEST_F(DamagedFilesTest, NoneCrashesTouchesWhatItShouldNotOrLosesDataAndTheOperatorIsTold) {
   for (const Damage& d : damages()) {
     SCOPED_TRACE(d.name);
@@ -348,7 +350,8 @@ TEST_F(DamagedFilesTest, NoneCrashesTouchesWhatItShouldNotOrLosesDataAndTheOpera
 
     for (const testing::FaultFileSystem::Call& call : seen.calls) {
       for (const std::string& path : pathsOf(call)) {
-        EXPECT_TRUE(path == driveC || path.rfind(driveC + "/", 0) == 0) << call.kind << " " << path << " lies off drive C";
+        EXPECT_TRUE(path == driveC || path.rfind(driveC + "/", 0) == 0)
+            << call.kind << " " << path << " lies off drive C";
         for (const std::string& decoy : d.decoys)
           EXPECT_NE(path, root + "/" + decoy) << call.kind << " touched the decoy " << decoy;
       }

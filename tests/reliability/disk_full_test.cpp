@@ -16,8 +16,8 @@
 
 #include "platform/dos_path.h"
 #include "reliability_board.h"
-#include "standard_board_fixture.h"
 #include "small_disk.h"
+#include "standard_board_fixture.h"
 #include "support/board_fixture.h"
 #include "support/exit_trap.h"
 #include "write_operations.h"
@@ -140,7 +140,10 @@ class DiskFullTest : public StandardBoardFixture {
         for (const std::string& path : op.changes)
           EXPECT_EQ(fileIn(done, path), fileIn(fresh, path)) << at << ", with room again: " << path;
       }
-      std::cout << "[ disk ] " << at << ": " << (v.allNew ? "done" : v.allOld ? "refused" : "partly done")
+      std::cout << "[ disk ] " << at << ": "
+                << (v.allNew   ? "done"
+                    : v.allOld ? "refused"
+                               : "partly done")
                 << (outcome.told.empty() ? "" : ": " + outcome.told) << "\n";
     }
   }

@@ -66,8 +66,8 @@ class JobsOnASmallDiskTest : public testing::BoardListsFixture {
   static std::string sorted(const std::string& area) { return listOf(area, true); }
 
   testing::ProgramRun kav(std::vector<std::string> arguments) const {
-    return testing::runProgram(KAV_PATH, board,
-                               {.environment = {{"KAV_DRIVE_C", driveC}}, .input = "", .arguments = std::move(arguments)});
+    return testing::runProgram(
+        KAV_PATH, board, {.environment = {{"KAV_DRIVE_C", driveC}}, .input = "", .arguments = std::move(arguments)});
   }
 
   std::unique_ptr<SmallDisk> disk_;
@@ -83,13 +83,14 @@ TEST_F(JobsOnASmallDiskTest, AFullDiskIsToldListByListAndTheOtherAreasAreSorted)
 
   const testing::ProgramRun sort = kav({"sort"});
   EXPECT_EQ(sort.status, 11) << sort.standardError;
-  EXPECT_EQ(sort.standardOutput,
-            "Big one #0: not sorted -- DATA\\BIG1.DIR could not be rewritten: disk write error (replace DATA\\BIG1.DIR; "
-            "from $0$0$0$0.$0$); it was not sorted.\n"
-            "Small #1: 3 entries, 2 were out of order, sorted\n"
-            "Big two #2: not sorted -- DATA\\BIG2.DIR could not be rewritten: disk write error (replace DATA\\BIG2.DIR; "
-            "from $0$0$0$0.$0$); it was not sorted.\n"
-            "1 list sorted, 0 already in order, 2 not sorted.\n");
+  EXPECT_EQ(
+      sort.standardOutput,
+      "Big one #0: not sorted -- DATA\\BIG1.DIR could not be rewritten: disk write error (replace DATA\\BIG1.DIR; "
+      "from $0$0$0$0.$0$); it was not sorted.\n"
+      "Small #1: 3 entries, 2 were out of order, sorted\n"
+      "Big two #2: not sorted -- DATA\\BIG2.DIR could not be rewritten: disk write error (replace DATA\\BIG2.DIR; "
+      "from $0$0$0$0.$0$); it was not sorted.\n"
+      "1 list sorted, 0 already in order, 2 not sorted.\n");
   EXPECT_TRUE(readBytes(listFile("BIG1")) == unsorted("BIG1")) << "BIG1 is not its old list";
   EXPECT_TRUE(readBytes(listFile("SMALL")) == sorted("SMALL")) << "SMALL is not the sorted list";
   EXPECT_TRUE(readBytes(listFile("BIG2")) == unsorted("BIG2")) << "BIG2 is not its old list";

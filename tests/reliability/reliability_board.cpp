@@ -148,8 +148,11 @@ void writeStandardBoard(const std::string& driveC) {
   writeFile(c / kDataDirectory / data::kAreaListName, areas);
 
   writeArea(c, "UPLOADS",
-            {{"D.ZIP", 4, true, 300}, {"B.ZIP", 2, true, 300}, {"E.ZIP", 5, false, 300},
-             {"A.ZIP", 1, false, 300}, {"C.ZIP", 3, false, 1}});
+            {{"D.ZIP", 4, true, 300},
+             {"B.ZIP", 2, true, 300},
+             {"E.ZIP", 5, false, 300},
+             {"A.ZIP", 1, false, 300},
+             {"C.ZIP", 3, false, 1}});
   writeArea(c, "GAMES", {{"G1.ZIP", 6, true, 300}, {"G2.ZIP", 7, false, 300}});
   writeArea(c, "EMPTY", {});
   fs::create_directories(c / "FILES" / "NOLIST");

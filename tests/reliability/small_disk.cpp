@@ -18,9 +18,7 @@ namespace {
 
 std::string fillerDirectory(const std::string& root) { return root + "/" + SmallDisk::kFillerDirectory; }
 
-[[noreturn]] void broken(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void broken(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 }  // namespace
 
@@ -60,8 +58,9 @@ void SmallDisk::fill(std::uint64_t leave) {
   const off_t size = ::lseek(fd, 0, SEEK_END);
   if (size < 0 || ::ftruncate(fd, size > off_t(leave) ? size - off_t(leave) : 0) != 0) broken("filler size");
   ::close(fd);
-  if (freeBytes() != leave) throw std::runtime_error("the small disk has " + std::to_string(freeBytes()) +
-                                                     " bytes free, not " + std::to_string(leave));
+  if (freeBytes() != leave)
+    throw std::runtime_error("the small disk has " + std::to_string(freeBytes()) + " bytes free, not " +
+                             std::to_string(leave));
 }
 
 void SmallDisk::useAllInodes() {

@@ -25,8 +25,8 @@ class SmallDisk {
 
   // Mounts a tmpfs of `bytes` with at most `inodes` inodes on `directory`,
   // which must exist and be empty.  Null, with `whyNot`, when it cannot.
-  static std::unique_ptr<SmallDisk> mount(const std::string& directory, std::uint64_t bytes,
-                                          std::uint64_t inodes, std::string& whyNot);
+  static std::unique_ptr<SmallDisk> mount(const std::string& directory, std::uint64_t bytes, std::uint64_t inodes,
+                                          std::string& whyNot);
   ~SmallDisk();  // unmounts
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;

@@ -1,5 +1,5 @@
-#include "support/board_bytes.h"
 #include "write_operations.h"
+#include "support/board_bytes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,7 +53,7 @@ std::string ext(const std::string& area) { return "WWIV/DATA/" + area + ".EXT"; 
 std::string areaFile(const std::string& area, const std::string& name) { return "FILES/" + area + "/" + name; }
 
 // The temporary names of the rewrites.
-const std::string kListScratch = "WWIV/$0$0$0$0.$0$";     // area and file lists, in the main directory
+const std::string kListScratch = "WWIV/$0$0$0$0.$0$";      // area and file lists, in the main directory
 const std::string kExtScratch = "WWIV/DATA/LIAHDMFO.JKS";  // descriptions, in the data directory
 const std::string kSettingsScratch = "WWIV/KAV.$$$";
 std::string copyScratch(const std::string& area) { return "FILES/" + area + "/KAVCOPY.$$$"; }
@@ -68,7 +68,8 @@ std::string moveWords(const board::MoveSummary& summary) {
   std::vector<Text> messages;
   for (const board::EntryMove& m : summary.entries) {
     if (!m.errorMessage().empty()) messages.push_back(m.errorMessage());
-    if (m.descriptionLeftInSource) messages.push_back("The description of " + m.fileName + " stayed in the source too.");
+    if (m.descriptionLeftInSource)
+      messages.push_back("The description of " + m.fileName + " stayed in the source too.");
     if (m.outcome == board::MoveOutcome::moved && m.fileFound && !m.sourceErased)
       messages.push_back(m.fileName + " stayed in the source directory too.");
   }
@@ -79,11 +80,16 @@ std::string moveWords(const board::MoveSummary& summary) {
 // pending (runCommand takes it), a refusal says what it was.
 std::string extWords(data::ExtDescResult result) {
   switch (result) {
-    case data::ExtDescResult::done: return "";
-    case data::ExtDescResult::notFound: return "no description found";
-    case data::ExtDescResult::refused: return "description refused";
-    case data::ExtDescResult::failed: return "description not written";
-    case data::ExtDescResult::sourceKept: return "description left in the source as well";
+    case data::ExtDescResult::done:
+      return "";
+    case data::ExtDescResult::notFound:
+      return "no description found";
+    case data::ExtDescResult::refused:
+      return "description refused";
+    case data::ExtDescResult::failed:
+      return "description not written";
+    case data::ExtDescResult::sourceKept:
+      return "description left in the source as well";
   }
   return "";
 }
@@ -165,13 +171,14 @@ std::string saveEntryEdits(const std::function<void(board::FileEditValues&)>& ch
   const board::FileEditValues start = board::fileEditValuesOf(entryRecord());
   board::FileEditValues edited = start;
   change(edited);
-  return board::saveFileEdits(data::AreaNumber::fromNumber(1), 2, entryRecord(), start, edited, data::ExtEditStatus::nothing).problem;
+  return board::saveFileEdits(data::AreaNumber::fromNumber(1), 2, entryRecord(), start, edited,
+                              data::ExtEditStatus::nothing)
+      .problem;
 }
 
 // --- what a consistent board is after a batch that stopped partly done ---
 
 using Consistency = decltype(WriteOperation::consistent);
-
 
 // The records of a list file, the header first, as bytes.
 std::vector<std::string> listRecords(const FileTree& tree, const std::string& path) {
@@ -187,7 +194,8 @@ std::vector<std::string> descriptionEntries(const FileTree& tree, const std::str
   std::vector<std::string> entries;
   const std::string bytes = fileIn(tree, path).value_or("");
   for (std::size_t at = 0; at + data::kExtHeaderSize <= bytes.size();) {
-    const std::size_t length = static_cast<std::uint8_t>(bytes[at + 13]) | static_cast<std::uint8_t>(bytes[at + 14]) << 8;
+    const std::size_t length = static_cast<std::uint8_t>(bytes[at + 13]) | static_cast<std::uint8_t>(bytes[at + 14])
+                                                                               << 8;
     if (at + data::kExtHeaderSize + length > bytes.size()) break;
     entries.push_back(bytes.substr(at, data::kExtHeaderSize + length));
     at += data::kExtHeaderSize + length;
@@ -204,8 +212,7 @@ bool contains(const std::vector<std::string>& all, const std::string& one) {
 
 // A list whose records are written one by one in place: every record is
 // its old or its new version, and the file keeps its length.
-Consistency recordsOldOrNew(
-    const std::string& listPath) {
+Consistency recordsOldOrNew(const std::string& listPath) {
   return [listPath](const FileTree& before, const FileTree& clean, const FileTree& after, bool) {
     std::vector<std::string> problems;
     const auto was = listRecords(before, listPath), wanted = listRecords(clean, listPath),
@@ -227,16 +234,15 @@ Consistency recordsOldOrNew(
 // moved ones, the destination's its old entries and then some moved ones in
 // their order; every other description stays where it was; each header
 // counts its entries.
-Consistency movedEntriesConsistent(
-    const std::string& source, const std::string& destination, std::vector<std::size_t> moved) {
+Consistency movedEntriesConsistent(const std::string& source, const std::string& destination,
+                                   std::vector<std::size_t> moved) {
   return [=](const FileTree& before, const FileTree&, const FileTree& after, bool) {
     std::vector<std::string> problems;
     const auto sourceWas = listRecords(before, list(source)), destinationWas = listRecords(before, list(destination));
     const auto sourceNow = listRecords(after, list(source)), destinationNow = listRecords(after, list(destination));
     for (const auto* records : {&sourceNow, &destinationNow}) {
-      if (records->empty() ||
-          data::headerEntryCount(data::decodeFileRecord(data::ConstFileBytes(records->front().data(), data::kFileRecordSize))) !=
-              records->size() - 1)
+      if (records->empty() || data::headerEntryCount(data::decodeFileRecord(data::ConstFileBytes(
+                                  records->front().data(), data::kFileRecordSize))) != records->size() - 1)
         problems.push_back("a list's header does not count its entries");
     }
     std::vector<std::string> movedRecords;
@@ -244,15 +250,18 @@ Consistency movedEntriesConsistent(
     // The source: its old entries in order, less moved ones.
     std::size_t next = 1;
     for (std::size_t i = 1; i < sourceWas.size(); ++i) {
-      if (next < sourceNow.size() && sourceNow[next] == sourceWas[i]) ++next;
-      else if (!contains(movedRecords, sourceWas[i])) problems.push_back(list(source) + " lost an entry that did not move");
+      if (next < sourceNow.size() && sourceNow[next] == sourceWas[i])
+        ++next;
+      else if (!contains(movedRecords, sourceWas[i]))
+        problems.push_back(list(source) + " lost an entry that did not move");
     }
     if (next != sourceNow.size()) problems.push_back(list(source) + " holds an entry it did not hold");
     // The destination: its old entries, then moved ones in their order.
     std::vector<std::string> arrived;
     for (std::size_t i = 1; i < destinationNow.size(); ++i) {
       if (i < destinationWas.size()) {
-        if (destinationNow[i] != destinationWas[i]) problems.push_back(list(destination) + " changed an entry of its own");
+        if (destinationNow[i] != destinationWas[i])
+          problems.push_back(list(destination) + " changed an entry of its own");
       } else {
         arrived.push_back(destinationNow[i]);
       }
@@ -260,8 +269,10 @@ Consistency movedEntriesConsistent(
     std::size_t order = 0;
     for (const std::string& record : arrived) {
       while (order < movedRecords.size() && movedRecords[order] != record) ++order;
-      if (order == movedRecords.size()) problems.push_back(list(destination) + " gained an entry that was not moved");
-      else ++order;
+      if (order == movedRecords.size())
+        problems.push_back(list(destination) + " gained an entry that was not moved");
+      else
+        ++order;
     }
     const auto sourceDescriptions = descriptionEntries(after, ext(source));
     const auto destinationDescriptions = descriptionEntries(after, ext(destination));
@@ -270,20 +281,24 @@ Consistency movedEntriesConsistent(
       const bool here = contains(sourceNow, record), there = contains(arrived, record);
       if (!here && !there) problems.push_back(name + " is in neither list");
       const std::optional<std::string> file = fileIn(before, areaFile(source, name));
-      if (here && fileIn(after, areaFile(source, name)) != file) problems.push_back(name + " is listed here without its file");
+      if (here && fileIn(after, areaFile(source, name)) != file)
+        problems.push_back(name + " is listed here without its file");
       if (there && fileIn(after, areaFile(destination, name)) != file)
         problems.push_back(name + " is listed there without its whole file");
       for (const std::string& description : descriptionEntries(before, ext(source))) {
         if (keyOf(description) != name) continue;
-        if (!(here && contains(sourceDescriptions, description)) && !(there && contains(destinationDescriptions, description)))
+        if (!(here && contains(sourceDescriptions, description)) &&
+            !(there && contains(destinationDescriptions, description)))
           problems.push_back(name + "'s description is with no area that lists it");
       }
     }
-    for (const auto& [area, now] : {std::pair{source, sourceDescriptions}, std::pair{destination, destinationDescriptions}}) {
+    for (const auto& [area, now] :
+         {std::pair{source, sourceDescriptions}, std::pair{destination, destinationDescriptions}}) {
       for (const std::string& description : descriptionEntries(before, ext(area))) {
         bool movedKey = false;
         for (const std::string& record : movedRecords) movedKey |= keyOf(record) == keyOf(description);
-        if (!movedKey && !contains(now, description)) problems.push_back(ext(area) + " lost a description that did not move");
+        if (!movedKey && !contains(now, description))
+          problems.push_back(ext(area) + " lost a description that did not move");
       }
     }
     return problems;
@@ -315,7 +330,8 @@ Consistency areaFilesFollowItsName(std::size_t index, const std::string& oldName
     for (const auto& [now, was] : {std::pair{list(named), list(oldName)}, std::pair{ext(named), ext(oldName)}}) {
       const std::string renamed = now == was ? (now == list(oldName) ? list(newName) : ext(newName)) : now;
       if (stoppedHalfway && named == oldName && wholeUnderOneName(before, after, was, renamed)) continue;
-      if (fileIn(after, now) != fileIn(before, was)) problems.push_back(now + " is not the area's file, though DIRS.DAT names it");
+      if (fileIn(after, now) != fileIn(before, was))
+        problems.push_back(now + " is not the area's file, though DIRS.DAT names it");
       if (fileIn(after, now == list(named) ? list(other) : ext(other)))
         problems.push_back(now + " is left behind under the name the area does not have");
     }
@@ -490,30 +506,47 @@ std::vector<WriteOperation> makeTable() {
   std::vector<WriteOperation> t;
 
   // --- the area list (DIRS.DAT) ---
-  t.push_back({"add an area after Uploads", startKav, [] { return board::insertNewArea(1).problem; },
-               {kAreaList, list("NEW"), ext("NEW")}, {kListScratch}});
-  t.push_back({"add an area, data directory on another file system", startKav,
-               [] { return board::insertNewArea(4).problem; }, {kAreaList, list("NEW"), ext("NEW")},
-               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$"}, true});
+  t.push_back({"add an area after Uploads",
+               startKav,
+               [] { return board::insertNewArea(1).problem; },
+               {kAreaList, list("NEW"), ext("NEW")},
+               {kListScratch}});
+  t.push_back({"add an area, data directory on another file system",
+               startKav,
+               [] { return board::insertNewArea(4).problem; },
+               {kAreaList, list("NEW"), ext("NEW")},
+               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$"},
+               true});
   // An earlier new area kept the default name: its list must survive.
-  t.push_back({"add an area beside an earlier new area's list", startKav,
-               [] { return board::insertNewArea(1).problem; }, {kAreaList, list("NEW1"), ext("NEW1")}, {kListScratch},
-               false, [](const std::string& c) {
+  t.push_back({"add an area beside an earlier new area's list",
+               startKav,
+               [] { return board::insertNewArea(1).problem; },
+               {kAreaList, list("NEW1"), ext("NEW1")},
+               {kListScratch},
+               false,
+               [](const std::string& c) {
                  data::FileRecord entry;
                  data::setFieldText(entry.fileName, "KEEP    .ZIP");
                  std::ofstream(fs::path(c) / kDataDirectory / "NEW.DIR", std::ios::binary)
                      << listHeaderBytes(1) + recordBytes(entry);
                }});
   // The first area: DIRS.DAT holds no whole record, only a partial one.
-  t.push_back({"add the first area to a list holding only a partial record", startKav,
-               [] { return board::insertNewArea(0).problem; }, {kAreaList, list("NEW"), ext("NEW")}, {kListScratch},
-               false, [](const std::string& c) {
+  t.push_back({"add the first area to a list holding only a partial record",
+               startKav,
+               [] { return board::insertNewArea(0).problem; },
+               {kAreaList, list("NEW"), ext("NEW")},
+               {kListScratch},
+               false,
+               [](const std::string& c) {
                  std::ofstream(fs::path(c) / kAreaList, std::ios::binary | std::ios::trunc) << std::string(70, 'p');
                }});
-  t.push_back({"delete the Games area with its files", startKav,
-               [] { return board::removeArea(data::AreaNumber::fromNumber(2), true).problem; }, {kAreaList, list("GAMES"), ext("GAMES")},
+  t.push_back({"delete the Games area with its files",
+               startKav,
+               [] { return board::removeArea(data::AreaNumber::fromNumber(2), true).problem; },
+               {kAreaList, list("GAMES"), ext("GAMES")},
                {kListScratch}});
-  t.push_back({"write an area record in place", openGamesEditor,
+  t.push_back({"write an area record in place",
+               openGamesEditor,
                [] {
                  data::AreaRecord area = gamesRecord();
                  data::setFieldText(area.name, "Spiele");
@@ -521,31 +554,50 @@ std::vector<WriteOperation> makeTable() {
                  return std::string();
                },
                {kAreaList}});
-  t.push_back({"edit an area's name", openGamesEditor,
-               [] { return saveGamesEdits([](board::AreaFieldValues& v) { v.name = "Spiele"; }); }, {kAreaList}});
-  t.push_back({"edit an area's file name: its list and descriptions renamed", openGamesEditor,
+  t.push_back({"edit an area's name",
+               openGamesEditor,
+               [] { return saveGamesEdits([](board::AreaFieldValues& v) { v.name = "Spiele"; }); },
+               {kAreaList}});
+  t.push_back({"edit an area's file name: its list and descriptions renamed",
+               openGamesEditor,
                [] {
                  return saveGamesEdits([](board::AreaFieldValues& v) {
                    v.name = "Play";
                    v.fileName = "PLAY";
                  });
                },
-               {kAreaList, list("GAMES"), ext("GAMES"), list("PLAY"), ext("PLAY")}, {}, false, {},
+               {kAreaList, list("GAMES"), ext("GAMES"), list("PLAY"), ext("PLAY")},
+               {},
+               false,
+               {},
                areaFilesFollowItsName(1, "GAMES", "PLAY")});
 
   // --- a file list (.DIR) and the areas' files ---
-  t.push_back({"add an entry after entry 2", enterUploads,
-               [] { return board::describe(board::insertFileEntry(tags(), 2)); }, {list("UPLOADS")},
+  t.push_back({"add an entry after entry 2",
+               enterUploads,
+               [] { return board::describe(board::insertFileEntry(tags(), 2)); },
+               {list("UPLOADS")},
                {kListScratch}});
-  t.push_back({"delete entry 3 and its file", enterUploads,
-               [] { return board::describe(board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles())); },
-               {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}});
+  t.push_back({"delete entry 3 and its file",
+               enterUploads,
+               [] {
+                 return board::describe(
+                     board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
+               },
+               {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")},
+               {kListScratch}});
   // A list kept elsewhere and linked into the data directory: the file the
   // link names is replaced, the link stays.
-  t.push_back({"delete entry 3 from a list that is a link", enterUploads,
-               [] { return board::describe(board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles())); },
+  t.push_back({"delete entry 3 from a list that is a link",
+               enterUploads,
+               [] {
+                 return board::describe(
+                     board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
+               },
                {list("UPLOADS"), "WWIV/SHARED/UPLOADS.DIR", areaFile("UPLOADS", "E.ZIP")},
-               {kListScratch, "WWIV/SHARED/$0$0$0$0.$0$"}, false, [](const std::string& c) {
+               {kListScratch, "WWIV/SHARED/$0$0$0$0.$0$"},
+               false,
+               [](const std::string& c) {
                  const fs::path data = fs::path(c) / kDataDirectory;
                  if (fs::is_symlink(data / "UPLOADS.DIR")) return;  // a re-run on the board as it was left
                  fs::create_directories(fs::path(c) / "WWIV/SHARED");
@@ -558,8 +610,8 @@ std::vector<WriteOperation> makeTable() {
                // plain file put in its place would leave the shared one behind.
                [](const FileTree& before, const FileTree& clean, const FileTree& after, bool) {
                  std::vector<std::string> problems;
-                 for (const std::string& path : {list("UPLOADS"), std::string("WWIV/SHARED/UPLOADS.DIR"),
-                                                 areaFile("UPLOADS", "E.ZIP")}) {
+                 for (const std::string& path :
+                      {list("UPLOADS"), std::string("WWIV/SHARED/UPLOADS.DIR"), areaFile("UPLOADS", "E.ZIP")}) {
                    const auto now = fileIn(after, path);
                    if (now != fileIn(before, path) && now != fileIn(clean, path))
                      problems.push_back(path + " is neither its old nor its new version");
@@ -568,9 +620,15 @@ std::vector<WriteOperation> makeTable() {
                    problems.push_back(list("UPLOADS") + " no longer reads the shared list it links to");
                  return problems;
                }});
-  t.push_back({"delete entry 3 of a list of 144-byte records", enterUploads,
-               [] { return board::describe(board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles())); },
-               {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")}, {kListScratch}, false,
+  t.push_back({"delete entry 3 of a list of 144-byte records",
+               enterUploads,
+               [] {
+                 return board::describe(
+                     board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
+               },
+               {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")},
+               {kListScratch},
+               false,
                [](const std::string& c) { shortenList(c, "UPLOADS"); }});
   t.push_back({"delete the tagged entries 2 and 4 and their files",
                [] {
@@ -578,22 +636,31 @@ std::vector<WriteOperation> makeTable() {
                  tags().tag(2);
                  tags().tag(4);
                },
-               [] { return board::describe(board::removeTaggedEntries(data::AreaNumber::fromIndex(0), tags(), 1, erasingFiles())); },
-               {list("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "A.ZIP")}, {kListScratch}});
-  t.push_back({"update entry 5's recorded size", enterUploads,
+               [] {
+                 return board::describe(
+                     board::removeTaggedEntries(data::AreaNumber::fromIndex(0), tags(), 1, erasingFiles()));
+               },
+               {list("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "A.ZIP")},
+               {kListScratch}});
+  t.push_back({"update entry 5's recorded size",
+               enterUploads,
                [] {
                  const board::SizeUpdate update = board::updateEntrySize(data::AreaNumber::fromIndex(0), 5);
                  return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
-               {list("UPLOADS")}, {}});
+               {list("UPLOADS")},
+               {}});
   // c: the comment remover left entry 1's archive shorter; its record takes
   // the new size.
-  t.push_back({"take entry 1's size after its archive's comment went", enterUploads,
+  t.push_back({"take entry 1's size after its archive's comment went",
+               enterUploads,
                [] {
                  const board::SizeUpdate update = files::takeSizeAfterCommentRemoval(data::AreaNumber::fromIndex(0), 1);
                  return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
-               {list("UPLOADS")}, {}, false,
+               {list("UPLOADS")},
+               {},
+               false,
                [](const std::string& c) { fs::resize_file(fs::path(c) / "FILES/UPLOADS/D.ZIP", 120); }});
   // Two stale sizes, each record written in place in its turn: a failure
   // between them leaves one record new and the other old, which is
@@ -606,97 +673,157 @@ std::vector<WriteOperation> makeTable() {
                },
                [] {
                  const board::SizeSummary summary = board::updateTaggedSizes(data::AreaNumber::fromIndex(0), tags());
-                 return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
+                 return summary.cannotMeasure + summary.notInList + summary.notWritten == 0
+                            ? std::string()
+                            : files::sizeSummaryWords(summary);
                },
-               {list("UPLOADS")}, {}, false,
+               {list("UPLOADS")},
+               {},
+               false,
                [](const std::string& c) {
                  // A.ZIP, entry 4, is recorded with 7 bytes as well.
-                 std::fstream list(fs::path(c) / kDataDirectory / "UPLOADS.DIR", std::ios::in | std::ios::out | std::ios::binary);
+                 std::fstream list(fs::path(c) / kDataDirectory / "UPLOADS.DIR",
+                                   std::ios::in | std::ios::out | std::ios::binary);
                  list.seekp(4 * data::kFileRecordSize + data::file_layout::sizeOffset);
                  list.write("\x07\0\0\0", 4);
                },
                recordsOldOrNew(list("UPLOADS"))});
-  t.push_back({"edit an entry's description", openEntryEditor,
+  t.push_back({"edit an entry's description",
+               openEntryEditor,
                [] {
                  return saveEntryEdits(
                      [](board::FileEditValues& v) { v[board::FileEditField::description] = "Changed"; });
                },
                {list("UPLOADS")}});
-  t.push_back({"edit an entry's name: its file and its description renamed", openEntryEditor,
-               [] { return saveEntryEdits([](board::FileEditValues& v) { v[board::FileEditField::name] = "BB.ZIP"; }); },
-               {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "BB.ZIP")},
-               {kExtScratch}, false, {}, entryFollowsItsName("UPLOADS", 2, "B.ZIP", "BB.ZIP")});
-  t.push_back({"sort Uploads by name", enterUploads,
-               [] { return joined(board::sortArea(data::AreaNumber::fromNumber(1), board::SortMode::byName).messages()); }, {list("UPLOADS")},
-               {kListScratch}});
-  t.push_back({"sort Uploads by date", enterUploads,
-               [] { return joined(board::sortArea(data::AreaNumber::fromNumber(1), board::SortMode::byDate).messages()); }, {list("UPLOADS")},
-               {kListScratch}});
+  t.push_back(
+      {"edit an entry's name: its file and its description renamed",
+       openEntryEditor,
+       [] { return saveEntryEdits([](board::FileEditValues& v) { v[board::FileEditField::name] = "BB.ZIP"; }); },
+       {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "BB.ZIP")},
+       {kExtScratch},
+       false,
+       {},
+       entryFollowsItsName("UPLOADS", 2, "B.ZIP", "BB.ZIP")});
+  t.push_back(
+      {"sort Uploads by name",
+       enterUploads,
+       [] { return joined(board::sortArea(data::AreaNumber::fromNumber(1), board::SortMode::byName).messages()); },
+       {list("UPLOADS")},
+       {kListScratch}});
+  t.push_back(
+      {"sort Uploads by date",
+       enterUploads,
+       [] { return joined(board::sortArea(data::AreaNumber::fromNumber(1), board::SortMode::byDate).messages()); },
+       {list("UPLOADS")},
+       {kListScratch}});
 
-  t.push_back({"sort every area by name", startKav,
+  t.push_back({"sort every area by name",
+               startKav,
                [] {
                  std::vector<Text> messages;
                  for (const board::AreaSortResult& r : board::sortAllAreas(board::SortMode::byName).areas)
                    for (const Text& m : r.messages()) messages.push_back(m);
                  return joined(messages);
                },
-               {list("UPLOADS"), list("GAMES"), list("EMPTY")}, {kListScratch}});
+               {list("UPLOADS"), list("GAMES"), list("EMPTY")},
+               {kListScratch}});
   // kav sort: the job over every area, as its report tells it.
-  t.push_back({"the sort job over every area by date", startKav,
+  t.push_back({"the sort job over every area by date",
+               startKav,
                [] {
                  std::vector<unsigned> areas(data::areaCount());
                  for (unsigned i = 0; i < areas.size(); ++i) areas[i] = i;
                  const jobs::SortReport report = jobs::sortLists(areas, board::SortMode::byDate, false);
                  return report.allDone() ? std::string() : joined(jobs::sortReportLines(report, false));
                },
-               {list("UPLOADS"), list("GAMES"), list("EMPTY")}, {kListScratch}});
-  t.push_back({"update the recorded sizes of every area", startKav,
+               {list("UPLOADS"), list("GAMES"), list("EMPTY")},
+               {kListScratch}});
+  t.push_back({"update the recorded sizes of every area",
+               startKav,
                [] {
                  // What the area level's summary says; it tells of files
                  // that could not be measured.
                  const board::SizeSummary summary = board::updateAllAreaSizes();
-                 return summary.cannotMeasure + summary.notInList + summary.notWritten == 0 ? std::string() : files::sizeSummaryWords(summary);
+                 return summary.cannotMeasure + summary.notInList + summary.notWritten == 0
+                            ? std::string()
+                            : files::sizeSummaryWords(summary);
                },
                {list("UPLOADS"), list("GAMES"), list("EMPTY")}});
 
   // --- the purge of missing entries: the list, then its descriptions ---
   // A kill between the two leaves the list new and the .EXT file old: the
   // next purge takes out the descriptions no entry names.
-  t.push_back({"purge the missing entry of Uploads with its description", startKav,
-               [] { return purgeWords(jobs::purgeMissing({0}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
-               {kListScratch, kExtScratch}, false, uploadsLostBZip, {}, true});
-  t.push_back({"purge every area's missing entries, data directory on another file system", startKav,
-               [] { return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
-               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch}, true, uploadsLostBZip, {}, true});
-  t.push_back({"purge the description an earlier purge killed halfway left", startKav,
-               [] { return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false)); }, {list("UPLOADS"), ext("UPLOADS")},
-               {kListScratch, kExtScratch}, false, uploadsPurgedOfBZipButItsDescription});
+  t.push_back({"purge the missing entry of Uploads with its description",
+               startKav,
+               [] { return purgeWords(jobs::purgeMissing({0}, false)); },
+               {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch},
+               false,
+               uploadsLostBZip,
+               {},
+               true});
+  t.push_back({"purge every area's missing entries, data directory on another file system",
+               startKav,
+               [] {
+                 return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false));
+               },
+               {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch},
+               true,
+               uploadsLostBZip,
+               {},
+               true});
+  t.push_back({"purge the description an earlier purge killed halfway left",
+               startKav,
+               [] {
+                 return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false));
+               },
+               {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch},
+               false,
+               uploadsPurgedOfBZipButItsDescription});
 
   // --- moves: both lists, both description files, the file ---
-  const std::vector<std::string> moveToGames = {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"),
-                                                areaFile("UPLOADS", "D.ZIP"), areaFile("GAMES", "D.ZIP")};
-  t.push_back({"move entry 1 with its description to Games", enterUploads,
-               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
+  const std::vector<std::string> moveToGames = {
+      list("UPLOADS"),           list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
+      areaFile("GAMES", "D.ZIP")};
+  t.push_back({"move entry 1 with its description to Games",
+               enterUploads,
+               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); },
+               moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")}});
-  t.push_back({"move entry 1 to Games, data directory on another file system", enterUploads,
-               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
-               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")}, true});
-  t.push_back({"move entry 1 from a list of 144-byte records into one of 146", enterUploads,
-               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
-               {kListScratch, kExtScratch, copyScratch("GAMES")}, false,
+  t.push_back({"move entry 1 to Games, data directory on another file system",
+               enterUploads,
+               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); },
+               moveToGames,
+               {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")},
+               true});
+  t.push_back({"move entry 1 from a list of 144-byte records into one of 146",
+               enterUploads,
+               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); },
+               moveToGames,
+               {kListScratch, kExtScratch, copyScratch("GAMES")},
+               false,
                [](const std::string& c) { shortenList(c, "UPLOADS"); }});
-  t.push_back({"move entry 1 from a list of 146-byte records into one of 144", enterUploads,
-               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); }, moveToGames,
-               {kListScratch, kExtScratch, copyScratch("GAMES")}, false,
+  t.push_back({"move entry 1 from a list of 146-byte records into one of 144",
+               enterUploads,
+               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); },
+               moveToGames,
+               {kListScratch, kExtScratch, copyScratch("GAMES")},
+               false,
                [](const std::string& c) { shortenList(c, "GAMES"); }});
   // Games has a D.ZIP of its own, and the operator answers yes: it is
   // replaced whole or not at all.
-  t.push_back({"move entry 1 to Games over Games' own D.ZIP", enterUploads,
+  t.push_back({"move entry 1 to Games over Games' own D.ZIP",
+               enterUploads,
                [] {
-                 return moveWords(board::moveEntry(1, 1, 2, tags(),
-                                                   [](const Text&) { return board::OverwriteAnswer::yes; }));
+                 return moveWords(
+                     board::moveEntry(1, 1, 2, tags(), [](const Text&) { return board::OverwriteAnswer::yes; }));
                },
-               moveToGames, {kListScratch, kExtScratch, copyScratch("GAMES")}, false, [](const std::string& c) {
+               moveToGames,
+               {kListScratch, kExtScratch, copyScratch("GAMES")},
+               false,
+               [](const std::string& c) {
                  std::ofstream(fs::path(c) / areaFile("GAMES", "D.ZIP"), std::ios::binary) << "Games' own D.ZIP";
                }});
   // One tagged entry: with two, a failing copy of one would move the other
@@ -723,7 +850,9 @@ std::vector<WriteOperation> makeTable() {
                [] { return moveWords(board::moveTaggedEntries(1, 2, tags(), 1)); },
                {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
                 areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"), areaFile("GAMES", "E.ZIP")},
-               {kListScratch, kExtScratch, copyScratch("GAMES")}, false, {},
+               {kListScratch, kExtScratch, copyScratch("GAMES")},
+               false,
+               {},
                movedEntriesConsistent("UPLOADS", "GAMES", {1, 3})});
   // Three tagged entries, two with descriptions: the batch moves both
   // descriptions in one rewrite of each description file.
@@ -736,56 +865,92 @@ std::vector<WriteOperation> makeTable() {
                {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
                 areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"),
                 areaFile("GAMES", "B.ZIP"), areaFile("GAMES", "E.ZIP")},
-               {kListScratch, kExtScratch, copyScratch("GAMES")}, false, {},
+               {kListScratch, kExtScratch, copyScratch("GAMES")},
+               false,
+               {},
                movedEntriesConsistent("UPLOADS", "GAMES", {1, 2, 3})});
 
   // --- extended descriptions (.EXT) ---
-  t.push_back({"remove entry 2's description", enterUploads,
-               [] { return extWords(data::removeExtDesc(data::AreaNumber::fromNumber(1), 2)); }, {ext("UPLOADS"), list("UPLOADS")}, {kExtScratch}});
-  t.push_back({"replace entry 1's description",
-               [] {
-                 enterUploads();
-                 data::findExtDesc(data::AreaNumber::fromNumber(1), 1);
-               },
-               [] { return extWords(data::replaceExtDesc(data::AreaNumber::fromNumber(1), 1, "A new text\r\nfor D.ZIP")); }, {ext("UPLOADS")},
+  t.push_back({"remove entry 2's description",
+               enterUploads,
+               [] { return extWords(data::removeExtDesc(data::AreaNumber::fromNumber(1), 2)); },
+               {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
-  t.push_back({"append a description for entry 4", enterUploads,
+  t.push_back(
+      {"replace entry 1's description",
+       [] {
+         enterUploads();
+         data::findExtDesc(data::AreaNumber::fromNumber(1), 1);
+       },
+       [] { return extWords(data::replaceExtDesc(data::AreaNumber::fromNumber(1), 1, "A new text\r\nfor D.ZIP")); },
+       {ext("UPLOADS")},
+       {kExtScratch}});
+  t.push_back({"append a description for entry 4",
+               enterUploads,
                [] {
-                 std::string words = extWords(data::appendExtDesc(data::AreaNumber::fromNumber(1), 4, "All about A.ZIP"));
+                 std::string words =
+                     extWords(data::appendExtDesc(data::AreaNumber::fromNumber(1), 4, "All about A.ZIP"));
                  if (words.empty()) data::setExtFlag(4, true);
                  return words;
                },
-               {ext("UPLOADS"), list("UPLOADS")}, {kExtScratch}});
-  t.push_back({"move entry 2's description to Games", enterUploads,
-               [] { return extWords(data::moveExtDesc(1, 2, 2)); }, {ext("UPLOADS"), ext("GAMES")}, {kExtScratch}});
-  t.push_back({"rename entry 2's description", enterUploads,
-               [] { return extWords(data::renameExtDesc(data::AreaNumber::fromNumber(1), 2, "B       .ZIP", "BB.ZIP")); }, {ext("UPLOADS")},
+               {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
+  t.push_back({"move entry 2's description to Games",
+               enterUploads,
+               [] { return extWords(data::moveExtDesc(1, 2, 2)); },
+               {ext("UPLOADS"), ext("GAMES")},
+               {kExtScratch}});
+  t.push_back(
+      {"rename entry 2's description",
+       enterUploads,
+       [] { return extWords(data::renameExtDesc(data::AreaNumber::fromNumber(1), 2, "B       .ZIP", "BB.ZIP")); },
+       {ext("UPLOADS")},
+       {kExtScratch}});
 
   // --- the import of new files (.EXT first, then .DIR) ---
-  t.push_back({"import Uploads' new files, one with a description of three lines", enterUploads,
-               [] { return importUploads(); }, {list("UPLOADS"), ext("UPLOADS")}, {kListScratch, kExtScratch}, false,
-               newUploads, importedWhole(list("UPLOADS"), ext("UPLOADS")), true});
+  t.push_back({"import Uploads' new files, one with a description of three lines",
+               enterUploads,
+               [] { return importUploads(); },
+               {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch},
+               false,
+               newUploads,
+               importedWhole(list("UPLOADS"), ext("UPLOADS")),
+               true});
   // On a small disk the descriptions fit and the list does not: they are
   // taken out again.
-  t.push_back({"import into Uploads with a list of many pages", enterUploads, [] { return importUploads(); },
-               {list("UPLOADS"), ext("UPLOADS")}, {kListScratch, kExtScratch}, false, uploadsListOfManyPages,
-               importedWhole(list("UPLOADS"), ext("UPLOADS")), true});
+  t.push_back({"import into Uploads with a list of many pages",
+               enterUploads,
+               [] { return importUploads(); },
+               {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch},
+               false,
+               uploadsListOfManyPages,
+               importedWhole(list("UPLOADS"), ext("UPLOADS")),
+               true});
   // The list changes after the descriptions were written: they are taken
   // out again, and the import made anew on the list as the board left it.
-  t.push_back({"import Uploads' new files while the board counts a download", startKav,
-               importUploadsWhileTheBoardCountsADownload, {list("UPLOADS"), ext("UPLOADS")},
-               {kListScratch, kExtScratch}, false, newUploads,
-               importedWhole(list("UPLOADS"), ext("UPLOADS"), countedDownload), true});
+  t.push_back({"import Uploads' new files while the board counts a download",
+               startKav,
+               importUploadsWhileTheBoardCountsADownload,
+               {list("UPLOADS"), ext("UPLOADS")},
+               {kListScratch, kExtScratch},
+               false,
+               newUploads,
+               importedWhole(list("UPLOADS"), ext("UPLOADS"), countedDownload),
+               true});
 
   // --- kav's own settings (KAV.CFG) ---
-  t.push_back({"create KAV.CFG at the first start", {},
+  t.push_back({"create KAV.CFG at the first start",
+               {},
                [] {
                  settings::Settings settings;
                  settings::readSettings(settings);
                  return std::string();
                },
-               {kSettings}, {kSettingsScratch}, false,
+               {kSettings},
+               {kSettingsScratch},
+               false,
                [](const std::string& c) { fs::remove(fs::path(c) / kSettings); }});
   t.push_back({"kavcfg saves KAV.CFG",
                [] {
@@ -802,7 +967,8 @@ std::vector<WriteOperation> makeTable() {
                  if (settings::writeSettingsFile(settings, failure)) return std::string();
                  return "Cannot save KAV.CFG: " + std::string(platform::dosErrorWords(failure.code));
                },
-               {kSettings}, {kSettingsScratch}});
+               {kSettings},
+               {kSettingsScratch}});
   return t;
 }
 
@@ -822,15 +988,17 @@ std::vector<std::size_t> rowNumbers() {
 std::string testName(const WriteOperation& op) {
   std::string name;
   for (char c : op.name) {
-    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-    else if (!name.empty() && name.back() != '_') name += '_';
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      name += c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
   }
   while (!name.empty() && name.back() == '_') name.pop_back();
   return name;
 }
 
-Versions compareVersions(const WriteOperation& op, const FileTree& before, const FileTree& clean,
-                         const FileTree& after, bool stoppedHalfway) {
+Versions compareVersions(const WriteOperation& op, const FileTree& before, const FileTree& clean, const FileTree& after,
+                         bool stoppedHalfway) {
   auto listed = [](const std::vector<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
   };
@@ -852,7 +1020,8 @@ Versions compareVersions(const WriteOperation& op, const FileTree& before, const
     }
   }
   if (op.consistent) {
-    for (std::string& problem : op.consistent(before, clean, after, stoppedHalfway)) v.problems.push_back(std::move(problem));
+    for (std::string& problem : op.consistent(before, clean, after, stoppedHalfway))
+      v.problems.push_back(std::move(problem));
   }
   return v;
 }

@@ -66,8 +66,8 @@ std::string testName(const WriteOperation& op);
 // The files after a command, against the files before it and after a clean
 // run of it.
 struct Versions {
-  bool allOld = true;   // every file it may change is as before
-  bool allNew = true;   // every file it may change is as after a clean run
+  bool allOld = true;  // every file it may change is as before
+  bool allNew = true;  // every file it may change is as after a clean run
   bool temporaryLeft = false;
   // A file it may change that is neither, or a file it may not change that
   // changed: one line each, for the test's message.

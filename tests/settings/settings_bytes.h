@@ -32,11 +32,21 @@ inline settings::SettingsRecord handMadeDefaults() {
     std::size_t offset;
     const char* text;
   } texts[] = {
-      {0, "ZIP"}, {4, "LZH"}, {8, "ARJ"},
-      {40, "C:\\UTIL\\PKZIP.EXE"}, {120, "C:\\UTIL\\LHA.EXE"}, {200, "C:\\UTIL\\ARJ.EXE"},
-      {840, "C:\\UTIL\\PKUNZIP.EXE"}, {920, "C:\\UTIL\\LHA.EXE"}, {1000, "C:\\UTIL\\ARJ.EXE"},
-      {1640, "%1 -T %3"}, {1720, "%1 T %3"}, {1800, "%1 T %3"},
-      {2440, "%1 -Ve %3"}, {2520, "%1 L %3"}, {2600, "%1 L %3"},
+      {0, "ZIP"},
+      {4, "LZH"},
+      {8, "ARJ"},
+      {40, "C:\\UTIL\\PKZIP.EXE"},
+      {120, "C:\\UTIL\\LHA.EXE"},
+      {200, "C:\\UTIL\\ARJ.EXE"},
+      {840, "C:\\UTIL\\PKUNZIP.EXE"},
+      {920, "C:\\UTIL\\LHA.EXE"},
+      {1000, "C:\\UTIL\\ARJ.EXE"},
+      {1640, "%1 -T %3"},
+      {1720, "%1 T %3"},
+      {1800, "%1 T %3"},
+      {2440, "%1 -Ve %3"},
+      {2520, "%1 L %3"},
+      {2600, "%1 L %3"},
       {3240, "%1 -Z %3"},
       {4120, "C:\\UTIL\\SCAN.EXE"},
   };

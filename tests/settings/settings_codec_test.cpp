@@ -25,14 +25,14 @@ TEST(SettingsRecordTest, DefaultsAreTheFreshInstallationRecordByteForByte) {
   EXPECT_EQ(r[4203], 0);
   EXPECT_EQ(r[4200], 0);
   EXPECT_EQ(r[4201], 0);
-  EXPECT_EQ(r[12], 0);          // length of the fourth extension
-  EXPECT_EQ(r[13], ' ');        // its characters stay blank
-  EXPECT_EQ(r[3480], 0);        // length of the fourth comment template
-  EXPECT_EQ(r[3320], 0);        // the second comment template is empty too
-  EXPECT_EQ(r[4040], 0);        // the reserved text
+  EXPECT_EQ(r[12], 0);    // length of the fourth extension
+  EXPECT_EQ(r[13], ' ');  // its characters stay blank
+  EXPECT_EQ(r[3480], 0);  // length of the fourth comment template
+  EXPECT_EQ(r[3320], 0);  // the second comment template is empty too
+  EXPECT_EQ(r[4040], 0);  // the reserved text
   EXPECT_EQ(bytesAt(r, 4041, 79), Text(79, ' '));
   EXPECT_EQ(bytesAt(r, 41, 17), "C:\\UTIL\\PKZIP.EXE");
-  EXPECT_EQ(r[58], ' ');        // after the text, blanks
+  EXPECT_EQ(r[58], ' ');  // after the text, blanks
   for (std::size_t i = 4204; i < 8192; ++i) ASSERT_EQ(r[i], 0) << "byte " << i;
 
   EXPECT_EQ(defaults.archiveTypes[0].extension, "ZIP");
@@ -113,7 +113,7 @@ TEST(SettingsRecordTest, TextsLongerThanTheirFieldAreCut) {
   EXPECT_EQ(bytesAt(out, 13, 3), "TGZ");
   EXPECT_EQ(out[2680], 79);  // entry 4 of the list templates
   EXPECT_EQ(bytesAt(out, 2681, 79), Text(79, 'L'));
-  EXPECT_EQ(out[2760], 0);   // entry 5 untouched
+  EXPECT_EQ(out[2760], 0);  // entry 5 untouched
 }
 
 }  // namespace

@@ -61,8 +61,10 @@ void BoardFixture::TearDown() {
   resetProgramState();
   platform::setCurrentDirectory(savedCurrentDirectory_);
   for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
-    if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-    else ::unsetenv(it->first.c_str());
+    if (it->second)
+      ::setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      ::unsetenv(it->first.c_str());
   }
   savedEnv_.clear();
   std::error_code ignored;
@@ -70,9 +72,7 @@ void BoardFixture::TearDown() {
   fs::remove_all(root, ignored);
 }
 
-std::string BoardFixture::hostPath(std::string_view relative) const {
-  return board + "/" + std::string(relative);
-}
+std::string BoardFixture::hostPath(std::string_view relative) const { return board + "/" + std::string(relative); }
 
 void BoardFixture::writeBytes(std::string_view relative, std::string_view bytes) const {
   fs::path path = hostPath(relative);
@@ -88,9 +88,7 @@ std::string BoardFixture::readBytes(std::string_view relative) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool BoardFixture::fileThere(std::string_view relative) const {
-  return fs::is_regular_file(hostPath(relative));
-}
+bool BoardFixture::fileThere(std::string_view relative) const { return fs::is_regular_file(hostPath(relative)); }
 
 void BoardFixture::makeDirectories(std::string_view relative) const { fs::create_directories(hostPath(relative)); }
 
@@ -112,8 +110,10 @@ std::string BoardFixture::areaRecordOnDisk(std::size_t index) const {
 void BoardFixture::setEnv(const std::string& name, const std::string& value) {
   const char* old = std::getenv(name.c_str());
   savedEnv_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-  if (value.empty()) ::unsetenv(name.c_str());
-  else ::setenv(name.c_str(), value.c_str(), 1);
+  if (value.empty())
+    ::unsetenv(name.c_str());
+  else
+    ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace kav::testing

@@ -16,10 +16,10 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kav::testing {
 

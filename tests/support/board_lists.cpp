@@ -17,13 +17,9 @@ void BoardListsFixture::makeAreas(const std::vector<AreaSpec>& areas) {
   writeAreaRecords(records);
 }
 
-std::string BoardListsFixture::listFile(std::string_view fileName) {
-  return "DATA/" + std::string(fileName) + ".DIR";
-}
+std::string BoardListsFixture::listFile(std::string_view fileName) { return "DATA/" + std::string(fileName) + ".DIR"; }
 
-std::string BoardListsFixture::extFile(std::string_view fileName) {
-  return "DATA/" + std::string(fileName) + ".EXT";
-}
+std::string BoardListsFixture::extFile(std::string_view fileName) { return "DATA/" + std::string(fileName) + ".EXT"; }
 
 data::FileRecord BoardListsFixture::entry(std::string_view name, std::string_view description, std::uint16_t mask,
                                           std::uint32_t dateSeconds, bool padded) {

@@ -31,8 +31,8 @@ class BoardListsFixture : public BoardFixture {
 
   // An entry: the name goes in blank-padded 8.3 form unless `padded` is
   // false (then as given, for names stored in lower case and the like).
-  static data::FileRecord entry(std::string_view name, std::string_view description = "",
-                                std::uint16_t mask = 0, std::uint32_t dateSeconds = 0, bool padded = true);
+  static data::FileRecord entry(std::string_view name, std::string_view description = "", std::uint16_t mask = 0,
+                                std::uint32_t dateSeconds = 0, bool padded = true);
   static data::FileRecord header(std::int32_t count);
 
  protected:

@@ -87,14 +87,22 @@ const std::vector<BoardChange>& everyBoardChange() {
 
 const char* nameOf(BoardChange change) {
   switch (change) {
-    case BoardChange::insertAtTop: return "an upload inserted at the top";
-    case BoardChange::append: return "an upload appended";
-    case BoardChange::deleteBefore: return "the entry before deleted";
-    case BoardChange::deleteAfter: return "the entry after deleted";
-    case BoardChange::changeTarget: return "the target changed in place";
-    case BoardChange::raiseDownloads: return "a download counted";
-    case BoardChange::pack: return "the list packed";
-    case BoardChange::replaceByRename: return "the list replaced by rename";
+    case BoardChange::insertAtTop:
+      return "an upload inserted at the top";
+    case BoardChange::append:
+      return "an upload appended";
+    case BoardChange::deleteBefore:
+      return "the entry before deleted";
+    case BoardChange::deleteAfter:
+      return "the entry after deleted";
+    case BoardChange::changeTarget:
+      return "the target changed in place";
+    case BoardChange::raiseDownloads:
+      return "a download counted";
+    case BoardChange::pack:
+      return "the list packed";
+    case BoardChange::replaceByRename:
+      return "the list replaced by rename";
   }
   return "";
 }
@@ -110,10 +118,18 @@ std::vector<std::string> boardWrites(const std::string& hostPath, BoardChange ch
     records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
   };
   switch (change) {
-    case BoardChange::insertAtTop: records.insert(records.begin() + 1, uploadRecord()); break;
-    case BoardChange::append: records.push_back(uploadRecord()); break;
-    case BoardChange::deleteBefore: removeAt(at > 1 ? at - 1 : at + 1); break;
-    case BoardChange::deleteAfter: removeAt(at + 1 < records.size() ? at + 1 : at - 1); break;
+    case BoardChange::insertAtTop:
+      records.insert(records.begin() + 1, uploadRecord());
+      break;
+    case BoardChange::append:
+      records.push_back(uploadRecord());
+      break;
+    case BoardChange::deleteBefore:
+      removeAt(at > 1 ? at - 1 : at + 1);
+      break;
+    case BoardChange::deleteAfter:
+      removeAt(at + 1 < records.size() ? at + 1 : at - 1);
+      break;
     case BoardChange::changeTarget:
     case BoardChange::raiseDownloads: {
       if (at == 0) return removed;
@@ -133,8 +149,10 @@ std::vector<std::string> boardWrites(const std::string& hostPath, BoardChange ch
     case BoardChange::pack: {
       std::vector<std::string> kept = {records[0]};
       for (std::size_t i = 1; i < records.size(); ++i) {
-        if (i == at || i % 4 == 0) kept.push_back(records[i]);
-        else removed.push_back(textAt(records[i], 0, 13));
+        if (i == at || i % 4 == 0)
+          kept.push_back(records[i]);
+        else
+          removed.push_back(textAt(records[i], 0, 13));
       }
       records = kept;
       break;

@@ -18,14 +18,14 @@
 namespace kav::testing {
 
 enum class BoardChange {
-  insertAtTop,     // an upload as the first entry
-  append,          // an upload at the end
-  deleteBefore,    // the entry before the target goes
-  deleteAfter,     // the entry after the target goes
-  changeTarget,    // the target's description corrected in place
-  raiseDownloads,  // the target downloaded once more, in place
-  pack,            // the list packed: only the target and every fourth entry stay
-  replaceByRename, // a new list with an upload at the end renamed over the old one
+  insertAtTop,      // an upload as the first entry
+  append,           // an upload at the end
+  deleteBefore,     // the entry before the target goes
+  deleteAfter,      // the entry after the target goes
+  changeTarget,     // the target's description corrected in place
+  raiseDownloads,   // the target downloaded once more, in place
+  pack,             // the list packed: only the target and every fourth entry stay
+  replaceByRename,  // a new list with an upload at the end renamed over the old one
 };
 
 // Every change, for a table of cases.

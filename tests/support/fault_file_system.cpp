@@ -91,8 +91,7 @@ class FaultFile final : public File {
 
 }  // namespace
 
-FaultFileSystem::FaultFileSystem(platform::FileSystem& inner)
-    : inner_(inner), replaced_(&platform::fileSystem()) {
+FaultFileSystem::FaultFileSystem(platform::FileSystem& inner) : inner_(inner), replaced_(&platform::fileSystem()) {
   platform::installFileSystem(this);
 }
 
@@ -149,7 +148,8 @@ void FaultFileSystem::failOpens(const std::string& pathEnding, DosError code) {
 
 DosError FaultFileSystem::openRefusal(const std::string& path) const {
   const std::string& end = failOpenEnding_;
-  bool matches = !end.empty() && path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+  bool matches =
+      !end.empty() && path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
   return matches ? failOpenCode_ : dos::ok;
 }
 

@@ -48,8 +48,8 @@ class FaultFileSystem final : public platform::FileSystem {
   std::uint64_t operations() const { return operations_; }
   // Every call, in order: log()[k - 1] is call k.
   struct Call {
-    std::string kind;  // "open", "create", "info", "read", "write", "rename" ...
-    std::string path;  // host path (of the file, for calls on an open file)
+    std::string kind;          // "open", "create", "info", "read", "write", "rename" ...
+    std::string path;          // host path (of the file, for calls on an open file)
     bool changesDisk = false;  // a write, create, remove, rename ... ; not a read
   };
   const std::vector<Call>& log() const { return log_; }
@@ -74,8 +74,7 @@ class FaultFileSystem final : public platform::FileSystem {
   void beforeCall(std::uint64_t k, std::function<void()> action);
 
   // platform::FileSystem
-  DosError open(const std::string& path, platform::OpenMode mode,
-                std::unique_ptr<platform::File>& file) override;
+  DosError open(const std::string& path, platform::OpenMode mode, std::unique_ptr<platform::File>& file) override;
   DosError create(const std::string& path, std::unique_ptr<platform::File>& file) override;
   DosError info(const std::string& path, platform::FileInfo& info) override;
   DosError remove(const std::string& path) override;

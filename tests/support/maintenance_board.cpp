@@ -50,8 +50,9 @@ void MaintenanceBoardFixture::SetUp() {
   writeBytes("../files/up/stray.txt", "not listed");
   makeDirectories("../files/up/docs");
 
-  writeList("GAMES", {sized(entry("DOOM.ZIP", "Doom", data::kExtDescFlag), 50), sized(entry("NEW.ZIP", "New tool"), 100),
-                      entry("QUAKE.ZIP", "Quake")},
+  writeList("GAMES",
+            {sized(entry("DOOM.ZIP", "Doom", data::kExtDescFlag), 50), sized(entry("NEW.ZIP", "New tool"), 100),
+             entry("QUAKE.ZIP", "Quake")},
             4);
   writeBytes(extFile("GAMES"), extEntryBytes("QUAKE   .ZIP", "Quake text"));
   writeBytes("../files/games/doom.zip", std::string(50, 'd'));

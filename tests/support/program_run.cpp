@@ -38,8 +38,10 @@ ProgramRun runProgram(const std::string& program, const std::string& directory, 
     ::dup2(err[1], 2);
     for (int closed : options.closedDescriptors) ::close(closed);
     for (const auto& [name, value] : options.environment) {
-      if (value.empty()) ::unsetenv(name.c_str());
-      else ::setenv(name.c_str(), value.c_str(), 1);
+      if (value.empty())
+        ::unsetenv(name.c_str());
+      else
+        ::setenv(name.c_str(), value.c_str(), 1);
     }
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::execv(program.c_str(), argv.data());

@@ -20,9 +20,9 @@ struct ProgramRun {
 struct ProgramOptions {
   // Added to the test's environment; an empty value unsets the variable.
   std::vector<std::pair<std::string, std::string>> environment = {};
-  std::string input = {};  // standard input
+  std::string input = {};                   // standard input
   std::vector<std::string> arguments = {};  // after the program's own name
-  int quietSeconds = 30;  // a program silent on both outputs this long is taken as hung
+  int quietSeconds = 30;                    // a program silent on both outputs this long is taken as hung
   // Standard descriptors (0, 1, 2) the program starts with closed, as a
   // crontab line with '>&-' starts it; what it writes there is lost.
   std::vector<int> closedDescriptors = {};
@@ -30,7 +30,6 @@ struct ProgramOptions {
 
 // Runs `program` in `directory`, without arguments unless the options give
 // some.  A program that writes nothing for options.quietSeconds is killed.
-ProgramRun runProgram(const std::string& program, const std::string& directory,
-                      const ProgramOptions& options = {});
+ProgramRun runProgram(const std::string& program, const std::string& directory, const ProgramOptions& options = {});
 
 }  // namespace kav::testing

@@ -3,11 +3,11 @@
 // archives are valid.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <set>
 
 #include "data/area_list.h"

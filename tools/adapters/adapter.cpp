@@ -25,9 +25,7 @@ int runTool(std::string_view adapter, const std::string& tool, const std::vector
   return status.signalled ? 128 + status.code : status.code;
 }
 
-std::string operand(const std::string& path) {
-  return !path.empty() && path.front() == '-' ? "./" + path : path;
-}
+std::string operand(const std::string& path) { return !path.empty() && path.front() == '-' ? "./" + path : path; }
 
 bool sameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -45,9 +43,8 @@ int usageError(std::string_view adapter, std::string_view message, std::string_v
 
 int runArchiverCommandLine(const ArchiverCommands& archiver, int argc, char** argv) {
   const std::string name(archiver.name);
-  const std::string usage = "usage: " + name + " L ARCHIVE          list\n" +
-                            "       " + name + " T ARCHIVE          test\n" +
-                            "       " + name + " X ARCHIVE [DIR]    unpack\n" +
+  const std::string usage = "usage: " + name + " L ARCHIVE          list\n" + "       " + name +
+                            " T ARCHIVE          test\n" + "       " + name + " X ARCHIVE [DIR]    unpack\n" +
                             "       " + name + " ARCHIVE [DIR]      unpack\n";
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usageError(name, "expected a command", usage);

@@ -17,7 +17,9 @@ bool isPatternCharacter(char ch) { return ch != '\0' && std::strchr(kPatternChar
 
 }  // namespace
 
-bool holdsPatternCharacter(const std::string& path) { return path.find_first_of(kPatternCharacters) != std::string::npos; }
+bool holdsPatternCharacter(const std::string& path) {
+  return path.find_first_of(kPatternCharacters) != std::string::npos;
+}
 
 std::string unzipArchiveOperand(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -39,8 +39,8 @@ bool isNotScannedWhole(const std::string& signature) {
 }
 
 struct Findings {
-  std::vector<std::string> viruses;      // "FILE: SIGNATURE"
-  std::vector<std::string> notScanned;   // the same, for files not scanned whole
+  std::vector<std::string> viruses;     // "FILE: SIGNATURE"
+  std::vector<std::string> notScanned;  // the same, for files not scanned whole
 };
 
 // The "FILE: SIGNATURE FOUND" lines of clamscan's log.

@@ -5,9 +5,9 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
-#include "jobs/report_words.h"
 #include "jobs/board_check.h"
 #include "jobs/report_json.h"
+#include "jobs/report_words.h"
 
 namespace kav::app::commands {
 

@@ -28,7 +28,8 @@ struct ImportCommandOptions : WritingJobOptions {
 settings::Settings boardSettings() {
   settings::Settings settings = settings::defaultSettings();
   platform::FailureCatch unreadable(platform::OlderFailure::takenToo);
-  if (settings::loadSettingsFile(settings).state == settings::SettingsFileState::unreadable) settings = settings::defaultSettings();
+  if (settings::loadSettingsFile(settings).state == settings::SettingsFileState::unreadable)
+    settings = settings::defaultSettings();
   unreadable.take();
   return settings;
 }
@@ -57,8 +58,7 @@ SubcommandRun defineImport(CLI::App& command) {
   auto options = std::make_shared<ImportCommandOptions>();
   addWritingJobOptions(command, *options, "tell which files would be imported, write nothing");
   command.add_flag("--use-file-date", options->useFileDate, "the files' own dates instead of today's");
-  command.add_option("--uploader", options->uploader, "the uploader recorded for each new entry")
-      ->type_name("NAME");
+  command.add_option("--uploader", options->uploader, "the uploader recorded for each new entry")->type_name("NAME");
   command.add_flag("--allow-duplicates", options->allowDuplicates, "import names other areas list too");
   command.add_option("files", options->files, "only these files of the area's directory")->type_name("FILE");
   return [options]() -> int {
@@ -79,10 +79,11 @@ SubcommandRun defineImport(CLI::App& command) {
     job.settings = &settings;
 
     ProgressLine progress;
-    const importjob::ImportReport report = importjob::runImport(data::AreaNumber::fromIndex(choice->index), job, [&](const importjob::ImportProgress& p) {
-      if (p.stage == importjob::ImportProgress::Stage::reading && p.done < p.total)
-        progress.show(jobs::areaProgress("Importing", p.name, p.done, p.total) + "...");
-    });
+    const importjob::ImportReport report =
+        importjob::runImport(data::AreaNumber::fromIndex(choice->index), job, [&](const importjob::ImportProgress& p) {
+          if (p.stage == importjob::ImportProgress::Stage::reading && p.done < p.total)
+            progress.show(jobs::areaProgress("Importing", p.name, p.done, p.total) + "...");
+        });
     progress.clear();
     const bool written = writeReport(
         options->json, [&] { return importjob::importReportJson(report) + "\n"; }, [&] { return reportLines(report); });

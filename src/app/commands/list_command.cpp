@@ -7,8 +7,8 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
-#include "jobs/report_words.h"
 #include "jobs/file_base_listing.h"
+#include "jobs/report_words.h"
 
 namespace kav::app::commands {
 
@@ -26,9 +26,9 @@ SubcommandRun defineList(CLI::App& command) {
       ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
   addJsonOption(command, options->json);
   const std::map<std::string, jobs::ListingCharset> charsets = {{"utf-8", jobs::ListingCharset::utf8},
-                                                               {"utf8", jobs::ListingCharset::utf8},
-                                                               {"cp437", jobs::ListingCharset::cp437},
-                                                               {"437", jobs::ListingCharset::cp437}};
+                                                                {"utf8", jobs::ListingCharset::utf8},
+                                                                {"cp437", jobs::ListingCharset::cp437},
+                                                                {"437", jobs::ListingCharset::cp437}};
   command
       .add_option("-c,--charset", options->listing.charset,
                   "utf-8 (the default) or cp437, the code page of the board, with CR LF line ends (text and csv)")

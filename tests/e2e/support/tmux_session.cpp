@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,8 +88,12 @@ TmuxSession::TmuxSession(const TmuxOptions& options) : columns_(options.columns)
       << "set -sg escape-time 0\n"
       << "set -g mouse on\n";
   }
-  std::vector<std::string> args = {"tmux", "-u", "-S", socket_, "-f", conf, "new-session", "-d",
-                                   "-x", std::to_string(options.columns), "-y", std::to_string(options.rows)};
+  std::vector<std::string> args = {"tmux",        "-u",
+                                   "-S",          socket_,
+                                   "-f",          conf,
+                                   "new-session", "-d",
+                                   "-x",          std::to_string(options.columns),
+                                   "-y",          std::to_string(options.rows)};
   if (!options.workDir.empty()) {
     args.push_back("-c");
     args.push_back(options.workDir);
@@ -134,7 +138,9 @@ void TmuxSession::sendKeys(const std::vector<std::string>& tmuxKeyNames) {
 
 void TmuxSession::sendText(const std::string& literal) { tmux({"send-keys", "-t", "0", "-l", literal}); }
 
-std::vector<std::string> TmuxSession::screenLines() { return splitLines(tmux({"capture-pane", "-p", "-N", "-t", "0"})); }
+std::vector<std::string> TmuxSession::screenLines() {
+  return splitLines(tmux({"capture-pane", "-p", "-N", "-t", "0"}));
+}
 
 std::string TmuxSession::screenText() {
   std::string text;
@@ -165,14 +171,16 @@ bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    std::string state = tmux({"display-message", "-p", "-t", "0", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"});
+    std::string state =
+        tmux({"display-message", "-p", "-t", "0", "#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}"});
     // "dead:status:signal"; a dead pane whose process tmux has not reaped
     // yet shows neither a status nor a signal.
     int dead = 0, status = 0, signal = 0;
     if (std::sscanf(state.c_str(), "%d:%d:%d", &dead, &status, &signal) >= 1 && dead == 1) {
       std::size_t first = state.find(':'), second = state.find(':', first + 1);
       bool haveStatus = second != std::string::npos && second > first + 1;
-      bool haveSignal = second != std::string::npos && second + 1 < state.size() && std::isdigit(static_cast<unsigned char>(state[second + 1]));
+      bool haveSignal = second != std::string::npos && second + 1 < state.size() &&
+                        std::isdigit(static_cast<unsigned char>(state[second + 1]));
       if (haveSignal) return -1;
       if (haveStatus) return status;
       // tmux sometimes misses the child's SIGCHLD and leaves it unreaped;

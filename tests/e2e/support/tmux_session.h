@@ -43,7 +43,7 @@ struct TmuxOptions {
   int columns = 80;
   int rows = 25;
   std::vector<std::pair<std::string, std::string>> environment = {};
-  std::string workDir = {};     // empty: the test's current directory
+  std::string workDir = {};  // empty: the test's current directory
   std::string term = "tmux-256color";
 };
 
