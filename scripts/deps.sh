@@ -13,6 +13,8 @@
 #   scripts/deps.sh docs     - build, plus what scripts/screenshot.sh needs
 #   scripts/deps.sh bench    - build, plus what the benchmarks need
 #                              (-DKAV_BENCHMARKS=ON)
+#   scripts/deps.sh lint     - the layout and lint checkers CI runs
+#                              (scripts/check_format.sh)
 # No package name carries a version: the one package that must match a
 # compiler's version, clang's runtime, is named after the clang installed.
 # apt runs as root: directly for root, else through sudo where there is one.
@@ -30,8 +32,9 @@ case $what in
   fuzz) pkgs=("${build[@]}" clang) ;;
   docs) pkgs=("${build[@]}" tmux python3-pil fonts-dejavu-core) ;;
   bench) pkgs=("${build[@]}" libvterm-dev pkg-config) ;;
+  lint) pkgs=(clang-format git) ;;
   *)
-    echo "usage: scripts/deps.sh [build | demo | test | package | fuzz | docs | bench]" >&2
+    echo "usage: scripts/deps.sh [build | demo | test | package | fuzz | docs | bench | lint]" >&2
     exit 2 ;;
 esac
 
