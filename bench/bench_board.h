@@ -12,6 +12,7 @@
 
 #include "data/area_record.h"
 #include "data/bbs_config.h"
+#include "data/board.h"
 #include "platform/dos_path.h"
 
 namespace kav::bench {
@@ -19,7 +20,7 @@ namespace kav::bench {
 using Clock = std::chrono::steady_clock;
 
 // The board's main directory with its data directory DATA\ in it, made the
-// current directory.  `temporary` tells whether it is to be removed.
+// current directory (dataBoard() is its board).  `temporary` tells whether it is to be removed.
 inline std::filesystem::path makeBoard(int argc, char** argv, bool& temporary) {
   namespace fs = std::filesystem;
   temporary = argc <= 1;
@@ -28,9 +29,10 @@ inline std::filesystem::path makeBoard(int argc, char** argv, bool& temporary) {
                 : fs::path(argv[1]);
   fs::create_directories(root / "DATA");
   platform::setCurrentDirectory(root.string());
-  data::bbsConfig.dataDir = "DATA\\";
   return root;
 }
+
+inline data::Board dataBoard() { return data::Board(data::BbsConfig{"DATA\\"}); }
 
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -112,7 +112,6 @@ std::size_t readWhole(const kav::Text& dosPath, std::size_t recordSize) {
 // and each .EXT file.  Run in a process of its own (the baseline mode).
 int readEverything(const fs::path& root) {
   kav::platform::setCurrentDirectory(root.string());
-  kav::data::bbsConfig.dataDir = "DATA\\";
   std::size_t names = 0, bytes = 0;
   std::vector<kav::Text> listed;
   for (unsigned a = 0; a < kAreas; ++a) {

@@ -76,11 +76,12 @@ double plainCopySeconds(const std::string& from, const std::string& to) {
   return secondsSince(start);
 }
 
-double batchDeleteSeconds(const kav::board::RemovalOptions& options) {
+double batchDeleteSeconds(kav::data::Board& board, const kav::board::RemovalOptions& options) {
   kav::board::TagTable tags;
   for (unsigned i = 1; i < kEntries; i += 2) tags.tag(i);  // 1, 3 .. 9999: 5000 entries
   const auto start = Clock::now();
-  kav::board::EditResult r = kav::board::removeTaggedEntries(kav::data::AreaNumber::fromIndex(0), tags, 1, options);
+  kav::board::EditResult r =
+      kav::board::removeTaggedEntries(board, kav::data::AreaNumber::fromIndex(0), tags, 1, options);
   const double seconds = secondsSince(start);
   if (r.status != kav::board::EditStatus::done || r.summary.entriesRemoved != kEntries / 2) {
     std::fprintf(stderr, "batch delete failed (status %d, %u removed): %s\n", static_cast<int>(r.status),
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
   std::string areaRecord(kav::data::kAreaRecordSize, '\0');
   kav::data::encodeAreaRecord(area, kav::data::AreaBytes(areaRecord.data(), areaRecord.size()));
   writeFile(root / "DATA" / "DIRS.DAT", areaRecord);
-  kav::data::openAreaList();
+  kav::data::Board board = kav::bench::dataBoard();
+  board.openAreaList();
   const std::string bytes = listBytes();
 
   struct Row {
@@ -132,8 +134,8 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     for (Row& row : rows) {
       writeFile(root / "DATA" / "LIST.DIR", bytes);
-      kav::data::openFileList(kav::data::AreaNumber::fromIndex(0));
-      row.seconds.push_back(batchDeleteSeconds(row.options));
+      kav::data::openFileList(board, kav::data::AreaNumber::fromIndex(0));
+      row.seconds.push_back(batchDeleteSeconds(board, row.options));
       kav::data::closeFileList();
     }
     copy.push_back(plainCopySeconds((root / "DATA" / "LIST.DIR").string(), (root / "DATA" / "COPY.DIR").string()));
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
     if (&row == &rows[0]) std::printf(" (target < %.1f)", kTargetRatio);
     std::printf("\n");
   }
-  kav::data::closeAreaList();
+  board.closeAreaList();
   if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;
 }

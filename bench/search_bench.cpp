@@ -109,14 +109,14 @@ double readBareSeconds(const std::vector<std::string>& paths) {
   return seconds;
 }
 
-double searchSeconds(kav::frame::BrowseState& state) {
+double searchSeconds(kav::data::Board& board, kav::frame::BrowseState& state) {
   std::size_t areasScanned = 0;
   kav::board::SearchHooks hooks;
   hooks.progress = [&](const kav::Text&) { ++areasScanned; };
   hooks.interrupted = [] { return false; };
   const auto start = Clock::now();
   const std::optional<kav::board::FoundEntry> hit = kav::board::searchFiles(
-      state.searchSpec, state.searchStart(kav::data::areaCount()), kav::board::SearchDirection::down, hooks);
+      board, state.searchSpec, state.searchStart(board.areaCount()), kav::board::SearchDirection::down, hooks);
   const double seconds = secondsSince(start);
   if (hit || areasScanned != kAreas) {
     std::fprintf(stderr, "search went wrong: hit in area %u at entry %u, %zu areas scanned\n", hit ? hit->area : 0u,
@@ -142,8 +142,8 @@ int main(int argc, char** argv) {
     dosPaths.push_back("DATA\\" + file + ".DIR");
   }
   writeFile(root / "DATA" / "DIRS.DAT", areas);
-  kav::data::openAreaList();
-  kav::frame::RunContext run;
+  kav::frame::RunContext run(kav::bench::dataBoard());
+  run.board.openAreaList();
   kav::frame::BrowseState& state = run.browse;
   // A game name nobody uploaded; another can be given in KAV_SEARCH_TEXT.
   state.searchSpec = std::getenv("KAV_SEARCH_TEXT") ? std::getenv("KAV_SEARCH_TEXT") : "TETRIS";
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     bare.push_back(readBareSeconds(paths));
     reading.push_back(readThroughFileLayerSeconds(dosPaths));
-    searching.push_back(searchSeconds(state));
+    searching.push_back(searchSeconds(run.board, state));
   }
   const double raw = fastest(bare), base = fastest(reading), search = fastest(searching), ratio = search / base;
   std::printf("%u areas of %u entries (%zu bytes each), no match, fastest of %d rounds\n", kAreas, kEntries,
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   std::printf("  reading every list end to end:       %8.3f ms\n", base * 1000);
   std::printf("  searching every list:                %8.3f ms  ratio %.2f (target < %.1f; %.2f to the bare reading)\n",
               search * 1000, ratio, kTargetRatio, search / raw);
-  kav::data::closeAreaList();
+  run.board.closeAreaList();
   if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;
 }

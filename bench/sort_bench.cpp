@@ -98,12 +98,12 @@ double gnuSortSeconds(const fs::path& in, const fs::path& out) {
   return secondsSince(start);
 }
 
-double areaSortSeconds(const fs::path& list, const std::string& bytes) {
+double areaSortSeconds(kav::data::Board& board, const fs::path& list, const std::string& bytes) {
   writeFile(list, bytes);
   flushToDisk(list);
   const auto start = Clock::now();
   kav::board::AreaSortResult r =
-      kav::board::sortArea(kav::data::AreaNumber::fromNumber(1), kav::board::SortMode::byName);
+      kav::board::sortArea(board, kav::data::AreaNumber::fromNumber(1), kav::board::SortMode::byName);
   const double seconds = secondsSince(start);
   if (!r.sorted() || r.entries != kEntries) {
     std::fprintf(stderr, "area sort failed (%u entries)\n", r.entries);
@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
   bool temporary = false;
   const fs::path root = makeBoard(argc, argv, temporary);
   writeFile(root / "DATA" / "DIRS.DAT", areaBytes("Bench", "LIST"));
-  kav::data::openAreaList();
+  kav::data::Board board = kav::bench::dataBoard();
+  board.openAreaList();
 
   const std::vector<std::string> names = randomNames();
   const std::string bytes = listBytes(names);
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   std::vector<double> gnu, ours;
   for (int round = 0; round < kRounds; ++round) {
     gnu.push_back(gnuSortSeconds(root / "NAMES.TXT", root / "SORTED.TXT"));
-    ours.push_back(areaSortSeconds(root / "DATA" / "LIST.DIR", bytes));
+    ours.push_back(areaSortSeconds(board, root / "DATA" / "LIST.DIR", bytes));
   }
   const double base = fastest(gnu), sort = fastest(ours), ratio = sort / base;
   std::printf("%u entries by name (%zu bytes of list, %zu bytes of names), %d rounds: fastest (median)\n", kEntries,
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
   std::printf("  GNU sort of the names, flushed:         %8.3f ms (%8.3f)\n", base * 1000, median(gnu) * 1000);
   std::printf("  area sort, flushed to the disk:         %8.3f ms (%8.3f)  ratio %.2f (target < %.1f)\n", sort * 1000,
               median(ours) * 1000, ratio, kTargetRatio);
-  kav::data::closeAreaList();
+  board.closeAreaList();
   if (temporary) fs::remove_all(root);
   return ratio < kTargetRatio ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "data/board.h"
 #include "data/file_list.h"
 #include "fuzz_board.h"
 #include "platform/dos_path.h"
@@ -30,37 +31,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string dataDirectory = board.hostPath("DATA");
 
   fuzz::ProgramEnd end = board.run([&] {
-    data::bbsConfig.dataDir = "DATA\\";
-    data::openAreaList();
-    fuzz::require(data::areaCount() == std::min<std::size_t>(records, data::kMaxAreaRecords),
+    data::Board bbs(data::BbsConfig{"DATA\\"});
+    bbs.openAreaList();
+    fuzz::require(bbs.areaCount() == std::min<std::size_t>(records, data::kMaxAreaRecords),
                   "area count is not every whole record");
     for (std::size_t i = 0; i < records && i < kRecordsLooked; ++i) {
       const auto index = static_cast<unsigned>(i);
       data::AreaRecord area;
-      fuzz::require(data::readArea(index, area), "a whole record could not be read");
+      fuzz::require(bbs.readArea(index, area), "a whole record could not be read");
       std::array<char, data::kAreaRecordSize> again;
       data::encodeAreaRecord(area, again);
       fuzz::require(bytes.compare(i * data::kAreaRecordSize, again.size(), again.data(), again.size()) == 0,
                     "a record does not read back as its bytes");
-      fuzz::require(data::areaTitle(index) == data::fieldText(area.name) + " #" + std::to_string(i), "area title");
+      fuzz::require(bbs.areaTitle(index) == data::fieldText(area.name) + " #" + std::to_string(i), "area title");
 
-      const Text list = data::fileListPath(data::AreaNumber::fromIndex(index));
+      const Text list = bbs.fileListPath(data::AreaNumber::fromIndex(index));
       platform::HostPath host = platform::resolveDosPath(list);
       if (host.error == dos::ok)
         fuzz::require(fuzz::parentOf(host.path) == dataDirectory,
                       "a list file outside the data directory: " + host.path);
-      const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(index));
+      const Text directory = bbs.areaDirectory(data::AreaNumber::fromIndex(index));
       fuzz::require(directory.empty() || directory.back() == '\\' || directory.back() == ':',
                     "area directory without its backslash");
-      fuzz::require(!data::openFileList(data::AreaNumber::fromIndex(index)) || host.error == dos::ok,
+      fuzz::require(!data::openFileList(bbs, data::AreaNumber::fromIndex(index)) || host.error == dos::ok,
                     "opened a list that names no file");
       data::closeFileList();
     }
     // Past the end: a lenient failure, left pending.
     data::AreaRecord none;
-    fuzz::require(!data::readArea(static_cast<unsigned>(records), none), "read a record past the end");
+    fuzz::require(!bbs.readArea(static_cast<unsigned>(records), none), "read a record past the end");
     platform::clearPendingIo();
-    data::closeAreaList();
+    bbs.closeAreaList();
   });
   fuzz::require(!end.ended, "reading DIRS.DAT ended the program: " + end.standardError);
   fuzz::require(board.unchanged(), "reading DIRS.DAT changed the board");

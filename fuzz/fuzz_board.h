@@ -4,7 +4,7 @@
 //
 //   FuzzBoard board;                       // <tmp>/C is drive C
 //   board.write("DATA/DIRS.DAT", bytes);   // relative to the main directory
-//   ProgramEnd end = board.run([] { openAreaList(); areaCount(); });
+//   ProgramEnd end = board.run([] { data::Board bbs(config); bbs.openAreaList(); });
 //   require(board.unchanged(), "a reader wrote to the board");
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/bbs_config.h"
+#include "data/board.h"
 #include "fuzz_board.h"
 #include "platform/dos_path.h"
 
@@ -16,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   board.write(data::kConfigFileName, bytes);
   board.remember();
 
-  bool found = false;
+  std::optional<data::BbsConfig> found;
   fuzz::ProgramEnd end = board.run([&] { found = data::readBbsConfig(); });
   fuzz::require(!end.ended, "reading CONFIG.DAT ended the program");
-  fuzz::require(found, "CONFIG.DAT not found");
+  fuzz::require(found.has_value(), "CONFIG.DAT not found");
   fuzz::require(board.unchanged(), "reading CONFIG.DAT changed the board");
 
   // The field as stored: from offset 204, at most 79 bytes, up to a NUL.
@@ -30,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected = expected.substr(0, expected.find('\0'));
   }
   if (!expected.empty() && expected.back() != '\\' && expected.back() != ':') expected += '\\';
-  fuzz::require(data::bbsConfig.dataDir == expected, "data directory is not the stored text");
+  fuzz::require(found->dataDir == expected, "data directory is not the stored text");
 
-  platform::HostPath lists = platform::resolveDosPath(data::bbsConfig.dataDir + "DIRS.DAT");
+  platform::HostPath lists = platform::resolveDosPath(data::Board(*found).areaListPath());
   if (lists.error == dos::ok)
     fuzz::require(fuzz::isInside(board.driveC, lists.path), "the area list lies off drive C: " + lists.path);
   return 0;

@@ -8,6 +8,7 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "data/board.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
 #include "fuzz_board.h"
@@ -109,17 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!first && e.key == key) first = &e;
 
     // Each operation on the file as the input has it.
+    data::Board bbs(data::BbsConfig{"DATA\\"});
     auto fresh = [&] {
       board.write("DATA/AREA.EXT", bytes);
       board.write("DATA/AREA.DIR", list);
       data::closeFileList();
-      data::openFileList(data::AreaNumber::fromIndex(0));
+      data::openFileList(bbs, data::AreaNumber::fromIndex(0));
     };
     fuzz::ProgramEnd end = board.run([&] {
-      data::bbsConfig.dataDir = "DATA\\";
-      data::openAreaList();
+      bbs.openAreaList();
       fresh();
-      const bool found = data::findExtDesc(data::AreaNumber::fromNumber(1), record);
+      const bool found = data::findExtDesc(bbs, data::AreaNumber::fromNumber(1), record);
       fuzz::require(found == (first != nullptr), "lookup of " + key);
       if (found) {
         const std::size_t length = data::getU16(first->bytes.data() + kNameSize);
@@ -127,21 +128,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(first->bytes.compare(kHeader, std::string::npos, data::descState.foundText()) == 0 ||
                           data::descState.foundTooLong(),
                       "found text");
-        fuzz::require(data::removeExtDesc(data::AreaNumber::fromNumber(1), record) == data::ExtDescResult::done,
+        fuzz::require(data::removeExtDesc(bbs, data::AreaNumber::fromNumber(1), record) == data::ExtDescResult::done,
                       "remove");
         fuzz::require(board.read("DATA/AREA.EXT") == without(parsed, key) + parsed.tail, "remove lost an entry");
 
         fresh();
-        data::findExtDesc(data::AreaNumber::fromNumber(1), record);
+        data::findExtDesc(bbs, data::AreaNumber::fromNumber(1), record);
         const std::string stored = first->bytes.substr(0, kNameSize);
         fuzz::require(
-            data::replaceExtDesc(data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done,
+            data::replaceExtDesc(bbs, data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done,
             "replace");
         fuzz::require(board.read("DATA/AREA.EXT") == entryBytes(stored, kNewText) + without(parsed, key) + parsed.tail,
                       "replace lost an entry");
       } else {
         fuzz::require(
-            data::appendExtDesc(data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done,
+            data::appendExtDesc(bbs, data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done,
             "append");
         fuzz::require(
             board.read("DATA/AREA.EXT") == without(parsed, key) + entryBytes(names[record - 1], kNewText) + parsed.tail,
@@ -149,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       fuzz::require(!platform::fileExists("DATA\\" + std::string(data::kExtTempName)), "temporary file left");
       data::closeFileList();
-      data::closeAreaList();
+      bbs.closeAreaList();
     });
     fuzz::require(!end.ended, "the program ended: " + end.standardError);
   }

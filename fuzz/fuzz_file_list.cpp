@@ -11,6 +11,7 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "data/board.h"
 #include "data/file_list.h"
 #include "data/list_in_place.h"
 #include "data/text_cut.h"
@@ -52,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   board.remember();
 
   fuzz::ProgramEnd end = board.run([&] {
-    data::bbsConfig.dataDir = "DATA\\";
-    data::openAreaList();
-    fuzz::require(data::openFileList(data::AreaNumber::fromIndex(0)), "the list did not open");
+    data::Board bbs(data::BbsConfig{"DATA\\"});
+    bbs.openAreaList();
+    fuzz::require(data::openFileList(bbs, data::AreaNumber::fromIndex(0)), "the list did not open");
     const data::ListLayout& layout = data::currentListLayout;
     const std::size_t recordSize = layout.recordSize;
     fuzz::require(data::isFileRecordSize(recordSize), "a record size of " + std::to_string(recordSize));
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t count = data::entryCount();
     fuzz::require(count == countOf(bytes, recordSize), "entry count is not the header's low 16 bits");
 
-    const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(0));
+    const Text directory = bbs.areaDirectory(data::AreaNumber::fromIndex(0));
     const platform::HostPath areaHost = platform::resolveDosPath(directory);
     fuzz::require(areaHost.error == dos::ok, "area directory");
     const std::size_t looked = std::min<std::size_t>(std::max<std::size_t>(count, records), kRecordsLooked);
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     data::closeFileList();
-    data::closeAreaList();
+    bbs.closeAreaList();
   });
   fuzz::require(!end.ended, "reading the list ended the program: " + end.standardError);
   fuzz::require(board.unchanged(), "reading the list changed the board");

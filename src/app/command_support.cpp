@@ -10,8 +10,6 @@
 #include <cstring>
 #include <utility>
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "platform/dos_file.h"
 #include "platform/standard_output.h"
 #include "platform/text.h"
@@ -39,25 +37,29 @@ std::optional<unsigned> areaNumber(std::string_view text, unsigned areas) {
 
 }  // namespace
 
-int openBoard() {
-  if (!data::readBbsConfig()) {
+int openBoard(std::optional<data::Board>& board) {
+  board.reset();
+  std::optional<data::BbsConfig> config = data::readBbsConfig();
+  if (!config) {
     printProblem("kav: CONFIG.DAT not found: run kav in the board's main directory.");
     return kStatusNoBoard;
   }
-  if (!platform::fileExists(data::areaListPath())) {
-    printProblem("kav: the board's area list " + platform::cp437ToUtf8(data::areaListPath()) + " is not there.");
-    return kStatusNoBoard;
-  }
+  data::Board opened(std::move(*config));
   // No job writes DIRS.DAT: a board this user may only read is checked
   // and listed, and the jobs that write say which lists they could not.
-  data::openAreaList(platform::OpenMode::readOnly);
+  if (!platform::fileExists(opened.areaListPath()) || !opened.openAreaList(platform::OpenMode::readOnly)) {
+    printProblem("kav: the board's area list " + platform::cp437ToUtf8(opened.areaListPath()) + " is not there.");
+    return kStatusNoBoard;
+  }
+  board.emplace(std::move(opened));
   return kStatusAllWell;
 }
 
-std::vector<unsigned> AreaChoice::indexes() const {
-  if (!all) return {index};
-  std::vector<unsigned> every(data::areaCount());
-  for (unsigned i = 0; i < every.size(); ++i) every[i] = i;
+std::vector<data::AreaNumber> AreaChoice::areas(data::Board& board) const {
+  if (!all) return {area};
+  std::vector<data::AreaNumber> every;
+  const unsigned count = board.areaCount();
+  for (unsigned i = 0; i < count; ++i) every.push_back(data::AreaNumber::fromIndex(i));
   return every;
 }
 
@@ -92,9 +94,9 @@ void addWritingJobOptions(CLI::App& command, WritingJobOptions& options, const c
   addJsonOption(command, options.json);
 }
 
-std::optional<AreaChoice> chooseAreas(const std::string& area) {
+std::optional<AreaChoice> chooseAreas(data::Board& board, const std::string& area) {
   if (area.empty()) return AreaChoice{};
-  const unsigned areas = data::areaCount();
+  const unsigned areas = board.areaCount();
   // '#3' is the area numbered 3 and nothing else: the way to name an area
   // whose number is another area's name.
   const bool onlyNumber = area.size() > 1 && area[0] == '#';
@@ -109,13 +111,13 @@ std::optional<AreaChoice> chooseAreas(const std::string& area) {
     }
     if (onlyNumber) continue;
     data::AreaRecord record;
-    if (!data::readArea(i, record, OnError::strict)) continue;
+    if (!board.readArea(i, record, OnError::strict)) continue;
     if (comparable(data::fieldText(record.name)) == wanted)
       named.emplace_back(i, "by its name");
     else if (comparable(data::fieldText(record.fileName)) == wanted)
       named.emplace_back(i, "by its list's name " + platform::cp437ToUtf8(data::fieldText(record.fileName)) + ".DIR");
   }
-  if (named.size() == 1) return AreaChoice{false, named[0].first};
+  if (named.size() == 1) return AreaChoice{false, data::AreaNumber::fromIndex(named[0].first)};
   if (named.empty()) {
     printProblem("kav: no area is numbered or named '" + area + "' (the board has " + std::to_string(areas) +
                  (areas == 1 ? " area, number 0)." : " areas, numbers 0 to " + std::to_string(areas - 1) + ")."));
@@ -123,18 +125,18 @@ std::optional<AreaChoice> chooseAreas(const std::string& area) {
   }
   std::string each;
   for (const auto& [index, way] : named)
-    each += (each.empty() ? "" : ", ") + platform::cp437ToUtf8(data::areaTitle(index)) + " " + way + " (--area '#" +
+    each += (each.empty() ? "" : ", ") + platform::cp437ToUtf8(board.areaTitle(index)) + " " + way + " (--area '#" +
             std::to_string(index) + "')";
   printProblem("kav: '" + area + "' names " + std::to_string(named.size()) + " areas: " + each +
                "; give the number of the one meant.");
   return std::nullopt;
 }
 
-int openBoardAreas(const std::string& area, std::vector<unsigned>& indexes) {
-  if (int status = openBoard(); status != kStatusAllWell) return status;
-  std::optional<AreaChoice> choice = chooseAreas(area);
+int openBoardAreas(const std::string& area, std::optional<data::Board>& board, std::vector<data::AreaNumber>& areas) {
+  if (int status = openBoard(board); status != kStatusAllWell) return status;
+  std::optional<AreaChoice> choice = chooseAreas(*board, area);
   if (!choice) return kStatusUsage;
-  indexes = choice->indexes();
+  areas = choice->areas(*board);
   return kStatusAllWell;
 }
 

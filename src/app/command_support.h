@@ -2,9 +2,10 @@
 // the --area, --dry-run and --json options, its output, and the progress
 // line it keeps on standard error.
 //
-//   int status = openBoard();                 // CONFIG.DAT, then DIRS.DAT
+//   std::optional<data::Board> board;
+//   int status = openBoard(board);            // CONFIG.DAT, then DIRS.DAT
 //   if (status != kStatusAllWell) return status;
-//   std::optional<AreaChoice> areas = chooseAreas(options.area);
+//   std::optional<AreaChoice> areas = chooseAreas(*board, options.area);
 //   if (!areas) return kStatusUsage;          // told on standard error
 //   ProgressLine progress;                    // shown only on a terminal
 //   progress.show("Checking Uploads #1 (2 of 64)...");
@@ -15,6 +16,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/area_number.h"
+#include "data/board.h"
 
 namespace CLI {
 class App;
@@ -32,14 +36,15 @@ inline constexpr int kStatusNoBoard = 10;  // no CONFIG.DAT or no DIRS.DAT here
 inline constexpr int kStatusNotDone = 11;  // part of the work could not be done (told on standard error)
 
 // Reads CONFIG.DAT and opens DIRS.DAT, as the screens do at their start;
-// tells what is missing on standard error.  kStatusAllWell or kStatusNoBoard.
-int openBoard();
+// tells what is missing on standard error.  kStatusAllWell, with `board`
+// the board opened, or kStatusNoBoard.
+int openBoard(std::optional<data::Board>& board);
 
 // The areas a job works on: every area, or the one --area names.
 struct AreaChoice {
   bool all = true;
-  unsigned index = 0;                     // the area's record index (shown as its number) when !all
-  std::vector<unsigned> indexes() const;  // in list order
+  data::AreaNumber area = data::AreaNumber::fromIndex(0);         // when !all
+  std::vector<data::AreaNumber> areas(data::Board& board) const;  // in list order
 };
 
 // --area NUMBER|NAME: the area's number as the screens show it (0 is the
@@ -58,12 +63,12 @@ struct WritingJobOptions {
 void addWritingJobOptions(CLI::App& command, WritingJobOptions& options, const char* dryRunWhat);
 
 // The areas `area` names ("" for all); nullopt when it names none or more
-// than one, told on standard error.  Needs the open board.
-std::optional<AreaChoice> chooseAreas(const std::string& area);
+// than one, told on standard error.
+std::optional<AreaChoice> chooseAreas(data::Board& board, const std::string& area);
 
-// openBoard() and chooseAreas() in one: the record indexes of the areas
-// `area` names; the status is kStatusAllWell when `indexes` holds them.
-int openBoardAreas(const std::string& area, std::vector<unsigned>& indexes);
+// openBoard() and chooseAreas() in one: the board and the areas `area`
+// names; the status is kStatusAllWell when `areas` holds them.
+int openBoardAreas(const std::string& area, std::optional<data::Board>& board, std::vector<data::AreaNumber>& areas);
 
 // Bytes to standard output as they are; false when they could not be
 // written (told on standard error).

@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include "areas/area_browser.h"
-#include "data/area_list.h"
 #include "data/bbs_config.h"
+#include "data/board.h"
 #include "frame/lifecycle.h"
 #include "frame/run_context.h"
 #include "frame/screen_frame.h"
@@ -17,7 +17,8 @@ Text noticeLine() { return "CONFIG.DAT not found: start KAV in the board's main 
 
 int runKav(const ScreenOpener& openScreen) {
   // The board's configuration comes first, before anything is drawn.
-  if (!data::readBbsConfig()) {
+  std::optional<data::BbsConfig> config = data::readBbsConfig();
+  if (!config) {
     platform::printLine("");
     platform::printLine(bannerLine());
     platform::printLine(noticeLine());
@@ -29,12 +30,12 @@ int runKav(const ScreenOpener& openScreen) {
     return 1;
   }
   kit::Session session(*screen.device);
-  frame::RunContext run;
+  frame::RunContext run(data::Board(std::move(*config)));
   frame::beginRun();
   frame::setupScreen();
-  data::openAreaList();  // without DIRS.DAT: shutdown, status 1
+  frame::openAreaListOrEnd(run.board);  // without DIRS.DAT: shutdown, status 1
   areas::areaBrowser(run);
-  frame::shutdown();
+  frame::shutdown(run.board);
   return 0;
 }
 

@@ -24,10 +24,10 @@ Text sharedFilesQuestion(const std::vector<unsigned>& others, const Text& fileNa
 
 }  // namespace
 
-void addArea(std::uint16_t& currentArea) {
+void addArea(data::Board& board, std::uint16_t& currentArea) {
   frame::showMessage("Working", "Adding a new directory...");
-  const bool firstArea = data::areaCount() == 0;
-  const board::AreaChange change = board::insertNewArea(currentArea);
+  const bool firstArea = board.areaCount() == 0;
+  const board::AreaChange change = board::insertNewArea(board, currentArea);
   kit::eraseTopWindow();
   if (!change.problem.empty()) frame::showError(change.problem);
   if (!change.done) return;
@@ -35,20 +35,20 @@ void addArea(std::uint16_t& currentArea) {
   frame::handOffEnterToEditor();
 }
 
-void deleteArea(std::uint16_t& currentArea) {
-  const bool wasLast = data::areaCount() == currentArea;
+void deleteArea(data::Board& board, std::uint16_t& currentArea) {
+  const data::AreaNumber current = data::AreaNumber::fromNumber(currentArea);
+  const bool wasLast = board.areaCount() == currentArea;
   bool eraseFiles = true;
-  const std::vector<unsigned> others = board::areasSharingFiles(data::AreaNumber::fromNumber(currentArea));
+  const std::vector<unsigned> others = board::areasSharingFiles(board, current);
   if (!others.empty()) {
     data::AreaRecord area;
-    data::readArea(data::AreaNumber::fromNumber(currentArea).index(), area);
+    board.readArea(current.index(), area);
     eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
   }
-  frame::showMessage("Working",
-                     "Deleting " + data::areaTitle(data::AreaNumber::fromNumber(currentArea).index()) + "...");
-  const board::AreaChange change = board::removeArea(data::AreaNumber::fromNumber(currentArea), eraseFiles);
+  frame::showMessage("Working", "Deleting " + board.areaTitle(current.index()) + "...");
+  const board::AreaChange change = board::removeArea(board, current, eraseFiles);
   kit::eraseTopWindow();
-  if (change.done && wasLast) currentArea = data::areaCount();
+  if (change.done && wasLast) currentArea = static_cast<std::uint16_t>(board.areaCount());
   if (!change.problem.empty()) frame::showError(change.problem);
 }
 

@@ -7,16 +7,18 @@
 
 #include <cstdint>
 
+#include "data/board.h"
+
 namespace kav::areas {
 
 // Inserts an area after `currentArea` and makes the new one current; an
 // Enter waits in the type-ahead queue afterwards, so the editor opens on it.
-void addArea(std::uint16_t& currentArea);
+void addArea(data::Board& board, std::uint16_t& currentArea);
 
 // Removes area `currentArea` with its list and description files; afterwards
 // `currentArea` is the area now highlighted.  When other areas use the same
 // files, the operator is asked first whether they go too; by default they
 // stay.
-void deleteArea(std::uint16_t& currentArea);
+void deleteArea(data::Board& board, std::uint16_t& currentArea);
 
 }  // namespace kav::areas

@@ -85,7 +85,7 @@ class AreaBrowser {
                                                       .frame = frame::color::listFrame,
                                                       .headerAttr = frame::color::listTitle}),
         list_(listWindow_) {
-    list_.lineText = frame::areaPickLine;
+    list_.lineText = [this](int item) { return frame::areaPickLine(run_.board, item); };
     list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
     list_.keys = areaLevelKeys();
   }
@@ -112,12 +112,12 @@ class AreaBrowser {
   // picks from it.
   std::function<void(int item)> onMove() {
     return [this](int item) {
-      if (data::areaListChangedOnDisk() && !changeSignalled_) {
+      if (run_.board.areaListChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
         list_.endAfterTypeAhead(listChangedCommand);
         return;
       }
-      drawAreaPanel(item);
+      drawAreaPanel(run_.board, item);
     };
   }
 
@@ -126,22 +126,23 @@ class AreaBrowser {
   // its area.
   void followDisk() {
     changeSignalled_ = false;
-    if (!data::areaListChangedOnDisk()) return;
-    const std::vector<data::AreaRecord> before = data::areasAsRead();
+    data::Board& board = run_.board;
+    if (!board.areaListChangedOnDisk()) return;
+    const std::vector<data::AreaRecord> before = board.areasAsRead();
     {
       // A list that cannot be read shows empty; the next command tells why.
       platform::FailureCatch shownEmpty(platform::OlderFailure::takenToo);
-      data::reopenAreaList();
+      board.reopenAreaList();
       shownEmpty.take();
     }
     frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
       const unsigned index = data::AreaNumber::fromNumber(current).index();
-      if (const auto at = data::locateArea(data::areasAsRead(), index, before[index]))
+      if (const auto at = data::locateArea(board.areasAsRead(), index, before[index]))
         state.currentArea = data::AreaNumber::fromIndex(*at).number();
     }
-    const unsigned count = data::areaCount();
+    const unsigned count = board.areaCount();
     if (state.currentArea > count) state.currentArea = static_cast<std::uint16_t>(count);
     if (state.currentArea == 0 && count > 0) state.currentArea = 1;
     listWindow_.bringToTop();
@@ -152,7 +153,7 @@ class AreaBrowser {
   // left highlighted and its first row.
   int pick() {
     frame::BrowseState& state = run_.browse;
-    list_.itemCount = data::areaCount();
+    list_.itemCount = run_.board.areaCount();
     int current = state.currentArea;
     int top = run_.areaListTop;
     const int command = list_.run(current, top);
@@ -169,17 +170,17 @@ class AreaBrowser {
         if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
         break;
       case addCommand:
-        if (data::areaCount() >= data::kMaxAreas) {
+        if (run_.board.areaCount() >= data::kMaxAreas) {
           frame::showError(kTooManyAreas);
         } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
-          addArea(state.currentArea);
+          addArea(run_.board, state.currentArea);
         }
         break;
       case deleteCommand:
-        if (data::areaCount() <= 1) {
+        if (run_.board.areaCount() <= 1) {
           frame::showError(kLastArea);
         } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {
-          deleteArea(state.currentArea);
+          deleteArea(run_.board, state.currentArea);
           listWindow_.bringToTop();
           listWindow_.clear();
         }
@@ -197,13 +198,13 @@ class AreaBrowser {
         search(board::SearchDirection::up);
         break;
       case sortAllCommand:
-        sortAllAreas();
+        sortAllAreas(run_.board);
         break;
       case sizesCommand:
-        updateAllAreaSizes();
+        updateAllAreaSizes(run_.board);
         break;
       case checkCommand:
-        showBoardCheck();
+        showBoardCheck(run_.board);
         break;
       case shellCommand:
         external::shellCommand();
@@ -216,7 +217,7 @@ class AreaBrowser {
 
   void enterFileLevel() {
     const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
-    if (run_.browse.currentArea >= 1 && data::openFileList(area) && data::entryCount() >= 1) {
+    if (run_.browse.currentArea >= 1 && data::openFileList(run_.board, area) && data::entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
       files::fileBrowser(run_, area);
@@ -237,7 +238,7 @@ class AreaBrowser {
     // the found entry.
     state.filePos(state.currentArea) = hit->entry;
     const data::AreaNumber found = data::AreaNumber::fromNumber(state.currentArea);
-    if (data::openFileList(found)) {
+    if (data::openFileList(run_.board, found)) {
       files::fileBrowser(run_, found);
       data::closeFileList();
     }

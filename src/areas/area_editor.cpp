@@ -37,8 +37,9 @@ constexpr int kWidestPathValue = 61;  // the panel's path value; the field takes
 
 class AreaEditor {
  public:
-  AreaEditor(unsigned index, const data::AreaRecord& record)
-      : index_(index),
+  AreaEditor(data::Board& board, unsigned index, const data::AreaRecord& record)
+      : board_(board),
+        index_(index),
         record_(record),
         start_(board::fieldValuesOf(record)),
         form_({.left = 4, .top = kit::screenRows() - 12, .right = 75, .bottom = kit::screenRows() - 4}) {
@@ -157,7 +158,7 @@ class AreaEditor {
   // True when the record is saved; a refusal or a failure is told.
   bool save() {
     const board::AreaFieldValues values = edited();
-    const board::AreaChange change = saveAreaEdits(index_, record_, start_, values);
+    const board::AreaChange change = saveAreaEdits(board_, index_, record_, start_, values);
     if (change.done) {
       start_ = board::fieldValuesOf(record_);
       noteShownTexts();
@@ -177,6 +178,7 @@ class AreaEditor {
     if (form_.options().beep) platform::beep();
   }
 
+  data::Board& board_;
   unsigned index_;
   data::AreaRecord record_;
   board::AreaFieldValues start_;
@@ -191,7 +193,7 @@ void editArea(frame::RunContext& run, data::AreaNumber area) {
   if (area.number() == 0) return;  // no area highlighted
   const unsigned index = area.index();
   data::AreaRecord record{};
-  if (!data::shownArea(index, record)) {
+  if (!run.board.shownArea(index, record)) {
     frame::showError("Cannot read area #" + std::to_string(index) + ": " + board::takeFailureWords() + ".");
     return;
   }
@@ -201,7 +203,7 @@ void editArea(frame::RunContext& run, data::AreaNumber area) {
   frame::writePanelValue(panel, 4, 11 + board::kPathFieldWidth,
                          kWidestPathValue - static_cast<int>(board::kPathFieldWidth), "");
 
-  AreaEditor editor(index, record);
+  AreaEditor editor(run.board, index, record);
   frame::BrowseState& state = run.browse;
   state.lastEditField = editor.run(state.lastEditField);
 }

@@ -60,14 +60,14 @@ void drawAreaPanelFrame() {
   }
 }
 
-void drawAreaPanel(int item) {
+void drawAreaPanel(data::Board& board, int item) {
   frame::areaInfoWindow().bringToTop();
   if (item < 1) {
     for (int f = 0; f < fieldCount; ++f) writeText(static_cast<Field>(f), "");
     return;
   }
   data::AreaRecord area;
-  frame::readAreaKeepingPosition(data::AreaNumber::fromNumber(static_cast<unsigned>(item)).index(), area);
+  frame::readAreaKeepingPosition(board, data::AreaNumber::fromNumber(static_cast<unsigned>(item)).index(), area);
   writeText(name, data::fieldText(area.name));
   writeText(fileName, data::fieldText(area.fileName));
   writeText(path, areaPathShown(data::fieldText(area.path)));

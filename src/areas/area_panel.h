@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::areas {
@@ -26,7 +27,7 @@ void drawAreaPanelFrame();
 
 // The values of area `item` (from 1) in the boxes; the area list file's
 // position is left as it was.  Item 0 (no areas) shows empty boxes.
-void drawAreaPanel(int item);
+void drawAreaPanel(data::Board& board, int item);
 
 // The DAR as its letter, A for 0001h up to P for 8000h, a blank for 0; a
 // value with several bits, which has no letter, shows as '*' -- never as

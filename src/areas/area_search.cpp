@@ -25,7 +25,7 @@ std::optional<board::FoundEntry> searchAcrossAreas(frame::RunContext& run, board
   hooks.interrupted = [&] { return stopped = esc.pressed(); };
   frame::BrowseState& state = run.browse;
   const std::optional<board::FoundEntry> hit =
-      board::searchFiles(state.searchSpec, state.searchStart(data::areaCount()), direction, hooks);
+      board::searchFiles(run.board, state.searchSpec, state.searchStart(run.board.areaCount()), direction, hooks);
   if (hit) state.searchFound(*hit);
   if (stopped) frame::tellDone("Searching", kSearchStopped);
   return hit;

@@ -71,13 +71,13 @@ Text sortSummaryWords(const board::SortAllResult& all, unsigned areas) {
 // Every area's list in the one order asked for: a question first, since it
 // rewrites the whole board's lists; a message for each area as it is
 // sorted (Esc stops between two areas), and what was done at the end.
-void sortAllAreas() {
+void sortAllAreas(data::Board& board) {
   if (!frame::askYesNo("Verify", "Sort the Lists of All Areas (Y/N)?")) return;
   const board::SortMode mode = files::askSortOrder();
-  const unsigned areas = data::areaCount();
+  const unsigned areas = board.areaCount();
   // Keys typed while the lists are sorted come back once the summary is read.
   frame::EscapeWatch esc;
-  const board::SortAllResult all = board::sortAllAreas(mode, [&](const board::SortAllStep& step) {
+  const board::SortAllResult all = board::sortAllAreas(board, mode, [&](const board::SortAllStep& step) {
     if (esc.pressed()) return false;
     frame::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
                        std::to_string(step.areas) + ")...");
@@ -86,41 +86,42 @@ void sortAllAreas() {
   frame::messageWindow().erase();
   for (std::size_t i = 0; i < all.areas.size(); ++i)
     for (const Text& message : all.areas[i].messages())
-      frame::tellError(data::areaTitle(static_cast<unsigned>(i)) + ": " + message);
+      frame::tellError(board.areaTitle(static_cast<unsigned>(i)) + ": " + message);
   frame::tellDone("Done", sortSummaryWords(all, areas));
 }
 
 // Every area's list, one after the other: a question first, since it
 // touches the whole board; then a message for each area as it is worked
 // through, and what was done at the end.
-void updateAllAreaSizes() {
+void updateAllAreaSizes(data::Board& board) {
   if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
-  const unsigned areas = data::areaCount();
+  const unsigned areas = board.areaCount();
   frame::showWorking("Updating file sizes...");
   files::BatchProgress progress;
-  const board::SizeSummary summary = board::updateAllAreaSizes([&progress](const board::SizeProgress& p) {
-    // Every area as its turn begins, also one without a list, and at its
-    // end; a long list in between every so often, as time passes.
-    if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
-    const Text title = data::areaTitle(p.areaIndex);
-    if (!p.readOnlyWords.empty()) {
-      frame::tellError(title + ": " + p.readOnlyWords);
-      return;
-    }
-    if (p.unreached) {
-      frame::showWorking(title + ": " + *p.unreached + "...");
-      return;
-    }
-    if (!p.listFound) {
-      progress.showNow("Working", title + ": no list...");
-      return;
-    }
-    const Text text = title + ": " + std::to_string(p.done) + " of " + std::to_string(p.total) + " entries...";
-    if (!p.update || p.done == p.total)
-      progress.showNow("Working", text);
-    else
-      progress.show("Working", text);
-  });
+  const board::SizeSummary summary =
+      board::updateAllAreaSizes(board, [&board, &progress](const board::SizeProgress& p) {
+        // Every area as its turn begins, also one without a list, and at its
+        // end; a long list in between every so often, as time passes.
+        if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
+        const Text title = board.areaTitle(p.areaIndex);
+        if (!p.readOnlyWords.empty()) {
+          frame::tellError(title + ": " + p.readOnlyWords);
+          return;
+        }
+        if (p.unreached) {
+          frame::showWorking(title + ": " + *p.unreached + "...");
+          return;
+        }
+        if (!p.listFound) {
+          progress.showNow("Working", title + ": no list...");
+          return;
+        }
+        const Text text = title + ": " + std::to_string(p.done) + " of " + std::to_string(p.total) + " entries...";
+        if (!p.update || p.done == p.total)
+          progress.showNow("Working", text);
+        else
+          progress.show("Working", text);
+      });
   progress.finish();
   frame::messageWindow().erase();
   frame::tellDone("Done", allAreasWords(summary, areas));

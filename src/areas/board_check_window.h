@@ -4,8 +4,10 @@
 // only; the report is the one `kav check` prints.
 #pragma once
 
+#include "data/board.h"
+
 namespace kav::areas {
 
-void showBoardCheck();
+void showBoardCheck(data::Board& board);
 
 }  // namespace kav::areas

@@ -8,7 +8,6 @@
 
 #include "data/area_list.h"
 #include "data/area_number.h"
-#include "data/bbs_config.h"
 #include "data/file_record.h"
 #include "data/list_layout.h"
 #include "platform/dos_file.h"
@@ -24,11 +23,11 @@ constexpr unsigned kLastNewSuffix = 99999;
 // Whether a .DIR or a .EXT of that name is there; `cannotTell` when that
 // cannot be told (the new area's empty file would be written over one that
 // only could not be seen).
-bool nameTaken(const Text& fileName, IoFailure& cannotTell) {
+bool nameTaken(const data::Board& board, const Text& fileName, IoFailure& cannotTell) {
   bool taken = false;
   for (const char* extension : {".DIR", ".EXT"}) {
     IoFailure why;
-    switch (platform::filePresence(areaFilePath(fileName, extension), &why)) {
+    switch (platform::filePresence(areaFilePath(board, fileName, extension), &why)) {
       case platform::FilePresence::missing:
         break;
       case platform::FilePresence::unknown:
@@ -55,7 +54,9 @@ bool createWhole(const Text& path, std::size_t recordSize, const char* content, 
 // Every record of DIRS.DAT, the partial tail left out; 0 when the list
 // cannot be measured (the failure is then pending).  Not kept in 8 bits:
 // the board software may hold more areas than kav adds.
-unsigned recordsInList() { return static_cast<unsigned>(data::areaListFile.recordCount(OnError::lenient)); }
+unsigned recordsInList(data::Board& board) {
+  return static_cast<unsigned>(board.areaListFile().recordCount(OnError::lenient));
+}
 
 // The work's failure in words, no longer pending.
 Text takeFailureWords(platform::FailureCatch& told) { return Text(platform::failureReason(told.take())); }
@@ -67,16 +68,16 @@ Text notReopened(const platform::FailureCatch& told) {
 }
 
 // A rewrite that did not go through: the list is the old one.
-Text notChanged(platform::FailureCatch& told) {
-  if (!data::areaListFile.isOpen()) return notReopened(told);
+Text notChanged(const data::Board& board, platform::FailureCatch& told) {
+  if (!board.areaListOpen()) return notReopened(told);
   return "Area list not changed: " + takeFailureWords(told) + ".";
 }
 
 // After a rewrite that went through: a step that failed without keeping the
 // list from being replaced (making the rename durable, closing the old
 // file) is told.
-Text afterRewrite(const Text& done, platform::FailureCatch& told) {
-  if (!data::areaListFile.isOpen()) return notReopened(told);
+Text afterRewrite(const data::Board& board, const Text& done, platform::FailureCatch& told) {
+  if (!board.areaListOpen()) return notReopened(told);
   if (told.caught()) return done + ", but: " + takeFailureWords(told) + ".";
   return {};
 }
@@ -100,11 +101,11 @@ unsigned areasNaming(const std::vector<data::AreaRecord>& areas, const Text& fil
 // with the change made at its index there (refusing a list changed since
 // that reading).  When the board's software wrote the list meanwhile, it is
 // read and the area looked for again.  failed: the failure is in `told`.
-AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::function<bool(unsigned at)>& rewrite,
-                     platform::FailureCatch& told) {
+AtArea rewriteAtArea(data::Board& board, const data::AreaRecord* chosen, unsigned index,
+                     const std::function<bool(unsigned at)>& rewrite, platform::FailureCatch& told) {
   for (int attempt = 1;; ++attempt) {
     std::vector<data::AreaRecord> now;
-    if (!data::readAreasNow(now)) return AtArea::failed;
+    if (!board.readAreasNow(now)) return AtArea::failed;
     unsigned at = 0;
     if (chosen) {
       const std::optional<unsigned> found = data::locateArea(now, index, *chosen);
@@ -112,7 +113,7 @@ AtArea rewriteAtArea(const data::AreaRecord* chosen, unsigned index, const std::
       at = *found;
     }
     if (rewrite(at)) return AtArea::rewritten;
-    if (told.failure().code != dos::sharingViolation || attempt == kAttempts || !data::areaListFile.isOpen())
+    if (told.failure().code != dos::sharingViolation || attempt == kAttempts || !board.areaListOpen())
       return AtArea::failed;
     told.take();
   }
@@ -143,21 +144,21 @@ Text takeFailureWords() {
 // could not be seen would be written over.
 bool pathTaken(const Text& path) { return platform::filePresence(path) != platform::FilePresence::missing; }
 
-Text areaFilePath(const Text& fileName, const char* extension) {
-  return platform::joinPlainName(data::bbsConfig.dataDir, fileName + extension);
+Text areaFilePath(const data::Board& board, const Text& fileName, const char* extension) {
+  return platform::joinPlainName(board.dataDir(), fileName + extension);
 }
 
-Text unusedNewFileName(IoFailure* cannotTell) {
+Text unusedNewFileName(data::Board& board, IoFailure* cannotTell) {
   std::set<Text> used;
-  const unsigned count = recordsInList();
+  const unsigned count = recordsInList(board);
   for (unsigned index = 0; index < count; ++index) {
     data::AreaRecord area;
-    if (data::readArea(index, area, OnError::lenient)) used.insert(platform::upCase(data::fieldText(area.fileName)));
+    if (board.readArea(index, area, OnError::lenient)) used.insert(platform::upCase(data::fieldText(area.fileName)));
   }
   for (unsigned suffix = 0; suffix <= kLastNewSuffix; ++suffix) {
     const Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
     IoFailure why;
-    const bool taken = used.contains(name) || nameTaken(name, why);
+    const bool taken = used.contains(name) || nameTaken(board, name, why);
     if (why.code != dos::ok) {
       if (cannotTell) *cannotTell = why;
       return {};
@@ -167,12 +168,12 @@ Text unusedNewFileName(IoFailure* cannotTell) {
   return {};
 }
 
-AreaChange insertNewArea(unsigned after) {
+AreaChange insertNewArea(data::Board& board, unsigned after) {
   AreaChange change;
   // What fails is told in change.problem; a failure pending from before is
   // taken with it (told first), as the pending slot was cleared here before.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
-  const unsigned count = recordsInList();
+  const unsigned count = recordsInList(board);
   if (count == 0 && told.caught()) {
     change.problem = "Cannot read the area list: " + takeFailureWords(told) + ".";
     return change;
@@ -183,12 +184,12 @@ AreaChange insertNewArea(unsigned after) {
   if (count > 0) after = std::max(after, 1u);
 
   data::AreaRecord highlighted;
-  if (after > 0 && !data::shownArea(after - 1, highlighted)) {
+  if (after > 0 && !board.shownArea(after - 1, highlighted)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords(told) + ".";
     return change;
   }
   IoFailure cannotTell;
-  const Text fileName = unusedNewFileName(&cannotTell);
+  const Text fileName = unusedNewFileName(board, &cannotTell);
   if (cannotTell.code != dos::ok) {
     const Text& path = cannotTell.path;
     change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) +
@@ -201,10 +202,10 @@ AreaChange insertNewArea(unsigned after) {
   }
   const data::AreaRecord fresh = newAreaRecord(highlighted, fileName);
 
-  const Text listPath = areaFilePath(fileName, ".DIR");
-  const Text descPath = areaFilePath(fileName, ".EXT");
+  const Text listPath = areaFilePath(board, fileName, ".DIR");
+  const Text descPath = areaFilePath(board, fileName, ".EXT");
   // The new list has the record size most of the board's lists have.
-  const std::size_t recordSize = data::newListLayout().recordSize;
+  const std::size_t recordSize = data::newListLayout(board).recordSize;
   std::array<char, data::kFileRecordSize> header;
   data::encodeFileRecord(data::newAreaListHeader(), data::FileBytes(header.data(), recordSize));
   if (!createWhole(listPath, recordSize, header.data(), 1)) {
@@ -223,9 +224,9 @@ AreaChange insertNewArea(unsigned after) {
   // The new area goes after the highlighted one wherever the board's
   // software moved it meanwhile (first on a list that had none).
   const AtArea placed = rewriteAtArea(
-      after == 0 ? nullptr : &highlighted, after == 0 ? 0 : data::AreaNumber::fromNumber(after).index(),
+      board, after == 0 ? nullptr : &highlighted, after == 0 ? 0 : data::AreaNumber::fromNumber(after).index(),
       [&](unsigned at) {
-        return data::replaceAreaList(
+        return board.replaceAreaList(
             [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
               out.write(area);
               if (after > 0 && number == data::AreaNumber::fromIndex(at).number()) out.write(fresh);
@@ -239,9 +240,9 @@ AreaChange insertNewArea(unsigned after) {
   if (placed != AtArea::rewritten) {
     if (placed == AtArea::gone) {
       change.problem = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
-      data::reopenAreaList();
+      board.reopenAreaList();
     } else {
-      change.problem = notChanged(told);
+      change.problem = notChanged(board, told);
     }
     // The two files are empty and were made a moment ago: nobody else has
     // them.
@@ -252,25 +253,24 @@ AreaChange insertNewArea(unsigned after) {
     return change;
   }
   change.done = true;
-  change.problem = afterRewrite("Area added", told);
+  change.problem = afterRewrite(board, "Area added", told);
   if (change.problem.empty() && !late.empty()) change.problem = "Area added, but: " + late + ".";
   return change;
 }
 
-std::vector<unsigned> areasSharingFiles(data::AreaNumber which) {
+std::vector<unsigned> areasSharingFiles(data::Board& board, data::AreaNumber which) {
   const unsigned number = which.number();
   std::vector<unsigned> sharing;
   data::AreaRecord area;
-  if (number == 0 || !data::readArea(data::AreaNumber::fromNumber(number).index(), area, OnError::lenient))
-    return sharing;
+  if (number == 0 || !board.readArea(which.index(), area, OnError::lenient)) return sharing;
   const Text name = platform::upCase(data::fieldText(area.fileName));
-  const unsigned count = recordsInList();
+  const unsigned count = recordsInList(board);
   for (unsigned other = 1; other <= count; ++other) {
     if (other == number) continue;
     // An area that cannot be read may share the files: it counts, so that
     // the operator is asked before they go.
     data::AreaRecord candidate;
-    if (!data::readArea(data::AreaNumber::fromNumber(other).index(), candidate, OnError::lenient) ||
+    if (!board.readArea(data::AreaNumber::fromNumber(other).index(), candidate, OnError::lenient) ||
         platform::upCase(data::fieldText(candidate.fileName)) == name) {
       sharing.push_back(other);
     }
@@ -278,7 +278,7 @@ std::vector<unsigned> areasSharingFiles(data::AreaNumber which) {
   return sharing;
 }
 
-AreaChange removeArea(data::AreaNumber area, bool eraseFiles) {
+AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles) {
   const unsigned number = area.number();
   AreaChange change;
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
@@ -287,25 +287,25 @@ AreaChange removeArea(data::AreaNumber area, bool eraseFiles) {
   // taken with it (told first), as the pending slot was cleared here before.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
   data::AreaRecord shown;
-  if (number == 0 || !data::shownArea(data::AreaNumber::fromNumber(number).index(), shown)) {
+  if (number == 0 || !board.shownArea(area.index(), shown)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords(told) + ".";
     return change;
   }
   // The other areas with its files, as the operator saw the list.
-  const unsigned sharedBefore = std::max(areasNaming(data::areasAsRead(), data::fieldText(shown.fileName)), 1u) - 1;
+  const unsigned sharedBefore = std::max(areasNaming(board.areasAsRead(), data::fieldText(shown.fileName)), 1u) - 1;
   data::AreaRecord removed;
   bool found = false;
   const AtArea placed = rewriteAtArea(
-      &shown, data::AreaNumber::fromNumber(number).index(),
+      board, &shown, area.index(),
       [&](unsigned at) {
         found = false;
-        return data::replaceAreaList(
-            [&](unsigned n, const data::AreaRecord& area, data::AreaListWriter& out) {
+        return board.replaceAreaList(
+            [&](unsigned n, const data::AreaRecord& record, data::AreaListWriter& out) {
               if (n == data::AreaNumber::fromIndex(at).number()) {
-                removed = area;
+                removed = record;
                 found = true;
               } else {
-                out.write(area);
+                out.write(record);
               }
             },
             {}, platform::ChangedTarget::refuse);
@@ -313,24 +313,24 @@ AreaChange removeArea(data::AreaNumber area, bool eraseFiles) {
       told);
   if (placed == AtArea::gone) {
     change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
-    data::reopenAreaList();
+    board.reopenAreaList();
     told.take();
     return change;
   }
   if (placed == AtArea::failed) {
-    change.problem = notChanged(told);
+    change.problem = notChanged(board, told);
     return change;
   }
   change.done = true;
-  change.problem = afterRewrite("Area deleted", told);
-  if (!eraseFiles || !found || !data::areaListFile.isOpen()) return change;
+  change.problem = afterRewrite(board, "Area deleted", told);
+  if (!eraseFiles || !found || !board.areaListOpen()) return change;
   // The files go only when no area that the operator was not asked about
   // names them: the board's software may have added one meanwhile.
   const Text fileName = data::fieldText(removed.fileName);
-  if (areasNaming(data::areasAsRead(), fileName) > sharedBefore) return change;
+  if (areasNaming(board.areasAsRead(), fileName) > sharedBefore) return change;
   Text kept, words;
   for (const char* extension : {".DIR", ".EXT"}) {
-    if (platform::eraseFile(areaFilePath(fileName, extension), OnError::lenient)) continue;
+    if (platform::eraseFile(areaFilePath(board, fileName, extension), OnError::lenient)) continue;
     const IoFailure failure = told.take();
     if (failure.code == dos::fileNotFound || failure.code == dos::pathNotFound) continue;  // nothing to erase
     kept += kept.empty() ? fileName + extension : "/" + Text(extension);

@@ -28,6 +28,7 @@
 
 #include "data/area_number.h"
 #include "data/area_record.h"
+#include "data/board.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
 
@@ -56,7 +57,7 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 // a .DIR nor a .EXT file is in the data directory and no area of the list
 // has that file name (in any case); empty when all are taken, and empty
 // with `cannotTell` set when whether such a file is there cannot be told.
-Text unusedNewFileName(IoFailure* cannotTell = nullptr);
+Text unusedNewFileName(data::Board& board, IoFailure* cannotTell = nullptr);
 
 // The pending file failure in words ("disk write error"), no longer
 // pending: the caller tells the operator instead.
@@ -68,22 +69,22 @@ bool pathTaken(const Text& path);
 
 // The data directory's file `fileName` + `extension` (".DIR", ".EXT").  A
 // name that is no plain file name names no file (platform/dos_path.h).
-Text areaFilePath(const Text& fileName, const char* extension);
+Text areaFilePath(const data::Board& board, const Text& fileName, const char* extension);
 
 // Adds a new area after area `after` (the first one when the list holds no
 // area, starting from a blank record): its .DIR holding the header of a new
 // area's list, its .EXT empty, its record in DIRS.DAT.  When the result is
 // not done, DIRS.DAT and the data directory are as they were.
-AreaChange insertNewArea(unsigned after);
+AreaChange insertNewArea(data::Board& board, unsigned after);
 
 // The numbers of the other areas whose file name is that of area `which`
 // (compared without regard to case): they use the same .DIR and .EXT files.
 // An area whose record cannot be read is counted among them.
-std::vector<unsigned> areasSharingFiles(data::AreaNumber which);
+std::vector<unsigned> areasSharingFiles(data::Board& board, data::AreaNumber which);
 
 // Removes `area` from DIRS.DAT; with `eraseFiles`, its .DIR and .EXT
 // are erased afterwards (those that exist).  When the list could not be
 // rewritten, nothing is changed.
-AreaChange removeArea(data::AreaNumber area, bool eraseFiles);
+AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles);
 
 }  // namespace kav::board

@@ -39,15 +39,16 @@ bool thereToRename(const Text& path, const Text& shownName, RenamePlan& plan) {
   }
 }
 
-RenamePlan planRenames(const Text& oldName, const Text& newName) {
+RenamePlan planRenames(const data::Board& board, const Text& oldName, const Text& newName) {
   RenamePlan plan;
   if (platform::upCase(oldName) == platform::upCase(newName)) return plan;
-  const Text oldList = areaFilePath(oldName, ".DIR");
+  const Text oldList = areaFilePath(board, oldName, ".DIR");
   // Without a list the .EXT keeps its name too.
   if (!thereToRename(oldList, oldName + ".DIR", plan)) return plan;
-  plan.steps.push_back({oldList, areaFilePath(newName, ".DIR")});
-  const Text oldDesc = areaFilePath(oldName, ".EXT");
-  if (thereToRename(oldDesc, oldName + ".EXT", plan)) plan.steps.push_back({oldDesc, areaFilePath(newName, ".EXT")});
+  plan.steps.push_back({oldList, areaFilePath(board, newName, ".DIR")});
+  const Text oldDesc = areaFilePath(board, oldName, ".EXT");
+  if (thereToRename(oldDesc, oldName + ".EXT", plan))
+    plan.steps.push_back({oldDesc, areaFilePath(board, newName, ".EXT")});
   if (!plan.refusal.empty()) {
     plan.steps.clear();
     return plan;
@@ -55,7 +56,7 @@ RenamePlan planRenames(const Text& oldName, const Text& newName) {
   // Files of the new name would be overwritten, or (a lone .EXT) would be
   // taken over by this area without anybody knowing.
   for (const char* extension : {".DIR", ".EXT"}) {
-    if (pathTaken(areaFilePath(newName, extension))) {
+    if (pathTaken(areaFilePath(board, newName, extension))) {
       plan.refusal = newName + extension + " already exists; nothing was saved.";
       plan.steps.clear();
       break;
@@ -124,28 +125,28 @@ bool bothChanged(const AreaFieldValues& start, const AreaFieldValues& edited, co
 
 }  // namespace
 
-AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
+AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
                          const AreaFieldValues& edited) {
   AreaChange change;
   // The edits go into the area as it is in DIRS.DAT now, found by its
   // record: the board's software may have added or dropped areas, or
   // changed fields the operator left alone, since the editor read it.
   std::vector<data::AreaRecord> now;
-  if (!data::readAreasNow(now)) {
+  if (!board.readAreasNow(now)) {
     change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + takeFailureWords() + ".";
     return change;
   }
   const std::optional<unsigned> at = data::locateArea(now, index, record);
   const Text shownName = data::fieldText(record.name);
   if (!at) {
-    data::reopenAreaList();
+    board.reopenAreaList();
     change.problem = "Area not saved: " + shownName + " is no longer in the area list.";
     return change;
   }
   const data::AreaRecord& onDisk = now[*at];
-  const AreaFieldValues board = fieldValuesOf(onDisk);
-  if (bothChanged(start, edited, board) && !platform::askOverwrite(shownName)) {
-    data::reopenAreaList();
+  const AreaFieldValues boards = fieldValuesOf(onDisk);
+  if (bothChanged(start, edited, boards) && !platform::askOverwrite(shownName)) {
+    board.reopenAreaList();
     change.problem = "Area not saved: " + shownName + " changed on disk.";
     return change;
   }
@@ -163,7 +164,7 @@ AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFi
       return change;
     }
     const Text newName = trimmedAtBothEnds(edited.fileName);
-    RenamePlan plan = planRenames(data::fieldText(onDisk.fileName), newName);
+    RenamePlan plan = planRenames(board, data::fieldText(onDisk.fileName), newName);
     if (!plan.refusal.empty()) {
       change.problem = plan.refusal;
       return change;
@@ -179,7 +180,7 @@ AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFi
   }
 
   // The path as the field holds it, unless only the board changed it.
-  if (edited.path != start.path || board.path == start.path)
+  if (edited.path != start.path || boards.path == start.path)
     data::setFieldText(updated.path, pathWithBackslash(edited.path));
   auto number = [](auto& field, std::uint32_t edited, std::uint32_t start, std::uint32_t most) {
     if (edited != start) field = static_cast<std::remove_reference_t<decltype(field)>>(std::min(edited, most));
@@ -194,7 +195,7 @@ AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFi
   number(updated.type, edited.type, start.type, 0xFFFF);
 
   IoFailure failure;
-  if (!data::writeAreaNow(*at, updated, failure)) {
+  if (!board.writeAreaNow(*at, updated, failure)) {
     const Text why = failure.code == dos::sharingViolation ? Text(data::kAreaListName) + " changed while kav wrote it"
                                                            : Text(failureReason(failure));
     change.problem = undoRenames(renamed, "Area not saved: " + why + ".");
@@ -203,7 +204,7 @@ AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFi
   index = *at;
   record = updated;
   change.done = true;
-  if (!data::areaListFile.isOpen())
+  if (!board.areaListOpen())
     change.problem =
         "Area saved, but " + Text(data::kAreaListName) + " cannot be opened again: " + takeFailureWords() + ".";
   else if (failure.code != dos::ok)

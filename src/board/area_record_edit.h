@@ -26,6 +26,7 @@
 
 #include "board/area_list_change.h"
 #include "data/area_record.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -65,7 +66,7 @@ bool darFieldAccepts(const Text& typed, const Text& start);
 // saved.  When the result is done, `record` is the record written and
 // `index` its place now; otherwise DIRS.DAT and the area's files are as
 // they were.
-AreaChange saveAreaEdits(unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
+AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
                          const AreaFieldValues& edited);
 
 }  // namespace kav::board

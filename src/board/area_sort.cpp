@@ -166,11 +166,12 @@ enum class Replacement {
 
 // Writes the new list: the header as read, the entries in the engine's
 // order, then whatever the old file holds beyond them.
-Replacement fetchRecords(SortSession& session, const ListInMemory& memory, const Text& listPath, IoFailure& failure) {
+Replacement fetchRecords(data::Board& board, SortSession& session, const ListInMemory& memory, const Text& listPath,
+                         IoFailure& failure) {
   if (memory.records == nullptr) return Replacement::replaced;  // nothing was read: nothing to write
   bool otherRecordSize = false;
   const bool replaced = rewriteList(
-      listPath,
+      board, listPath,
       [&](DosFile& oldList, DosFile& newList) {
         // Another program wrote the list in the other record size meanwhile.
         if (newList.recordSize() != memory.recordSize) {
@@ -261,8 +262,8 @@ enum class Pass { over, startAgain };
 
 // Reads the list as it is now, sorts it and puts the sorted list in its
 // place; startAgain when another program changed the list meanwhile.
-Pass sortOnce(const Text& listPath, SortMode mode, SortAllocator& allocator, const NotedWhileSorted& noted,
-              AreaSortResult& result) {
+Pass sortOnce(data::Board& board, const Text& listPath, SortMode mode, SortAllocator& allocator,
+              const NotedWhileSorted& noted, AreaSortResult& result) {
   result = AreaSortResult{};
   noted.noteNow();
   if (!platform::fileExists(listPath)) return Pass::over;
@@ -298,7 +299,7 @@ Pass sortOnce(const Text& listPath, SortMode mode, SortAllocator& allocator, con
       KeyOrder{},
       [&](SortSession& session) {
         list.close();
-        replacement = fetchRecords(session, memory, listPath, unwritten);
+        replacement = fetchRecords(board, session, memory, listPath, unwritten);
       },
       allocator);
   list.close();
@@ -318,12 +319,12 @@ Pass sortOnce(const Text& listPath, SortMode mode, SortAllocator& allocator, con
 // meanwhile, the sort starts again from what it wrote (a few times, then
 // the list is left as the board wrote it, unsorted).  Whatever fails is
 // told in the result; nothing is left pending.
-AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allocator) {
+AreaSortResult sortList(data::Board& board, const Text& listPath, SortMode mode, SortAllocator& allocator) {
   platform::FailureCatch told(platform::OlderFailure::setAside);
   const NotedWhileSorted noted(listPath);
   AreaSortResult result;
   for (int attempt = 1;; ++attempt) {
-    if (sortOnce(listPath, mode, allocator, noted, result) == Pass::over) break;
+    if (sortOnce(board, listPath, mode, allocator, noted, result) == Pass::over) break;
     if (attempt == kAttempts) {
       result.listChanged = true;
       break;
@@ -335,26 +336,26 @@ AreaSortResult sortList(const Text& listPath, SortMode mode, SortAllocator& allo
 
 }  // namespace
 
-AreaSortResult sortArea(data::AreaNumber area, SortMode mode, SortAllocator& allocator) {
+AreaSortResult sortArea(data::Board& board, data::AreaNumber area, SortMode mode, SortAllocator& allocator) {
   // The current list is open again afterwards (strictly, as when it was
   // first opened): its file may have been replaced under the open handle.
   const bool reopen = data::currentListFile.isOpen();
   if (reopen) data::currentListFile.close(OnError::lenient);
-  const AreaSortResult result = sortList(data::fileListPath(area), mode, allocator);
+  const AreaSortResult result = sortList(board, board.fileListPath(area), mode, allocator);
   if (reopen) data::listOpen = platform::fileExists(data::currentListPath) && data::reopenFileList(OnError::strict);
   return result;
 }
 
-SortAllResult sortAllAreas(SortMode mode, const std::function<bool(const SortAllStep&)>& progress,
+SortAllResult sortAllAreas(data::Board& board, SortMode mode, const std::function<bool(const SortAllStep&)>& progress,
                            SortAllocator& allocator) {
   SortAllResult all;
-  const std::uint16_t areas = data::areaCount();
+  const std::uint16_t areas = board.areaCount();
   for (std::uint16_t area = 1; area <= areas; ++area) {
-    if (progress && !progress(SortAllStep{area, areas, data::areaTitle(data::AreaNumber::fromNumber(area).index())})) {
+    if (progress && !progress(SortAllStep{area, areas, board.areaTitle(data::AreaNumber::fromNumber(area).index())})) {
       all.interrupted = true;
       break;
     }
-    all.areas.push_back(sortArea(data::AreaNumber::fromNumber(area), mode, allocator));
+    all.areas.push_back(sortArea(board, data::AreaNumber::fromNumber(area), mode, allocator));
   }
   return all;
 }

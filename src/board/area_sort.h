@@ -39,6 +39,7 @@
 
 #include "board/sort_engine.h"
 #include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -74,7 +75,8 @@ struct AreaSortResult {
 // Sorts the area's list ascending: A before B, older before newer.  Equal
 // names or dates may come out in either order.  A missing list sorts
 // nothing and is no error.
-AreaSortResult sortArea(data::AreaNumber area, SortMode mode, SortAllocator& allocator = defaultSortAllocator());
+AreaSortResult sortArea(data::Board& board, data::AreaNumber area, SortMode mode,
+                        SortAllocator& allocator = defaultSortAllocator());
 
 // The orders, on two list records (of either size).  By name: the fileName field up
 // to its NUL, upper-cased with the program-wide mapping, character by
@@ -105,7 +107,8 @@ struct SortAllResult {
 // called before each area; false stops before that area.  An area whose
 // sort fails (memory, a list that cannot be read or rewritten) does not
 // stop the others.
-SortAllResult sortAllAreas(SortMode mode, const std::function<bool(const SortAllStep&)>& progress = {},
+SortAllResult sortAllAreas(data::Board& board, SortMode mode,
+                           const std::function<bool(const SortAllStep&)>& progress = {},
                            SortAllocator& allocator = defaultSortAllocator());
 
 }  // namespace kav::board

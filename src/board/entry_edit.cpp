@@ -57,8 +57,8 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
 
 // What the interactive form does for each removed entry, once the list no
 // longer holds it: the credit first, then the file.
-void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& removed, const RemovalOptions& options,
-                      RemovalSummary& summary) {
+void disposeOfRemoved(data::Board& board, data::AreaNumber area, const std::vector<data::FileRecord>& removed,
+                      const RemovalOptions& options, RemovalSummary& summary) {
   const std::uint32_t total = static_cast<std::uint32_t>(removed.size());
   const std::uint32_t every = std::max<std::uint32_t>(options.progressEvery, 1);
   auto report = [&](std::uint32_t done) {
@@ -66,7 +66,7 @@ void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& r
   };
   report(0);
   if (options.interactive) {
-    const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
+    const Text directory = board.areaDirectory(area);
     const bool credits = options.confirmCredit && creditProgramThere();
     for (std::uint32_t i = 0; i < total; ++i) {
       if (credits) takeBackCredit(removed[i], options, summary);
@@ -79,8 +79,8 @@ void disposeOfRemoved(unsigned areaIndex, const std::vector<data::FileRecord>& r
 
 // Removes `entries` (ascending, all within the header's count and the file)
 // in one rewrite; `current` follows its entry.
-EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::uint32_t> entries, bool batch,
-                         std::uint32_t current, const RemovalOptions& options, RemovalSummary summary) {
+EditResult removeEntries(data::Board& board, data::AreaNumber area, TagTable& tags, std::vector<std::uint32_t> entries,
+                         bool batch, std::uint32_t current, const RemovalOptions& options, RemovalSummary summary) {
   const std::vector<data::FileRecord> before = data::entriesAsRead();
   EditResult result;
   result.currentEntry = current;
@@ -88,7 +88,7 @@ EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::ui
   // Files that cannot be reached cannot be erased: the entries stay listed
   // with them rather than leave files behind that nothing lists.
   if (options.interactive && options.deleteFromDisk) {
-    const std::string unmapped = platform::unmappedDriveOf(data::areaDirectory(data::AreaNumber::fromIndex(areaIndex)));
+    const std::string unmapped = platform::unmappedDriveOf(board.areaDirectory(area));
     if (!unmapped.empty()) {
       result.status = EditStatus::unreachable;
       result.summary.firstProblem = platform::utf8ToCp437(unmapped);
@@ -114,7 +114,7 @@ EditResult removeEntries(unsigned areaIndex, TagTable& tags, std::vector<std::ui
   // the one after it; when none follows, the new last entry.
   tags.follow(result.rewrite.entryMap, -static_cast<std::int64_t>(result.summary.entriesRemoved));
   result.currentEntry = data::followCurrent(result.rewrite.entryMap, current, reachableEntries());
-  disposeOfRemoved(areaIndex, result.rewrite.removed, options, result.summary);
+  disposeOfRemoved(board, area, result.rewrite.removed, options, result.summary);
   return result;
 }
 
@@ -178,17 +178,17 @@ EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
   return result;
 }
 
-EditResult removeFileEntry(data::AreaNumber area, TagTable& tags, std::uint32_t p, const RemovalOptions& options) {
-  const unsigned areaIndex = area.index();
+EditResult removeFileEntry(data::Board& board, data::AreaNumber area, TagTable& tags, std::uint32_t p,
+                           const RemovalOptions& options) {
   const std::uint32_t count = namedEntries();
   if (count == 0) return nothingDone(EditStatus::listEmpty, p);
   if (p < 1 || p > count) return nothingDone(EditStatus::noSuchEntry, p);
-  return removeEntries(areaIndex, tags, {p}, false, p, options, RemovalSummary{});
+  return removeEntries(board, area, tags, {p}, false, p, options, RemovalSummary{});
 }
 
-EditResult removeFileEntries(data::AreaNumber area, TagTable& tags, const std::vector<std::uint32_t>& entries,
-                             std::uint32_t current, const RemovalOptions& options) {
-  const unsigned areaIndex = area.index();
+EditResult removeFileEntries(data::Board& board, data::AreaNumber area, TagTable& tags,
+                             const std::vector<std::uint32_t>& entries, std::uint32_t current,
+                             const RemovalOptions& options) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   const std::uint32_t count = namedEntries();
@@ -207,12 +207,11 @@ EditResult removeFileEntries(data::AreaNumber area, TagTable& tags, const std::v
   RemovalSummary summary;
   summary.entriesNotInFile = static_cast<std::uint32_t>(entries.size() - present.size());
   if (present.empty()) return nothingDone(EditStatus::nothingSelected, current, std::move(summary));
-  return removeEntries(areaIndex, tags, std::move(present), entries.size() > 1, current, options, std::move(summary));
+  return removeEntries(board, area, tags, std::move(present), entries.size() > 1, current, options, std::move(summary));
 }
 
-EditResult removeTaggedEntries(data::AreaNumber area, TagTable& tags, std::uint32_t current,
+EditResult removeTaggedEntries(data::Board& board, data::AreaNumber area, TagTable& tags, std::uint32_t current,
                                const RemovalOptions& options) {
-  const unsigned areaIndex = area.index();
   const std::uint32_t last = std::min<std::uint32_t>(namedEntries(), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
   for (std::uint32_t e = 1; e <= last; ++e) {
@@ -220,7 +219,7 @@ EditResult removeTaggedEntries(data::AreaNumber area, TagTable& tags, std::uint3
   }
   if (tagged.empty())
     return nothingDone(namedEntries() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
-  return removeFileEntries(data::AreaNumber::fromIndex(areaIndex), tags, tagged, current, options);
+  return removeFileEntries(board, area, tags, tagged, current, options);
 }
 
 Text describe(const EditResult& result) {

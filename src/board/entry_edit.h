@@ -19,7 +19,7 @@
 //   o.interactive = true;
 //   o.deleteFromDisk = askYesNo("Verify", "Delete " + name + " in DOS too (Y/N)?");
 //   o.confirmCredit = [](const FileRecord&) { return askYesNo("Verify", "Remove credit too (Y/N)?"); };
-//   EditResult r = removeFileEntry(area, tags, current, o);
+//   EditResult r = removeFileEntry(board, area, tags, current, o);
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,7 @@
 #include "board/list_rewrite.h"
 #include "board/tag_table.h"
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/file_record.h"
 #include "platform/dos_error.h"
 #include "platform/text.h"
@@ -105,19 +106,21 @@ struct EditResult {
 EditResult insertFileEntry(TagTable& tags, std::uint32_t p);
 
 // Removes entry p of the area's current list.
-EditResult removeFileEntry(data::AreaNumber area, TagTable& tags, std::uint32_t p, const RemovalOptions& options);
+EditResult removeFileEntry(data::Board& board, data::AreaNumber area, TagTable& tags, std::uint32_t p,
+                           const RemovalOptions& options);
 
 // Removes the given entries (ascending, without repeats, each one of the
 // header's count) in one rewrite; entries the file does not hold are left
 // out and counted in the summary.  `current` follows its entry as below.
-EditResult removeFileEntries(data::AreaNumber area, TagTable& tags, const std::vector<std::uint32_t>& entries,
-                             std::uint32_t current, const RemovalOptions& options);
+EditResult removeFileEntries(data::Board& board, data::AreaNumber area, TagTable& tags,
+                             const std::vector<std::uint32_t>& entries, std::uint32_t current,
+                             const RemovalOptions& options);
 
 // Removes every tagged entry in one rewrite; the tags of the removed entries
 // go, those of the others move with their entries.  `current` is the
 // highlighted entry: afterwards it is its new number, or the number of the
 // next kept entry when it was removed, or the new last entry.
-EditResult removeTaggedEntries(data::AreaNumber area, TagTable& tags, std::uint32_t current,
+EditResult removeTaggedEntries(data::Board& board, data::AreaNumber area, TagTable& tags, std::uint32_t current,
                                const RemovalOptions& options);
 
 // The result in words for the operator; empty when there is nothing to tell.

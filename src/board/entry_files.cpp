@@ -11,9 +11,8 @@ namespace kav::board {
 
 Text diskFileName(const data::FileRecord& entry) { return data::stripChar('A', ' ', data::fieldText(entry.fileName)); }
 
-Text entryFilePath(data::AreaNumber area, const data::FileRecord& entry) {
-  const unsigned areaIndex = area.index();
-  return platform::joinPlainName(data::areaDirectory(data::AreaNumber::fromIndex(areaIndex)), diskFileName(entry));
+Text entryFilePath(data::Board& board, data::AreaNumber area, const data::FileRecord& entry) {
+  return platform::joinPlainName(board.areaDirectory(area), diskFileName(entry));
 }
 
 bool creditProgramThere() { return platform::fileExists(kCreditProgram); }

@@ -4,12 +4,13 @@
 //
 //   diskFileName(e) == "NEW.ZIP"          // for 'NEW     .ZIP'
 //   creditCommandTail(e) == "5 -1 -120"   // user 5, 123456 bytes
-//   entryFilePath(area, e)                // areaDirectory + the disk name
+//   entryFilePath(board, area, e)         // areaDirectory + the disk name
 #pragma once
 
 #include <cstdint>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/file_record.h"
 #include "platform/text.h"
 
@@ -26,7 +27,7 @@ Text diskFileName(const data::FileRecord& entry);
 // areaDirectory of the area followed by the disk name.  A name that is not
 // a plain file name (a path separator, a drive colon, "." or "..") gives a
 // path that every file operation treats as missing.
-Text entryFilePath(data::AreaNumber area, const data::FileRecord& entry);
+Text entryFilePath(data::Board& board, data::AreaNumber area, const data::FileRecord& entry);
 
 // Whether the credit program is in the current directory.  Looked at once
 // per deletion, not per entry: a batch of thousands would otherwise search

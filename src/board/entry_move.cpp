@@ -143,11 +143,13 @@ MoveSummary startSummary(const std::vector<std::uint32_t>& requested, std::uint3
 
 // The destination must be another area of the list; when it is not, every
 // entry is told why it stays, and true is returned.
-bool refuseDestination(MoveSummary& summary, std::uint16_t sourceArea, std::uint16_t destinationArea) {
-  const unsigned areas = data::areaCount();
-  const MoveOutcome refusal = destinationArea == sourceArea                    ? MoveOutcome::sameArea
-                              : destinationArea < 1 || destinationArea > areas ? MoveOutcome::noSuchArea
-                                                                               : MoveOutcome::moved;
+bool refuseDestination(data::Board& board, MoveSummary& summary, data::AreaNumber sourceArea,
+                       data::AreaNumber destinationArea) {
+  const unsigned areas = board.areaCount();
+  const unsigned destination = destinationArea.number();
+  const MoveOutcome refusal = destinationArea == sourceArea            ? MoveOutcome::sameArea
+                              : destination < 1 || destination > areas ? MoveOutcome::noSuchArea
+                                                                       : MoveOutcome::moved;
   if (refusal == MoveOutcome::moved) return false;
   for (EntryMove& m : summary.entries)
     m.outcome = m.entry >= 1 && m.entry <= summary.sourceEntries ? refusal : MoveOutcome::noSuchEntry;
@@ -233,12 +235,13 @@ std::vector<Moving> copyFiles(MoveSummary& summary, const MoveDirectories& direc
 
 // Step 2: the records join the destination list, in one rewrite.  False
 // when they could not; the copies are taken back then.
-bool appendToDestination(const std::vector<Moving>& moving, const Text& destinationList, platform::FailureCatch& told) {
+bool appendToDestination(data::Board& board, const std::vector<Moving>& moving, const Text& destinationList,
+                         platform::FailureCatch& told) {
   std::vector<FileRecord> records;
   for (const Moving& m : moving) records.push_back(m.record);
   IoFailure failure;
   // The records are as the source list holds them.
-  if (appendListEntries(destinationList, records, data::currentListLayout.recordSize, failure)) return true;
+  if (appendListEntries(board, destinationList, records, data::currentListLayout.recordSize, failure)) return true;
   // A copy that went over another file stays: erasing it would leave
   // neither that file nor the copy there.
   for (const Moving& m : moving)
@@ -252,11 +255,11 @@ bool appendToDestination(const std::vector<Moving>& moving, const Text& destinat
 // Step 3: the descriptions, found through the source list as it stands,
 // in one rewrite of each description file.  An entry whose description
 // stays here stays listed here as well, and leaves `moving`.
-void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std::uint16_t destinationArea,
-                      platform::FailureCatch& told) {
+void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::AreaNumber sourceArea,
+                      data::AreaNumber destinationArea, platform::FailureCatch& told) {
   std::vector<std::uint32_t> entries;
   for (const Moving& m : moving) entries.push_back(m.move->entry);
-  const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(sourceArea, entries, destinationArea);
+  const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(board, sourceArea, entries, destinationArea);
   const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
   const bool othersVersionKept = anyFailed && told.caught() && keptOthersVersion(told.failure());
   std::vector<Moving> described;
@@ -269,10 +272,9 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
           continue;
         }
         // The entry stays listed in both areas, its description where it was.
-        ioFailed(OnError::strict,
-                 told.caught() ? told.failure()
-                               : IoFailure{dos::diskWriteError, "move",
-                                           data::extDescPath(data::AreaNumber::fromNumber(destinationArea)), ""});
+        ioFailed(OnError::strict, told.caught()
+                                      ? told.failure()
+                                      : IoFailure{dos::diskWriteError, "move", board.extDescPath(destinationArea), ""});
         break;
       case data::ExtDescResult::sourceKept:
         m.move->descriptionLeftInSource = true;
@@ -288,12 +290,12 @@ void moveDescriptions(std::vector<Moving>& moving, std::uint16_t sourceArea, std
 
 // Step 4: the entries leave the source list, in one quiet removal.  False
 // when the list could not be rewritten: the entries stay listed in both.
-bool removeFromSource(MoveSummary& summary, const std::vector<Moving>& moving, std::uint16_t sourceArea,
-                      TagTable& tags) {
+bool removeFromSource(data::Board& board, MoveSummary& summary, const std::vector<Moving>& moving,
+                      data::AreaNumber sourceArea, TagTable& tags) {
   std::vector<std::uint32_t> numbers;
   for (const Moving& m : moving) numbers.push_back(m.move->entry);
-  const EditResult removal = removeFileEntries(data::AreaNumber::fromNumber(sourceArea), tags, numbers,
-                                               summary.currentEntry, RemovalOptions{});
+  const EditResult removal =
+      removeFileEntries(board, sourceArea, tags, numbers, summary.currentEntry, RemovalOptions{});
   if (!numbers.empty() && !removal.rewrite.changedList()) {
     // The board's software took an entry away meanwhile: told as listed
     // in both, with the source's file kept.
@@ -334,29 +336,27 @@ Text EntryMove::errorMessage() const {
   return "Error Copying to " + destinationPath + "!";
 }
 
-Text moveDirectory(data::AreaNumber which) {
-  const unsigned areaIndex = which.index();
+Text moveDirectory(data::Board& board, data::AreaNumber which) {
   data::AreaRecord area;
-  data::readArea(areaIndex, area, OnError::lenient);
+  board.readArea(which.index(), area, OnError::lenient);
   Text directory = data::fieldText(area.path);
   if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
   return directory;
 }
 
-MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& requested,
-                        std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
+MoveSummary moveEntries(data::Board& board, data::AreaNumber sourceArea, const std::vector<std::uint32_t>& requested,
+                        data::AreaNumber destinationArea, TagTable& tags, std::uint32_t current,
                         const MoveProgress& progress, const OverwriteQuestion& overwrite) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   MoveSummary summary = startSummary(requested, current);
   summary.sourceEntries = reachableEntries();
-  if (refuseDestination(summary, sourceArea, destinationArea)) return summary;
+  if (refuseDestination(board, summary, sourceArea, destinationArea)) return summary;
   readSourceAfresh(summary, tags);
 
-  const MoveDirectories directories{moveDirectory(data::AreaNumber::fromNumber(sourceArea)),
-                                    moveDirectory(data::AreaNumber::fromNumber(destinationArea))};
+  const MoveDirectories directories{moveDirectory(board, sourceArea), moveDirectory(board, destinationArea)};
   if (refuseUnreachable(summary, directories)) return summary;
-  const Text destinationList = data::fileListPath(data::AreaNumber::fromNumber(destinationArea));
+  const Text destinationList = board.fileListPath(destinationArea);
   const ListShape destination = inspectList(destinationList);
   // Failures the operator is told about through the summary are not left
   // pending to end the program later; an older pending error stays.
@@ -366,28 +366,29 @@ MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_
   std::vector<Moving> moving = copyFiles(summary, directories, destination.room(), progress, overwrite);
   told.take();
   if (moving.empty()) return summary;
-  if (!appendToDestination(moving, destinationList, told)) return summary;
-  moveDescriptions(moving, sourceArea, destinationArea, told);
+  if (!appendToDestination(board, moving, destinationList, told)) return summary;
+  moveDescriptions(board, moving, sourceArea, destinationArea, told);
   told.take();
-  if (!removeFromSource(summary, moving, sourceArea, tags)) return summary;
+  if (!removeFromSource(board, summary, moving, sourceArea, tags)) return summary;
   eraseSourceFiles(moving);
   told.take();
   countMoved(summary, moving);
   return summary;
 }
 
-MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags,
-                      const OverwriteQuestion& overwrite) {
-  return moveEntries(sourceArea, {entry}, destinationArea, tags, entry, {}, overwrite);
+MoveSummary moveEntry(data::Board& board, data::AreaNumber sourceArea, std::uint32_t entry,
+                      data::AreaNumber destinationArea, TagTable& tags, const OverwriteQuestion& overwrite) {
+  return moveEntries(board, sourceArea, {entry}, destinationArea, tags, entry, {}, overwrite);
 }
 
-MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
-                              std::uint32_t current, const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+MoveSummary moveTaggedEntries(data::Board& board, data::AreaNumber sourceArea, data::AreaNumber destinationArea,
+                              TagTable& tags, std::uint32_t current, const MoveProgress& progress,
+                              const OverwriteQuestion& overwrite) {
   std::vector<std::uint32_t> tagged;
   const std::uint32_t count = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
   for (std::uint32_t entry = 1; entry <= count; ++entry)
     if (tags.isTagged(entry)) tagged.push_back(entry);
-  return moveEntries(sourceArea, tagged, destinationArea, tags, current, progress, overwrite);
+  return moveEntries(board, sourceArea, tagged, destinationArea, tags, current, progress, overwrite);
 }
 
 }  // namespace kav::board

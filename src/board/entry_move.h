@@ -56,6 +56,7 @@
 #include "board/file_copy.h"
 #include "board/tag_table.h"
 #include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -130,22 +131,22 @@ using OverwriteQuestion = std::function<OverwriteAnswer(const Text& fileName)>;
 // Moves the given entries (in any order; duplicates count once) of
 // `sourceArea` to the end of `destinationArea`'s list, in their order.
 // `current` is the highlighted entry (see MoveSummary::currentEntry).
-MoveSummary moveEntries(std::uint16_t sourceArea, const std::vector<std::uint32_t>& entries,
-                        std::uint16_t destinationArea, TagTable& tags, std::uint32_t current,
+MoveSummary moveEntries(data::Board& board, data::AreaNumber sourceArea, const std::vector<std::uint32_t>& entries,
+                        data::AreaNumber destinationArea, TagTable& tags, std::uint32_t current,
                         const MoveProgress& progress = {}, const OverwriteQuestion& overwrite = {});
 
 // One entry, the highlighted one ("Move File").
-MoveSummary moveEntry(std::uint16_t sourceArea, std::uint32_t entry, std::uint16_t destinationArea, TagTable& tags,
-                      const OverwriteQuestion& overwrite = {});
+MoveSummary moveEntry(data::Board& board, data::AreaNumber sourceArea, std::uint32_t entry,
+                      data::AreaNumber destinationArea, TagTable& tags, const OverwriteQuestion& overwrite = {});
 
 // Every tagged entry of the source list ("Move Tagged").
-MoveSummary moveTaggedEntries(std::uint16_t sourceArea, std::uint16_t destinationArea, TagTable& tags,
-                              std::uint32_t current, const MoveProgress& progress = {},
+MoveSummary moveTaggedEntries(data::Board& board, data::AreaNumber sourceArea, data::AreaNumber destinationArea,
+                              TagTable& tags, std::uint32_t current, const MoveProgress& progress = {},
                               const OverwriteQuestion& overwrite = {});
 
 // An area's directory for the move: AreaRecord.path up to its NUL, with a
 // backslash added unless it is empty or ends in a backslash or a colon (no
 // case change, so messages show the path as the board stores it).
-Text moveDirectory(data::AreaNumber which);
+Text moveDirectory(data::Board& board, data::AreaNumber which);
 
 }  // namespace kav::board

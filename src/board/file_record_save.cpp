@@ -68,14 +68,14 @@ struct RenameOutcome {
 
 // Gives the entry's file and its description the new name.  Unless
 // fileMoved, nothing is renamed when there is a problem.
-RenameOutcome renameEntry(data::AreaNumber area, const std::vector<data::FileRecord>& entries, std::uint32_t entry,
-                          const data::FileRecord& record, const Text& newName) {
+RenameOutcome renameEntry(data::Board& board, data::AreaNumber area, const std::vector<data::FileRecord>& entries,
+                          std::uint32_t entry, const data::FileRecord& record, const Text& newName) {
   const Text plainNew = withoutBlanks(newName);
   if (listedElsewhere(entries, entry, data::nameKey(newName))) {
     return {plainNew + " is already listed in this area; nothing was saved."};
   }
-  const Text from = board::entryFilePath(area, record);
-  const Text to = platform::joinPlainName(data::areaDirectory(area), plainNew);
+  const Text from = board::entryFilePath(board, area, record);
+  const Text to = platform::joinPlainName(board.areaDirectory(area), plainNew);
   bool renamedOnDisk = false;
   IoFailure why;
   switch (platform::filePresence(from, &why)) {
@@ -94,7 +94,7 @@ RenameOutcome renameEntry(data::AreaNumber area, const std::vector<data::FileRec
       break;
   }
   const Text oldName = data::fieldText(record.fileName);
-  if (data::renameExtDesc(area, entry, oldName, newName) != data::ExtDescResult::failed) {
+  if (data::renameExtDesc(board, area, entry, oldName, newName) != data::ExtDescResult::failed) {
     // The description has the new name; a step after that which failed
     // (making the rename durable) is told, and must not end the run before
     // the list follows.
@@ -128,7 +128,7 @@ FileEditValues fileEditValuesOf(const data::FileRecord& r) {
   return v;
 }
 
-FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
+FileEditSave saveFileEdits(data::Board& board, data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited, data::ExtEditStatus status) {
   // The edits go into the entry as it is on disk now, found by identity:
   // the board's software may have moved it, or changed fields the operator
@@ -171,7 +171,7 @@ FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::Fil
 
   RenameOutcome renamed;
   if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
-    renamed = renameEntry(area, list.entries(), at.number, record, newName);
+    renamed = renameEntry(board, area, list.entries(), at.number, record, newName);
     if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
   }
 

@@ -91,7 +91,7 @@ struct FileEditSave {
 // clears the entry's description flag as `status` says.  Writing the
 // record and renaming the file are strict.  `record` changes only when the
 // result is done.
-FileEditSave saveFileEdits(data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
+FileEditSave saveFileEdits(data::Board& board, data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited, data::ExtEditStatus status);
 
 }  // namespace kav::board

@@ -78,8 +78,9 @@ class Poll {
 // Examines the visit's entries; `hit` gets the matching entry number.  The
 // list is read in blocks from the header on (a block of the header's
 // neighbours costs no more than the header alone).
-VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, char* block, std::uint32_t& hit) {
-  const Text path = data::fileListPath(data::AreaNumber::fromNumber(visit.area));
+VisitEnd examine(data::Board& board, const Visit& visit, const SpecMatcher& matcher, Poll& poll, char* block,
+                 std::uint32_t& hit) {
+  const Text path = board.fileListPath(data::AreaNumber::fromNumber(visit.area));
   if (!platform::fileExists(path)) return VisitEnd::nothing;
   // A list whose record size cannot be told is read as the file level
   // shows it: reading changes nothing.  A list that cannot be read ends
@@ -123,13 +124,13 @@ VisitEnd examine(const Visit& visit, const SpecMatcher& matcher, Poll& poll, cha
 
 }  // namespace
 
-std::optional<FoundEntry> searchFiles(const Text& wanted, SearchStart from, SearchDirection direction,
-                                      const SearchHooks& hooks) {
+std::optional<FoundEntry> searchFiles(data::Board& board, const Text& wanted, SearchStart from,
+                                      SearchDirection direction, const SearchHooks& hooks) {
   if (wanted.empty()) return std::nullopt;
   auto finish = [&] {
     if (hooks.finished) hooks.finished();
   };
-  const std::uint16_t areas = data::areaCount();
+  const std::uint16_t areas = board.areaCount();
   if (areas > 0) {
     const bool fromThere = from.area >= 1 && from.area <= areas;
     const std::uint16_t start = fromThere ? from.area : 1;
@@ -145,9 +146,9 @@ std::optional<FoundEntry> searchFiles(const Text& wanted, SearchStart from, Sear
         return std::nullopt;
       }
       if (hooks.progress)
-        hooks.progress("Scanning " + data::areaTitle(data::AreaNumber::fromNumber(visit.area).index()) + "...");
+        hooks.progress("Scanning " + board.areaTitle(data::AreaNumber::fromNumber(visit.area).index()) + "...");
       std::uint32_t entry = 0;
-      const VisitEnd end = examine(visit, matcher, poll, block.get(), entry);
+      const VisitEnd end = examine(board, visit, matcher, poll, block.get(), entry);
       if (end == VisitEnd::stopped) {
         finish();
         return std::nullopt;

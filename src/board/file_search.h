@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -73,7 +74,7 @@ struct SearchStart {
 // position.  An empty search text finds nothing and shows nothing.  I/O
 // errors while reading the lists end the program with the run-time error
 // report.
-std::optional<FoundEntry> searchFiles(const Text& wanted, SearchStart start, SearchDirection direction,
-                                      const SearchHooks& hooks = {});
+std::optional<FoundEntry> searchFiles(data::Board& board, const Text& wanted, SearchStart start,
+                                      SearchDirection direction, const SearchHooks& hooks = {});
 
 }  // namespace kav::board

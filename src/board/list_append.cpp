@@ -69,7 +69,7 @@ bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, Do
   return true;
 }
 
-bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure) {
+bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& write, IoFailure& failure) {
   // What fails is handed back in `failure`; an older pending error stays.
   platform::FailureCatch told(platform::OlderFailure::setAside);
   bool replaced = false;
@@ -94,7 +94,8 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
   } else {
     // The new list keeps the old one's record size; a list without a header
     // gets the size of a new list.
-    const std::size_t recordSize = opened && layout.hasHeader ? layout.recordSize : data::newListLayout().recordSize;
+    const std::size_t recordSize =
+        opened && layout.hasHeader ? layout.recordSize : data::newListLayout(board).recordSize;
     platform::ReplaceResult result = platform::replaceFile(
         listPath, kListScratchFile, recordSize,
         [&](DosFile& newList) { return write(oldList, newList) && !(opened && oldList.hasFailed()); },
@@ -115,11 +116,11 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
   return replaced;
 }
 
-bool appendListEntries(const Text& listPath, const std::vector<FileRecord>& entries, std::size_t entriesRecordSize,
-                       IoFailure& failure) {
+bool appendListEntries(data::Board& board, const Text& listPath, const std::vector<FileRecord>& entries,
+                       std::size_t entriesRecordSize, IoFailure& failure) {
   const auto added = static_cast<std::uint32_t>(entries.size());
   return rewriteList(
-      listPath,
+      board, listPath,
       [&](DosFile& oldList, DosFile& newList) {
         const ListShape shape = shapeOf(oldList, OnError::lenient);
         if (oldList.isOpen() && oldList.hasFailed()) return false;

@@ -9,7 +9,7 @@
 // never a mixture.
 //
 //   IoFailure failure;
-//   if (!appendListEntries(path, {record}, data::kFileRecordSize, failure)) ...  // old list kept
+//   if (!appendListEntries(board, path, {record}, data::kFileRecordSize, failure)) ...  // old list kept
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "board/list_rewrite.h"
+#include "data/board.h"
 #include "data/file_record.h"
 #include "data/list_layout.h"
 #include "platform/dos_file.h"
@@ -55,7 +56,7 @@ bool copyListRecords(platform::DosFile& from, std::uint64_t first, std::uint64_t
 // replaced (dos::badFormat).  False, with the reason in `failure`, when the list was
 // not replaced (it is then as it was, and no error is left pending).
 using ListWriter = std::function<bool(platform::DosFile& oldList, platform::DosFile& newList)>;
-bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failure);
+bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& write, IoFailure& failure);
 
 // Adds entries after the last one the list holds, the header counting them.
 // A list that does not exist (or has no header) is created with the header
@@ -65,7 +66,7 @@ bool rewriteList(const Text& listPath, const ListWriter& write, IoFailure& failu
 // record size (data::recordForListSize).  Records beyond the count that the
 // new entries do not take the place of stay as they were.  The caller makes
 // sure the entries fit (ListShape::room).
-bool appendListEntries(const Text& listPath, const std::vector<data::FileRecord>& entries,
+bool appendListEntries(data::Board& board, const Text& listPath, const std::vector<data::FileRecord>& entries,
                        std::size_t entriesRecordSize, IoFailure& failure);
 
 }  // namespace kav::board

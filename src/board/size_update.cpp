@@ -136,9 +136,9 @@ bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayou
 
 // Every entry of the list at `path`, as the first reading finds them; a
 // dry run reads the list only, and writes nothing.
-void updateListSizes(unsigned areaIndex, const Text& path, SizeSummary& summary, const SizeProgressFn& progress,
-                     SizeWrites writes) {
-  const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
+void updateListSizes(data::Board& board, unsigned areaIndex, const Text& path, SizeSummary& summary,
+                     const SizeProgressFn& progress, SizeWrites writes) {
+  const Text directory = board.areaDirectory(data::AreaNumber::fromIndex(areaIndex));
   data::ListInPlace list(path);
   data::ListImage image;
   IoFailure unread;
@@ -194,8 +194,7 @@ void noteWritten(std::uint32_t entry, const SizeUpdate& update) {
 
 }  // namespace
 
-SizeUpdate updateEntrySize(data::AreaNumber area, std::uint32_t entry) {
-  const unsigned areaIndex = area.index();
+SizeUpdate updateEntrySize(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
   if (!data::currentListLayout.writable) {
     SizeUpdate refused;
     refused.outcome = SizeOutcome::listReadOnly;
@@ -210,18 +209,18 @@ SizeUpdate updateEntrySize(data::AreaNumber area, std::uint32_t entry) {
     return update;
   }
   data::ListInPlace list(data::currentListPath);
-  SizeUpdate update =
-      updateSizeIn(list, data::areaDirectory(data::AreaNumber::fromIndex(areaIndex)), data::refTo(shown, entry));
+  SizeUpdate update = updateSizeIn(list, board.areaDirectory(area), data::refTo(shown, entry));
   noteWritten(entry, update);
   return update;
 }
 
-SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const SizeProgressFn& progress) {
+SizeSummary updateTaggedSizes(data::Board& board, data::AreaNumber area, const TagTable& tags,
+                              const SizeProgressFn& progress) {
   const unsigned areaIndex = area.index();
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary summary;
-  const Text directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
+  const Text directory = board.areaDirectory(area);
   const std::vector<FileRecord> shown = data::entriesAsRead();
   const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
@@ -244,30 +243,31 @@ SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const
   return summary;
 }
 
-SizeSummary updateAreaSizes(data::AreaNumber area, const SizeProgressFn& progress, SizeWrites writes) {
+SizeSummary updateAreaSizes(data::Board& board, data::AreaNumber area, const SizeProgressFn& progress,
+                            SizeWrites writes) {
   const unsigned areaIndex = area.index();
   // Every entry's name is looked up in the area's directory: listed once
   // for the area, not once for each name the disk spells otherwise or
   // does not hold (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary summary;
-  const Text path = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
+  const Text path = board.fileListPath(area);
   if (!platform::fileExists(path)) {
     ++summary.areasWithoutList;
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});
     return summary;
   }
-  updateListSizes(areaIndex, path, summary, progress, writes);
+  updateListSizes(board, areaIndex, path, summary, progress, writes);
   return summary;
 }
 
-SizeSummary updateAllAreaSizes(const SizeProgressFn& progress) {
+SizeSummary updateAllAreaSizes(data::Board& board, const SizeProgressFn& progress) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary all;
-  const unsigned areas = data::areaCount();
+  const unsigned areas = board.areaCount();
   for (unsigned area = 0; area < areas; ++area) {
-    SizeSummary one = updateAreaSizes(data::AreaNumber::fromIndex(area), progress);
+    SizeSummary one = updateAreaSizes(board, data::AreaNumber::fromIndex(area), progress);
     all.entries += one.entries;
     all.updated += one.updated;
     all.changed += one.changed;

@@ -19,9 +19,9 @@
 // result ("Updating size for 'NAME'..." or "'NAME' not there..."), for the
 // batch forms through the progress callback.
 //
-//   SizeUpdate u = updateEntrySize(area, current);                  // z
-//   SizeSummary s = updateTaggedSizes(area, tags, onEach);          // Alt-Z
-//   SizeSummary all = updateAllAreaSizes(onEach);                   // area level z
+//   SizeUpdate u = updateEntrySize(board, area, current);           // z
+//   SizeSummary s = updateTaggedSizes(board, area, tags, onEach);   // Alt-Z
+//   SizeSummary all = updateAllAreaSizes(board, onEach);            // area level z
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/file_record.h"
 
 #include "platform/io_errors.h"
@@ -60,7 +61,7 @@ struct SizeUpdate {
 };
 
 // Updates entry `entry` of the current list of `area`.
-SizeUpdate updateEntrySize(data::AreaNumber area, std::uint32_t entry);
+SizeUpdate updateEntrySize(data::Board& board, data::AreaNumber area, std::uint32_t entry);
 
 struct SizeSummary {
   std::uint32_t entries = 0;  // entries looked at
@@ -105,7 +106,8 @@ struct SizeProgress {
 using SizeProgressFn = std::function<void(const SizeProgress&)>;
 
 // Every tagged entry of the current list, in list order.
-SizeSummary updateTaggedSizes(data::AreaNumber area, const TagTable& tags, const SizeProgressFn& progress = {});
+SizeSummary updateTaggedSizes(data::Board& board, data::AreaNumber area, const TagTable& tags,
+                              const SizeProgressFn& progress = {});
 
 // Whether the sizes are written, or only measured and compared (a dry run:
 // each update tells what would be written; the list is opened read-only).
@@ -114,9 +116,9 @@ enum class SizeWrites { write, measureOnly };
 // other.  Each list is opened for the run and closed again; the current list
 // (data/file_list.h) is not changed, so these are for the area level, where
 // no list is open.
-SizeSummary updateAreaSizes(data::AreaNumber area, const SizeProgressFn& progress = {},
+SizeSummary updateAreaSizes(data::Board& board, data::AreaNumber area, const SizeProgressFn& progress = {},
                             SizeWrites writes = SizeWrites::write);
-SizeSummary updateAllAreaSizes(const SizeProgressFn& progress = {});
+SizeSummary updateAllAreaSizes(data::Board& board, const SizeProgressFn& progress = {});
 
 // The words of a size update for the operator: "Updating size for 'NAME'...",
 // "'NAME' not there...", or why it could not be measured.

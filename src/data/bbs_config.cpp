@@ -7,8 +7,6 @@
 
 namespace kav::data {
 
-BbsConfig bbsConfig;
-
 Text dataDirFromConfig(const char* record, std::size_t size) {
   Text dir;
   for (std::size_t i = kConfigDataDirOffset; i < std::min(size, kConfigDataDirOffset + kConfigDataDirTaken); ++i) {
@@ -19,9 +17,8 @@ Text dataDirFromConfig(const char* record, std::size_t size) {
   return dir;
 }
 
-bool readBbsConfig() {
-  bbsConfig.dataDir.clear();
-  if (!platform::fileExists(kConfigFileName)) return false;
+std::optional<BbsConfig> readBbsConfig() {
+  if (!platform::fileExists(kConfigFileName)) return std::nullopt;
   // Zeros stand for whatever a short file does not hold.
   std::vector<char> record(kConfigRecordSize, '\0');
   platform::DosFile file;
@@ -29,8 +26,7 @@ bool readBbsConfig() {
     file.read(record.data(), OnError::lenient);
     file.close(OnError::lenient);
   }
-  bbsConfig.dataDir = dataDirFromConfig(record.data(), record.size());
-  return true;
+  return BbsConfig{dataDirFromConfig(record.data(), record.size())};
 }
 
 }  // namespace kav::data

@@ -4,11 +4,13 @@
 // record of 5148 bytes, of which the manager uses the data directory, a
 // NUL-terminated text at offset 204 of which at most 79 characters count.
 //
-//   if (!readBbsConfig()) { ...banner, exit 1... }
-//   bbsConfig.dataDir + "DIRS.DAT"
+//   std::optional<BbsConfig> config = readBbsConfig();
+//   if (!config) { ...banner, exit 1... }
+//   config->dataDir + "DIRS.DAT"
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/text.h"
 
@@ -27,13 +29,10 @@ struct BbsConfig {
   Text dataDir;
 };
 
-// The configuration for the whole run.
-extern BbsConfig bbsConfig;
-
 // Reads CONFIG.DAT from the current directory, leniently (a short file is
-// read as far as it goes).  False, and an empty dataDir, when there is no
-// regular file of that name.
-bool readBbsConfig();
+// read as far as it goes).  Nothing when there is no regular file of that
+// name.
+std::optional<BbsConfig> readBbsConfig();
 
 // The data directory text of a CONFIG.DAT record (`size` bytes of it).
 Text dataDirFromConfig(const char* record, std::size_t size);

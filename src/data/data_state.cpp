@@ -1,7 +1,5 @@
 #include "data/data_state.h"
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/ext_desc.h"
 #include "data/file_list.h"
 #include "platform/file_watch.h"
@@ -11,9 +9,6 @@ namespace kav::data {
 void resetDataState() {
   closeFileList();
   currentListPath.clear();
-  closeAreaList();
-  setShutdownRoutine({});
-  bbsConfig = BbsConfig{};
   descState = DescriptionState{};
   platform::forgetAllFileStates();
 }

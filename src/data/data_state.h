@@ -1,6 +1,5 @@
-// The data layer's program-wide state at once: bbsConfig, the open area
-// list, the current file list, the shared description state and the
-// shutdown routine.
+// The data layer's program-wide state at once: the current file list and
+// the shared description state.
 #pragma once
 
 namespace kav::data {

@@ -152,24 +152,15 @@ bool sameFile(const Text& a, const Text& b) {
 
 }  // namespace
 
-Text extDescPath(AreaNumber area) {
-  assert(area.number() >= 1);
-  Text path = fileListPath(area);
-  path.replace(path.size() - 3, 3, "EXT");
-  return path;
-}
-
 Text plainFileName(std::uint32_t record) {
   FileRecord entry;
   if (!shownEntry(record, entry, OnError::lenient)) return {};
   return nameKey(entry.fileName);
 }
 
-bool findExtDesc(AreaNumber area, std::uint32_t record) {
-  const unsigned areaNumber = area.number();
+bool findExtDesc(Board& board, AreaNumber area, std::uint32_t record) {
   std::uint64_t offset = 0;
-  return lookUp(extDescPath(data::AreaNumber::fromNumber(areaNumber)), plainFileName(record), OnError::strict,
-                offset) == Lookup::found;
+  return lookUp(board.extDescPath(area), plainFileName(record), OnError::strict, offset) == Lookup::found;
 }
 
 bool setExtFlag(std::uint32_t record, bool on) {
@@ -195,21 +186,18 @@ bool setExtFlag(std::uint32_t record, bool on) {
   return r.status == InPlaceStatus::written || r.status == InPlaceStatus::unchanged;
 }
 
-ExtDescResult removeExtDesc(AreaNumber area, std::uint32_t record) {
-  const unsigned areaNumber = area.number();
-  if (!findExtDesc(data::AreaNumber::fromNumber(areaNumber), record)) return ExtDescResult::notFound;
+ExtDescResult removeExtDesc(Board& board, AreaNumber area, std::uint32_t record) {
+  if (!findExtDesc(board, area, record)) return ExtDescResult::notFound;
   // The flag is cleared only once the description is really gone, so that
   // a failed rewrite leaves the record and the file agreeing.
-  if (!rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)),
-                      {.keep = dropKey(plainFileName(record))})) {
+  if (!rewriteExtFile(board, board.extDescPath(area), {.keep = dropKey(plainFileName(record))})) {
     return ExtDescResult::failed;
   }
   setExtFlag(record, false);
   return ExtDescResult::done;
 }
 
-ExtDescResult replaceExtDesc(AreaNumber area, std::uint32_t record, std::string_view text) {
-  const unsigned areaNumber = area.number();
+ExtDescResult replaceExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view text) {
   FileRecord entry;
   Text key;
   if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
@@ -217,26 +205,24 @@ ExtDescResult replaceExtDesc(AreaNumber area, std::uint32_t record, std::string_
   // by the lookup of another record must not give this text another name.
   const bool headerIsThisRecords = nameKey(descState.lastHeader.name) == key;
   holdNewText(headerIsThisRecords ? descState.lastHeader.name : entry.fileName, text);
-  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)),
-                                  {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
+  return rewritten(
+      rewriteExtFile(board, board.extDescPath(area), {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
 }
 
-ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_view text) {
-  const unsigned areaNumber = area.number();
+ExtDescResult appendExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view text) {
   FileRecord entry;
   Text key;
   if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
   holdNewText(entry.fileName, text);
   // An older entry of the key would be found before the new one.
-  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)),
-                                  {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
+  return rewritten(
+      rewriteExtFile(board, board.extDescPath(area), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
 }
 
-std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<std::uint32_t>& records,
-                                        unsigned destinationArea) {
+std::vector<ExtDescResult> moveExtDescs(Board& board, AreaNumber sourceArea, const std::vector<std::uint32_t>& records,
+                                        AreaNumber destinationArea) {
   std::vector<ExtDescResult> results(records.size(), ExtDescResult::notFound);
-  const Text source = extDescPath(data::AreaNumber::fromNumber(sourceArea)),
-             destination = extDescPath(data::AreaNumber::fromNumber(destinationArea));
+  const Text source = board.extDescPath(sourceArea), destination = board.extDescPath(destinationArea);
   std::vector<Text> keys;
   std::set<Text> wanted;
   for (std::uint32_t record : records) {
@@ -277,19 +263,18 @@ std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<s
         return false;
     return true;
   };
-  if (!rewriteExtFile(destination, {.keep = dropKeys(movingKeys), .writeLast = writeMoved}))
+  if (!rewriteExtFile(board, destination, {.keep = dropKeys(movingKeys), .writeLast = writeMoved}))
     return setMoved(ExtDescResult::failed);
-  if (!rewriteExtFile(source, {.keep = dropKeys(movingKeys)})) return setMoved(ExtDescResult::sourceKept);
+  if (!rewriteExtFile(board, source, {.keep = dropKeys(movingKeys)})) return setMoved(ExtDescResult::sourceKept);
   return results;
 }
 
-ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_view oldName, std::string_view newName) {
-  const unsigned areaNumber = area.number();
+ExtDescResult renameExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view oldName,
+                            std::string_view newName) {
   // Lenient, unlike findExtDesc: the record editor gives the file its old
   // name back when its description cannot follow.
   std::uint64_t offset = 0;
-  switch (
-      lookUp(extDescPath(data::AreaNumber::fromNumber(areaNumber)), plainFileName(record), OnError::lenient, offset)) {
+  switch (lookUp(board.extDescPath(area), plainFileName(record), OnError::lenient, offset)) {
     case Lookup::found:
       break;
     case Lookup::notFound:
@@ -311,7 +296,7 @@ ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_v
     if (key == newKey) return std::nullopt;
     return old;
   };
-  return rewritten(rewriteExtFile(extDescPath(data::AreaNumber::fromNumber(areaNumber)), {.keep = keep}));
+  return rewritten(rewriteExtFile(board, board.extDescPath(area), {.keep = keep}));
 }
 
 }  // namespace kav::data

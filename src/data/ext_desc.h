@@ -2,19 +2,18 @@
 // the long description of a file in its area's .EXT file (ext_entry.h has
 // the layout and the key rule).
 //
-// Areas are given by their area NUMBER here, counting from 1 like the
-// highlighted area of the area browser (area list record = number - 1);
-// records by their number in the area's list file (1 = the first entry).
+// Areas are given as AreaNumbers of the board's area list; records by
+// their number in the area's list file (1 = the first entry).
 // plainFileName() and setExtFlag() work on the current list file
 // (file_list.h), which must be the list of the area given to the lookup and
 // to the operations built on it (the source area of a move).
 //
-//   if (findExtDesc(area, record)) {
+//   if (findExtDesc(board, area, record)) {
 //     if (descState.foundTooLong()) { ...show it read-only, say so... }
 //     else edit(descState.foundText());
-//     ExtDescResult r = replaceExtDesc(area, record, newText);
+//     ExtDescResult r = replaceExtDesc(board, area, record, newText);
 //   } else {
-//     ExtDescResult r = appendExtDesc(area, record, newText);
+//     ExtDescResult r = appendExtDesc(board, area, record, newText);
 //   }
 //   if (r == ExtDescResult::failed) ...tell the operator (pendingIoFailure())...
 //
@@ -35,6 +34,7 @@
 #include <vector>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/ext_entry.h"
 
 namespace kav::data {
@@ -87,9 +87,6 @@ enum class ExtDescResult {
                // (nothing is lost; the failure is pending)
 };
 
-// The area's .EXT file: its fileListPath with "EXT" for "DIR".
-Text extDescPath(AreaNumber area);
-
 // The key of a record of the current list: its fileName up to the NUL,
 // every blank removed, upper-cased ('READ    .ME' gives 'READ.ME').  Does
 // not check I/O errors: a record that cannot be read gives "", which
@@ -100,7 +97,7 @@ Text plainFileName(std::uint32_t record);
 // record's; the first one in file order wins.  Fills descState (see there;
 // a missing file leaves it alone).  An entry cut short by the end of the
 // file is never found.  Strict: an I/O error ends the program.
-bool findExtDesc(AreaNumber area, std::uint32_t record);
+bool findExtDesc(Board& board, AreaNumber area, std::uint32_t record);
 
 // Sets or clears the extended-description bit (8000h) of the record's mask
 // in the current list, writing the record only when the bit changes; the
@@ -110,20 +107,20 @@ bool findExtDesc(AreaNumber area, std::uint32_t record);
 bool setExtFlag(std::uint32_t record, bool on);
 
 // Drops every entry of the record's key, then clears the record's flag.
-ExtDescResult removeExtDesc(AreaNumber area, std::uint32_t record);
+ExtDescResult removeExtDesc(Board& board, AreaNumber area, std::uint32_t record);
 
 // Stores `text` (1 to kDescTextSize bytes) as the record's description: the
 // new entry first, then every entry of other keys in their order (every old
 // entry of the key is dropped).  The name field is lastHeader's, as the
 // preceding successful findExtDesc for this record left it (the record's
 // own when lastHeader belongs to another key).  The caller sets the flag.
-ExtDescResult replaceExtDesc(AreaNumber area, std::uint32_t record, std::string_view text);
+ExtDescResult replaceExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view text);
 
 // Stores `text` (1 to kDescTextSize bytes) as a new entry at the end of the
 // area's .EXT file (before an incomplete entry at its end), under the
 // record's 13-byte fileName field; creates the file when it is missing.
 // The caller sets the flag.
-ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_view text);
+ExtDescResult appendExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view text);
 
 // Moves the descriptions of the records from the source area's .EXT file to
 // the destination's, as their files move: one result per record, with one
@@ -136,8 +133,8 @@ ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_v
 // Either file is always old or new, and a description is at worst in both.
 // The records' flags are not changed.  Lenient throughout; does not fill
 // descState.  Two areas sharing one .EXT file: nothing to move.
-std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<std::uint32_t>& records,
-                                        unsigned destinationArea);
+std::vector<ExtDescResult> moveExtDescs(Board& board, AreaNumber sourceArea, const std::vector<std::uint32_t>& records,
+                                        AreaNumber destinationArea);
 
 // After the record's file was renamed from `oldName` (the list record's
 // name as it stood) to `newName`: every entry of the old name's key gets
@@ -146,6 +143,7 @@ std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<s
 // the renamed one.  The order of entries does not change.  Its lookup is
 // lenient too: a file that cannot be read gives failed, so that the caller
 // can give the entry's file its old name back.
-ExtDescResult renameExtDesc(AreaNumber area, std::uint32_t record, std::string_view oldName, std::string_view newName);
+ExtDescResult renameExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view oldName,
+                            std::string_view newName);
 
 }  // namespace kav::data

@@ -121,7 +121,7 @@ bool writeExtEntry(ExtWriter& out, const ExtEntry& header, const char* text) {
   return writeExtHeader(out, header) && out.write(text, header.length);
 }
 
-bool rewriteExtFile(const Text& extPath, const ExtRewrite& plan) {
+bool rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& plan) {
   const Presence before = presenceOf(extPath);
   if (before == Presence::unknown) return false;
   const bool oldThere = before == Presence::there;
@@ -155,7 +155,7 @@ bool rewriteExtFile(const Text& extPath, const ExtRewrite& plan) {
     if (reader && !reader->copyTail(out)) return false;
     return out.finish();
   };
-  return platform::replaceFile(extPath, bbsConfig.dataDir + kExtTempName, 1, build).replaced;
+  return platform::replaceFile(extPath, board.dataDir() + kExtTempName, 1, build).replaced;
 }
 
 }  // namespace kav::data

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/board.h"
 #include "data/ext_entry.h"
 #include "platform/dos_file.h"
 
@@ -105,10 +106,10 @@ struct ExtRewrite {
   std::function<bool(ExtWriter& out)> writeLast = {};
 };
 
-// Rewrites `extPath` through "LIAHDMFO.JKS" in the data directory, crash
+// Rewrites `extPath` through "LIAHDMFO.JKS" in the board's data directory, crash
 // safe: the file is either completely old or completely new whatever fails.
 // Every step is lenient; on failure the old file stays, the failure is
 // pending and the result is false.
-bool rewriteExtFile(const Text& extPath, const ExtRewrite& plan);
+bool rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& plan);
 
 }  // namespace kav::data

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/list_image.h"
 #include "data/record_io.h"
 #include "platform/dos_path.h"
@@ -35,27 +33,9 @@ platform::ViewedState& shownState() {
 
 }  // namespace
 
-Text fileListPath(AreaNumber which) {
-  const unsigned areaIndex = which.index();
-  AreaRecord area;
-  readArea(areaIndex, area, OnError::lenient);
-  // The name is the board's, so it must not lead out of the data directory.
-  return platform::joinPlainName(bbsConfig.dataDir, fieldText(area.fileName) + ".DIR");
-}
-
-Text areaDirectory(AreaNumber which) {
-  const unsigned areaIndex = which.index();
-  AreaRecord area;
-  readArea(areaIndex, area, OnError::lenient);
-  Text dir = platform::upCase(fieldText(area.path));
-  if (!dir.empty() && dir.back() != '\\' && dir.back() != ':') dir += '\\';
-  return dir;
-}
-
-bool openFileList(AreaNumber area, OnError mode) {
-  const unsigned areaIndex = area.index();
+bool openFileList(Board& board, AreaNumber area, OnError mode) {
   if (currentListFile.isOpen()) closeFileList();
-  currentListPath = fileListPath(data::AreaNumber::fromIndex(areaIndex));
+  currentListPath = board.fileListPath(area);
   listOpen = platform::fileExists(currentListPath) && reopenFileList(mode);
   return listOpen;
 }

@@ -2,7 +2,7 @@
 //
 // At most one list is open at a time, the one of the area being worked in.
 //
-//   if (openFileList(area)) {             // area record index, 0 = first
+//   if (openFileList(board, area)) {
 //     std::uint16_t n = entryCount();     // from the header, low 16 bits
 //     FileRecord e; readEntry(1, e);      // entry 1 is record 1
 //   }
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/file_record.h"
 #include "data/list_layout.h"
 #include "platform/dos_file.h"
@@ -28,22 +29,13 @@ extern platform::DosFile currentListFile;  // records of currentListLayout's siz
 // written to it, and every command that would write the list says why.
 extern ListLayout currentListLayout;
 
-// bbsConfig.dataDir + the area's fileName (up to its NUL) + ".DIR"; no case
-// change.  A fileName that is no plain name (it holds a separator or a
-// colon) gives a path that names no file (see joinPlainName).
-Text fileListPath(AreaNumber which);
-
-// The area's path (up to its NUL), upper-cased, with a backslash appended
-// unless it is empty or ends with a backslash or a colon.
-Text areaDirectory(AreaNumber which);
-
 // Makes the area's list the current one; opens it when the file exists
 // (strict unless `mode` says otherwise: a job going through many areas
 // tells a list it cannot open and goes on).  The result is also kept in
 // listOpen.
 // Kav notes the state of the open list (platform/file_watch.h): a list that
 // another program changed meanwhile is not written over unasked.
-bool openFileList(AreaNumber area, OnError mode = OnError::strict);
+bool openFileList(Board& board, AreaNumber area, OnError mode = OnError::strict);
 // Opens the current list's file again, as it is on disk now (after it was
 // replaced, or after another program changed it); false when it cannot be
 // opened (the failure is handled as `mode` says).

@@ -80,12 +80,12 @@ bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platf
   return true;
 }
 
-ListLayout newListLayout() {
+ListLayout newListLayout(Board& board) {
   unsigned longLists = 0, shortLists = 0;
   const bool pendingBefore = platform::ioPending();
-  const unsigned areas = areaCount();
+  const unsigned areas = board.areaCount();
   for (unsigned area = 0; area < areas; ++area) {
-    const Text path = fileListPath(data::AreaNumber::fromIndex(area));
+    const Text path = board.fileListPath(AreaNumber::fromIndex(area));
     if (!platform::fileExists(path)) continue;
     platform::DosFile list;
     ListLayout layout;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/board.h"
 #include "data/file_record.h"
 #include "platform/dos_file.h"
 #include "platform/text.h"
@@ -53,7 +54,7 @@ bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platf
 // The size for a list kav creates (a new area's, a move's into an area
 // without one): the size most of the board's lists have, 146 when no list
 // tells one.  Lists whose size cannot be told do not count.
-ListLayout newListLayout();
+ListLayout newListLayout(Board& board);
 
 // "WORK.DIR is read-only: <why>." for the operator.
 Text readOnlyWords(const Text& path, const Text& why);

@@ -110,7 +110,7 @@ std::optional<std::string> runEditor(const DescriptionWindow& window, std::strin
   return std::string(editedText(buffer));
 }
 
-data::ExtEditStatus editExisting(unsigned area, std::uint32_t record) {
+data::ExtEditStatus editExisting(data::Board& board, data::AreaNumber area, std::uint32_t record) {
   const std::string_view found = data::descState.foundText();
   DescriptionWindow window;
   // The description is there: the flag says so, whatever follows.
@@ -123,20 +123,20 @@ data::ExtEditStatus editExisting(unsigned area, std::uint32_t record) {
   const std::optional<std::string> edited = runEditor(window, found);
   if (!edited) return data::ExtEditStatus::nothing;
   if (edited->empty()) {
-    const data::ExtDescResult r = data::removeExtDesc(data::AreaNumber::fromNumber(area), record);
+    const data::ExtDescResult r = data::removeExtDesc(board, area, record);
     tellUnstored(r);
     return r == data::ExtDescResult::done ? data::ExtEditStatus::removed : data::ExtEditStatus::nothing;
   }
-  const data::ExtDescResult r = data::replaceExtDesc(data::AreaNumber::fromNumber(area), record, *edited);
+  const data::ExtDescResult r = data::replaceExtDesc(board, area, record, *edited);
   tellUnstored(r);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
 
-data::ExtEditStatus writeNew(unsigned area, std::uint32_t record) {
+data::ExtEditStatus writeNew(data::Board& board, data::AreaNumber area, std::uint32_t record) {
   DescriptionWindow window;
   const std::optional<std::string> edited = runEditor(window, {});
   if (!edited || edited->empty()) return data::ExtEditStatus::nothing;
-  const data::ExtDescResult r = data::appendExtDesc(data::AreaNumber::fromNumber(area), record, *edited);
+  const data::ExtDescResult r = data::appendExtDesc(board, area, record, *edited);
   if (r == data::ExtDescResult::done) data::setExtFlag(record, true);
   tellUnstored(r);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
@@ -144,15 +144,13 @@ data::ExtEditStatus writeNew(unsigned area, std::uint32_t record) {
 
 }  // namespace
 
-data::ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry) {
+data::ExtEditStatus editExtDesc(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
   kit::memoKeys().unbind(platform::key::pgDn);
-  // The .EXT operations take the area's number.
-  const unsigned number = area.number();
   data::ExtEditStatus status = data::ExtEditStatus::nothing;
-  if (data::findExtDesc(data::AreaNumber::fromNumber(number), entry)) {
-    status = editExisting(number, entry);
+  if (data::findExtDesc(board, area, entry)) {
+    status = editExisting(board, area, entry);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
-    status = writeNew(number, entry);
+    status = writeNew(board, area, entry);
   }
   kit::setCursorShape(platform::CursorShape::hidden);
   return status;

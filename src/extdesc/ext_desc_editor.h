@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/ext_desc.h"
 
 namespace kav::extdesc {
@@ -25,6 +26,6 @@ namespace kav::extdesc {
 // Edits the extended description of entry `entry` of the current list, the
 // list of area `area`, and stores it in the area's .EXT file; says what it
 // stored.
-data::ExtEditStatus editExtDesc(data::AreaNumber area, std::uint32_t entry);
+data::ExtEditStatus editExtDesc(data::Board& board, data::AreaNumber area, std::uint32_t entry);
 
 }  // namespace kav::extdesc

@@ -15,8 +15,8 @@ namespace {
 enum class Template { list, comment };
 
 // True when the archiver ran and ended with 0.
-bool runArchiver(data::AreaNumber area, const Text& plainName, Template which) {
-  const EntryFile file = entryFileInArea(area, plainName);
+bool runArchiver(data::Board& board, data::AreaNumber area, const Text& plainName, Template which) {
+  const EntryFile file = entryFileInArea(board, area, plainName);
   switch (file.access()) {
     case EntryAccess::missing:
       frame::showError(notPresentText(file.name));
@@ -58,12 +58,12 @@ bool runArchiver(data::AreaNumber area, const Text& plainName, Template which) {
 
 }  // namespace
 
-bool peekIntoArchive(data::AreaNumber area, const Text& plainName) {
-  return runArchiver(area, plainName, Template::list);
+bool peekIntoArchive(data::Board& board, data::AreaNumber area, const Text& plainName) {
+  return runArchiver(board, area, plainName, Template::list);
 }
 
-bool uncommentArchive(data::AreaNumber area, const Text& plainName) {
-  return runArchiver(area, plainName, Template::comment);
+bool uncommentArchive(data::Board& board, data::AreaNumber area, const Text& plainName) {
+  return runArchiver(board, area, plainName, Template::comment);
 }
 
 }  // namespace kav::external

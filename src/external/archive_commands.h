@@ -4,9 +4,10 @@
 // (output_frame.h), titled "[ Contents of <full path> ]", then wait for one
 // key and take the frame away.
 //
-//   peekIntoArchive("DEMO.ZIP");   // the type's list template
-//   uncommentArchive("DEMO.ZIP");  // the comment template, with a carriage
-//                                  // return queued as the archiver's first key
+//   peekIntoArchive(board, area, "DEMO.ZIP");   // the type's list template
+//   uncommentArchive(board, area, "DEMO.ZIP");  // the comment template, with a
+//                                               // carriage return queued as
+//                                               // the archiver's first key
 //
 // A file that is not in the area's directory gets the error "<name> not
 // physically present!"; a file of no archive type gets nothing at all.  An
@@ -15,13 +16,14 @@
 #pragma once
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::external {
 
 // Both work on file `plainName` of area `area`; true when the archiver ran
 // and ended with 0 (for c: the archive was rewritten without its comment).
-bool peekIntoArchive(data::AreaNumber area, const Text& plainName);
-bool uncommentArchive(data::AreaNumber area, const Text& plainName);
+bool peekIntoArchive(data::Board& board, data::AreaNumber area, const Text& plainName);
+bool uncommentArchive(data::Board& board, data::AreaNumber area, const Text& plainName);
 
 }  // namespace kav::external

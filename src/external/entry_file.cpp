@@ -35,8 +35,8 @@ Text EntryFile::commandLinePath() const {
 
 Text EntryFile::unsafeText() const { return unsafeNameText(isCommandLineSafe(name) ? fullPath : name); }
 
-EntryFile entryFileInArea(data::AreaNumber area, const Text& plainName) {
-  return {plainName, platform::joinPlainName(data::areaDirectory(area), plainName)};
+EntryFile entryFileInArea(data::Board& board, data::AreaNumber area, const Text& plainName) {
+  return {plainName, platform::joinPlainName(board.areaDirectory(area), plainName)};
 }
 
 Text notPresentText(const Text& name) { return name + " not physically present!"; }

@@ -2,7 +2,7 @@
 // commands reach it: the area's directory (upper-cased, ending in a
 // backslash) followed by the entry's plain file name.
 //
-//   EntryFile f = entryFileInCurrentArea("DEMO.ZIP");
+//   EntryFile f = entryFileInArea(board, area, "DEMO.ZIP");
 //   f.fullPath == "C:\\FILES\\DEMO.ZIP"
 //   if (f.access() == EntryAccess::missing) ...
 //   expandTemplate(line, f.commandLinePath(), type);   // one argument
@@ -15,6 +15,7 @@
 #pragma once
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::external {
@@ -46,7 +47,7 @@ struct EntryFile {
 };
 
 // The file `plainName` in the directory of area `area`.
-EntryFile entryFileInArea(data::AreaNumber area, const Text& plainName);
+EntryFile entryFileInArea(data::Board& board, data::AreaNumber area, const Text& plainName);
 
 // True when `name` reaches a program's command line unchanged.
 bool isCommandLineSafe(const Text& name);

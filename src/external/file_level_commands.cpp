@@ -57,8 +57,8 @@ Text notScannedText(const Text& plainName, const ScanReport& report) {
 
 }  // namespace
 
-void virusScanFile(data::AreaNumber area, const Text& plainName) {
-  const EntryFile file = entryFileInArea(area, plainName);
+void virusScanFile(data::Board& board, data::AreaNumber area, const Text& plainName) {
+  const EntryFile file = entryFileInArea(board, area, plainName);
   switch (file.access()) {
     case EntryAccess::missing:
       frame::showError("File not physically present!");
@@ -69,7 +69,7 @@ void virusScanFile(data::AreaNumber area, const Text& plainName) {
     default:
       break;
   }
-  const ScanReport report = scanEntryFile(area, plainName, false);
+  const ScanReport report = scanEntryFile(board, area, plainName, false);
   switch (report.outcome) {
     case ScanOutcome::virusFound:
       tell("Virus Alert!", plainName);
@@ -88,7 +88,7 @@ void virusScanFile(data::AreaNumber area, const Text& plainName) {
   }
 }
 
-void uncommentTagged(data::AreaNumber area, const std::vector<Text>& plainNames,
+void uncommentTagged(data::Board& board, data::AreaNumber area, const std::vector<Text>& plainNames,
                      const std::function<void(std::size_t)>& removed) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
@@ -97,10 +97,10 @@ void uncommentTagged(data::AreaNumber area, const std::vector<Text>& plainNames,
     return;
   }
   for (std::size_t i = 0; i < plainNames.size(); ++i)
-    if (uncommentArchive(area, plainNames[i]) && removed) removed(i);
+    if (uncommentArchive(board, area, plainNames[i]) && removed) removed(i);
 }
 
-void virusScanTagged(data::AreaNumber area, const std::vector<Text>& plainNames) {
+void virusScanTagged(data::Board& board, data::AreaNumber area, const std::vector<Text>& plainNames) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   if (plainNames.empty()) {
@@ -110,7 +110,7 @@ void virusScanTagged(data::AreaNumber area, const std::vector<Text>& plainNames)
   std::vector<Text> alerts, notScanned, missing, unreachable;
   bool anyClean = false;
   for (const Text& name : plainNames) {
-    switch (scanEntryFile(area, name, true).outcome) {
+    switch (scanEntryFile(board, area, name, true).outcome) {
       case ScanOutcome::clean:
         anyClean = true;
         break;
@@ -135,7 +135,7 @@ void virusScanTagged(data::AreaNumber area, const std::vector<Text>& plainNames)
   tellNames("Not Physically Present!", missing);
   // Every name is in the one directory: its drive is told once.
   if (!unreachable.empty()) {
-    tell("Not Scanned!", entryFileInArea(area, unreachable.front()).unreachableText());
+    tell("Not Scanned!", entryFileInArea(board, area, unreachable.front()).unreachableText());
     tellNames("Not Scanned!", unreachable);
   }
   if (anyClean && alerts.empty() && notScanned.empty()) tell("Safe!", "No Virus Found.");

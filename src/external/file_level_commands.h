@@ -1,8 +1,8 @@
 // The file level's scan and batch archive commands, as its keys run them.
 //
-//   virusScanFile(area, name);         // v: scan, then the verdict, one key
-//   uncommentTagged(area, names);      // Alt-C: c for each tagged entry
-//   virusScanTagged(area, names);      // Alt-V: v for each, then one summary
+//   virusScanFile(board, area, name);     // v: scan, then the verdict, one key
+//   uncommentTagged(board, area, names);  // Alt-C: c for each tagged entry
+//   virusScanTagged(board, area, names);  // Alt-V: v for each, then one summary
 //
 // Names are the entries' plain file names, in list order (the file browser
 // collects them from the tag table), of files in the directory of area
@@ -28,15 +28,16 @@
 #include <vector>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::external {
 
-void virusScanFile(data::AreaNumber area, const Text& plainName);
+void virusScanFile(data::Board& board, data::AreaNumber area, const Text& plainName);
 // `removed`, when given, is called with the index of each name whose
 // archiver ran and ended with 0: the comment is gone, the file's size new.
-void uncommentTagged(data::AreaNumber area, const std::vector<Text>& plainNames,
+void uncommentTagged(data::Board& board, data::AreaNumber area, const std::vector<Text>& plainNames,
                      const std::function<void(std::size_t)>& removed = {});
-void virusScanTagged(data::AreaNumber area, const std::vector<Text>& plainNames);
+void virusScanTagged(data::Board& board, data::AreaNumber area, const std::vector<Text>& plainNames);
 
 }  // namespace kav::external

@@ -30,8 +30,8 @@ ScanReport judge(const LaunchResult& scanner, bool unpackedWhole) {
 
 }  // namespace
 
-ScanReport scanEntryFile(data::AreaNumber area, const Text& plainName, bool quiet) {
-  const EntryFile file = entryFileInArea(area, plainName);
+ScanReport scanEntryFile(data::Board& board, data::AreaNumber area, const Text& plainName, bool quiet) {
+  const EntryFile file = entryFileInArea(board, area, plainName);
   switch (file.access()) {
     case EntryAccess::missing:
       if (!quiet) frame::showError(notPresentText(file.name));
@@ -64,8 +64,8 @@ ScanReport scanEntryFile(data::AreaNumber area, const Text& plainName, bool quie
   return judge(frame.run({scanner, file.commandLinePath() + kScannerOptions}), true);
 }
 
-std::uint16_t virusScan(data::AreaNumber area, const Text& plainName, bool quiet) {
-  return scanEntryFile(area, plainName, quiet).verdict;
+std::uint16_t virusScan(data::Board& board, data::AreaNumber area, const Text& plainName, bool quiet) {
+  return scanEntryFile(board, area, plainName, quiet).verdict;
 }
 
 }  // namespace kav::external

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "external/launch_types.h"
 #include "platform/text.h"
 
@@ -46,9 +47,9 @@ struct ScanReport {
 // With `quiet` false a missing file or a refused name is told through
 // showError ("<name> not physically present!"); with `quiet` true nothing is
 // said.
-ScanReport scanEntryFile(data::AreaNumber area, const Text& plainName, bool quiet);
+ScanReport scanEntryFile(data::Board& board, data::AreaNumber area, const Text& plainName, bool quiet);
 
 // The verdict alone.
-std::uint16_t virusScan(data::AreaNumber area, const Text& plainName, bool quiet);
+std::uint16_t virusScan(data::Board& board, data::AreaNumber area, const Text& plainName, bool quiet);
 
 }  // namespace kav::external

@@ -42,7 +42,7 @@ board::EditResult addFileEntry(board::TagTable& tags, std::uint16_t& current) {
   return result;
 }
 
-board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, bool interactive,
+board::EditResult deleteFileEntry(data::Board& board, board::TagTable& tags, data::AreaNumber area, bool interactive,
                                   std::uint16_t& current) {
   // The entries as kav shows them: the board's software may have changed
   // the file meanwhile, and the rewrite finds the chosen one there.
@@ -61,7 +61,7 @@ board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, 
     options.startCredit = startCreditProgram;
     frame::showWorking("Deleting record for file '" + name + "'...");
   }
-  board::EditResult result = removeFileEntry(area, tags, current, options);
+  board::EditResult result = removeFileEntry(board, area, tags, current, options);
   if (interactive) removeMessage();
   if (result.status == board::EditStatus::done) current = static_cast<std::uint16_t>(result.currentEntry);
   frame::tellError(board::describe(result));
@@ -85,8 +85,8 @@ Text sizeSummaryWords(const board::SizeSummary& s) {
   return words;
 }
 
-board::SizeUpdate updateFileSize(data::AreaNumber area, bool batch, std::uint32_t entry) {
-  const board::SizeUpdate update = board::updateEntrySize(area, entry);
+board::SizeUpdate updateFileSize(data::Board& board, data::AreaNumber area, bool batch, std::uint32_t entry) {
+  const board::SizeUpdate update = board::updateEntrySize(board, area, entry);
   const bool measured = update.outcome == board::SizeOutcome::updated || update.outcome == board::SizeOutcome::notThere;
   if (!batch && !measured) {
     // The record was left as it was; the reason must be readable.

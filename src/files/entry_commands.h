@@ -20,6 +20,7 @@
 #include "board/size_update.h"
 #include "board/tag_table.h"
 #include "data/area_number.h"
+#include "data/board.h"
 
 namespace kav::files {
 
@@ -36,7 +37,7 @@ board::EditResult addFileEntry(board::TagTable& tags, std::uint16_t& current);
 // can be taken back.  Quiet (the move): asks, shows and erases nothing --
 // but a failure is still told.  Afterwards `current` is the entry that
 // followed, the new last entry, or 0 for an empty list.
-board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, bool interactive,
+board::EditResult deleteFileEntry(data::Board& board, board::TagTable& tags, data::AreaNumber area, bool interactive,
                                   std::uint16_t& current);
 
 // Sets the recorded size of `entry` to its file's length.  The message
@@ -44,7 +45,7 @@ board::EditResult deleteFileEntry(board::TagTable& tags, data::AreaNumber area, 
 // the single form; in the batch form it stays up for the next entry's, and
 // the caller removes it.  A file that is there but cannot be measured
 // leaves the record as it was; the single form says so and waits for a key.
-board::SizeUpdate updateFileSize(data::AreaNumber area, bool batch, std::uint32_t entry);
+board::SizeUpdate updateFileSize(data::Board& board, data::AreaNumber area, bool batch, std::uint32_t entry);
 
 // The message of one size update in the shared window: title and words.
 void showSizeUpdate(const board::SizeUpdate& update);

@@ -154,7 +154,7 @@ class FileBrowser {
       if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
     };
     frame::fileListWindow().display();
-    drawFileListTitle(area_);
+    drawFileListTitle(run_.board, area_);
     if (!data::currentListLayout.writable)
       frame::tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
   }
@@ -198,7 +198,7 @@ class FileBrowser {
     kit::Window& window = frame::fileListWindow();
     window.bringToTop();
     window.clear();
-    drawFileListTitle(area_);
+    drawFileListTitle(run_.board, area_);
   }
 
   // After a batch: the list as it is now, and its summary over it.
@@ -251,20 +251,20 @@ class FileBrowser {
       case kit::pick::select:
       case editCommand:
         editFileEntry(run_, area_, current_);
-        drawFileListTitle(area_);  // another program's version may have been taken in
+        drawFileListTitle(run_.board, area_);  // another program's version may have been taken in
         break;
       case addCommand:
         addFileEntry(tags_, current_);
-        drawFileListTitle(area_);
+        drawFileListTitle(run_.board, area_);
         break;
       case deleteCommand:
         if (frame::askYesNo("Verify", "Remove This File?")) {
-          deleteFileEntry(tags_, area_, true, current_);
+          deleteFileEntry(run_.board, tags_, area_, true, current_);
           redrawAfterListChange();
         }
         break;
       case sizeCommand:
-        updateFileSize(area_, false, current_);
+        updateFileSize(run_.board, area_, false, current_);
         break;
       case tagCommand:
         tagEntry(tags_, current_);
@@ -279,10 +279,10 @@ class FileBrowser {
         untagAllEntries(tags_);
         break;
       case deleteTaggedCommand:
-        tellDoneOverTheList(deleteTaggedEntries(tags_, area_, current_));
+        tellDoneOverTheList(deleteTaggedEntries(run_.board, tags_, area_, current_));
         break;
       case sizeTaggedCommand:
-        updateTaggedFileSizes(tags_, area_);
+        updateTaggedFileSizes(run_.board, tags_, area_);
         break;
       case searchSpecCommand:
         frame::askSearchText(run_);
@@ -298,41 +298,41 @@ class FileBrowser {
         frame::fileListWindow().bringToTop();
         break;
       case moveCommand:
-        moveFile(tags_, area_, current_);
+        moveFile(run_.board, tags_, area_, current_);
         redrawAfterListChange();
         break;
       case moveTaggedCommand:
-        tellDoneOverTheList(moveTaggedFiles(tags_, area_, current_));
+        tellDoneOverTheList(moveTaggedFiles(run_.board, tags_, area_, current_));
         break;
       case sortCommand: {
         // The tags move with their entries; the highlight keeps its place.
         const std::vector<data::FileRecord> before = data::entriesAsRead();
-        sortAreaCommand(area_);
+        sortAreaCommand(run_.board, area_);
         std::uint32_t place = current_;
         board::followChangedList(tags_, before, place);
-        drawFileListTitle(area_);  // another program's version may have been kept
+        drawFileListTitle(run_.board, area_);  // another program's version may have been kept
         break;
       }
       case extDescCommand:
-        extdesc::editExtDesc(area_, current_);
+        extdesc::editExtDesc(run_.board, area_, current_);
         break;
       case uncommentCommand:
-        uncommentEntry(area_, current_);
+        uncommentEntry(run_.board, area_, current_);
         break;
       case peekCommand:
-        peekIntoEntry(area_, current_);
+        peekIntoEntry(run_.board, area_, current_);
         break;
       case virusScanCommand:
-        virusScanEntry(area_, current_);
+        virusScanEntry(run_.board, area_, current_);
         break;
       case uncommentTaggedCommand:
-        uncommentTaggedEntries(tags_, area_);
+        uncommentTaggedEntries(run_.board, tags_, area_);
         break;
       case virusScanTaggedCommand:
-        virusScanTaggedEntries(tags_, area_);
+        virusScanTaggedEntries(run_.board, tags_, area_);
         break;
       case importCommand:
-        importNewFiles(area_);
+        importNewFiles(run_.board, area_);
         redrawAfterListChange();
         break;
       default:

@@ -33,7 +33,7 @@ Text drawFileLine(const board::TagTable& tags, std::uint32_t entry) {
   return fileLineText(entry, record, tags.isTagged(entry));
 }
 
-void drawFileListTitle(data::AreaNumber area) {
+void drawFileListTitle(data::Board& board, data::AreaNumber area) {
   kit::Window& window = frame::fileListWindow();
   window.writeCentered(0, Text(kTitleRule, static_cast<char>(kit::frame::horizontal)), kRuleAttr);
   // The count is of the entries listed; a header that counts otherwise
@@ -45,7 +45,7 @@ void drawFileListTitle(data::AreaNumber area) {
   Text count = std::to_string(listed) + " Records";
   if (counted > inFile) count += " (header: " + std::to_string(counted) + ")";
   if (counted < inFile) count += " (" + std::to_string(inFile) + " in the file)";
-  window.writeCentered(0, "[ File Listing: " + data::areaTitle(area.index()) + ", " + count + " ]", kTitleAttr);
+  window.writeCentered(0, "[ File Listing: " + board.areaTitle(area.index()) + ", " + count + " ]", kTitleAttr);
 }
 
 }  // namespace kav::files

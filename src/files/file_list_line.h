@@ -13,6 +13,7 @@
 
 #include "board/tag_table.h"
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/file_record.h"
 #include "platform/text.h"
 
@@ -32,6 +33,6 @@ Text drawFileLine(const board::TagTable& tags, std::uint32_t entry);
 // with " (header: N)" before the "]" when the header counts N but the file
 // holds fewer entries, " (M in the file)" when it holds more than counted
 // centred on it in 70h.
-void drawFileListTitle(data::AreaNumber area);
+void drawFileListTitle(data::Board& board, data::AreaNumber area);
 
 }  // namespace kav::files

@@ -149,7 +149,7 @@ void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t 
       }
     }
     const board::FileEditValues edited = valuesIn(form);
-    const board::FileEditSave saved = saveFileEdits(area, entry, record, start, edited, extStored);
+    const board::FileEditSave saved = saveFileEdits(run.board, area, entry, record, start, edited, extStored);
     if (saved.done) start = edited;
     if (!saved.problem.empty()) frame::showError(saved.problem);
     if (!saved.done) {
@@ -159,7 +159,7 @@ void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t 
     if (leavesEditor(r.exit)) break;
     if (r.exit == kit::EntryExit::enteredField) {
       run.lastFileEditField = field;
-      if (const ExtEditStatus stored = extdesc::editExtDesc(area, entry); stored != ExtEditStatus::nothing)
+      if (const ExtEditStatus stored = extdesc::editExtDesc(run.board, area, entry); stored != ExtEditStatus::nothing)
         extStored = stored;
       followExtFlag(form, entry);
     }

@@ -1,5 +1,6 @@
 #include "files/import_new_files.h"
 
+#include "data/file_list.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "import/import_job.h"
@@ -37,20 +38,24 @@ Text summaryWords(const importjob::ImportReport& report) {
 
 }  // namespace
 
-void importNewFiles(data::AreaNumber area) {
+void importNewFiles(data::Board& board, data::AreaNumber area) {
   importjob::ImportOptions options;
   options.settings = &frame::runSettings();
   std::int64_t shownAt = -kProgressEveryMs;
-  const importjob::ImportReport report = importjob::runImport(area, options, [&](const importjob::ImportProgress& p) {
-    const std::int64_t now = platform::clock().monotonicMs();
-    const bool reading = p.stage == importjob::ImportProgress::Stage::reading;
-    if (reading && p.done >= p.total) return;
-    if (reading && p.done > 0 && now - shownAt < kProgressEveryMs) return;
-    shownAt = now;
-    frame::showWorking(progressWords(p));
-    platform::showNow();
-  });
+  const importjob::ImportReport report =
+      importjob::runImport(board, area, options, [&](const importjob::ImportProgress& p) {
+        const std::int64_t now = platform::clock().monotonicMs();
+        const bool reading = p.stage == importjob::ImportProgress::Stage::reading;
+        if (reading && p.done >= p.total) return;
+        if (reading && p.done > 0 && now - shownAt < kProgressEveryMs) return;
+        shownAt = now;
+        frame::showWorking(progressWords(p));
+        platform::showNow();
+      });
   frame::messageWindow().erase();
+  // The file level shows the list as the import left it.
+  if (report.wroteList() && data::listOpen && data::currentListPath == board.fileListPath(area))
+    data::reopenFileList(OnError::lenient);
   if (report.failed())
     frame::tellError(report.failure);
   else

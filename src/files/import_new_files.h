@@ -5,9 +5,10 @@
 #pragma once
 
 #include "data/area_number.h"
+#include "data/board.h"
 
 namespace kav::files {
 
-void importNewFiles(data::AreaNumber area);
+void importNewFiles(data::Board& board, data::AreaNumber area);
 
 }  // namespace kav::files

@@ -48,7 +48,7 @@ Text changedListWords(board::MoveOutcome outcome, std::uint32_t n) {
 }
 
 // What went wrong with one entry, in words; empty when it moved cleanly.
-Text troubleWith(const board::EntryMove& m, data::AreaNumber destination) {
+Text troubleWith(data::Board& board, const board::EntryMove& m, data::AreaNumber destination) {
   switch (m.outcome) {
     case board::MoveOutcome::copyFailed:
       return m.errorMessage();
@@ -57,7 +57,7 @@ Text troubleWith(const board::EntryMove& m, data::AreaNumber destination) {
       if (notErasedHere(m)) return m.fileName + " was copied, but the file here could not be erased.";
       return {};
     case board::MoveOutcome::destinationFull:
-      return data::areaTitle(destination.index()) + " cannot list more entries: " + m.fileName + " stays here.";
+      return board.areaTitle(destination.index()) + " cannot list more entries: " + m.fileName + " stays here.";
     case board::MoveOutcome::notOverwritten:
       return {};  // the operator's own answer
     case board::MoveOutcome::sourceChanged:
@@ -70,8 +70,8 @@ Text troubleWith(const board::EntryMove& m, data::AreaNumber destination) {
 }
 
 // What a batch did, in one text: the count moved, then what stayed.
-Text batchWords(const board::MoveSummary& s, data::AreaNumber destination) {
-  Text words = count(s.moved, "file", "files") + " moved to " + data::areaTitle(destination.index()) + ".";
+Text batchWords(data::Board& board, const board::MoveSummary& s, data::AreaNumber destination) {
+  Text words = count(s.moved, "file", "files") + " moved to " + board.areaTitle(destination.index()) + ".";
   Text notCopied, notErased, notOverwritten;
   std::uint32_t copyFailures = 0, erasures = 0, full = 0, sameFile = 0, notReached = 0, kept = 0;
   std::map<board::MoveOutcome, std::uint32_t> changed;
@@ -119,12 +119,12 @@ Text batchWords(const board::MoveSummary& s, data::AreaNumber destination) {
 
 // "README.TXT is in Games already. Overwrite (Y/N)?", default no.  In a
 // batch (`esc` watching it) Esc stops it; for one entry Esc is no.
-board::OverwriteQuestion overwriteQuestion(data::AreaNumber destination, frame::EscapeWatch* esc) {
-  return [destination, esc](const Text& fileName) {
+board::OverwriteQuestion overwriteQuestion(data::Board& board, data::AreaNumber destination, frame::EscapeWatch* esc) {
+  return [&board, destination, esc](const Text& fileName) {
     const bool batch = esc != nullptr;
     if (esc) esc->giveBackKeys();  // typed ahead, they answer the question
     data::AreaRecord area;
-    data::readArea(destination.index(), area, OnError::lenient);
+    board.readArea(destination.index(), area, OnError::lenient);
     const frame::Answer answer = frame::askYesNoOrStop(
         "Verify", fileName + " is in " + data::fieldText(area.name) + " already. Overwrite (Y/N)?");
     if (answer == frame::Answer::yes) return board::OverwriteAnswer::yes;
@@ -134,15 +134,15 @@ board::OverwriteQuestion overwriteQuestion(data::AreaNumber destination, frame::
 
 }  // namespace
 
-int pickDestination() {
+int pickDestination(data::Board& board) {
   kit::Window window(destinationRect(kit::screenRows()), {.framed = true,
                                                           .header = "[ Destination ]",
                                                           .inside = frame::color::destinationInside,
                                                           .frame = frame::color::listFrame,
                                                           .headerAttr = frame::color::listTitle});
   kit::PickList list(window);
-  list.itemCount = data::areaCount();
-  list.lineText = frame::areaPickLine;
+  list.itemCount = static_cast<int>(board.areaCount());
+  list.lineText = [&board](int item) { return frame::areaPickLine(board, item); };
   list.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
   window.display();
   int current = 1;
@@ -152,16 +152,15 @@ int pickDestination() {
   return list.run(current, top) == kit::pick::select ? current : -1;
 }
 
-void moveFile(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
-  const std::uint16_t from = area.number();
-  const int destination = pickDestination();
-  if (destination == from) {
+void moveFile(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
+  const int destination = pickDestination(board);
+  if (destination == area.number()) {
     frame::showError(kSameAreaMove);
     return;
   }
   if (destination < 1) return;
   const data::AreaNumber to = data::AreaNumber::fromNumber(static_cast<unsigned>(destination));
-  const board::MoveSummary summary = moveEntry(from, current, to.number(), tags, overwriteQuestion(to, nullptr));
+  const board::MoveSummary summary = moveEntry(board, area, current, to, tags, overwriteQuestion(board, to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
     frame::tellError(summary.readOnlyWords);
@@ -171,17 +170,16 @@ void moveFile(board::TagTable& tags, data::AreaNumber area, std::uint16_t& curre
     frame::tellError(summary.unreachable + ": nothing was moved.");
     return;
   }
-  for (const board::EntryMove& m : summary.entries) frame::tellError(troubleWith(m, to));
+  for (const board::EntryMove& m : summary.entries) frame::tellError(troubleWith(board, m, to));
 }
 
-Text moveTaggedFiles(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
+Text moveTaggedFiles(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
   if (tags.taggedCount(data::entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return {};
   }
-  const std::uint16_t from = area.number();
-  const int destination = pickDestination();
-  if (destination == from) {
+  const int destination = pickDestination(board);
+  if (destination == area.number()) {
     frame::showError(kSameAreaMove);
     return {};
   }
@@ -191,14 +189,14 @@ Text moveTaggedFiles(board::TagTable& tags, data::AreaNumber area, std::uint16_t
   frame::EscapeWatch esc;
   BatchProgress progress;
   const board::MoveSummary summary = moveTaggedEntries(
-      from, to.number(), tags, current,
+      board, area, to, tags, current,
       [&](std::size_t done, std::size_t total, const Text& fileName) {
         if (esc.pressed()) return false;
         progress.show("Working",
                       "Moving " + fileName + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")...");
         return true;
       },
-      overwriteQuestion(to, &esc));
+      overwriteQuestion(board, to, &esc));
   progress.finish();
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);
@@ -210,7 +208,7 @@ Text moveTaggedFiles(board::TagTable& tags, data::AreaNumber area, std::uint16_t
     frame::tellError(summary.unreachable + ": nothing was moved.");
     return {};
   }
-  return batchWords(summary, to);
+  return batchWords(board, summary, to);
 }
 
 }  // namespace kav::files

@@ -16,6 +16,7 @@
 
 #include "board/tag_table.h"
 #include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::files {
@@ -25,18 +26,18 @@ namespace kav::files {
 // cancels; the file level's command keys do nothing in it.  Returns the
 // area's number (from 1) or -1.  The file level's own list, key bindings
 // and panel are as they were afterwards, however the list ends.
-int pickDestination();
+int pickDestination(data::Board& board);
 
 // m: the destination the current area is refused with
 // "Can't move to the same file area!"; a copy that fails is told with
 // "Error Copying to <path>!" and the entry then stays here, whole.
-void moveFile(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
+void moveFile(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
 
 // Alt-M: every tagged entry, in list order, to one destination asked once;
 // the progress is shown, Esc stops the batch between two entries, and what
 // was done is summed up: the words of the "Done" message, for the caller to
 // show over the list as it is now (empty when nothing was tried).
-Text moveTaggedFiles(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
+Text moveTaggedFiles(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
 
 inline constexpr const char* kSameAreaMove = "Can't move to the same file area!";
 

@@ -30,35 +30,36 @@ std::vector<Text> namesOf(const std::vector<std::uint32_t>& entries) {
 
 // After the comment went: the new size into the record, or the reason it
 // stays as it was, so a stale size is never left without a word.
-void recordSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry) {
-  const board::SizeUpdate update = takeSizeAfterCommentRemoval(area, entry);
+void recordSizeAfterCommentRemoval(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
+  const board::SizeUpdate update = takeSizeAfterCommentRemoval(board, area, entry);
   if (update.outcome != board::SizeOutcome::updated) frame::tellError(board::describe(update));
 }
 
 }  // namespace
 
-board::SizeUpdate takeSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry) {
-  return board::updateEntrySize(area, entry);
+board::SizeUpdate takeSizeAfterCommentRemoval(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
+  return board::updateEntrySize(board, area, entry);
 }
 
 // The archive and scan operations work on the current area, which is the
 // area of the file level's list: `area`.
-void uncommentEntry(data::AreaNumber area, std::uint32_t entry) {
-  if (external::uncommentArchive(area, data::plainFileName(entry))) recordSizeAfterCommentRemoval(area, entry);
+void uncommentEntry(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
+  if (external::uncommentArchive(board, area, data::plainFileName(entry)))
+    recordSizeAfterCommentRemoval(board, area, entry);
 }
-void peekIntoEntry(data::AreaNumber area, std::uint32_t entry) {
-  external::peekIntoArchive(area, data::plainFileName(entry));
+void peekIntoEntry(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
+  external::peekIntoArchive(board, area, data::plainFileName(entry));
 }
-void virusScanEntry(data::AreaNumber area, std::uint32_t entry) {
-  external::virusScanFile(area, data::plainFileName(entry));
+void virusScanEntry(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
+  external::virusScanFile(board, area, data::plainFileName(entry));
 }
-void uncommentTaggedEntries(const board::TagTable& tags, data::AreaNumber area) {
+void uncommentTaggedEntries(data::Board& board, const board::TagTable& tags, data::AreaNumber area) {
   const std::vector<std::uint32_t> entries = taggedEntries(tags);
-  external::uncommentTagged(area, namesOf(entries),
-                            [&](std::size_t i) { recordSizeAfterCommentRemoval(area, entries[i]); });
+  external::uncommentTagged(board, area, namesOf(entries),
+                            [&](std::size_t i) { recordSizeAfterCommentRemoval(board, area, entries[i]); });
 }
-void virusScanTaggedEntries(const board::TagTable& tags, data::AreaNumber area) {
-  external::virusScanTagged(area, namesOf(taggedEntries(tags)));
+void virusScanTaggedEntries(data::Board& board, const board::TagTable& tags, data::AreaNumber area) {
+  external::virusScanTagged(board, area, namesOf(taggedEntries(tags)));
 }
 
 }  // namespace kav::files

@@ -9,6 +9,7 @@
 #include "board/size_update.h"
 #include "board/tag_table.h"
 #include "data/area_number.h"
+#include "data/board.h"
 
 namespace kav::files {
 
@@ -16,18 +17,18 @@ namespace kav::files {
 // well, the record takes the archive's new size (takeSizeAfterCommentRemoval);
 // when it cannot (the file cannot be measured, the list is not written),
 // the operator is told why, with a key.  Alt-C does the same per archive.
-void uncommentEntry(data::AreaNumber area, std::uint32_t entry);
+void uncommentEntry(data::Board& board, data::AreaNumber area, std::uint32_t entry);
 
 // An archive whose comment went is shorter: its record takes the new size,
 // as z would give it, written in place.
-board::SizeUpdate takeSizeAfterCommentRemoval(data::AreaNumber area, std::uint32_t entry);
+board::SizeUpdate takeSizeAfterCommentRemoval(data::Board& board, data::AreaNumber area, std::uint32_t entry);
 // p: lists the contents of the entry's archive.
-void peekIntoEntry(data::AreaNumber area, std::uint32_t entry);
+void peekIntoEntry(data::Board& board, data::AreaNumber area, std::uint32_t entry);
 // v: scans the entry's file for viruses and tells the verdict.
-void virusScanEntry(data::AreaNumber area, std::uint32_t entry);
+void virusScanEntry(data::Board& board, data::AreaNumber area, std::uint32_t entry);
 
 // Alt-C and Alt-V: the same for every tagged entry.
-void uncommentTaggedEntries(const board::TagTable& tags, data::AreaNumber area);
-void virusScanTaggedEntries(const board::TagTable& tags, data::AreaNumber area);
+void uncommentTaggedEntries(data::Board& board, const board::TagTable& tags, data::AreaNumber area);
+void virusScanTaggedEntries(data::Board& board, const board::TagTable& tags, data::AreaNumber area);
 
 }  // namespace kav::files

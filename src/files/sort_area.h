@@ -6,6 +6,7 @@
 
 #include "board/area_sort.h"
 #include "data/area_number.h"
+#include "data/board.h"
 
 namespace kav::files {
 
@@ -17,7 +18,7 @@ board::SortMode askSortOrder();
 // o: the question, then "Sorting File Area..." while the current list, the
 // list of area `area`, is sorted; a sort that failed for memory is told.  The browser stays on
 // the same entry number, which now shows the entry sorted into that place.
-void sortAreaCommand(data::AreaNumber area);
+void sortAreaCommand(data::Board& board, data::AreaNumber area);
 
 inline constexpr const char* kSortQuestion = "Sort by [D]ate or [A]lphabetically?";
 

@@ -53,7 +53,7 @@ void tagAllEntries(board::TagTable& tags) {
 
 void untagAllEntries(board::TagTable& tags) { tags.untagAll(data::entryCount()); }
 
-Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
+Text deleteTaggedEntries(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
   const std::uint32_t tagged = tags.taggedCount(data::entryCount());
   if (tagged == 0) {
     frame::tellError(kNothingTagged);
@@ -78,7 +78,7 @@ Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint
                   "Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
   };
   frame::showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
-  const board::EditResult result = removeTaggedEntries(area, tags, current, options);
+  const board::EditResult result = removeTaggedEntries(board, area, tags, current, options);
   progress.finish();
   frame::messageWindow().erase();
   if (result.status != board::EditStatus::done) {
@@ -90,14 +90,14 @@ Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint
   return removalWords(result.summary, options.deleteFromDisk);
 }
 
-void updateTaggedFileSizes(const board::TagTable& tags, data::AreaNumber area) {
+void updateTaggedFileSizes(data::Board& board, const board::TagTable& tags, data::AreaNumber area) {
   if (tags.taggedCount(data::entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return;
   }
   // The batch form: each entry's message replaces the one before.
   BatchProgress progress;
-  const board::SizeSummary summary = updateTaggedSizes(area, tags, [&progress](const board::SizeProgress& p) {
+  const board::SizeSummary summary = updateTaggedSizes(board, area, tags, [&progress](const board::SizeProgress& p) {
     progress.show(sizeUpdateTitle(*p.update), describe(*p.update));
   });
   progress.finish();

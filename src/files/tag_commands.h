@@ -16,6 +16,7 @@
 
 #include "board/tag_table.h"
 #include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::files {
@@ -29,10 +30,10 @@ void untagAllEntries(board::TagTable& tags);
 // Alt-D; `current` follows its entry (or the next kept one) as after d.
 // The words of its "Done" summary, for the caller to show over the list as
 // it is now; empty when nothing was done.
-Text deleteTaggedEntries(board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
+Text deleteTaggedEntries(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
 
 // Alt-Z.
-void updateTaggedFileSizes(const board::TagTable& tags, data::AreaNumber area);
+void updateTaggedFileSizes(data::Board& board, const board::TagTable& tags, data::AreaNumber area);
 
 inline constexpr const char* kNothingTagged = "No entries are tagged.";
 

@@ -2,20 +2,21 @@
 // the area list file: what every list of areas shows (the area browser, the
 // destination list of a move).
 //
-//   areaPickLine(1) == "  0  Sysop"      // item n is record n - 1
+//   areaPickLine(board, 1) == "  0  Sysop"      // item n is record n - 1
 #pragma once
 
 #include "data/area_record.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::frame {
 
 // The zero-based area number right-aligned in 3 columns, two blanks, the
 // area's name.  `item` counts from 1.
-Text areaPickLine(int item);
+Text areaPickLine(data::Board& board, int item);
 
 // Reads record `index` of DIRS.DAT (lenient) and puts the file's position
 // back where it was, so whoever reads the list next finds it unmoved.
-bool readAreaKeepingPosition(unsigned index, data::AreaRecord& area);
+bool readAreaKeepingPosition(data::Board& board, unsigned index, data::AreaRecord& area);
 
 }  // namespace kav::frame

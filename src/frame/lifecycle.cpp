@@ -1,10 +1,10 @@
 #include "frame/lifecycle.h"
 
-#include "data/area_list.h"
 #include "frame/messages.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "platform/file_watch.h"
+#include "platform/io_errors.h"
 
 namespace kav::frame {
 
@@ -27,14 +27,19 @@ constexpr int kWindowRemovals = 10;
 
 void beginRun() {
   savedCursor() = {kit::cursorRow(), kit::cursorCol(), kit::cursorShape()};
-  data::setShutdownRoutine(shutdown);
   // A board file another program changed since kav read it is written over
   // only when the operator says so.
   platform::setOverwriteQuestion(askOverwriteChangedFile);
 }
 
-void shutdown() {
-  data::closeAreaList();
+void openAreaListOrEnd(data::Board& board) {
+  if (board.openAreaList()) return;
+  shutdown(board);
+  platform::exitProgram(1);
+}
+
+void shutdown(data::Board& board) {
+  board.closeAreaList();
   for (int i = 0; i < kWindowRemovals; ++i) kit::eraseTopWindow();
   // Backgrounds are bright for the whole run on this host; there is no
   // blinking to switch back to.

@@ -1,23 +1,29 @@
 // The start and the end of a run on the screen.
 //
-//   beginRun();      // before anything is drawn: remembers the cursor,
-//                    // makes shutdown() the data layer's way out when
-//                    // DIRS.DAT is missing, and has the operator asked
-//                    // before a file changed by another program is
-//                    // written over
-//   setupScreen(); openAreaList(); areaBrowser();
-//   shutdown();      // closes DIRS.DAT, takes the windows off, puts the
-//                    // cursor back
+//   beginRun();      // before anything is drawn: remembers the cursor and
+//                    // has the operator asked before a file changed by
+//                    // another program is written over
+//   setupScreen();
+//   openAreaListOrEnd(run.board);  // without DIRS.DAT: shutdown, status 1
+//   areaBrowser(run);
+//   shutdown(run.board);           // closes DIRS.DAT, takes the windows
+//                                  // off, puts the cursor back
 #pragma once
+
+#include "data/board.h"
 
 namespace kav::frame {
 
 void beginRun();
 
+// Opens the board's DIRS.DAT (strict).  When there is none, the run ends:
+// shutdown(), then exit status 1, without a message.
+void openAreaListOrEnd(data::Board& board);
+
 // Closes DIRS.DAT, removes the top window of the stack ten times (fewer
 // windows on screen: the surplus removals do nothing), so the screen shows
 // what it showed before the run, and restores the cursor's shape and then
 // its position as beginRun() found them.
-void shutdown();
+void shutdown(data::Board& board);
 
 }  // namespace kav::frame

@@ -2,20 +2,27 @@
 // once at start-up and handed by reference to the screens and commands that
 // read or change it.  A fresh one is the state at program start.
 //
-//   frame::RunContext run;
+//   frame::RunContext run(data::Board(*config));
 //   areas::areaBrowser(run);      // the area level, and from it the file level
+//   run.board.areaCount()         // the board kav works on (data/board.h)
 //   run.browse.currentArea        // the highlighted area (frame/area_state.h)
 //   run.tags.isTagged(3)          // the file level's tags (board/tag_table.h)
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "board/tag_table.h"
+#include "data/board.h"
 #include "frame/area_state.h"
 
 namespace kav::frame {
 
 struct RunContext {
+  explicit RunContext(data::Board opened = data::Board()) : board(std::move(opened)) {}
+
+  // The board: its configuration and its area list.
+  data::Board board;
   // The current area, the entry remembered for each area, the search text
   // and the area editor's last field.
   BrowseState browse;

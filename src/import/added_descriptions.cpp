@@ -36,7 +36,7 @@ bool AddedDescriptions::write(const std::vector<ImportedFile>& files) {
     }
     return true;
   };
-  written_ = data::rewriteExtFile(extPath_, plan);
+  written_ = data::rewriteExtFile(board_, extPath_, plan);
   if (!written_) {
     added_.clear();
     dropped_.clear();
@@ -71,7 +71,7 @@ bool AddedDescriptions::takeOut() {
     return entry;
   };
   plan.writeLast = [&](data::ExtWriter& out) { return putBack(out, SIZE_MAX); };
-  if (!data::rewriteExtFile(extPath_, plan)) return false;
+  if (!data::rewriteExtFile(board_, extPath_, plan)) return false;
   written_ = false;
   return true;
 }

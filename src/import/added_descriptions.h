@@ -8,7 +8,7 @@
 // leaves descriptions that no entry names: the board ignores them, the next
 // import of the same files replaces them, and a purge removes them.
 //
-//   AddedDescriptions added(extPath);
+//   AddedDescriptions added(board, extPath);
 //   if (!added.write(files)) ...nothing written, the failure pending...
 //   if (!listWritten && !added.takeOut()) ...they stay, the failure pending...
 #pragma once
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/board.h"
 #include "data/ext_entry.h"
 #include "import/import_job.h"
 #include "platform/text.h"
@@ -25,7 +26,7 @@ namespace kav::importjob {
 
 class AddedDescriptions {
  public:
-  explicit AddedDescriptions(Text extPath) : extPath_(std::move(extPath)) {}
+  AddedDescriptions(const data::Board& board, Text extPath) : board_(board), extPath_(std::move(extPath)) {}
 
   // Writes the extended descriptions of `files` at the end of the .EXT
   // file.  An older entry under one of their names goes, since it would
@@ -46,6 +47,7 @@ class AddedDescriptions {
     std::string text;
     std::size_t keptBefore = 0;  // entries of the file that stood before it and stayed
   };
+  const data::Board& board_;
   Text extPath_;
   std::vector<data::ExtEntry> added_;  // the headers written, in file order
   std::vector<Dropped> dropped_;       // in file order

@@ -51,8 +51,6 @@ DosError infoOf(const std::string& hostPath, platform::FileInfo& info) {
   return dos::ok;
 }
 
-Text areaWords(unsigned areaIndex) { return data::areaTitle(areaIndex); }
-
 SkippedFile noRoomFor(const Text& name, std::uint32_t mostEntries) {
   return {name, SkipReason::areaFull, "the area is full (" + std::to_string(mostEntries) + " files at most)"};
 }
@@ -104,10 +102,10 @@ constexpr int kAttempts = 4;
 // it is read again, and the files it lists now, or that no longer fit under
 // the area's limit, leave the import as skipped.  False, with the words,
 // when it can no longer be read or written.
-bool takeTheListAgain(ImportReport& report, data::AreaNumber which, Text& refusal) {
-  const Text listPath = data::fileListPath(which);
+bool takeTheListAgain(data::Board& board, ImportReport& report, data::AreaNumber which, Text& refusal) {
+  const Text listPath = board.fileListPath(which);
   platform::noteFileState(listPath);
-  const ListedNames now = readListedNames(which, false);
+  const ListedNames now = readListedNames(board, which, false);
   if (!now.unreadable.empty()) {
     refusal = "The list " + listPath + " cannot be read; nothing was imported.";
     return false;
@@ -133,7 +131,8 @@ bool takeTheListAgain(ImportReport& report, data::AreaNumber which, Text& refusa
 
 }  // namespace
 
-ImportReport runImport(data::AreaNumber which, const ImportOptions& options, const ImportProgressFn& progress) {
+ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportOptions& options,
+                       const ImportProgressFn& progress) {
   const unsigned areaIndex = which.index();
   ImportReport report;
   report.areaIndex = areaIndex;
@@ -149,10 +148,10 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     return report;
   };
   data::AreaRecord area;
-  if (areaIndex >= data::areaCount() || !data::readArea(areaIndex, area, OnError::lenient))
+  if (areaIndex >= board.areaCount() || !board.readArea(areaIndex, area, OnError::lenient))
     return fail(ImportStatus::noSuchArea, "There is no area #" + std::to_string(areaIndex) + ".");
-  report.areaTitle = areaWords(areaIndex);
-  report.directory = data::areaDirectory(data::AreaNumber::fromIndex(areaIndex));
+  report.areaTitle = board.areaTitle(areaIndex);
+  report.directory = board.areaDirectory(which);
   report.mostEntries = mostEntriesOf(area);
   tell({ImportProgress::Stage::looking, 0, 0, {}});
 
@@ -165,9 +164,9 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
 
   // The list as it is now; a change by the board from here to the rewrite
   // is noticed there.
-  const Text listPath = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
+  const Text listPath = board.fileListPath(which);
   if (!platform::isFileStateNoted(listPath)) platform::noteFileState(listPath);
-  const ListedNames listed = readListedNames(data::AreaNumber::fromIndex(areaIndex), !options.allowDuplicates);
+  const ListedNames listed = readListedNames(board, which, !options.allowDuplicates);
   if (!listed.unreadable.empty() && listed.unreadable.front() == listPath)
     return fail(ImportStatus::listUnreadable, "The list " + listPath + " cannot be read; nothing was imported.");
   // A list whose record size cannot be told is never written: say so before
@@ -249,7 +248,7 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     if (!options.allowDuplicates) {
       if (auto other = listed.elsewhere.find(key); other != listed.elsewhere.end()) {
         skipped.push_back({name, SkipReason::listedElsewhere,
-                           "a duplicate: " + areaWords(other->second.areaIndex) + " lists it (" +
+                           "a duplicate: " + board.areaTitle(other->second.areaIndex) + " lists it (" +
                                std::to_string(other->second.size) + " bytes there, " + std::to_string(c.info.size) +
                                " here)"});
         continue;
@@ -311,12 +310,12 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
   // The descriptions first, then the list: an entry is never listed
   // without its description.  A list the board's software changed since it
   // was read is read again, and the import made anew on it.
-  const Text extPath = data::extDescPath(data::AreaNumber::fromIndex(areaIndex));
-  AddedDescriptions added(extPath);
+  const Text extPath = board.extDescPath(which);
+  AddedDescriptions added(board, extPath);
   for (int attempt = 1;; ++attempt) {
     if (platform::fileChangedSinceNoted(listPath)) {
       Text refusal;
-      if (!takeTheListAgain(report, which, refusal)) return fail(ImportStatus::listUnreadable, refusal);
+      if (!takeTheListAgain(board, report, which, refusal)) return fail(ImportStatus::listUnreadable, refusal);
       if (report.imported.empty()) {
         told.take();
         report.status = ImportStatus::nothingNew;
@@ -333,14 +332,12 @@ ImportReport runImport(data::AreaNumber which, const ImportOptions& options, con
     for (const ImportedFile& f : report.imported) entries.push_back(f.record);
     IoFailure failure;
     // The entries were made for the list as it was first read.
-    const bool written = board::appendListEntries(listPath, entries, listed.ownLayout.recordSize, failure);
+    const bool written = board::appendListEntries(board, listPath, entries, listed.ownLayout.recordSize, failure);
     told.take();  // kept in `failure`
     const bool describedAny = added.written();
     const bool takenOut = written || added.takeOut();
     const bool changedMeanwhile = failure.code == dos::sharingViolation;
     if (!written && takenOut && changedMeanwhile && attempt < kAttempts) continue;
-    const bool current = data::listOpen && data::currentListPath == listPath;
-    if (current) data::reopenFileList(OnError::lenient);
     if (written) break;
     report.descriptionsLeft = !takenOut;
     Text words = "The list " + listPath + " was not changed: " + failureWords(failure);

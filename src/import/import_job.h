@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/file_record.h"
 #include "import/archive_description.h"
 #include "platform/text.h"
@@ -113,6 +114,10 @@ struct ImportReport {
            status == ImportStatus::listUnreadable || status == ImportStatus::fileUnreadable ||
            status == ImportStatus::extNotWritten || status == ImportStatus::listNotWritten;
   }
+  // The import went as far as writing the area's list (whether the list
+  // took the new entries or not): a view of the list read before is out of
+  // date.
+  bool wroteList() const { return status == ImportStatus::done || status == ImportStatus::listNotWritten; }
 };
 
 struct ImportProgress {
@@ -123,11 +128,12 @@ struct ImportProgress {
 };
 using ImportProgressFn = std::function<void(const ImportProgress&)>;
 
-// Imports into `which`.  Works on
-// the open area list and the board's configuration; when the area's list
-// is the current list (data/file_list.h), it is open again afterwards, as
-// it now is on disk.
-ImportReport runImport(data::AreaNumber which, const ImportOptions& options, const ImportProgressFn& progress = {});
+// Imports into area `which` of the board, whose area list is open.  The
+// import reads and writes the area's list through handles of its own: a
+// caller that holds the list open reads it again afterwards when the
+// import wrote it (ImportReport::wroteList).
+ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportOptions& options,
+                       const ImportProgressFn& progress = {});
 
 // One line for the operator: "3 files imported, 2 skipped." and the like.
 Text summaryText(const ImportReport& report);

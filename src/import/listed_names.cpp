@@ -69,10 +69,10 @@ bool forEachEntry(const Text& listPath, Each each) {
 
 }  // namespace
 
-ListedNames readListedNames(data::AreaNumber area, bool otherAreas) {
+ListedNames readListedNames(data::Board& board, data::AreaNumber area, bool otherAreas) {
   const unsigned areaIndex = area.index();
   ListedNames names;
-  const Text ownPath = data::fileListPath(data::AreaNumber::fromIndex(areaIndex));
+  const Text ownPath = board.fileListPath(area);
   names.ownListThere = platform::filePresence(ownPath) == platform::FilePresence::there;
   if (!forEachEntry(
           ownPath,
@@ -83,10 +83,10 @@ ListedNames readListedNames(data::AreaNumber area, bool otherAreas) {
           names.ownLayout))
     names.unreadable.push_back(ownPath);
   if (!otherAreas) return names;
-  const unsigned areas = data::areaCount();
+  const unsigned areas = board.areaCount();
   for (unsigned other = 0; other < areas; ++other) {
     if (other == areaIndex) continue;
-    const Text path = data::fileListPath(data::AreaNumber::fromIndex(other));
+    const Text path = board.fileListPath(data::AreaNumber::fromIndex(other));
     if (names.ownListThere && platform::sameExistingFile(path, ownPath)) continue;
     const bool read = forEachEntry(path, [&](const data::FileRecord& e) {
       names.elsewhere.try_emplace(data::nameKey(e.fileName), ListedElsewhere{other, e.size});

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "data/area_number.h"
+#include "data/board.h"
 #include "data/list_layout.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
@@ -35,6 +36,6 @@ struct ListedNames {
 
 // The area's own list is read to the header's count; `otherAreas` false
 // skips the others (a run that allows duplicates needs none of them).
-ListedNames readListedNames(data::AreaNumber area, bool otherAreas);
+ListedNames readListedNames(data::Board& board, data::AreaNumber area, bool otherAreas);
 
 }  // namespace kav::importjob

@@ -179,23 +179,23 @@ void AreaScan::clear() {
   descriptionKeys_.reset(0);
 }
 
-AreaScan scanArea(data::AreaNumber area, ScanParts parts) {
+AreaScan scanArea(data::Board& board, data::AreaNumber area, ScanParts parts) {
   AreaScan scan;
-  scanArea(area, parts, scan);
+  scanArea(board, area, parts, scan);
   return scan;
 }
 
-void scanArea(data::AreaNumber area, ScanParts parts, AreaScan& scan) {
+void scanArea(data::Board& board, data::AreaNumber area, ScanParts parts, AreaScan& scan) {
   const unsigned index = area.index();
   // What fails is told in readProblems and reach, not left pending.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
   scan.clear();
   scan.index = index;
-  data::readArea(index, scan.area, OnError::lenient);
-  scan.title = data::areaTitle(index);
-  scan.directory = data::areaDirectory(data::AreaNumber::fromIndex(index));
-  scan.listPath = data::fileListPath(data::AreaNumber::fromIndex(index));
-  scan.extPath = data::extDescPath(data::AreaNumber::fromIndex(index));
+  board.readArea(index, scan.area, OnError::lenient);
+  scan.title = board.areaTitle(index);
+  scan.directory = board.areaDirectory(area);
+  scan.listPath = board.fileListPath(area);
+  scan.extPath = board.extDescPath(area);
   AreaScanReader::readList(scan);
   if (parts != ScanParts::list) AreaScanReader::readDescriptions(scan);
   if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);

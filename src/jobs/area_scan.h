@@ -3,7 +3,7 @@
 // its list's header and entries, and its .EXT file's entries.  The check,
 // the purge and the listing are built on it.
 //
-//   AreaScan scan = scanArea(3, ScanParts::everything);
+//   AreaScan scan = scanArea(board, AreaNumber::fromIndex(3), ScanParts::everything);
 //   if (scan.reach.kind != ReachKind::reachable) ...scan.reach.why...
 //   for (const ScannedEntry& e : scan.entries) if (!scan.onDisk(e)) ...missing...
 //
@@ -20,6 +20,7 @@
 
 #include "data/area_number.h"
 #include "data/area_record.h"
+#include "data/board.h"
 #include "data/ext_entry.h"
 #include "data/file_record.h"
 #include "data/list_layout.h"
@@ -110,10 +111,10 @@ struct AreaScan {
 // Reads the area; read-only, every step lenient (a list or .EXT file that
 // cannot be read counts as read as far as it went; nothing is left
 // pending).
-AreaScan scanArea(data::AreaNumber area, ScanParts parts);
+AreaScan scanArea(data::Board& board, data::AreaNumber area, ScanParts parts);
 // The same into `scan`, which keeps the memory it had: for a job going
 // through many areas.
-void scanArea(data::AreaNumber area, ScanParts parts, AreaScan& scan);
+void scanArea(data::Board& board, data::AreaNumber area, ScanParts parts, AreaScan& scan);
 
 // Whether the area's directory can be reached, and its names (CP437, in
 // name order) when it can.

@@ -121,20 +121,21 @@ std::vector<Duplicate> duplicatesAmong(std::vector<Listed>& listed) {
 
 }  // namespace
 
-CheckReport checkBoard(const std::vector<unsigned>& areas, const CheckProgressFn& progress) {
+CheckReport checkBoard(data::Board& board, const std::vector<data::AreaNumber>& areas,
+                       const CheckProgressFn& progress) {
   CheckReport report;
   std::vector<Listed> listed;
   unsigned done = 0;
   AreaScan scan;
-  for (unsigned index : areas) {
-    scanArea(data::AreaNumber::fromIndex(index), ScanParts::everything, scan);
+  for (const data::AreaNumber area : areas) {
+    scanArea(board, area, ScanParts::everything, scan);
     if (progress) progress(CheckProgress{done, static_cast<unsigned>(areas.size()), scan.title});
     report.areas.push_back(findingsOf(scan));
     for (const ScannedEntry& entry : scan.entries) {
       Listed one;
       one.hash = keyHash(entry.key);
       std::copy_n(entry.key.begin(), std::min(entry.key.size(), one.key.size()), one.key.begin());
-      one.place = DuplicatePlace{index, entry.number, entry.record.size};
+      one.place = DuplicatePlace{area.index(), entry.number, entry.record.size};
       listed.push_back(one);
     }
     ++done;

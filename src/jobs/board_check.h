@@ -2,7 +2,7 @@
 // its .EXT file and its directory, and which names more than one area
 // lists.  Read-only.
 //
-//   CheckReport report = checkBoard(areas, [&](const CheckProgress& p) { ... });
+//   CheckReport report = checkBoard(board, areas, [&](const CheckProgress& p) { ... });
 //   if (report.foundSomething()) ...
 //   for (const Text& line : checkReportLines(report)) ...
 #pragma once
@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "data/area_number.h"
+#include "data/board.h"
 #include "jobs/area_scan.h"
 #include "platform/text.h"
 
@@ -71,9 +73,10 @@ struct CheckProgress {
 };
 using CheckProgressFn = std::function<void(const CheckProgress&)>;
 
-// Checks the areas given (record indexes); duplicates are looked for among
+// Checks the areas given of the board; duplicates are looked for among
 // them.
-CheckReport checkBoard(const std::vector<unsigned>& areas, const CheckProgressFn& progress = {});
+CheckReport checkBoard(data::Board& board, const std::vector<data::AreaNumber>& areas,
+                       const CheckProgressFn& progress = {});
 
 // The findings of one scanned area.
 AreaFindings findingsOf(const AreaScan& scan);

@@ -256,13 +256,13 @@ class ListingWriter {
 
 }  // namespace
 
-ListingSummary writeListing(const std::vector<unsigned>& areas, const ListingOptions& options, std::ostream& out,
-                            const ListingProgressFn& progress) {
+ListingSummary writeListing(data::Board& board, const std::vector<data::AreaNumber>& areas,
+                            const ListingOptions& options, std::ostream& out, const ListingProgressFn& progress) {
   ListingSummary summary;
   ListingWriter writer(options, out);
   writer.begin();
-  for (unsigned index : areas) {
-    const AreaScan scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::listAndDescriptions);
+  for (const data::AreaNumber area : areas) {
+    const AreaScan scan = scanArea(board, area, ScanParts::listAndDescriptions);
     if (progress) progress(ListingProgress{summary.areas, static_cast<unsigned>(areas.size()), scan.title});
     IoFailure descriptionsUnread;
     writer.area(scan, descriptionTexts(scan, descriptionsUnread));

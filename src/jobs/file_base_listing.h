@@ -7,7 +7,7 @@
 // sort by date goes by.
 //
 //   ListingOptions options{ListingFormat::text, ListingCharset::cp437};
-//   writeListing(areas, options, std::cout, onEachArea);
+//   writeListing(board, areas, options, std::cout, onEachArea);
 //
 // The text and CSV forms come in code page 437 with CR LF line ends, as a
 // DOS board's users read them, or in UTF-8 with LF (CSV: CR LF, as its
@@ -21,6 +21,8 @@
 #include <ostream>
 #include <vector>
 
+#include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -51,7 +53,7 @@ struct ListingSummary {
 
 // Writes the listing to `out`, area by area (memory holds one area at a
 // time).
-ListingSummary writeListing(const std::vector<unsigned>& areas, const ListingOptions& options, std::ostream& out,
-                            const ListingProgressFn& progress = {});
+ListingSummary writeListing(data::Board& board, const std::vector<data::AreaNumber>& areas,
+                            const ListingOptions& options, std::ostream& out, const ListingProgressFn& progress = {});
 
 }  // namespace kav::jobs

@@ -48,8 +48,9 @@ DescriptionsGoing descriptionsGoing(const AreaScan& scan, const std::unordered_s
 // once more first: a name the board's software listed meanwhile keeps its
 // descriptions, and a name that had none going at the scan is not looked
 // at.  False, with the reason, when the file is as it was.
-bool purgeDescriptions(const AreaScan& scan, const DescriptionsGoing& going, AreaPurge& purge, Text& why) {
-  const AreaScan now = scanArea(data::AreaNumber::fromIndex(scan.index), ScanParts::listAndDescriptions);
+bool purgeDescriptions(data::Board& board, const AreaScan& scan, const DescriptionsGoing& going, AreaPurge& purge,
+                       Text& why) {
+  const AreaScan now = scanArea(board, data::AreaNumber::fromIndex(scan.index), ScanParts::listAndDescriptions);
   if (!now.listFound || !now.readProblems.empty()) {
     why =
         "the list cannot be read again: " + (now.readProblems.empty() ? Text("it is gone") : now.readProblems.front());
@@ -64,7 +65,7 @@ bool purgeDescriptions(const AreaScan& scan, const DescriptionsGoing& going, Are
     return std::nullopt;
   };
   platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
-  if (!data::rewriteExtFile(scan.extPath, plan)) {
+  if (!data::rewriteExtFile(board, scan.extPath, plan)) {
     why = platform::failureWords(told.take());
     return false;
   }
@@ -88,9 +89,9 @@ bool scanMatchesTheList(const AreaScan& scan) {
   });
 }
 
-AreaPurge purgeArea(unsigned index, bool dryRun) {
+AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
   AreaPurge purge;
-  purge.index = index;
+  purge.index = area.index();
   // The list is made the current one first, so that a change another
   // program makes from now on is noticed before the list is written over.
   // A dry run only reads.
@@ -101,10 +102,10 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
     if (!dryRun) {
       // A list that cannot be opened is this area's failure, not the run's.
       platform::FailureCatch unopened(platform::OlderFailure::takenToo);
-      listThere = data::openFileList(data::AreaNumber::fromIndex(index), OnError::lenient);
+      listThere = data::openFileList(board, area, OnError::lenient);
       openFailure = unopened.take();
     }
-    scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::everything);
+    scan = scanArea(board, area, ScanParts::everything);
     if (!listThere || scanMatchesTheList(scan)) break;
     // The board's software wrote the list between the two readings.
     data::closeFileList();
@@ -159,7 +160,7 @@ AreaPurge purgeArea(unsigned index, bool dryRun) {
   if (listThere) data::closeFileList();
   listThere = false;
   Text why;
-  if (going.any() && !purgeDescriptions(scan, going, purge, why)) {
+  if (going.any() && !purgeDescriptions(board, scan, going, purge, why)) {
     // Nothing else was to be done: the area is not purged.
     if (purge.entries.empty())
       return done(PurgeOutcome::failed, "the .EXT file " + scan.extPath + " stays as it was: " + why);
@@ -177,13 +178,14 @@ bool PurgeReport::allDone() const {
   });
 }
 
-PurgeReport purgeMissing(const std::vector<unsigned>& areas, bool dryRun, const PurgeProgressFn& progress) {
+PurgeReport purgeMissing(data::Board& board, const std::vector<data::AreaNumber>& areas, bool dryRun,
+                         const PurgeProgressFn& progress) {
   PurgeReport report;
-  for (unsigned index : areas) {
+  for (const data::AreaNumber area : areas) {
     if (progress)
       progress(PurgeProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()),
-                             data::areaTitle(index)});
-    report.areas.push_back(purgeArea(index, dryRun));
+                             board.areaTitle(area.index())});
+    report.areas.push_back(purgeArea(board, area, dryRun));
   }
   return report;
 }

@@ -18,13 +18,15 @@
 // purge ran.  An area whose list is missing or cannot be read keeps its
 // .EXT file as it is.
 //
-//   PurgeReport r = purgeMissing(areas, dryRun, [&](const PurgeProgress& p) { ... });
+//   PurgeReport r = purgeMissing(board, areas, dryRun, [&](const PurgeProgress& p) { ... });
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "data/area_number.h"
+#include "data/board.h"
 #include "jobs/board_check.h"
 #include "platform/text.h"
 
@@ -67,7 +69,8 @@ using PurgeProgressFn = std::function<void(const PurgeProgress&)>;
 // Areas by record index.  Uses the current list (data/file_list.h) for
 // each area in turn and leaves none open: for the command line and the area
 // level, where no list is open.
-PurgeReport purgeMissing(const std::vector<unsigned>& areas, bool dryRun, const PurgeProgressFn& progress = {});
+PurgeReport purgeMissing(data::Board& board, const std::vector<data::AreaNumber>& areas, bool dryRun,
+                         const PurgeProgressFn& progress = {});
 
 // The report for the operator, CP437 lines: each area with something done
 // or refused, its entries below it, and a summary line.

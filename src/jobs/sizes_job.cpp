@@ -29,22 +29,21 @@ bool SizesReport::anyChange() const {
   return std::any_of(areas.begin(), areas.end(), [](const AreaSizes& a) { return !a.changed.empty(); });
 }
 
-SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
+SizesReport refreshSizes(data::Board& board, const std::vector<data::AreaNumber>& areas, bool dryRun,
                          const std::function<void(const SizesProgress&)>& progress) {
   SizesReport report;
-  for (unsigned index : areas) {
+  for (const data::AreaNumber area : areas) {
     AreaSizes sizes;
-    sizes.index = index;
-    sizes.title = data::areaTitle(index);
+    sizes.index = area.index();
+    sizes.title = board.areaTitle(area.index());
     const unsigned done = static_cast<unsigned>(report.areas.size());
     bool unread = false;
     sizes.summary = board::updateAreaSizes(
-        data::AreaNumber::fromIndex(index),
+        board, area,
         [&](const board::SizeProgress& p) {
           if (progress)
             progress(SizesProgress{done, static_cast<unsigned>(areas.size()), sizes.title, p.done, p.total});
-          if (p.unreached)
-            sizes.refused = cannotReachWords(data::areaDirectory(data::AreaNumber::fromIndex(index)), *p.unreached);
+          if (p.unreached) sizes.refused = cannotReachWords(board.areaDirectory(area), *p.unreached);
           if (!p.readOnlyWords.empty()) sizes.refused = p.readOnlyWords;
           if (!p.unreadWords.empty()) {
             sizes.refused = p.unreadWords;

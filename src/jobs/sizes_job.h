@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "board/size_update.h"
+#include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -47,7 +49,7 @@ struct SizesProgress {
   std::uint32_t entries = 0;
 };
 
-SizesReport refreshSizes(const std::vector<unsigned>& areas, bool dryRun,
+SizesReport refreshSizes(data::Board& board, const std::vector<data::AreaNumber>& areas, bool dryRun,
                          const std::function<void(const SizesProgress&)>& progress = {});
 
 std::vector<Text> sizesReportLines(const SizesReport& report, bool dryRun);

@@ -33,17 +33,17 @@ std::uint32_t entriesOutOfOrder(const AreaScan& scan, board::SortMode mode) {
 
 }  // namespace
 
-SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, bool dryRun,
+SortReport sortLists(data::Board& board, const std::vector<data::AreaNumber>& areas, board::SortMode mode, bool dryRun,
                      const std::function<void(const SortProgress&)>& progress) {
   SortReport report;
-  for (unsigned index : areas) {
+  for (const data::AreaNumber area : areas) {
     AreaSortOutcome outcome;
-    outcome.index = index;
-    outcome.title = data::areaTitle(index);
+    outcome.index = area.index();
+    outcome.title = board.areaTitle(area.index());
     if (progress)
       progress(
           SortProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()), outcome.title});
-    const AreaScan scan = scanArea(data::AreaNumber::fromIndex(index), ScanParts::list);
+    const AreaScan scan = scanArea(board, area, ScanParts::list);
     outcome.entries = static_cast<std::uint32_t>(scan.entries.size());
     outcome.listFound = scan.listFound;
     outcome.outOfOrder = entriesOutOfOrder(scan, mode);
@@ -51,7 +51,7 @@ SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, b
       outcome.problems = scan.readProblems;  // what could not be read may be out of order
     } else if (scan.readFailed || (!dryRun && outcome.listFound && outcome.outOfOrder > 0)) {
       // The sort reads the list for itself, and tells what it cannot read.
-      const board::AreaSortResult result = board::sortArea(data::AreaNumber::fromIndex(index), mode);
+      const board::AreaSortResult result = board::sortArea(board, area, mode);
       outcome.sorted = result.sorted();
       outcome.problems = result.messages();
     } else {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "board/area_sort.h"
+#include "data/area_number.h"
+#include "data/board.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -35,7 +37,7 @@ struct SortProgress {
   Text title;
 };
 
-SortReport sortLists(const std::vector<unsigned>& areas, board::SortMode mode, bool dryRun,
+SortReport sortLists(data::Board& board, const std::vector<data::AreaNumber>& areas, board::SortMode mode, bool dryRun,
                      const std::function<void(const SortProgress&)>& progress = {});
 
 std::vector<Text> sortReportLines(const SortReport& report, bool dryRun);

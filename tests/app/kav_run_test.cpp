@@ -71,7 +71,7 @@ TEST_F(KavRunTest, TheOperatorBrowsesAndLeavesWithStatusZero) {
   EXPECT_EQ(screen.shots()[1].text(14, 14, 7), "Uploads");
   EXPECT_EQ(screen.shots()[4].text(12, 30, 20), "Leave KAV Now (Y/N)?");
   EXPECT_EQ(readBytes("KAV.CFG").size(), 8192u) << "the first start writes the settings";
-  EXPECT_FALSE(data::areaListFile.isOpen());
+  EXPECT_FALSE(bbs().areaListFile().isOpen());
   EXPECT_EQ(screen.shots()[4].cell(5, 18).attr, 0x3F) << "the second area is highlighted at the end";
 }
 

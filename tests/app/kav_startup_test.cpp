@@ -83,7 +83,7 @@ TEST_F(KavStartupTest, WithBoardFilesEndsCleanly) {
     testing::ExitOutcome run = runInProcess({platform::key::esc, platform::keyFor('y')});
     EXPECT_EQ(run.code, 0) << dataDir << run.standardError;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << dataDir;
-    data::closeAreaList();
+    bbs().closeAreaList();
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(KavStartupTest, StrictFailureOfTheAreaListOpenEndsWithItsNumber) {
     EXPECT_TRUE(out.exited);
     EXPECT_EQ(out.code, k.code);
     EXPECT_EQ(out.standardError, std::string(k.says) + "\n");
-    data::closeAreaList();
+    bbs().closeAreaList();
   }
 }
 

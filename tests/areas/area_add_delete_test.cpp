@@ -109,8 +109,8 @@ TEST_F(AreaAddDeleteTest, TheFirstAreaIsAddedToAnEmptyOrPartialList) {
     SCOPED_TRACE(before.size());
     startDataBoard({});
     writeBytes("DATA/DIRS.DAT", before);
-    data::closeAreaList();
-    data::openAreaList();
+    bbs().closeAreaList();
+    bbs().openAreaList();
     feed({platform::keyFor('a'), platform::keyFor('y'), platform::key::esc});
     browse();
     EXPECT_EQ(dirs(), newAreaRecordBytes(blank) + before);
@@ -212,11 +212,11 @@ TEST_F(AreaAddDeleteTest, DeleteRemovesTheAreaAndItsFilesAndMovesTheHighlight) {
 TEST_F(AreaAddDeleteTest, AnAreaListThatIsALinkStaysALink) {
   std::filesystem::remove_all(hostPath("DATA"));
   startDataBoard(records);
-  data::closeAreaList();
+  bbs().closeAreaList();
   makeDirectories("SHARED");
   std::filesystem::rename(hostPath("DATA/DIRS.DAT"), hostPath("SHARED/DIRS.DAT"));
   std::filesystem::create_symlink("../SHARED/DIRS.DAT", hostPath("DATA/DIRS.DAT"));
-  data::openAreaList();
+  bbs().openAreaList();
   feed({platform::key::down, platform::keyFor('d'), platform::keyFor('y'), platform::key::esc, platform::keyFor('n')});
   browse();
   EXPECT_TRUE(std::filesystem::is_symlink(hostPath("DATA/DIRS.DAT")));

@@ -86,7 +86,7 @@ TEST_F(AreaBrowserTest, TheListKeysMoveTheHighlight) {
   };
   for (const Case& c : cases) {
     startBoard(numberedAreas(30));
-    context = frame::RunContext{};
+    freshRunState();
     for (platform::KeyCode k : c.keys) feed(k);
     feed(platform::key::esc);  // ends the list, which then hands back where it stood
     browse();

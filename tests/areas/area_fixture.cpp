@@ -18,10 +18,10 @@ std::string fileListBytes(int count) {
 }
 
 void AreaFixture::startBoard(const std::vector<AreaSpec>& areas, int rows) {
-  data::closeAreaList();  // a test may start over on another board
+  bbs().closeAreaList();  // a test may start over on another board
   writeBytes("DIRS.DAT", areaListBytes(areas));
   startScreen(rows);
-  data::openAreaList();
+  bbs().openAreaList();
 }
 
 bool AreaFixture::browse() {

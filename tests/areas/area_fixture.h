@@ -24,6 +24,10 @@ std::string fileListBytes(int count);
 
 class AreaFixture : public ScreenFixture {
  protected:
+  AreaFixture() { useBoard(context.board); }
+
+  // The run's state as at program start, on the same board.
+  void freshRunState() { context = frame::RunContext(std::move(context.board)); }
   // DIRS.DAT with `areas`, the frame on `rows` rows, DIRS.DAT opened; again
   // in the same test, a fresh screen on the new board.
   void startBoard(const std::vector<AreaSpec>& areas, int rows = 25);

@@ -34,7 +34,7 @@ class AreaPanelTest : public testing::AreaFixture {
     startBoard(areas, rows);
     infoTop_ = rows - 13;
     areas::drawAreaPanelFrame();
-    areas::drawAreaPanel(item);
+    areas::drawAreaPanel(bbs(), item);
   }
   int infoTop_ = 12;
 };
@@ -110,19 +110,19 @@ INSTANTIATE_TEST_SUITE_P(Values, AreaValueTest, ::testing::ValuesIn(kValueCases)
 
 TEST_F(AreaPanelTest, DrawingThePanelLeavesTheAreaListFileWhereItWas) {
   show(testing::numberedAreas(5), 1);
-  ASSERT_TRUE(data::areaListFile.seek(3, OnError::strict));
-  areas::drawAreaPanel(1);
-  EXPECT_EQ(data::areaListFile.position(), 3u);
+  ASSERT_TRUE(bbs().areaListFile().seek(3, OnError::strict));
+  areas::drawAreaPanel(bbs(), 1);
+  EXPECT_EQ(bbs().areaListFile().position(), 3u);
   EXPECT_EQ(panelText(2).substr(10, 6), "Area 0");
-  EXPECT_EQ(frame::areaPickLine(5), "  4  Area 4");
-  EXPECT_EQ(data::areaListFile.position(), 3u);
+  EXPECT_EQ(frame::areaPickLine(bbs(), 5), "  4  Area 4");
+  EXPECT_EQ(bbs().areaListFile().position(), 3u);
 }
 
 TEST_F(AreaPanelTest, ListLinesNumberAreasFromZeroRightAligned) {
   startBoard(testing::numberedAreas(120));
-  EXPECT_EQ(frame::areaPickLine(1), "  0  Area 0");
-  EXPECT_EQ(frame::areaPickLine(11), " 10  Area 10");
-  EXPECT_EQ(frame::areaPickLine(101), "100  Area 100");
+  EXPECT_EQ(frame::areaPickLine(bbs(), 1), "  0  Area 0");
+  EXPECT_EQ(frame::areaPickLine(bbs(), 11), " 10  Area 10");
+  EXPECT_EQ(frame::areaPickLine(bbs(), 101), "100  Area 100");
 }
 
 }  // namespace

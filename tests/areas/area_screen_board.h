@@ -23,8 +23,8 @@ class AreaScreenBoard : public testing::AreaFixture {
   // The frame, DIRS.DAT open, the list on the first area; again in the same
   // test, a fresh start on the new board.
   void startDataBoard(const std::vector<std::string>& areas, bool withFiles = true) {
-    data::closeAreaList();
-    context = frame::RunContext{};
+    bbs().closeAreaList();
+    freshRunState();
     makeDirectories("DATA");
     for (const std::string& r : areas) {
       const std::string fileName = r.substr(41, r.find('\0', 41) - 41);

@@ -186,7 +186,7 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.match);
-    context = frame::RunContext{};
+    freshRunState();
     startBoard(testing::numberedAreas(5));
     writeSearchLists(5, c.match);
     context.browse.searchSpec = "TO BE FOUND";

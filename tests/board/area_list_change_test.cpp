@@ -48,7 +48,7 @@ TEST_F(AreaListChangeTest, NewAreaFilesGetANameNothingUses) {
     std::vector<std::string> records;
     for (const char* n : c.areaNames) records.push_back(areaRecordBytes("Area", n, "C:\\"));
     writeAreaRecords(records);
-    EXPECT_EQ(unusedNewFileName(), c.expected) << c.what;
+    EXPECT_EQ(unusedNewFileName(bbs()), c.expected) << c.what;
   }
 }
 
@@ -56,10 +56,10 @@ TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {
   writeAreaRecords({areaRecordBytes("Sysop", "SYSOP", "C:\\"), areaRecordBytes("Uploads", "UPLOADS", "C:\\"),
                     areaRecordBytes("Games", "uploads", "C:\\"), areaRecordBytes("Misc", "UPLOADS2", "C:\\"),
                     areaRecordBytes("Old uploads", "UPLOADS", "C:\\")});
-  EXPECT_EQ(areasSharingFiles(data::AreaNumber::fromNumber(2)), (std::vector<unsigned>{3, 5}));
-  EXPECT_EQ(areasSharingFiles(data::AreaNumber::fromNumber(3)), (std::vector<unsigned>{2, 5}));
-  EXPECT_TRUE(areasSharingFiles(data::AreaNumber::fromNumber(1)).empty());
-  EXPECT_TRUE(areasSharingFiles(data::AreaNumber::fromNumber(4)).empty());
+  EXPECT_EQ(areasSharingFiles(bbs(), data::AreaNumber::fromNumber(2)), (std::vector<unsigned>{3, 5}));
+  EXPECT_EQ(areasSharingFiles(bbs(), data::AreaNumber::fromNumber(3)), (std::vector<unsigned>{2, 5}));
+  EXPECT_TRUE(areasSharingFiles(bbs(), data::AreaNumber::fromNumber(1)).empty());
+  EXPECT_TRUE(areasSharingFiles(bbs(), data::AreaNumber::fromNumber(4)).empty());
 }
 
 // Every operation of an insert or a removal made to fail once, and the
@@ -125,7 +125,7 @@ class AreaListChangeFaultTest : public testing::BoardListsFixture {
         if (!killed) {
           // Told in words, and no longer pending -- unless DIRS.DAT could
           // not be opened again, which the next strict operation reports.
-          EXPECT_EQ(platform::ioPending(), !data::areaListFile.isOpen()) << at << ": " << c.problem;
+          EXPECT_EQ(platform::ioPending(), !bbs().areaListFile().isOpen()) << at << ": " << c.problem;
         }
         check(killed, c, at);
       }
@@ -139,7 +139,7 @@ TEST_F(AreaListChangeFaultTest, InsertKeepsTheListWholeAndCreatesTheFilesFirst) 
   const std::string fresh = newAreaRecordBytes(oldRecords[1]);
   const std::string newList = oldRecords[0] + oldRecords[1] + fresh + oldRecords[2];
 
-  prove([] { return insertNewArea(2); }, newList,
+  prove([this] { return insertNewArea(bbs(), 2); }, newList,
         [&](bool killed, const AreaChange& c, const std::string& at) {
           if (c.done) {
             EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << at;
@@ -158,7 +158,7 @@ TEST_F(AreaListChangeFaultTest, InsertKeepsTheListWholeAndCreatesTheFilesFirst) 
 
 TEST_F(AreaListChangeFaultTest, RemovalErasesTheFilesOnlyOnceNoRecordNamesThem) {
   const std::string newList = oldRecords[0] + oldRecords[2];
-  prove([] { return removeArea(data::AreaNumber::fromNumber(2), true); }, newList,
+  prove([this] { return removeArea(bbs(), data::AreaNumber::fromNumber(2), true); }, newList,
         [&](bool killed, const AreaChange& c, const std::string& at) {
           if (!c.done) {
             EXPECT_EQ(readBytes("DATA/AREA1.DIR"), "list 1") << at;

@@ -26,11 +26,11 @@ class AreaRecordEditTest : public testing::BoardListsFixture {
   // values its fields started from.
   AreaChange save(unsigned index, const std::function<void(AreaFieldValues&)>& edit) {
     data::AreaRecord record;
-    EXPECT_TRUE(data::readArea(index, record));
+    EXPECT_TRUE(bbs().readArea(index, record));
     const AreaFieldValues start = fieldValuesOf(record);
     AreaFieldValues edited = start;
     edit(edited);
-    return saveAreaEdits(index, record, start, edited);
+    return saveAreaEdits(bbs(), index, record, start, edited);
   }
 };
 
@@ -49,7 +49,7 @@ TEST_F(AreaRecordEditTest, FieldsLeftAsTheyStartedKeepWhatTheyCannotShow) {
   EXPECT_EQ(areaRecordOnDisk(0), expected);
 
   data::AreaRecord read;
-  data::readArea(0, read);
+  bbs().readArea(0, read);
   EXPECT_EQ(fieldValuesOf(read).dar, "*");
   EXPECT_EQ(fieldValuesOf(read).name, std::string(40, 'N'));
 }
@@ -157,8 +157,8 @@ TEST_F(AreaRecordEditTest, ASaveThatFailsAtAnyStepLeavesRecordAndFilesAsTheyWere
     writeBytes("DATA/NEW.EXT", "the descriptions");
     writeBytes("DATA/DIRS.DAT", oldList);
     platform::clearPendingIo();
-    data::closeAreaList();
-    data::openAreaList();
+    bbs().closeAreaList();
+    bbs().openAreaList();
   };
   auto rename = [&] {
     return save(1, [](AreaFieldValues& v) {

@@ -60,7 +60,7 @@ TEST_F(AreaSortTest, ByNameUpperCasedBlanksCountingAPrefixFirst) {
                                          named("\x84"
                                                "BC     .ZIP")};  // a-umlaut: after Z, as its capital
   writeList("UP", given);
-  AreaSortResult r = sortArea(data::AreaNumber::fromNumber(1), SortMode::byName);
+  AreaSortResult r = sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byName);
   EXPECT_TRUE(r.sorted());
   EXPECT_TRUE(r.messages().empty());
   EXPECT_EQ(r.entries, 7u);
@@ -89,7 +89,7 @@ TEST_F(AreaSortTest, ByDateTheTextsDayThenTheTimeOfItsSecondsWholeRecordsKept) {
       dated("e.zip", "03/04/10", 1888056000),  // noon of 03/04/10 (2029 by the older seconds)
   };
   writeList("UP", given);
-  EXPECT_TRUE(sortArea(data::AreaNumber::fromNumber(1), SortMode::byDate).sorted());
+  EXPECT_TRUE(sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byDate).sorted());
   EXPECT_EQ(readBytes(listFile("UP")), listWith({given[3], given[1], given[4], given[2], given[0]}, 5));
 }
 
@@ -123,7 +123,7 @@ TEST_F(AreaSortTest, AnyNamesAndDatesComeOutInTheOrderOfTheComparisons) {
   } cases[] = {{SortMode::byName, lessByName}, {SortMode::byDate, lessByDate}};
   for (const auto& c : cases) {
     writeBytes(listFile("UP"), list);
-    ASSERT_TRUE(sortArea(data::AreaNumber::fromNumber(1), c.mode).sorted());
+    ASSERT_TRUE(sortArea(bbs(), data::AreaNumber::fromNumber(1), c.mode).sorted());
     const std::string sorted = readBytes(listFile("UP"));
     ASSERT_EQ(sorted.size(), list.size());
     EXPECT_EQ(sorted.substr(0, data::kFileRecordSize), list.substr(0, data::kFileRecordSize));
@@ -152,13 +152,13 @@ TEST_F(AreaSortTest, WhatTheCountDoesNotCoverStaysAsItIs) {
   };
   for (const auto& c : cases) {
     writeBytes(listFile("UP"), listWith(c.records, c.count));
-    EXPECT_TRUE(sortArea(data::AreaNumber::fromNumber(1), SortMode::byName).sorted()) << c.what;
+    EXPECT_TRUE(sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byName).sorted()) << c.what;
     EXPECT_EQ(readBytes(listFile("UP")), listWith(c.expected, c.count)) << c.what;
   }
 }
 
 TEST_F(AreaSortTest, AMissingListSortsNothingAndIsNoError) {
-  AreaSortResult r = sortArea(data::AreaNumber::fromNumber(3), SortMode::byName);
+  AreaSortResult r = sortArea(bbs(), data::AreaNumber::fromNumber(3), SortMode::byName);
   EXPECT_FALSE(r.listFound);
   EXPECT_TRUE(r.sorted());
   EXPECT_TRUE(r.messages().empty());
@@ -182,21 +182,21 @@ TEST_F(AreaSortTest, OutOfMemoryLeavesTheListUnchanged) {
   };
   for (const auto& c : cases) {
     RationedAllocator memory(c.blocks);
-    AreaSortResult r = sortArea(data::AreaNumber::fromNumber(1), SortMode::byName, memory);
+    AreaSortResult r = sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byName, memory);
     EXPECT_EQ(r.status, SortStatus::outOfMemory) << c.blocks;
     EXPECT_EQ(r.putFailed, c.putFailed) << c.blocks;
     EXPECT_EQ(r.messages(), c.messages) << c.blocks;
     EXPECT_EQ(readBytes(listFile("UP")), before) << c.blocks;
   }
   RationedAllocator enough(3);
-  EXPECT_TRUE(sortArea(data::AreaNumber::fromNumber(1), SortMode::byName, enough).sorted());
+  EXPECT_TRUE(sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byName, enough).sorted());
   EXPECT_EQ(listNames("UP").front(), "F1      .ZIP");
 }
 
 TEST_F(AreaSortTest, TheCurrentListIsOpenAgainOnTheSortedFile) {
   writeList("UP", {named("B"), named("A")});
-  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));
-  sortArea(data::AreaNumber::fromNumber(1), SortMode::byName);
+  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
+  sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byName);
   FileRecord first;
   ASSERT_TRUE(data::readEntry(1, first));
   EXPECT_EQ(data::fieldText(first.fileName), "A");
@@ -214,7 +214,7 @@ TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
   {
     writeBytes(listFile("UP"), oldList);
     testing::FaultFileSystem faults;
-    sortArea(data::AreaNumber::fromNumber(1), SortMode::byName);
+    sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byName);
     count = faults.operations();
   }
   ASSERT_EQ(readBytes(listFile("UP")), newList);
@@ -231,7 +231,8 @@ TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
           faults.crashAfter(k - 1);
         else
           faults.failOperation(k);
-        end = testing::runUntilExit([&] { result = sortArea(data::AreaNumber::fromNumber(1), SortMode::byName); });
+        end =
+            testing::runUntilExit([&] { result = sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byName); });
         if (faults.log().size() >= k) call = faults.log()[k - 1].kind;
       }
       const std::string at = (crash ? "killed before " : "failing ") + std::to_string(k) + " (" + call + ")";
@@ -249,7 +250,7 @@ TEST_F(AreaSortTest, SortAllAreasGoesThroughEveryAreaWithItsTitle) {
   writeList("UP", {named("B"), named("A")});
   writeList("GAMES", {named("D"), named("C")});
   std::vector<std::string> steps;
-  SortAllResult all = sortAllAreas(SortMode::byName, [&](const SortAllStep& s) {
+  SortAllResult all = sortAllAreas(bbs(), SortMode::byName, [&](const SortAllStep& s) {
     steps.push_back(std::to_string(s.area) + "/" + std::to_string(s.areas) + " " + s.title);
     return true;
   });
@@ -260,7 +261,7 @@ TEST_F(AreaSortTest, SortAllAreasGoesThroughEveryAreaWithItsTitle) {
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"C", "D"}));
 
   writeList("GAMES", {named("D"), named("C")});
-  all = sortAllAreas(SortMode::byName, [](const SortAllStep& s) { return s.area < 2; });
+  all = sortAllAreas(bbs(), SortMode::byName, [](const SortAllStep& s) { return s.area < 2; });
   EXPECT_TRUE(all.interrupted);
   EXPECT_EQ(all.areas.size(), 1u);
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"D", "C"}));

@@ -21,7 +21,9 @@ namespace {
 
 using data::FileRecord;
 
-constexpr std::uint16_t kUploads = 1, kGames = 2, kFresh = 3, kTwin = 4, kNowhere = 5;
+constexpr data::AreaNumber kUploads = data::AreaNumber::fromNumber(1), kGames = data::AreaNumber::fromNumber(2),
+                           kFresh = data::AreaNumber::fromNumber(3), kTwin = data::AreaNumber::fromNumber(4),
+                           kNowhere = data::AreaNumber::fromNumber(5);
 
 class EntryMoveTest : public testing::BoardListsFixture {
  protected:
@@ -44,9 +46,9 @@ class EntryMoveTest : public testing::BoardListsFixture {
     openUploads();
   }
 
-  static void openUploads() {
+  void openUploads() {
     data::closeFileList();
-    data::openFileList(data::AreaNumber::fromNumber(kUploads));
+    data::openFileList(bbs(), kUploads);
   }
 
   // The bytes of every file a move may touch, to show that nothing changed.
@@ -65,7 +67,7 @@ class EntryMoveTest : public testing::BoardListsFixture {
 TEST_F(EntryMoveTest, MovingTheOnlyFileLeavesAHeaderWithoutEntries) {
   writeList("UP", {aZip});
   openUploads();
-  MoveSummary s = moveEntry(kUploads, 1, kGames, tags);
+  MoveSummary s = moveEntry(bbs(), kUploads, 1, kGames, tags);
   ASSERT_EQ(s.entries.size(), 1u);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_EQ(s.entries[0].errorMessage(), "");
@@ -82,7 +84,7 @@ TEST_F(EntryMoveTest, MovingTheOnlyFileLeavesAHeaderWithoutEntries) {
 }
 
 TEST_F(EntryMoveTest, IntoAnAreaWithoutListTheListIsCreatedWithTheMoveHeader) {
-  MoveSummary s = moveEntry(kUploads, 2, kFresh, tags);
+  MoveSummary s = moveEntry(bbs(), kUploads, 2, kFresh, tags);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_EQ(readBytes(listFile("FRESH")), recordBytes(data::movedEntryListHeader()) + recordBytes(bZip));
   EXPECT_EQ(data::fieldText(listHeader("FRESH").fileName), "|MARKER|");
@@ -94,7 +96,7 @@ TEST_F(EntryMoveTest, IntoAnAreaWithoutListTheListIsCreatedWithTheMoveHeader) {
 
 TEST_F(EntryMoveTest, AFileMissingOnDiskMovesItsRecordAndDescriptionOnly) {
   std::filesystem::remove(hostPath("FILES/UP/A.ZIP"));
-  MoveSummary s = moveEntry(kUploads, 1, kGames, tags);
+  MoveSummary s = moveEntry(bbs(), kUploads, 1, kGames, tags);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_FALSE(s.entries[0].fileFound);
   EXPECT_EQ(s.entries[0].errorMessage(), "");
@@ -106,7 +108,7 @@ TEST_F(EntryMoveTest, AFileMissingOnDiskMovesItsRecordAndDescriptionOnly) {
 TEST_F(EntryMoveTest, TheSameDirectoryInOtherLetterCaseKeepsTheFileAndMovesTheRecord) {
   // The file is its own destination: nothing to write over, nothing asked.
   int asked = 0;
-  MoveSummary s = moveEntry(kUploads, 1, kTwin, tags, [&](const Text&) {
+  MoveSummary s = moveEntry(bbs(), kUploads, 1, kTwin, tags, [&](const Text&) {
     ++asked;
     return OverwriteAnswer::yes;
   });
@@ -123,7 +125,7 @@ TEST_F(EntryMoveTest, TheSameDirectoryInOtherLetterCaseKeepsTheFileAndMovesTheRe
 TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
   const struct {
     const char* what;
-    std::uint16_t destination;
+    data::AreaNumber destination;
     CopyResult copy;
     std::function<void(testing::FaultFileSystem&)> arm;
   } cases[] = {
@@ -138,7 +140,7 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
     {
       testing::FaultFileSystem faults;
       c.arm(faults);
-      s = moveEntry(kUploads, 1, c.destination, tags);
+      s = moveEntry(bbs(), kUploads, 1, c.destination, tags);
     }
     const EntryMove& m = s.entries[0];
     EXPECT_EQ(m.outcome, MoveOutcome::copyFailed) << c.what;
@@ -155,12 +157,12 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
 TEST_F(EntryMoveTest, RefusalsChangeNothing) {
   const struct {
     std::uint32_t entry;
-    std::uint16_t destination;
+    data::AreaNumber destination;
     MoveOutcome outcome;
   } cases[] = {
       {1, kUploads, MoveOutcome::sameArea},
-      {1, 0, MoveOutcome::noSuchArea},
-      {1, 6, MoveOutcome::noSuchArea},
+      {1, data::AreaNumber::fromNumber(0), MoveOutcome::noSuchArea},
+      {1, data::AreaNumber::fromNumber(6), MoveOutcome::noSuchArea},
       {0, kGames, MoveOutcome::noSuchEntry},
       {3, kGames, MoveOutcome::noSuchEntry},
       {4, kGames, MoveOutcome::noSuchEntry},  // counted by the header, not in the file
@@ -169,8 +171,8 @@ TEST_F(EntryMoveTest, RefusalsChangeNothing) {
   openUploads();
   const std::string before = boardBytes();
   for (const auto& c : cases) {
-    MoveSummary s = moveEntry(kUploads, c.entry, c.destination, tags);
-    EXPECT_EQ(s.entries[0].outcome, c.outcome) << c.entry << " to " << c.destination;
+    MoveSummary s = moveEntry(bbs(), kUploads, c.entry, c.destination, tags);
+    EXPECT_EQ(s.entries[0].outcome, c.outcome) << c.entry << " to " << c.destination.number();
     EXPECT_EQ(s.moved, 0u);
   }
   EXPECT_EQ(boardBytes(), before);
@@ -187,7 +189,7 @@ TEST_F(EntryMoveTest, ABatchMovesExactlyTheTaggedEntriesInTheirOrder) {
   for (std::uint32_t e : {2u, 4u, 5u}) tags.tag(e);
   std::vector<std::string> shown;
   MoveSummary s =
-      moveTaggedEntries(kUploads, kGames, tags, 6, [&](std::size_t done, std::size_t total, const Text& name) {
+      moveTaggedEntries(bbs(), kUploads, kGames, tags, 6, [&](std::size_t done, std::size_t total, const Text& name) {
         shown.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + name);
         return true;
       });
@@ -219,7 +221,7 @@ TEST_F(EntryMoveTest, ABatchKeepsWhatCannotMoveAndStopsWhenAsked) {
   {
     testing::FaultFileSystem faults;
     faults.failOpens(hostPath("FILES/UP/F2.ZIP"));
-    s = moveTaggedEntries(kUploads, kGames, tags, 4,
+    s = moveTaggedEntries(bbs(), kUploads, kGames, tags, 4,
                           [](std::size_t done, std::size_t, const Text&) { return done < 3; });  // stop before F5
   }
   EXPECT_TRUE(s.interrupted);
@@ -240,7 +242,7 @@ TEST_F(EntryMoveTest, AFullDestinationTakesNoMore) {
   const std::string x = recordBytes(entry("x.zip"));
   for (int i = 0; i < 65534; ++i) games += x;
   writeBytes(listFile("GAMES"), games);
-  MoveSummary s = moveEntries(kUploads, {2, 1}, kGames, tags, 1);
+  MoveSummary s = moveEntries(bbs(), kUploads, {2, 1}, kGames, tags, 1);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);  // the one place left
   EXPECT_EQ(s.entries[1].outcome, MoveOutcome::destinationFull);
   EXPECT_EQ(listHeader("GAMES").size, 65535);
@@ -270,7 +272,7 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
   {
     fresh();
     testing::FaultFileSystem faults;
-    ASSERT_EQ(moveEntry(kUploads, 1, kGames, tags).moved, 1);
+    ASSERT_EQ(moveEntry(bbs(), kUploads, 1, kGames, tags).moved, 1);
     count = faults.operations();
   }
   for (bool crash : {false, true}) {
@@ -282,7 +284,7 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
           faults.crashAfter(k - 1);
         else
           faults.failOperation(k);
-        testing::runUntilExit([&] { moveEntry(kUploads, 1, kGames, tags); });
+        testing::runUntilExit([&] { moveEntry(bbs(), kUploads, 1, kGames, tags); });
       }
       const std::string at = (crash ? "killed before operation " : "operation failing: ") + std::to_string(k);
       const std::string up = readBytes(listFile("UP")), games = readBytes(listFile("GAMES"));

@@ -26,10 +26,10 @@ namespace {
 
 // The search as the area level runs it: from the current area's remembered
 // entry, a hit made current.
-std::optional<FoundEntry> searchFromState(frame::BrowseState& state, SearchDirection direction,
+std::optional<FoundEntry> searchFromState(data::Board& board, frame::BrowseState& state, SearchDirection direction,
                                           const SearchHooks& hooks) {
   const std::optional<FoundEntry> hit =
-      searchFiles(state.searchSpec, state.searchStart(data::areaCount()), direction, hooks);
+      searchFiles(board, state.searchSpec, state.searchStart(board.areaCount()), direction, hooks);
   if (hit) state.searchFound(*hit);
   return hit;
 }
@@ -148,7 +148,7 @@ class FileSearchTest : public testing::BoardListsFixture {
     hooks.progress = [&](const Text& t) { events.push_back(t); };
     hooks.finished = [&] { events.push_back("finished"); };
     hooks.notFound = [&](const Text& t) { events.push_back(t); };
-    return searchFromState(state, direction, hooks);
+    return searchFromState(bbs(), state, direction, hooks);
   }
 
   void putMatchAt(const char* list, std::uint32_t entry) {
@@ -272,7 +272,7 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
     time.advance(kSearchPollMs);
     return ++polls == 3;
   };
-  EXPECT_EQ(searchFromState(state, kDown, hooks), kNotFound);
+  EXPECT_EQ(searchFromState(bbs(), state, kDown, hooks), kNotFound);
   EXPECT_EQ(polls, 3);
   EXPECT_FALSE(notFoundShown);
   EXPECT_EQ(state.currentArea, 1);
@@ -284,7 +284,7 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
     time.advance(kSearchPollMs - 1);
     return ++polls == 2;
   };
-  EXPECT_EQ(searchFromState(state, kDown, hooks), (FoundEntry{1, 900}));
+  EXPECT_EQ(searchFromState(bbs(), state, kDown, hooks), (FoundEntry{1, 900}));
   EXPECT_EQ(polls, 1);
 }
 

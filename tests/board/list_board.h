@@ -34,7 +34,7 @@ class ListBoard : public testing::BoardListsFixture {
   void makeList(std::uint32_t count, const std::vector<std::string>& entries) {
     listBytes = testing::listBytes(count, entries);
     writeBytes("DATA/UP.DIR", listBytes);
-    ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));
+    ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
   }
 
   // `n` numbered entries counted by the header.

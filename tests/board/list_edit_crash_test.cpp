@@ -90,7 +90,7 @@ class ListEditCrashTest : public ListBoard {
         // Whatever happened, the next start finds a whole list.
         platform::clearPendingIo();
         data::closeFileList();
-        EXPECT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0))) << at;
+        EXPECT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0))) << at;
         EXPECT_EQ(data::entryCount(), now.size() / kRecord - 1) << at;
         ++tried;
       }
@@ -115,10 +115,14 @@ TEST_F(ListEditCrashTest, OldOrNewListAtEveryFailureAndCrashPoint) {
        headerBytes(7) + recordMade(1) + recordMade(2) + recordMade(3) + defaultEntryBytes() + recordMade(4) +
            recordMade(5) + recordMade(6)},
       {"delete entry 4, erasing its file",
-       [](TagTable& t) { return removeFileEntry(data::AreaNumber::fromIndex(0), t, 4, interactiveErasing()); },
+       [this](TagTable& t) {
+         return removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), t, 4, interactiveErasing());
+       },
        without({4})},
       {"batch delete of the tagged entries 2 and 5, erasing their files",
-       [](TagTable& t) { return removeTaggedEntries(data::AreaNumber::fromIndex(0), t, 1, interactiveErasing()); },
+       [this](TagTable& t) {
+         return removeTaggedEntries(bbs(), data::AreaNumber::fromIndex(0), t, 1, interactiveErasing());
+       },
        without({2, 5})},
   };
   for (const Proof& p : proofs) {

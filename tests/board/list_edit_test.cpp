@@ -75,7 +75,7 @@ TEST_F(ListEditTest, DeleteRemovesTheEntryAndMovesTheHighlight) {
   const struct { unsigned n, p, position; } cases[] = {{5, 2, 2}, {5, 5, 4}, {5, 1, 1}, {1, 1, 0}};
   for (const auto& c : cases) {
     makeNumberedList(c.n);
-    EditResult r = removeFileEntry(data::AreaNumber::fromIndex(0), tags, c.p, RemovalOptions{});
+    EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, c.p, RemovalOptions{});
     ASSERT_EQ(r.status, EditStatus::done) << c.n << "/" << c.p << ": " << describe(r);
     EXPECT_EQ(r.currentEntry, c.position) << c.n << "/" << c.p;
     EXPECT_EQ(list(), madeWithout({c.p}, c.n - 1)) << c.n << "/" << c.p;
@@ -111,7 +111,7 @@ TEST_F(ListEditTest, RefusalsLeaveTheListAlone) {
     makeList(c.count, entries);
     tags.tag(2);
     EditResult r = c.add ? insertFileEntry(tags, c.p)
-                         : removeFileEntry(data::AreaNumber::fromIndex(0), tags, c.p, RemovalOptions{});
+                         : removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, c.p, RemovalOptions{});
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.currentEntry, c.p) << c.what;
     EXPECT_EQ(list(), listBytes) << c.what;
@@ -131,7 +131,7 @@ TEST_F(ListEditTest, TheCopyRunsToTheEndOfTheFileWhateverTheHeaderSays) {
 
   // The header counts 3 of 5 records: the uncounted ones are kept.
   makeList(3, five);
-  ASSERT_EQ(removeFileEntry(data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), madeWithout({1}, 2));
   makeList(3, five);
   ASSERT_EQ(insertFileEntry(tags, 2).status, EditStatus::done);
@@ -140,12 +140,12 @@ TEST_F(ListEditTest, TheCopyRunsToTheEndOfTheFileWhateverTheHeaderSays) {
 
   // The header counts 7 of 5: entry 6 is not in the file and stays counted.
   makeList(7, five);
-  EditResult r = removeFileEntry(data::AreaNumber::fromIndex(0), tags, 6, RemovalOptions{});
+  EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 6, RemovalOptions{});
   EXPECT_EQ(r.status, EditStatus::failed);
   EXPECT_EQ(r.rewrite.status, RewriteStatus::notInFile);
   EXPECT_EQ(list(), listBytes);
   EXPECT_NE(describe(r).find("not in the list file"), std::string::npos) << describe(r);
-  ASSERT_EQ(removeFileEntry(data::AreaNumber::fromIndex(0), tags, 5, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 5, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), madeWithout({5}, 6));
 
   // The count changes on all 32 bits: 70000 (shown as 4464) becomes 70001.
@@ -156,8 +156,9 @@ TEST_F(ListEditTest, TheCopyRunsToTheEndOfTheFileWhateverTheHeaderSays) {
   // A partial record at the end is no record and goes.
   makeList(5, five);
   writeBytes("DATA/UP.DIR", listBytes + std::string(50, 'p'));
-  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));  // read as it is now, not changed behind kav's back
-  ASSERT_EQ(removeFileEntry(data::AreaNumber::fromIndex(0), tags, 2, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_TRUE(
+      data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));  // read as it is now, not changed behind kav's back
+  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 2, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), madeWithout({2}, 4));
 }
 
@@ -167,14 +168,14 @@ TEST_F(ListEditTest, TagsMoveWithTheEntries) {
   ASSERT_EQ(insertFileEntry(tags, 1).status, EditStatus::done);
   EXPECT_TRUE(tags.isTagged(4));
   EXPECT_EQ(tags.taggedCount(9999), 1u);
-  ASSERT_EQ(removeFileEntry(data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
   EXPECT_TRUE(tags.isTagged(3));
   EXPECT_EQ(tags.taggedCount(9999), 1u);
 
   tags.clearAll();
   tags.tag(2);
   tags.tag(4);
-  ASSERT_EQ(removeFileEntry(data::AreaNumber::fromIndex(0), tags, 3, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 3, RemovalOptions{}).status, EditStatus::done);
   EXPECT_TRUE(tags.isTagged(2));
   EXPECT_TRUE(tags.isTagged(3));
   EXPECT_EQ(tags.taggedCount(9999), 2u);
@@ -200,7 +201,7 @@ TEST_F(ListEditTest, TheEntrysFileIsErasedOnlyWhenAskedFor) {
     RemovalOptions o;
     o.interactive = c.interactive;
     o.deleteFromDisk = c.fromDisk;
-    EditResult r = removeFileEntry(data::AreaNumber::fromIndex(0), tags, 2, o);
+    EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 2, o);
     ASSERT_EQ(r.status, EditStatus::done) << c.what;
     EXPECT_EQ(list(), madeWithout({2}, 2)) << c.what;
     if (c.fileOnDisk) {
@@ -223,7 +224,7 @@ TEST_F(ListEditTest, AnEntryNameNeverReachesOutsideTheAreaDirectory) {
     RemovalOptions o;
     o.interactive = true;
     o.deleteFromDisk = true;
-    EditResult r = removeFileEntry(data::AreaNumber::fromIndex(0), tags, 1, o);
+    EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, o);
     ASSERT_EQ(r.status, EditStatus::done) << name;
     EXPECT_EQ(r.summary.filesMissing, 1u) << name;
     EXPECT_EQ(list(), headerBytes(0)) << name;
@@ -269,7 +270,7 @@ TEST_F(ListEditTest, TheCreditProgramSeesItsCommandLine) {
       EXPECT_EQ(entry.ownerUser, c.user);
       return c.answer;
     };
-    EditResult r = removeFileEntry(data::AreaNumber::fromIndex(0), tags, 2, o);
+    EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 2, o);
     ASSERT_EQ(r.status, EditStatus::done) << c.what;
     EXPECT_EQ(asked, c.asked) << c.what;
     EXPECT_EQ(creditLog(), c.log) << c.what;
@@ -288,7 +289,7 @@ TEST_F(ListEditTest, ACreditProgramThatCannotStartIsReported) {
   o.startCredit = files::startCreditProgram;
   o.interactive = true;
   o.confirmCredit = [](const data::FileRecord&) { return true; };
-  EditResult r = removeFileEntry(data::AreaNumber::fromIndex(0), tags, 1, o);
+  EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, o);
   ASSERT_EQ(r.status, EditStatus::done);
   EXPECT_EQ(r.summary.creditFailures, 1u);
   EXPECT_NE(describe(r).find("UTS.EXE did not start"), std::string::npos) << describe(r);
@@ -322,7 +323,7 @@ TEST_F(ListEditTest, AFailedRewriteKeepsTheOldListOpenAndDeletesNothing) {
       {
         testing::FaultFileSystem faults;
         fault.fault(faults);
-        r = add ? insertFileEntry(tags, 2) : removeFileEntry(data::AreaNumber::fromIndex(0), tags, 2, o);
+        r = add ? insertFileEntry(tags, 2) : removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 2, o);
       }
       const std::string at = std::string(fault.what) + (add ? ", add" : ", delete");
       EXPECT_EQ(r.status, EditStatus::failed) << at;
@@ -349,7 +350,7 @@ TEST_F(ListEditTest, TheDataDirectoryOnAnotherDeviceIsNoObstacle) {
   testing::FaultFileSystem faults;
   faults.crossDevice(true);
   ASSERT_EQ(insertFileEntry(tags, 4).status, EditStatus::done);
-  ASSERT_EQ(removeFileEntry(data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), headerBytes(4) + recordMade(2) + recordMade(3) + recordMade(4) + defaultEntryBytes());
   EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));
   EXPECT_FALSE(fileThere("DATA/$0$0$0$0.$0$"));
@@ -381,7 +382,7 @@ TEST_F(ListEditTest, BatchDeleteRemovesEveryTaggedEntryInOneRewrite) {
   std::size_t rewrites = 0;
   {
     testing::FaultFileSystem faults;
-    r = removeTaggedEntries(data::AreaNumber::fromIndex(0), tags, 5, o);
+    r = removeTaggedEntries(bbs(), data::AreaNumber::fromIndex(0), tags, 5, o);
     rewrites = listRewrites(faults);
   }
   ASSERT_EQ(r.status, EditStatus::done) << describe(r);
@@ -428,7 +429,7 @@ TEST_F(ListEditTest, BatchDeleteCases) {
     makeList(c.count, entries);
     tags.clearAll();
     for (std::uint32_t e : c.tagged) tags.tag(e);
-    EditResult r = removeTaggedEntries(data::AreaNumber::fromIndex(0), tags, c.current, RemovalOptions{});
+    EditResult r = removeTaggedEntries(bbs(), data::AreaNumber::fromIndex(0), tags, c.current, RemovalOptions{});
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.currentEntry, c.position) << c.what;
     EXPECT_EQ(r.summary.entriesNotInFile, c.notInFile) << c.what;

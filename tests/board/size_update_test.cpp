@@ -63,7 +63,7 @@ TEST_F(SizeUpdateTest, TheRecordTakesTheLengthOfTheEntrysFile) {
       writeBytes(std::string("../FILES/UP/") + c.onDisk, std::string(c.bytes, 'x'));
     if (c.disk == readOnlyFile) fs::permissions(where, fs::perms::owner_read | fs::perms::group_read);
 
-    SizeUpdate u = updateEntrySize(data::AreaNumber::fromIndex(0), 2);
+    SizeUpdate u = updateEntrySize(bbs(), data::AreaNumber::fromIndex(0), 2);
     EXPECT_EQ(u.outcome, c.outcome) << c.what;
     const bool updated = c.outcome == SizeOutcome::updated;
     EXPECT_EQ(u.oldSize, 777) << c.what;
@@ -85,7 +85,7 @@ TEST_F(SizeUpdateTest, AFileTooLargeForTheSizeFieldLeavesTheRecordAlone) {
   makeList(1, {entryBytes(e, "huge")});
   writeBytes("../FILES/UP/HUGE.ISO", "");
   fs::resize_file(hostPath("../FILES/UP/HUGE.ISO"), 3'000'000'000ull);  // sparse
-  SizeUpdate u = updateEntrySize(data::AreaNumber::fromIndex(0), 1);
+  SizeUpdate u = updateEntrySize(bbs(), data::AreaNumber::fromIndex(0), 1);
   EXPECT_EQ(u.outcome, SizeOutcome::tooLarge);
   EXPECT_EQ(u.length, 3'000'000'000ull);
   EXPECT_EQ(list(), listBytes);
@@ -94,7 +94,7 @@ TEST_F(SizeUpdateTest, AFileTooLargeForTheSizeFieldLeavesTheRecordAlone) {
 
 TEST_F(SizeUpdateTest, AnEntryTheListDoesNotHoldIsToldAndNothingWritten) {
   makeNumberedList(2);
-  SizeUpdate u = updateEntrySize(data::AreaNumber::fromIndex(0), 5);
+  SizeUpdate u = updateEntrySize(bbs(), data::AreaNumber::fromIndex(0), 5);
   EXPECT_EQ(u.outcome, SizeOutcome::notInList);
   EXPECT_EQ(describe(u), "There is no such entry in the list.");
   EXPECT_EQ(list(), listBytes);
@@ -106,7 +106,7 @@ TEST_F(SizeUpdateTest, TheBatchFormUpdatesTheTaggedEntriesOnly) {
   TagTable tags;
   for (std::uint32_t e : {1, 3, 5, 9}) tags.tag(e);  // 5 has no file, 9 no entry
   std::vector<std::string> seen;
-  SizeSummary s = updateTaggedSizes(data::AreaNumber::fromIndex(0), tags, [&](const SizeProgress& p) {
+  SizeSummary s = updateTaggedSizes(bbs(), data::AreaNumber::fromIndex(0), tags, [&](const SizeProgress& p) {
     seen.push_back(std::to_string(p.entry) + ":" + std::to_string(p.done) + "/" + std::to_string(p.total) + " " +
                    describe(*p.update));
   });
@@ -137,9 +137,9 @@ TEST_F(SizeUpdateTest, TheAllAreasFormWalksEveryAreasList) {
   area("Uploads", "UP", "C:\\FILES\\UP\\");
   area("Empty", "NOLIST", "C:\\FILES\\NONE\\");
   area("Games", "GAMES", "c:\\files\\games");
-  data::closeAreaList();
+  bbs().closeAreaList();
   writeBytes("DATA/DIRS.DAT", areas);
-  data::openAreaList();
+  bbs().openAreaList();
   makeNumberedList(3);
   data::closeFileList();
   const std::string up = listBytes;
@@ -148,7 +148,7 @@ TEST_F(SizeUpdateTest, TheAllAreasFormWalksEveryAreasList) {
   writeBytes("../FILES/GAMES/FILE1.ZIP", std::string(1500, 'g'));
 
   std::vector<std::string> seen;
-  SizeSummary s = updateAllAreaSizes([&](const SizeProgress& p) {
+  SizeSummary s = updateAllAreaSizes(bbs(), [&](const SizeProgress& p) {
     if (p.update)
       seen.push_back(std::to_string(p.areaIndex) + "/" + std::to_string(p.entry));
     else
@@ -180,7 +180,7 @@ TEST_F(SizeUpdateTest, OneAreasFormListsTheDirectoryOnceHoweverManyFilesAreMissi
   const fs::path directory = hostPath("../FILES/UP");
 
   testing::FaultFileSystem counting;
-  const SizeSummary s = updateAreaSizes(data::AreaNumber::fromIndex(0));
+  const SizeSummary s = updateAreaSizes(bbs(), data::AreaNumber::fromIndex(0));
   std::size_t listings = 0;
   for (const testing::FaultFileSystem::Call& call : counting.log())
     listings += call.kind == "list" && call.path == fs::canonical(directory).string();
@@ -197,7 +197,7 @@ TEST_F(SizeUpdateTest, OneAreasFormOnTheOpenListUsesItsHandle) {
   areaFile("FILE2.ZIP", 42);
   data::FileRecord e;
   ASSERT_TRUE(data::readEntry(2, e, OnError::strict));  // fills the read-ahead
-  SizeSummary s = updateAreaSizes(data::AreaNumber::fromIndex(0));
+  SizeSummary s = updateAreaSizes(bbs(), data::AreaNumber::fromIndex(0));
   EXPECT_EQ(s.updated, 1u);
   ASSERT_TRUE(data::readEntry(2, e, OnError::strict));
   EXPECT_EQ(e.size, 42);

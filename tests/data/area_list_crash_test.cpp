@@ -22,7 +22,7 @@ class AreaListCrashTest : public testing::BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    bbsConfig.dataDir = "DATA\\";
+    useDataDirectory("DATA\\");
     for (int i = 0; i < 8; ++i) {
       std::string b = textsOnlyAreaBytes("Area \x84\x94\x81 " + std::to_string(i), "AREA" + std::to_string(i),
                                          "C:\\FILES\\A" + std::to_string(i) + "\\");
@@ -40,7 +40,7 @@ class AreaListCrashTest : public testing::BoardFixture {
     std::filesystem::remove(hostPath("$0$0$0$0.$0$"));
     writeBytes("DATA/DIRS.DAT", oldList);
     platform::clearPendingIo();
-    openAreaList();
+    bbs().openAreaList();
   }
 
   struct Proof {
@@ -59,7 +59,7 @@ class AreaListCrashTest : public testing::BoardFixture {
       startRun();
       testing::FaultFileSystem faults;
       faults.crossDevice(p.acrossDevices);
-      EXPECT_TRUE(replaceAreaList(p.rule)) << p.what;
+      EXPECT_TRUE(bbs().replaceAreaList(p.rule)) << p.what;
       count = faults.operations();
       EXPECT_EQ(readBytes("DATA/DIRS.DAT"), p.newList) << p.what;
     }
@@ -75,7 +75,7 @@ class AreaListCrashTest : public testing::BoardFixture {
             faults.crashAfter(k - 1);
           else
             faults.failOperation(k);
-          replaced = replaceAreaList(p.rule);
+          replaced = bbs().replaceAreaList(p.rule);
         }
         const std::string list = readBytes("DATA/DIRS.DAT");
         const bool isOld = list == oldList, isNew = list == p.newList;
@@ -91,9 +91,9 @@ class AreaListCrashTest : public testing::BoardFixture {
         }
         // Whatever happened, the next start finds a whole list.
         platform::clearPendingIo();
-        closeAreaList();
-        openAreaList();
-        EXPECT_EQ(areaCount(), list.size() / 141) << at;
+        bbs().closeAreaList();
+        bbs().openAreaList();
+        EXPECT_EQ(bbs().areaCount(), list.size() / 141) << at;
         ++tried;
       }
     }

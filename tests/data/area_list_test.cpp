@@ -16,7 +16,7 @@ class AreaListTest : public testing::BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    bbsConfig.dataDir = "DATA\\";
+    useDataDirectory("DATA\\");
   }
 
   // `count` areas named "Area n", with stray bytes after each name's NUL.
@@ -32,13 +32,14 @@ class AreaListTest : public testing::BoardFixture {
   static std::string area(const std::string& list, int index) { return list.substr(index * 141, 141); }
 };
 
-TEST_F(AreaListTest, MissingListRunsTheShutdownAndExitsWithOne) {
-  bool shutDown = false;
-  setShutdownRoutine([&] { shutDown = true; });
-  testing::ExitOutcome out = testing::runUntilExit([] { openAreaList(); });
-  EXPECT_TRUE(out.exited);
-  EXPECT_EQ(out.code, 1);
-  EXPECT_TRUE(shutDown);
+// What a missing list ends is the caller's: the screens' start-up ends the
+// run (tests/frame/lifecycle_test.cpp), a job says so.
+TEST_F(AreaListTest, AMissingListOpensNothingAndEndsNothing) {
+  bool opened = true;
+  testing::ExitOutcome out = testing::runUntilExit([&] { opened = bbs().openAreaList(); });
+  EXPECT_FALSE(out.exited);
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(bbs().areaListOpen());
   EXPECT_EQ(out.standardError, "");
 }
 
@@ -51,9 +52,9 @@ TEST_F(AreaListTest, CountsEveryWholeRecord) {
   } cases[] = {{0, 0}, {141, 1}, {141 * 3 + 70, 3}, {140, 0}, {141 * 64, 64}, {141 * 256, 256}, {141 * 300, 300}};
   for (const auto& k : cases) {
     writeBytes("DATA/DIRS.DAT", std::string(k.bytes, 'a'));
-    openAreaList();
-    EXPECT_EQ(areaCount(), k.count) << k.bytes;
-    closeAreaList();
+    bbs().openAreaList();
+    EXPECT_EQ(bbs().areaCount(), k.count) << k.bytes;
+    bbs().closeAreaList();
   }
 }
 
@@ -61,20 +62,20 @@ TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
   std::string list = areas(3);
   putBytes(list, 141, std::string(40, 'L') + '\0');  // area 1: a 40-character name
   writeBytes("data/dirs.dat", list);                 // any case on disk
-  openAreaList();
-  EXPECT_EQ(areaTitle(0), "Area 0 #0");
-  EXPECT_EQ(areaTitle(1), std::string(40, 'L') + " #1");
+  bbs().openAreaList();
+  EXPECT_EQ(bbs().areaTitle(0), "Area 0 #0");
+  EXPECT_EQ(bbs().areaTitle(1), std::string(40, 'L') + " #1");
 
   std::vector<AreaRecord> now;
-  ASSERT_TRUE(readAreasNow(now));
+  ASSERT_TRUE(bbs().readAreasNow(now));
   AreaRecord a = now.at(2);
   setFieldText(a.name, "Uploads");
   a.dsl = 10;
   IoFailure failure;
-  ASSERT_TRUE(writeAreaNow(2, a, failure));
+  ASSERT_TRUE(bbs().writeAreaNow(2, a, failure));
   EXPECT_EQ(failure.code, dos::ok);
-  EXPECT_EQ(areaTitle(2), "Uploads #2");
-  closeAreaList();
+  EXPECT_EQ(bbs().areaTitle(2), "Uploads #2");
+  bbs().closeAreaList();
 
   std::string expected = list;
   putBytes(expected, 2 * 141, std::string_view("Uploads\0", 8));
@@ -84,9 +85,9 @@ TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
 
 TEST_F(AreaListTest, ReadingPastTheEndIsLenient) {
   writeBytes("DATA/DIRS.DAT", areas(1));
-  openAreaList();
+  bbs().openAreaList();
   AreaRecord a;
-  EXPECT_FALSE(readArea(5, a));
+  EXPECT_FALSE(bbs().readArea(5, a));
   EXPECT_TRUE(platform::ioPending());
   EXPECT_EQ(platform::pendingIoFailure().code, dos::diskReadError);
 }
@@ -123,20 +124,20 @@ TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
   };
   for (const auto& k : cases) {
     writeBytes("DATA/DIRS.DAT", old + "partial");
-    openAreaList();
-    EXPECT_TRUE(replaceAreaList(k.rule)) << k.what;
+    bbs().openAreaList();
+    EXPECT_TRUE(bbs().replaceAreaList(k.rule)) << k.what;
     EXPECT_FALSE(platform::ioPending()) << k.what;
     // The partial record the board never counts stays, after the records.
     EXPECT_EQ(readBytes("DATA/DIRS.DAT"), k.expected + "partial") << k.what;
     EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << k.what;
     // The list is open again, on the new file.
-    EXPECT_EQ(areaCount(), k.expected.size() / 141) << k.what;
-    closeAreaList();
+    EXPECT_EQ(bbs().areaCount(), k.expected.size() / 141) << k.what;
+    bbs().closeAreaList();
   }
 }
 
 TEST_F(AreaListTest, ReplacementWithoutAListCreatesNone) {
-  EXPECT_FALSE(replaceAreaList([](unsigned, const AreaRecord& a, AreaListWriter& out) { out.write(a); }));
+  EXPECT_FALSE(bbs().replaceAreaList([](unsigned, const AreaRecord& a, AreaListWriter& out) { out.write(a); }));
   EXPECT_TRUE(platform::ioPending());
   EXPECT_FALSE(fileThere("DATA/DIRS.DAT"));
   EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));

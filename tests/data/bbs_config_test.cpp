@@ -41,15 +41,14 @@ TEST_F(BbsConfigTest, TakesTheDataDirectoryAtOffset204) {
   };
   for (const auto& k : cases) {
     writeBytes("CONFIG.DAT", k.file);
-    EXPECT_TRUE(readBbsConfig());
-    EXPECT_EQ(bbsConfig.dataDir, k.dataDir ? k.dataDir : seventyNine + "\\") << k.file.size();
+    const std::optional<BbsConfig> config = readBbsConfig();
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->dataDir, k.dataDir ? k.dataDir : seventyNine + "\\") << k.file.size();
   }
 }
 
 TEST_F(BbsConfigTest, MissingOrADirectoryIsNotFound) {
-  bbsConfig.dataDir = "OLD\\";
   EXPECT_FALSE(readBbsConfig());
-  EXPECT_EQ(bbsConfig.dataDir, "");
   makeDirectories("CONFIG.DAT");
   EXPECT_FALSE(readBbsConfig());
 }
@@ -57,8 +56,9 @@ TEST_F(BbsConfigTest, MissingOrADirectoryIsNotFound) {
 TEST_F(BbsConfigTest, ReadOnlyConfigurationIsRead) {
   writeBytes("CONFIG.DAT", configWith("DATA"));
   std::filesystem::permissions(hostPath("CONFIG.DAT"), std::filesystem::perms::owner_read);
-  EXPECT_TRUE(readBbsConfig());
-  EXPECT_EQ(bbsConfig.dataDir, "DATA\\");
+  const std::optional<BbsConfig> config = readBbsConfig();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->dataDir, "DATA\\");
   EXPECT_FALSE(platform::ioPending());
 }
 

@@ -18,7 +18,8 @@ namespace kav::data {
 
 class ExtBoard : public testing::BoardListsFixture {
  protected:
-  static constexpr unsigned kSrc = 1, kDst = 2, kTwin = 3;  // area numbers
+  static constexpr AreaNumber kSrc = AreaNumber::fromNumber(1), kDst = AreaNumber::fromNumber(2),
+                              kTwin = AreaNumber::fromNumber(3);
 
   void SetUp() override {
     BoardListsFixture::SetUp();
@@ -49,7 +50,7 @@ class ExtBoard : public testing::BoardListsFixture {
     for (const std::string& n : names) bytes += record(n, mask);
     closeFileList();
     writeBytes("DATA/SRC.DIR", bytes);
-    ASSERT_TRUE(openFileList(data::AreaNumber::fromNumber(kSrc)));
+    ASSERT_TRUE(openFileList(bbs(), kSrc));
   }
 
   std::uint16_t maskOf(unsigned recordNumber) const {

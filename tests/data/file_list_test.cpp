@@ -19,14 +19,14 @@ class FileListTest : public testing::BoardFixture {
  protected:
   void SetUp() override {
     BoardFixture::SetUp();
-    bbsConfig.dataDir = "DATA\\";
+    useDataDirectory("DATA\\");
   }
 
   void writeAreas(const std::vector<std::string>& records) {
     std::string all;
     for (const auto& r : records) all += r;
     writeBytes("DATA/DIRS.DAT", all);
-    openAreaList();
+    bbs().openAreaList();
   }
 
   static std::string header(std::string_view countBytes) {
@@ -40,14 +40,17 @@ class FileListTest : public testing::BoardFixture {
 TEST_F(FileListTest, PathAndDirectoryComeFromTheAreaRecord) {
   writeAreas({textsOnlyAreaBytes("A", "UPLOADS", "c:\\files"), textsOnlyAreaBytes("B", "sysop", "C:\\FILES\\"),
               textsOnlyAreaBytes("C", "X", "D:"), textsOnlyAreaBytes("D", "Y", "")});
-  EXPECT_EQ(fileListPath(data::AreaNumber::fromIndex(0)), "DATA\\UPLOADS.DIR");
-  EXPECT_EQ(fileListPath(data::AreaNumber::fromIndex(1)), "DATA\\sysop.DIR");  // no case change
-  EXPECT_EQ(areaDirectory(data::AreaNumber::fromIndex(0)), "C:\\FILES\\");
-  EXPECT_EQ(areaDirectory(data::AreaNumber::fromIndex(1)), "C:\\FILES\\");
-  EXPECT_EQ(areaDirectory(data::AreaNumber::fromIndex(2)), "D:");
-  EXPECT_EQ(areaDirectory(data::AreaNumber::fromIndex(3)), "");
-  bbsConfig.dataDir = "";
-  EXPECT_EQ(fileListPath(data::AreaNumber::fromIndex(0)), "UPLOADS.DIR");
+  EXPECT_EQ(bbs().fileListPath(data::AreaNumber::fromIndex(0)), "DATA\\UPLOADS.DIR");
+  EXPECT_EQ(bbs().fileListPath(data::AreaNumber::fromIndex(1)), "DATA\\sysop.DIR");  // no case change
+  EXPECT_EQ(bbs().areaDirectory(data::AreaNumber::fromIndex(0)), "C:\\FILES\\");
+  EXPECT_EQ(bbs().areaDirectory(data::AreaNumber::fromIndex(1)), "C:\\FILES\\");
+  EXPECT_EQ(bbs().areaDirectory(data::AreaNumber::fromIndex(2)), "D:");
+  EXPECT_EQ(bbs().areaDirectory(data::AreaNumber::fromIndex(3)), "");
+  // A board whose data directory is its main directory.
+  writeBytes("DIRS.DAT", readBytes("DATA/DIRS.DAT"));
+  useDataDirectory("");
+  ASSERT_TRUE(bbs().openAreaList());
+  EXPECT_EQ(bbs().fileListPath(data::AreaNumber::fromIndex(0)), "UPLOADS.DIR");
 }
 
 TEST_F(FileListTest, AreaFileNameCannotLeadOutOfTheDataDirectory) {
@@ -56,7 +59,7 @@ TEST_F(FileListTest, AreaFileNameCannotLeadOutOfTheDataDirectory) {
   writeAreas(
       {textsOnlyAreaBytes("A", "..\\X", ""), textsOnlyAreaBytes("B", "SUB/Y", ""), textsOnlyAreaBytes("C", "C:X", "")});
   for (unsigned area = 0; area < 3; ++area) {
-    EXPECT_FALSE(openFileList(data::AreaNumber::fromIndex(area))) << area;
+    EXPECT_FALSE(openFileList(bbs(), data::AreaNumber::fromIndex(area))) << area;
     EXPECT_EQ(entryCount(), 0u) << area;
   }
 }
@@ -73,13 +76,13 @@ TEST_F(FileListTest, EntryCountCases) {
     unsigned count;
   } cases[] = {{0, true, 4464}, {1, true, 0}, {2, false, 0}, {3, true, 0}};
   for (const auto& k : cases) {
-    EXPECT_EQ(openFileList(data::AreaNumber::fromIndex(k.area)), k.opens) << k.area;
+    EXPECT_EQ(openFileList(bbs(), data::AreaNumber::fromIndex(k.area)), k.opens) << k.area;
     EXPECT_EQ(listOpen, k.opens) << k.area;
     EXPECT_EQ(entryCount(), k.count) << k.area;
     closeFileList();
   }
   // A list that vanished after it was opened has no entries.
-  ASSERT_TRUE(openFileList(data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(openFileList(bbs(), data::AreaNumber::fromIndex(0)));
   std::filesystem::remove(hostPath("DATA/A.DIR"));
   EXPECT_EQ(entryCount(), 0u);
 }
@@ -91,7 +94,7 @@ TEST_F(FileListTest, EntriesAreReadAndWrittenInPlace) {
   putBytes(e1, 144, "\x12\x34");
   const std::string list = header("\x02") + e1 + std::string(146, 'z');
   writeBytes("DATA/A.DIR", list);
-  ASSERT_TRUE(openFileList(data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(openFileList(bbs(), data::AreaNumber::fromIndex(0)));
   EXPECT_EQ(entryCount(), 2u);
   FileRecord e;
   ASSERT_TRUE(readEntry(1, e));

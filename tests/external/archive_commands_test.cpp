@@ -75,7 +75,7 @@ TEST_F(ArchiveCommandsTest, PeekListsEachArchiveTypeInTheFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pressAfterRun(platform::key::enter);
-    peekIntoArchive(kUploads, c.name);
+    peekIntoArchive(bbs(), kUploads, c.name);
     const ScreenShot& shot = beforeKey(key++);
     // The area's directory upper-cased, the name as passed.
     expectFrame(shot, "[ Contents of C:\\FILES\\" + Text(c.name) + " ]");
@@ -97,7 +97,7 @@ TEST_F(ArchiveCommandsTest, ALongListingScrollsBetweenTheLines) {
   makeZip("MANY.ZIP", "", members);
   start();
   pressAfterRun(platform::key::enter);
-  peekIntoArchive(kUploads, "MANY.ZIP");
+  peekIntoArchive(bbs(), kUploads, "MANY.ZIP");
   const ScreenShot& shot = beforeKey(0);
   expectFrame(shot, "[ Contents of C:\\FILES\\MANY.ZIP ]");
   // The listing's end is on the last rows (its final line break leaves the
@@ -112,7 +112,7 @@ TEST_F(ArchiveCommandsTest, UncommentRemovesARealZipComment) {
   ASSERT_EQ(test::zipComment(archiveBytes("DEMO.ZIP")), "old comment");
   start();
   pressAfterRun(platform::keyFor('x'));
-  uncommentArchive(kUploads, "DEMO.ZIP");
+  uncommentArchive(bbs(), kUploads, "DEMO.ZIP");
   EXPECT_EQ(test::zipComment(archiveBytes("DEMO.ZIP")), "");
   EXPECT_EQ(archiveBytes("DEMO.ZIP").size(), size - 11);
   const ScreenShot& shot = beforeKey(0);
@@ -131,7 +131,7 @@ TEST_F(ArchiveCommandsTest, AnEmptyCommentTemplateStartsTheInterpreterInTheFrame
   feedText("exit");
   feed(platform::key::enter);
   pressAfterRun(platform::key::esc);
-  uncommentArchive(kUploads, "DEMO.LZH");
+  uncommentArchive(bbs(), kUploads, "DEMO.LZH");
   const ScreenShot& shot = beforeKey(keysTaken() - 1);
   expectFrame(shot, "[ Contents of C:\\FILES\\DEMO.LZH ]");
   EXPECT_NE(frameOutput(shot).find("SHELL-42"), Text::npos) << frameOutput(shot);
@@ -145,12 +145,12 @@ TEST_F(ArchiveCommandsTest, AMissingFileIsToldAndAFileOfNoArchiveTypeGetsNothing
   for (auto command : {peekIntoArchive, uncommentArchive}) {
     const std::size_t key = keysTaken();
     feed(platform::key::esc);
-    command(kUploads, "GONE.ZIP");
+    command(bbs(), kUploads, "GONE.ZIP");
     expectMessage(beforeKey(key), "Error!", "GONE.ZIP not physically present!");
     EXPECT_EQ(kit::topWindow(), &frame::mainWindow());
 
     const kit::ScreenImage before = kit::saveScreen();
-    command(kUploads, "README.TXT");
+    command(bbs(), kUploads, "README.TXT");
     EXPECT_EQ(kit::saveScreen().cells, before.cells);
     EXPECT_EQ(keysTaken(), key + 1);  // no key was asked for
   }
@@ -175,7 +175,7 @@ TEST_F(ArchiveCommandsTest, AProgramThatCannotStartIsToldInTheFrame) {
     for (auto command : {peekIntoArchive, uncommentArchive}) {
       const std::size_t key = keysTaken();
       feed(platform::keyFor('x'));
-      EXPECT_FALSE(command(kUploads, "DEMO.ZIP"));
+      EXPECT_FALSE(command(bbs(), kUploads, "DEMO.ZIP"));
       // The frame waits for the operator's key: the carriage return queued
       // for the archiver does not answer it.
       EXPECT_EQ(keysTaken(), key + 1);
@@ -208,10 +208,10 @@ TEST_F(ArchiveCommandsTest, HostileNamesReachNoFileAndStartNothing) {
     for (auto command : {peekIntoArchive, uncommentArchive}) {
       const std::size_t key = keysTaken();
       feed(platform::key::esc);
-      command(kUploads, name);
+      command(bbs(), kUploads, name);
       expectMessage(beforeKey(key), "Error!", Text(name) + " not physically present!");
     }
-    EXPECT_EQ(virusScan(kUploads, name, true), 0);
+    EXPECT_EQ(virusScan(bbs(), kUploads, name, true), 0);
   }
   EXPECT_EQ(spyCalls(), "");
 }
@@ -221,7 +221,7 @@ TEST_F(ArchiveCommandsTest, ShellCharactersInARealFileNameAreOnlyCharacters) {
   makeZip(name);
   start();
   pressAfterRun(platform::key::enter);
-  peekIntoArchive(kUploads, name);
+  peekIntoArchive(bbs(), kUploads, name);
   EXPECT_NE(frameOutput(beforeKey(0)).find("2 files"), Text::npos) << frameOutput(beforeKey(0));
   for (const char* pwned : {"PWNED", "PWNED2"}) {
     EXPECT_FALSE(fileThere(pwned));
@@ -263,14 +263,14 @@ TEST_F(ArchiveCommandsTest, PeekAndUncommentReachExactlyTheNamedArchive) {
     const std::string lookAlike = archiveBytes(c.lookAlike);
     const std::size_t key = keysTaken();
     pressAfterRun(platform::key::enter);
-    peekIntoArchive(kUploads, c.name);
+    peekIntoArchive(bbs(), kUploads, c.name);
     const Text output = frameOutput(beforeKey(key));
     expectFrame(beforeKey(key), "[ Contents of C:\\FILES\\" + c.name + " ]");
     EXPECT_NE(platform::upCase(output).find("ONLY.TXT"), Text::npos) << output;
     EXPECT_EQ(platform::upCase(output).find("A.TXT"), Text::npos) << output;
     if (c.zip) {
       pressAfterRun(platform::key::enter);
-      uncommentArchive(kUploads, c.name);
+      uncommentArchive(bbs(), kUploads, c.name);
       EXPECT_EQ(test::zipComment(archiveBytes(c.name)), "");
     }
     EXPECT_EQ(archiveBytes(c.lookAlike), lookAlike);
@@ -283,11 +283,11 @@ TEST_F(ArchiveCommandsTest, AFileOfAnAreaWithoutADirectoryMayBeginWithADash) {
   useAreaPath("");
   start();
   pressAfterRun(platform::key::enter);
-  peekIntoArchive(kUploads, "-DEMO.ZIP");
+  peekIntoArchive(bbs(), kUploads, "-DEMO.ZIP");
   expectFrame(beforeKey(0), "[ Contents of -DEMO.ZIP ]");
   EXPECT_NE(frameOutput(beforeKey(0)).find("2 files"), Text::npos) << frameOutput(beforeKey(0));
   pressAfterRun(platform::key::enter);
-  uncommentArchive(kUploads, "-DEMO.ZIP");
+  uncommentArchive(bbs(), kUploads, "-DEMO.ZIP");
   EXPECT_EQ(test::zipComment(readBytes("-DEMO.ZIP")), "");
 }
 
@@ -303,7 +303,7 @@ TEST_F(ArchiveCommandsTest, ANameTheCommandLineCannotCarryIsRefused) {
     for (auto command : {peekIntoArchive, uncommentArchive}) {
       const std::size_t key = keysTaken();
       feed(platform::key::esc);
-      command(kUploads, name);
+      command(bbs(), kUploads, name);
       expectMessage(beforeKey(key), "Error!", Text(name) + " can't be passed to an outside program!");
     }
   }

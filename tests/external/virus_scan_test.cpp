@@ -88,7 +88,7 @@ TEST_F(VirusScanTest, TheVerdictOfTheRealScanner) {
     SCOPED_TRACE(c.name);
     const std::size_t key = keysTaken();
     pressAfterRun(platform::key::esc);
-    virusScanFile(kUploads, c.name);
+    virusScanFile(bbs(), kUploads, c.name);
     ASSERT_EQ(keysTaken(), key + 1);
     EXPECT_EQ(messageOn(beforeKey(key)), c.expected);
     EXPECT_EQ(kit::topWindow(), &frame::mainWindow());
@@ -124,14 +124,14 @@ TEST_F(VirusScanTest, AScanReachesExactlyTheNamedFile) {
     SCOPED_TRACE(name);
     const std::size_t key = keysTaken();
     pressAfterRun(platform::key::esc);
-    virusScanFile(kUploads, name);
+    virusScanFile(bbs(), kUploads, name);
     EXPECT_EQ(messageOn(beforeKey(key)), (Message{"Virus Alert!", name}));
     EXPECT_FALSE(workDirectoryThere());
   }
   // Tagged: every one is an alert, and no "Safe!" follows.
   const std::size_t key = keysTaken();
   pressAfterRun(platform::key::esc);
-  virusScanTagged(kUploads, std::vector<Text>(std::begin(infected), std::end(infected)));
+  virusScanTagged(bbs(), kUploads, std::vector<Text>(std::begin(infected), std::end(infected)));
   EXPECT_EQ(messagesFrom(key),
             (std::vector<Message>{{"Virus Alert!", "DL[1].ZIP, DL[1].ARJ, DL[1].LZH, DL*.ZIP, DL?.ARJ, DL[1].COM"}}));
 }
@@ -142,7 +142,7 @@ TEST_F(VirusScanTest, AFileTheScannerCannotLookIntoIsNotCalledSafe) {
   test::makeWithTool(source, "/usr/bin/zip", {"-q", "-P", "secret", files + "/SECRET.DAT", "A.TXT"});
   start();
   pressAfterRun(platform::key::esc);
-  virusScanFile(kUploads, "SECRET.DAT");
+  virusScanFile(bbs(), kUploads, "SECRET.DAT");
   EXPECT_EQ(messageOn(beforeKey(0)), (Message{"Not Scanned!", "The virus scanner ended with code 2"}));
 }
 
@@ -156,7 +156,7 @@ TEST_F(VirusScanTest, AFileOfAnAreaWithoutADirectoryMayBeginWithADash) {
     SCOPED_TRACE(name);
     const std::size_t key = keysTaken();
     pressAfterRun(platform::key::esc);
-    virusScanFile(kUploads, name);
+    virusScanFile(bbs(), kUploads, name);
     EXPECT_EQ(messageOn(beforeKey(key)), (Message{"Virus Alert!", name}));
   }
 }
@@ -173,9 +173,9 @@ TEST_F(VirusScanTest, TheVerdictIsTheScannersTerminationWord) {
     SCOPED_TRACE(c.exit);
     setEnv("KAV_SPY_EXIT", c.exit);
     pressAfterRun(platform::key::esc);  // not taken: a quiet scan asks nothing
-    EXPECT_EQ(virusScan(kUploads, "CLEAN.TXT", true), c.verdict);
+    EXPECT_EQ(virusScan(bbs(), kUploads, "CLEAN.TXT", true), c.verdict);
   }
-  EXPECT_EQ(virusScan(kUploads, "GONE.TXT", true), 0);
+  EXPECT_EQ(virusScan(bbs(), kUploads, "GONE.TXT", true), 0);
 }
 
 TEST_F(VirusScanTest, WhatTheOperatorIsToldForEachOutcome) {
@@ -204,7 +204,7 @@ TEST_F(VirusScanTest, WhatTheOperatorIsToldForEachOutcome) {
     start(settings);
     setEnv("KAV_SPY_EXIT", c.exit);
     pressAfterRun(platform::key::esc);
-    virusScanFile(kUploads, "CLEAN.TXT");
+    virusScanFile(bbs(), kUploads, "CLEAN.TXT");
     ASSERT_EQ(keysTaken(), 1u);
     EXPECT_EQ(messageOn(beforeKey(0)), c.expected);
   }
@@ -235,7 +235,7 @@ TEST_F(VirusScanTest, TheScannerIsCalledOnTheFileOrOnTheUnpackedArchiveInTheFram
     feedIdle(c.idleMs);
     feed(platform::key::enter);  // read by the scanner
     pressAfterRun(platform::key::esc);
-    virusScanFile(kUploads, c.name);
+    virusScanFile(bbs(), kUploads, c.name);
     EXPECT_EQ(spyCalls(), c.calls);
     const ScreenShot& during = beforeKey(key);
     EXPECT_NE(during.text(3, 1, 80).find("[ V-Scanning C:\\FILES\\" + Text(c.name) + " ]"), Text::npos)
@@ -262,7 +262,7 @@ TEST_F(VirusScanTest, AnArchiveThatCouldNotBeUnpackedIsNotCalledClean) {
     start(settings);
     setEnv("KAV_SPY_EXIT", c.exit);
     pressAfterRun(platform::key::esc);
-    virusScanFile(kUploads, "DEMO.ZIP");
+    virusScanFile(bbs(), kUploads, "DEMO.ZIP");
     EXPECT_EQ(messageOn(beforeKey(0)), (Message{"Not Scanned!", "DEMO.ZIP could not be unpacked for the scan"}));
     EXPECT_FALSE(workDirectoryThere());
   }
@@ -290,7 +290,7 @@ TEST_F(VirusScanTest, TheWorkDirectoryGoesWithEverythingInItAndNothingOutsideIt)
     SCOPED_TRACE(name);
     const std::size_t key = keysTaken();
     pressAfterRun(platform::key::esc);
-    virusScanFile(kUploads, name);
+    virusScanFile(bbs(), kUploads, name);
     EXPECT_EQ(messageOn(beforeKey(key)), (Message{"Safe!", "No Virus Found."}));
     EXPECT_FALSE(workDirectoryThere());
     EXPECT_EQ(readBytes("../OUTSIDE/KEEP.TXT"), "keep\n");
@@ -321,7 +321,7 @@ TEST_F(VirusScanTest, AWorkDirectoryNameThatIsNoDirectoryOfItsOwnIsLeftAlone) {
     for (const Message& expected : {Message{"Safe!", "No Virus Found."}, Message{"Virus Alert!", "INFECTED.ZIP"}}) {
       const std::size_t key = keysTaken();
       pressAfterRun(platform::key::esc);
-      virusScanFile(kUploads, expected.title == "Safe!" ? "CLEAN.ZIP" : "INFECTED.ZIP");
+      virusScanFile(bbs(), kUploads, expected.title == "Safe!" ? "CLEAN.ZIP" : "INFECTED.ZIP");
       EXPECT_EQ(messageOn(beforeKey(key)), expected);
     }
     EXPECT_TRUE(fs::exists(fs::symlink_status(board + "/98127391.981")));
@@ -361,7 +361,7 @@ TEST_F(VirusScanTest, BatchScanSumsUpAtTheEnd) {
     const std::size_t key = keysTaken();
     pressAfterRun(platform::key::esc);
     for (std::size_t more = 1; more < c.told.size(); ++more) feed(platform::key::esc);
-    virusScanTagged(kUploads, c.tagged);
+    virusScanTagged(bbs(), kUploads, c.tagged);
     EXPECT_EQ(messagesFrom(key), c.told);
     EXPECT_EQ(kit::topWindow(), &frame::mainWindow());
     EXPECT_FALSE(workDirectoryThere());
@@ -375,7 +375,7 @@ TEST_F(VirusScanTest, BatchUncommentShowsOneFramePerArchive) {
   pressAfterRun(platform::key::enter);  // ONE.ZIP's frame
   feed(platform::key::esc);             // GONE.ZIP's error
   pressAfterRun(platform::key::enter);  // TWO.ZIP's frame
-  uncommentTagged(kUploads, {"ONE.ZIP", "CLEAN.TXT", "GONE.ZIP", "TWO.ZIP"});
+  uncommentTagged(bbs(), kUploads, {"ONE.ZIP", "CLEAN.TXT", "GONE.ZIP", "TWO.ZIP"});
   ASSERT_EQ(keysTaken(), 3u);
   EXPECT_NE(beforeKey(0).text(3, 1, 80).find("[ Contents of C:\\FILES\\ONE.ZIP ]"), Text::npos);
   EXPECT_EQ(messageOn(beforeKey(1)), (Message{"Error!", "GONE.ZIP not physically present!"}));
@@ -384,7 +384,7 @@ TEST_F(VirusScanTest, BatchUncommentShowsOneFramePerArchive) {
   EXPECT_EQ(test::zipComment(archiveBytes("TWO.ZIP")), "");
 
   feed(platform::key::esc);
-  uncommentTagged(kUploads, {});
+  uncommentTagged(bbs(), kUploads, {});
   EXPECT_EQ(messageOn(beforeKey(3)), (Message{"Error!", "No files tagged!"}));
 }
 

@@ -127,7 +127,7 @@ class BoardWritesTest : public FileLevelBoard {
     frame::resetFrame();
     startScreen(25);
     frame::beginRun();
-    data::openAreaList();
+    bbs().openAreaList();
     makeBoard();
     context.browse.filePos(1) = 5;
     context.fileListTop = 1;

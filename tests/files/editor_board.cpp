@@ -18,7 +18,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   // A test may start over on another board, with the editors as at
   // start-up.
   data::closeFileList();
-  data::closeAreaList();
+  bbs().closeAreaList();
   context.lastFileEditField = 0;
   described = data::ExtEditStatus::nothing;
   writeAreaRecords({textsOnlyAreaBytes("Uploads", "UP", areaPath)});
@@ -27,7 +27,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   makeDirectories("../FILES/UP");
   writeBytes("DATA/UP.DIR", listBytes(static_cast<std::uint32_t>(entries.size()), entries));
   startScreen(rows);
-  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
   context.browse.currentArea = 1;
   select(1);
   drawFileInfoFrame();
@@ -51,7 +51,8 @@ bool EditorBoard::edit(std::uint32_t entry) {
 
 bool EditorBoard::editDescription() {
   described = data::ExtEditStatus::nothing;
-  return runs([this] { described = extdesc::editExtDesc(data::AreaNumber::fromIndex(0), context.browse.filePos(1)); });
+  return runs(
+      [this] { described = extdesc::editExtDesc(bbs(), data::AreaNumber::fromIndex(0), context.browse.filePos(1)); });
 }
 
 bool EditorBoard::browse() {

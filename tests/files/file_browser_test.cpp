@@ -254,7 +254,7 @@ TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
 
 TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
   writeNumberedList("UP", 5);
-  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
   std::uint16_t current = 3;
   addFileEntry(context.tags, current);
   EXPECT_EQ(current, 4);
@@ -650,7 +650,7 @@ TEST_F(FileBrowserTest, AVanishedListEndsTheFileLevel) {
   // The list file went after the area level opened it: the file level
   // ends without waiting for a key (none is fed).
   context.browse.currentArea = 1;
-  ASSERT_TRUE(data::openFileList(data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
   fs::remove(hostPath("DATA/UP.DIR"));
   fileBrowser(context, data::AreaNumber::fromIndex(0));
   data::closeFileList();

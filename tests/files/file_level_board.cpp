@@ -47,7 +47,7 @@ bool FileLevelBoard::areaFileThere(const std::string& dir, const std::string& na
 void FileLevelBoard::enterArea(std::uint16_t area) {
   context.browse.currentArea = area;
   const data::AreaNumber entered = data::AreaNumber::fromNumber(area);
-  ASSERT_TRUE(data::openFileList(entered));
+  ASSERT_TRUE(data::openFileList(bbs(), entered));
   fileBrowser(context, entered);
   data::closeFileList();
 }

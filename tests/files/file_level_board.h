@@ -22,6 +22,7 @@ namespace kav::files {
 
 class FileLevelBoard : public testing::ScreenFixture {
  protected:
+  FileLevelBoard() { useBoard(context.board); }
   void SetUp() override;
 
   // The list of area file name `name` ("UP", "GAMES", "UTIL").

@@ -37,7 +37,7 @@ TEST_F(LifecycleTest, ShutdownTakesEveryWindowOffAndPutsTheCursorBack) {
   frame::areaInfoWindow().display();
   frame::fileListWindow().display();
   ASSERT_EQ(kit::shownWindowCount(), 3);
-  frame::shutdown();
+  frame::shutdown(bbs());
   EXPECT_EQ(kit::shownWindowCount(), 0);
   EXPECT_EQ(platform::screenConsole().video().cells(), before);
   EXPECT_EQ(kit::cursorRow(), 7);
@@ -50,17 +50,17 @@ TEST_F(LifecycleTest, ShutdownClosesTheAreaList) {
   startWithScreenContent();
   frame::beginRun();
   frame::setupScreen(platform::DateOrder::monthDayYear);
-  data::openAreaList();
-  ASSERT_TRUE(data::areaListFile.isOpen());
-  frame::shutdown();
-  EXPECT_FALSE(data::areaListFile.isOpen());
+  bbs().openAreaList();
+  ASSERT_TRUE(bbs().areaListFile().isOpen());
+  frame::shutdown(bbs());
+  EXPECT_FALSE(bbs().areaListFile().isOpen());
 }
 
 TEST_F(LifecycleTest, WithoutDirsDatTheRunEndsWithStatusOneAndTheScreenAsBefore) {
   startWithScreenContent();
   frame::beginRun();
   frame::setupScreen(platform::DateOrder::monthDayYear);
-  testing::ExitOutcome out = testing::runUntilExit([] { data::openAreaList(); });
+  testing::ExitOutcome out = testing::runUntilExit([this] { frame::openAreaListOrEnd(bbs()); });
   EXPECT_TRUE(out.exited);
   EXPECT_EQ(out.code, 1);
   EXPECT_EQ(out.standardError, "");

@@ -50,7 +50,7 @@ class ImportBoard : public testing::BoardListsFixture {
   ImportReport import(ImportOptions options = {}) {
     settings_ = settings::defaultSettings();
     if (!options.settings) options.settings = &settings_;
-    return runImport(data::AreaNumber::fromIndex(0), options);
+    return runImport(bbs(), data::AreaNumber::fromIndex(0), options);
   }
 
   static std::string tenLines() {

@@ -22,7 +22,7 @@ std::vector<Text> names(const std::vector<NamedEntry>& entries) {
 
 TEST_F(BoardCheckTest, FindsEveryKindOfDisorderAndChangesNothing) {
   const std::string before = boardSnapshot();
-  const CheckReport report = checkBoard({0, 1, 2, 3});
+  const CheckReport report = checkBoard(bbs(), areaIndexes({0, 1, 2, 3}));
   EXPECT_EQ(boardSnapshot(), before);
   ASSERT_EQ(report.areas.size(), 4u);
 
@@ -54,7 +54,7 @@ TEST_F(BoardCheckTest, FindsEveryKindOfDisorderAndChangesNothing) {
 }
 
 TEST_F(BoardCheckTest, TheReportNamesEachFindingOnItsOwnLine) {
-  const std::vector<Text> lines = checkReportLines(checkBoard({0, 1, 2, 3}));
+  const std::vector<Text> lines = checkReportLines(checkBoard(bbs(), areaIndexes({0, 1, 2, 3})));
   const std::vector<Text> expected = {
       "Uploads #0 -- C:\\FILES\\UP\\",
       "  entry 2 'GONE    .ZIP': no file on disk",
@@ -87,7 +87,7 @@ TEST_F(BoardCheckTest, AnAreaInOrderHasNothingToReport) {
   writeBytes(extFile("CLEAN"), extEntryBytes("A       .ZIP", "text"));
   writeBytes("../files/clean/A.ZIP", "a");
   writeBytes("../files/clean/B.ZIP", "b");
-  const CheckReport report = checkBoard({0});
+  const CheckReport report = checkBoard(bbs(), areaIndexes({0}));
   EXPECT_FALSE(report.foundSomething());
   EXPECT_EQ(checkReportLines(report), std::vector<Text>{"Checked 1 area, 2 entries: all in order."});
 }
@@ -96,11 +96,11 @@ TEST_F(BoardCheckTest, AnAreaInOrderHasNothingToReport) {
 // the report tells it, and the check is not whole; the other areas are
 // checked as always.
 TEST_F(BoardCheckTest, AListThatCannotBeReadIsToldAndTheCheckIsNotWhole) {
-  EXPECT_TRUE(checkBoard({0, 1}).allRead());
+  EXPECT_TRUE(checkBoard(bbs(), areaIndexes({0, 1})).allRead());
   std::uint64_t read = 0;
   {
     testing::FaultFileSystem faults;
-    checkBoard({0, 1});
+    checkBoard(bbs(), areaIndexes({0, 1}));
     read = testing::FaultFileSystem::nthCall(faults.log(), 1, "read", "/UP.DIR");
   }
   ASSERT_NE(read, 0u);
@@ -108,7 +108,7 @@ TEST_F(BoardCheckTest, AListThatCannotBeReadIsToldAndTheCheckIsNotWhole) {
   {
     testing::FaultFileSystem faults;
     faults.failOperation(read, dos::diskReadError);
-    report = checkBoard({0, 1});
+    report = checkBoard(bbs(), areaIndexes({0, 1}));
   }
   EXPECT_FALSE(report.allRead());
   EXPECT_EQ(report.areas[0].readProblems,

@@ -15,9 +15,9 @@ namespace {
 
 class FileBaseListingTest : public testing::MaintenanceBoardFixture {
  protected:
-  std::string listing(std::vector<unsigned> areas, ListingFormat format, ListingCharset charset) {
+  std::string listing(std::initializer_list<unsigned> areas, ListingFormat format, ListingCharset charset) {
     std::ostringstream out;
-    writeListing(areas, ListingOptions{format, charset}, out);
+    writeListing(bbs(), testing::areaIndexes(areas), ListingOptions{format, charset}, out);
     return out.str();
   }
 };
@@ -115,7 +115,7 @@ TEST_F(FileBaseListingTest, AFileThatCannotBeReadIsToldAndTheOtherAreasAreListed
     {
       testing::FaultFileSystem faults;
       faults.failOperation(c.call, dos::diskReadError);
-      summary = writeListing({0, 1}, ListingOptions{}, out);
+      summary = writeListing(bbs(), testing::areaIndexes({0, 1}), ListingOptions{}, out);
     }
     EXPECT_EQ(summary.problems, std::vector<Text>{c.told});
     EXPECT_TRUE(out.str().ends_with(games)) << out.str();

@@ -24,7 +24,7 @@ class MissingPurgeTest : public testing::MaintenanceBoardFixture {};
 TEST_F(MissingPurgeTest, MissingEntriesLeaveWithTheirDescriptionsAndNoFileIsErased) {
   const std::string disk =
       readBytes("../files/up/new.zip") + readBytes("../files/up/old.zip") + readBytes("../files/up/stray.txt");
-  const PurgeReport report = purgeMissing({0}, false);
+  const PurgeReport report = purgeMissing(bbs(), areaIndexes({0}), false);
   ASSERT_EQ(report.areas.size(), 1u);
   EXPECT_EQ(report.areas[0].outcome, PurgeOutcome::purged);
   EXPECT_TRUE(report.allDone());
@@ -71,7 +71,7 @@ TEST_F(MissingPurgeTest, AnAreaWhoseFilesCannotBeSeenIsRefusedAndKeepsItsList) {
   };
   for (const auto& c : cases) {
     const std::string before = readBytes(listFile(c.list));
-    const PurgeReport report = purgeMissing({c.area}, false);
+    const PurgeReport report = purgeMissing(bbs(), areaIndexes({c.area}), false);
     ASSERT_EQ(report.areas.size(), 1u);
     EXPECT_EQ(report.areas[0].outcome, PurgeOutcome::refused) << c.list;
     EXPECT_EQ(report.areas[0].why, c.why);
@@ -82,7 +82,7 @@ TEST_F(MissingPurgeTest, AnAreaWhoseFilesCannotBeSeenIsRefusedAndKeepsItsList) {
 
 TEST_F(MissingPurgeTest, TheDryRunShowsWhatWouldGoAndChangesNothing) {
   const std::string before = boardSnapshot();
-  const PurgeReport report = purgeMissing({0, 1, 2, 3}, true);
+  const PurgeReport report = purgeMissing(bbs(), areaIndexes({0, 1, 2, 3}), true);
   EXPECT_EQ(boardSnapshot(), before);
   ASSERT_EQ(report.areas.size(), 4u);
   EXPECT_EQ(report.areas[0].outcome, PurgeOutcome::wouldPurge);
@@ -98,7 +98,7 @@ TEST_F(MissingPurgeTest, TheDryRunShowsWhatWouldGoAndChangesNothing) {
 }
 
 TEST_F(MissingPurgeTest, AHeaderCountThatDisagreesGoesDownByTheEntriesRemoved) {
-  const PurgeReport first = purgeMissing({1}, false);
+  const PurgeReport first = purgeMissing(bbs(), areaIndexes({1}), false);
   EXPECT_EQ(first.areas[0].outcome, PurgeOutcome::purged);
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"DOOM    .ZIP", "NEW     .ZIP"}));
   EXPECT_EQ(listHeader("GAMES").size, 3) << "the count goes down by the entries removed";
@@ -122,9 +122,10 @@ TEST_F(MissingPurgeTest, DescriptionsNoEntryNamesGoAsTheCheckReportsThem) {
   writeBytes(extFile("UP"), listed + orphans + another + partial);
   writeBytes(extFile("NOLIST"), extEntryBytes("X       .ZIP", "no list names me"));
   const std::string list = readBytes(listFile("UP"));
-  EXPECT_EQ(checkBoard({0}).areas[0].orphanDescriptions, (std::vector<Text>{"C       .ZIP", "D       .ZIP", "D.ZIP"}));
+  EXPECT_EQ(checkBoard(bbs(), areaIndexes({0})).areas[0].orphanDescriptions,
+            (std::vector<Text>{"C       .ZIP", "D       .ZIP", "D.ZIP"}));
 
-  const PurgeReport dry = purgeMissing({0, 1}, true);
+  const PurgeReport dry = purgeMissing(bbs(), areaIndexes({0, 1}), true);
   EXPECT_EQ(dry.areas[0].outcome, PurgeOutcome::wouldPurge);
   EXPECT_EQ(dry.areas[0].orphans, 3u);
   EXPECT_EQ(dry.areas[1].outcome, PurgeOutcome::noList);
@@ -134,15 +135,15 @@ TEST_F(MissingPurgeTest, DescriptionsNoEntryNamesGoAsTheCheckReportsThem) {
                                "in 2 areas. No file was erased."}));
   EXPECT_EQ(readBytes(extFile("UP")), listed + orphans + another + partial);
 
-  const PurgeReport done = purgeMissing({0, 1}, false);
+  const PurgeReport done = purgeMissing(bbs(), areaIndexes({0, 1}), false);
   EXPECT_EQ(done.areas[0].outcome, PurgeOutcome::purged);
   EXPECT_EQ(done.areas[0].orphans, 3u);
   EXPECT_TRUE(done.allDone());
   EXPECT_EQ(readBytes(extFile("UP")), listed + another + partial);
   EXPECT_EQ(readBytes(listFile("UP")), list) << "nothing missing: the list is not rewritten";
   EXPECT_EQ(readBytes(extFile("NOLIST")), extEntryBytes("X       .ZIP", "no list names me"));
-  EXPECT_TRUE(checkBoard({0}).areas[0].orphanDescriptions.empty());
-  EXPECT_EQ(purgeMissing({0}, false).areas[0].outcome, PurgeOutcome::nothingMissing);
+  EXPECT_TRUE(checkBoard(bbs(), areaIndexes({0})).areas[0].orphanDescriptions.empty());
+  EXPECT_EQ(purgeMissing(bbs(), areaIndexes({0}), false).areas[0].outcome, PurgeOutcome::nothingMissing);
 }
 
 // A list kav cannot open fails its own area, in words; the purge goes on
@@ -152,7 +153,7 @@ TEST_F(MissingPurgeTest, AListThatCannotBeOpenedFailsItsAreaAndThePurgeGoesOn) {
   const ExitOutcome end = runUntilExit([&] {
     FaultFileSystem faults;
     faults.failOpens("/UP.DIR", dos::accessDenied);
-    report = purgeMissing({0, 1}, false);
+    report = purgeMissing(bbs(), areaIndexes({0, 1}), false);
   });
   ASSERT_FALSE(end.exited) << end.standardError;
   ASSERT_EQ(report.areas.size(), 2u);
@@ -182,7 +183,7 @@ TEST_F(MissingPurgeTest, TheBoardWritingTheListAtAnyStepKeepsItsChangeAndLosesNo
   std::vector<std::uint64_t> steps;
   {
     testing::FaultFileSystem faults;
-    purgeMissing({0}, false);
+    purgeMissing(bbs(), areaIndexes({0}), false);
     steps = testing::boardWriteSteps(faults.log(), up).onFile;
   }
   ASSERT_FALSE(steps.empty());
@@ -204,7 +205,7 @@ TEST_F(MissingPurgeTest, TheBoardWritingTheListAtAnyStepKeepsItsChangeAndLosesNo
       {
         testing::FaultFileSystem faults;
         faults.beforeCall(step, [&] { boardRemoved = testing::boardWrites(up, c.change, c.around); });
-        report = purgeMissing({0}, false);
+        report = purgeMissing(bbs(), areaIndexes({0}), false);
       }
       const std::set<std::string> now = names();
       const std::set<std::string> byTheBoard(boardRemoved.begin(), boardRemoved.end());

@@ -80,7 +80,7 @@ class ShortRecordJobsTest : public testing::MaintenanceBoardFixture {
 };
 
 TEST_F(ShortRecordJobsTest, TheCheckReadsEachRecordAtItsOwnSizeAndNamesAListOfUnclearSize) {
-  const CheckReport report = checkBoard({4, 5});
+  const CheckReport report = checkBoard(bbs(), testing::areaIndexes({4, 5}));
   const AreaFindings& later = report.areas[0];
   ASSERT_EQ(later.missing.size(), 1u);
   EXPECT_EQ(later.missing[0].number, 2u);
@@ -96,7 +96,7 @@ TEST_F(ShortRecordJobsTest, TheCheckReadsEachRecordAtItsOwnSizeAndNamesAListOfUn
 
 TEST_F(ShortRecordJobsTest, TheListingGivesTheUploaderAndTheFilesOwnDateApart) {
   std::ostringstream out;
-  writeListing({0, 4}, ListingOptions{ListingFormat::json, ListingCharset::utf8}, out);
+  writeListing(bbs(), testing::areaIndexes({0, 4}), ListingOptions{ListingFormat::json, ListingCharset::utf8}, out);
   const nlohmann::json all = nlohmann::json::parse(out.str());
   EXPECT_EQ(all["areas"][0]["recordSize"], 146);
   EXPECT_TRUE(all["areas"][0]["entries"][0]["actualDate"].is_null());
@@ -112,7 +112,7 @@ TEST_F(ShortRecordJobsTest, TheListingGivesTheUploaderAndTheFilesOwnDateApart) {
   EXPECT_TRUE(keep["reserved"].is_null()) << "a 144-byte record has no reserved bytes";
 
   std::ostringstream csv;
-  writeListing({4}, ListingOptions{ListingFormat::csv, ListingCharset::utf8}, csv);
+  writeListing(bbs(), testing::areaIndexes({4}), ListingOptions{ListingFormat::csv, ListingCharset::utf8}, csv);
   EXPECT_NE(
       csv.str().find(
           "\r\n4,Later,1,KEEP    .ZIP,Kept,03/04/95,794664000,Sysop #1,7,3,1,1,1,10,,,144,12/24/93,1995-03-04\r\n"),
@@ -122,7 +122,7 @@ TEST_F(ShortRecordJobsTest, TheListingGivesTheUploaderAndTheFilesOwnDateApart) {
 
 TEST_F(ShortRecordJobsTest, ThePurgeKeepsTheRecordSizeAndRefusesAListOfUnclearSize) {
   const std::string odd = readBytes(listFile("ODD"));
-  const PurgeReport report = purgeMissing({4, 5}, false);
+  const PurgeReport report = purgeMissing(bbs(), testing::areaIndexes({4, 5}), false);
   ASSERT_EQ(report.areas.size(), 2u);
   EXPECT_EQ(report.areas[0].outcome, PurgeOutcome::purged);
   const std::string before = later();

@@ -21,7 +21,7 @@ TEST_F(SizesJobTest, AListThatCannotBeReadIsRefusedWithItsReason) {
     {
       testing::FaultFileSystem faults;
       faults.failOpens("/UP.DIR", dos::accessDenied);
-      report = refreshSizes({0}, dryRun);
+      report = refreshSizes(bbs(), testing::areaIndexes({0}), dryRun);
     }
     ASSERT_EQ(report.areas.size(), 1u);
     const AreaSizes& up = report.areas[0];

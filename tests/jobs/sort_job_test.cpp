@@ -81,7 +81,7 @@ TEST_F(SortJobTest, TheBoardWritingTheListAtAnyStepIsSortedWithItsChange) {
   std::uint64_t putInPlace = 0;
   {
     testing::FaultFileSystem faults;
-    ASSERT_TRUE(sortLists({0}, board::SortMode::byName, false).allDone());
+    ASSERT_TRUE(sortLists(bbs(), areaIndexes({0}), board::SortMode::byName, false).allDone());
     steps = testing::boardWriteSteps(faults.log(), upPath_);
     putInPlace = testing::FaultFileSystem::nthCall(faults.log(), 1, "rename", "-> " + upPath_);
   }
@@ -104,7 +104,7 @@ TEST_F(SortJobTest, TheBoardWritingTheListAtAnyStepIsSortedWithItsChange) {
           testing::boardWrites(upPath_, change, kTarget);
           boardLeft = readBytes(listFile("UP"));
         });
-        report = sortLists({0, 1}, board::SortMode::byName, false);
+        report = sortLists(bbs(), areaIndexes({0, 1}), board::SortMode::byName, false);
       }
       EXPECT_TRUE(report.allDone()) << lines(report);
       const std::string list = readBytes(listFile("UP"));
@@ -135,7 +135,7 @@ TEST_F(SortJobTest, ABoardThatWritesAtEveryTryKeepsItsListAndTheReportSaysSo) {
       faults.beforeCall(faults.operations() + 1, watch);
     };
     faults.beforeCall(1, watch);
-    report = sortLists({0}, board::SortMode::byName, false);
+    report = sortLists(bbs(), areaIndexes({0}), board::SortMode::byName, false);
   }
   EXPECT_GE(boardWrites, 2) << "the sort tried once only";
   EXPECT_LE(boardWrites, 5) << "the sort does not give up";
@@ -157,7 +157,7 @@ TEST_F(SortJobTest, AListThatCannotBeReadOrRewrittenIsNamedAndTheOtherAreasAreSo
   std::vector<testing::FaultFileSystem::Call> calls;
   {
     testing::FaultFileSystem faults;
-    sortLists({0}, board::SortMode::byName, false);
+    sortLists(bbs(), areaIndexes({0}), board::SortMode::byName, false);
     calls = faults.log();
   }
   // The job first reads the list to count what is out of order, then the
@@ -189,7 +189,9 @@ TEST_F(SortJobTest, AListThatCannotBeReadOrRewrittenIsNamedAndTheOtherAreasAreSo
     {
       testing::FaultFileSystem faults;
       faults.failOperation(c.call, c.code);
-      end = testing::runUntilExit([&] { report = sortLists({0, 1}, board::SortMode::byName, false); });
+      end = testing::runUntilExit([&] {
+        report = sortLists(bbs(), areaIndexes({0, 1}), board::SortMode::byName, false);
+      });
     }
     ASSERT_FALSE(end.exited) << end.standardError;
     EXPECT_FALSE(report.allDone());

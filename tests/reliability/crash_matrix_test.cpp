@@ -92,13 +92,14 @@ class CrashMatrixTest : public StandardBoardFixture {
     testing::ExitOutcome end = testing::runUntilExit([&] {
       startKav();
       const std::string areas = fileIn(disk, "WWIV/DATA/DIRS.DAT").value_or("");
-      ASSERT_EQ(data::areaCount(), areas.size() / data::kAreaRecordSize) << at;
-      for (unsigned i = 0; i < data::areaCount(); ++i) {
+      ASSERT_EQ(kavBoard().areaCount(), areas.size() / data::kAreaRecordSize) << at;
+      for (unsigned i = 0; i < kavBoard().areaCount(); ++i) {
         data::AreaRecord area;
-        ASSERT_TRUE(data::readArea(i, area)) << at;
+        ASSERT_TRUE(kavBoard().readArea(i, area)) << at;
         const std::string listed = "WWIV/DATA/" + data::fieldText(area.fileName) + ".DIR";
         const std::optional<std::string> bytes = fileIn(disk, listed);
-        EXPECT_EQ(data::openFileList(data::AreaNumber::fromIndex(i)), bytes.has_value()) << at << ", " << listed;
+        EXPECT_EQ(data::openFileList(kavBoard(), data::AreaNumber::fromIndex(i)), bytes.has_value())
+            << at << ", " << listed;
         if (bytes && bytes->size() >= data::kFileRecordSize) {
           data::FileRecord header;
           data::readEntry(0, header);

@@ -158,14 +158,19 @@ void writeStandardBoard(const std::string& driveC) {
   fs::create_directories(c / "FILES" / "NOLIST");
 }
 
+data::Board& kavBoard() {
+  static data::Board board;
+  return board;
+}
+
 void startKav() {
-  data::readBbsConfig();
-  data::openAreaList();
+  kavBoard() = data::Board(data::readBbsConfig().value_or(data::BbsConfig{}));
+  kavBoard().openAreaList();
 }
 
 void enterArea(unsigned areaNumber) {
   startKav();
-  data::openFileList(data::AreaNumber::fromNumber(areaNumber));
+  data::openFileList(kavBoard(), data::AreaNumber::fromNumber(areaNumber));
 }
 
 }  // namespace kav::reliability

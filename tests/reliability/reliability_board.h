@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/board.h"
 #include "data/file_record.h"
 
 namespace kav::reliability {
@@ -56,8 +57,9 @@ void writeStandardBoard(const std::string& driveC);
 inline constexpr std::size_t kAreaFileSize = 300;
 
 // The board's state in the program for a command: CONFIG.DAT read, DIRS.DAT
-// open, as kav is after its start.
+// open, as kav is after its start; kavBoard() is that board from then on.
 void startKav();
+data::Board& kavBoard();
 
 // startKav, and the file level of area `areaNumber` (1 = Uploads) entered:
 // its list is the current list.

@@ -142,7 +142,7 @@ data::AreaRecord& gamesRecord() {
 
 void openGamesEditor() {
   startKav();
-  data::readArea(1, gamesRecord());
+  kavBoard().readArea(1, gamesRecord());
 }
 
 // The area editor's save with `change` applied to what its fields showed.
@@ -151,7 +151,7 @@ std::string saveGamesEdits(const std::function<void(board::AreaFieldValues&)>& c
   board::AreaFieldValues edited = start;
   change(edited);
   unsigned index = 1;
-  return board::saveAreaEdits(index, gamesRecord(), start, edited).problem;
+  return board::saveAreaEdits(kavBoard(), index, gamesRecord(), start, edited).problem;
 }
 
 // Entry 2 of Uploads (B.ZIP, described) as the file record editor read it
@@ -171,7 +171,7 @@ std::string saveEntryEdits(const std::function<void(board::FileEditValues&)>& ch
   const board::FileEditValues start = board::fileEditValuesOf(entryRecord());
   board::FileEditValues edited = start;
   change(edited);
-  return board::saveFileEdits(data::AreaNumber::fromNumber(1), 2, entryRecord(), start, edited,
+  return board::saveFileEdits(kavBoard(), data::AreaNumber::fromNumber(1), 2, entryRecord(), start, edited,
                               data::ExtEditStatus::nothing)
       .problem;
 }
@@ -423,7 +423,7 @@ std::string importUploads(const importjob::ImportProgressFn& progress = {}) {
   }();
   (void)resetLaid;
   platform::setClock(&day);
-  const importjob::ImportReport report = importjob::runImport(data::AreaNumber::fromIndex(0), {}, progress);
+  const importjob::ImportReport report = importjob::runImport(kavBoard(), data::AreaNumber::fromIndex(0), {}, progress);
   return report.failed() ? report.failure : std::string();
 }
 
@@ -508,19 +508,19 @@ std::vector<WriteOperation> makeTable() {
   // --- the area list (DIRS.DAT) ---
   t.push_back({"add an area after Uploads",
                startKav,
-               [] { return board::insertNewArea(1).problem; },
+               [] { return board::insertNewArea(kavBoard(), 1).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch}});
   t.push_back({"add an area, data directory on another file system",
                startKav,
-               [] { return board::insertNewArea(4).problem; },
+               [] { return board::insertNewArea(kavBoard(), 4).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$"},
                true});
   // An earlier new area kept the default name: its list must survive.
   t.push_back({"add an area beside an earlier new area's list",
                startKav,
-               [] { return board::insertNewArea(1).problem; },
+               [] { return board::insertNewArea(kavBoard(), 1).problem; },
                {kAreaList, list("NEW1"), ext("NEW1")},
                {kListScratch},
                false,
@@ -533,7 +533,7 @@ std::vector<WriteOperation> makeTable() {
   // The first area: DIRS.DAT holds no whole record, only a partial one.
   t.push_back({"add the first area to a list holding only a partial record",
                startKav,
-               [] { return board::insertNewArea(0).problem; },
+               [] { return board::insertNewArea(kavBoard(), 0).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch},
                false,
@@ -542,18 +542,18 @@ std::vector<WriteOperation> makeTable() {
                }});
   t.push_back({"delete the Games area with its files",
                startKav,
-               [] { return board::removeArea(data::AreaNumber::fromNumber(2), true).problem; },
+               [] { return board::removeArea(kavBoard(), data::AreaNumber::fromNumber(2), true).problem; },
                {kAreaList, list("GAMES"), ext("GAMES")},
                {kListScratch}});
   t.push_back({"write an area record in place",
                openGamesEditor,
                [] {
                  std::vector<data::AreaRecord> now;
-                 data::readAreasNow(now);
+                 kavBoard().readAreasNow(now);
                  data::AreaRecord area = gamesRecord();
                  data::setFieldText(area.name, "Spiele");
                  IoFailure failure;
-                 data::writeAreaNow(1, area, failure);
+                 kavBoard().writeAreaNow(1, area, failure);
                  return platform::failureWords(failure);
                },
                {kAreaList}});
@@ -585,7 +585,7 @@ std::vector<WriteOperation> makeTable() {
                enterUploads,
                [] {
                  return board::describe(
-                     board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
+                     board::removeFileEntry(kavBoard(), data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
                },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")},
                {kListScratch}});
@@ -595,7 +595,7 @@ std::vector<WriteOperation> makeTable() {
                enterUploads,
                [] {
                  return board::describe(
-                     board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
+                     board::removeFileEntry(kavBoard(), data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
                },
                {list("UPLOADS"), "WWIV/SHARED/UPLOADS.DIR", areaFile("UPLOADS", "E.ZIP")},
                {kListScratch, "WWIV/SHARED/$0$0$0$0.$0$"},
@@ -627,7 +627,7 @@ std::vector<WriteOperation> makeTable() {
                enterUploads,
                [] {
                  return board::describe(
-                     board::removeFileEntry(data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
+                     board::removeFileEntry(kavBoard(), data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
                },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")},
                {kListScratch},
@@ -641,14 +641,14 @@ std::vector<WriteOperation> makeTable() {
                },
                [] {
                  return board::describe(
-                     board::removeTaggedEntries(data::AreaNumber::fromIndex(0), tags(), 1, erasingFiles()));
+                     board::removeTaggedEntries(kavBoard(), data::AreaNumber::fromIndex(0), tags(), 1, erasingFiles()));
                },
                {list("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "A.ZIP")},
                {kListScratch}});
   t.push_back({"update entry 5's recorded size",
                enterUploads,
                [] {
-                 const board::SizeUpdate update = board::updateEntrySize(data::AreaNumber::fromIndex(0), 5);
+                 const board::SizeUpdate update = board::updateEntrySize(kavBoard(), data::AreaNumber::fromIndex(0), 5);
                  return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
                {list("UPLOADS")},
@@ -658,7 +658,8 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"take entry 1's size after its archive's comment went",
                enterUploads,
                [] {
-                 const board::SizeUpdate update = files::takeSizeAfterCommentRemoval(data::AreaNumber::fromIndex(0), 1);
+                 const board::SizeUpdate update =
+                     files::takeSizeAfterCommentRemoval(kavBoard(), data::AreaNumber::fromIndex(0), 1);
                  return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
                {list("UPLOADS")},
@@ -675,7 +676,8 @@ std::vector<WriteOperation> makeTable() {
                  tags().tag(5);
                },
                [] {
-                 const board::SizeSummary summary = board::updateTaggedSizes(data::AreaNumber::fromIndex(0), tags());
+                 const board::SizeSummary summary =
+                     board::updateTaggedSizes(kavBoard(), data::AreaNumber::fromIndex(0), tags());
                  return summary.cannotMeasure + summary.notInList + summary.notWritten == 0
                             ? std::string()
                             : files::sizeSummaryWords(summary);
@@ -707,24 +709,28 @@ std::vector<WriteOperation> makeTable() {
        false,
        {},
        entryFollowsItsName("UPLOADS", 2, "B.ZIP", "BB.ZIP")});
-  t.push_back(
-      {"sort Uploads by name",
-       enterUploads,
-       [] { return joined(board::sortArea(data::AreaNumber::fromNumber(1), board::SortMode::byName).messages()); },
-       {list("UPLOADS")},
-       {kListScratch}});
-  t.push_back(
-      {"sort Uploads by date",
-       enterUploads,
-       [] { return joined(board::sortArea(data::AreaNumber::fromNumber(1), board::SortMode::byDate).messages()); },
-       {list("UPLOADS")},
-       {kListScratch}});
+  t.push_back({"sort Uploads by name",
+               enterUploads,
+               [] {
+                 return joined(
+                     board::sortArea(kavBoard(), data::AreaNumber::fromNumber(1), board::SortMode::byName).messages());
+               },
+               {list("UPLOADS")},
+               {kListScratch}});
+  t.push_back({"sort Uploads by date",
+               enterUploads,
+               [] {
+                 return joined(
+                     board::sortArea(kavBoard(), data::AreaNumber::fromNumber(1), board::SortMode::byDate).messages());
+               },
+               {list("UPLOADS")},
+               {kListScratch}});
 
   t.push_back({"sort every area by name",
                startKav,
                [] {
                  std::vector<Text> messages;
-                 for (const board::AreaSortResult& r : board::sortAllAreas(board::SortMode::byName).areas)
+                 for (const board::AreaSortResult& r : board::sortAllAreas(kavBoard(), board::SortMode::byName).areas)
                    for (const Text& m : r.messages()) messages.push_back(m);
                  return joined(messages);
                },
@@ -734,9 +740,9 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"the sort job over every area by date",
                startKav,
                [] {
-                 std::vector<unsigned> areas(data::areaCount());
-                 for (unsigned i = 0; i < areas.size(); ++i) areas[i] = i;
-                 const jobs::SortReport report = jobs::sortLists(areas, board::SortMode::byDate, false);
+                 std::vector<data::AreaNumber> areas;
+                 for (unsigned i = 0; i < kavBoard().areaCount(); ++i) areas.push_back(data::AreaNumber::fromIndex(i));
+                 const jobs::SortReport report = jobs::sortLists(kavBoard(), areas, board::SortMode::byDate, false);
                  return report.allDone() ? std::string() : joined(jobs::sortReportLines(report, false));
                },
                {list("UPLOADS"), list("GAMES"), list("EMPTY")},
@@ -746,7 +752,7 @@ std::vector<WriteOperation> makeTable() {
                [] {
                  // What the area level's summary says; it tells of files
                  // that could not be measured.
-                 const board::SizeSummary summary = board::updateAllAreaSizes();
+                 const board::SizeSummary summary = board::updateAllAreaSizes(kavBoard());
                  return summary.cannotMeasure + summary.notInList + summary.notWritten == 0
                             ? std::string()
                             : files::sizeSummaryWords(summary);
@@ -758,7 +764,7 @@ std::vector<WriteOperation> makeTable() {
   // next purge takes out the descriptions no entry names.
   t.push_back({"purge the missing entry of Uploads with its description",
                startKav,
-               [] { return purgeWords(jobs::purgeMissing({0}, false)); },
+               [] { return purgeWords(jobs::purgeMissing(kavBoard(), areaIndexes({0}), false)); },
                {list("UPLOADS"), ext("UPLOADS")},
                {kListScratch, kExtScratch},
                false,
@@ -768,7 +774,7 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"purge every area's missing entries, data directory on another file system",
                startKav,
                [] {
-                 return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false));
+                 return purgeWords(jobs::purgeMissing(kavBoard(), areaIndexes({0, 1, 2, 3}), false));
                },
                {list("UPLOADS"), ext("UPLOADS")},
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch},
@@ -779,7 +785,7 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"purge the description an earlier purge killed halfway left",
                startKav,
                [] {
-                 return purgeWords(jobs::purgeMissing({0, 1, 2, 3}, false));
+                 return purgeWords(jobs::purgeMissing(kavBoard(), areaIndexes({0, 1, 2, 3}), false));
                },
                {list("UPLOADS"), ext("UPLOADS")},
                {kListScratch, kExtScratch},
@@ -792,25 +798,37 @@ std::vector<WriteOperation> makeTable() {
       areaFile("GAMES", "D.ZIP")};
   t.push_back({"move entry 1 with its description to Games",
                enterUploads,
-               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); },
+               [] {
+                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
+                                                   data::AreaNumber::fromNumber(2), tags()));
+               },
                moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")}});
   t.push_back({"move entry 1 to Games, data directory on another file system",
                enterUploads,
-               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); },
+               [] {
+                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
+                                                   data::AreaNumber::fromNumber(2), tags()));
+               },
                moveToGames,
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")},
                true});
   t.push_back({"move entry 1 from a list of 144-byte records into one of 146",
                enterUploads,
-               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); },
+               [] {
+                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
+                                                   data::AreaNumber::fromNumber(2), tags()));
+               },
                moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")},
                false,
                [](const std::string& c) { shortenList(c, "UPLOADS"); }});
   t.push_back({"move entry 1 from a list of 146-byte records into one of 144",
                enterUploads,
-               [] { return moveWords(board::moveEntry(1, 1, 2, tags())); },
+               [] {
+                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
+                                                   data::AreaNumber::fromNumber(2), tags()));
+               },
                moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")},
                false,
@@ -820,8 +838,9 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"move entry 1 to Games over Games' own D.ZIP",
                enterUploads,
                [] {
-                 return moveWords(
-                     board::moveEntry(1, 1, 2, tags(), [](const Text&) { return board::OverwriteAnswer::yes; }));
+                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
+                                                   data::AreaNumber::fromNumber(2), tags(),
+                                                   [](const Text&) { return board::OverwriteAnswer::yes; }));
                },
                moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")},
@@ -836,7 +855,10 @@ std::vector<WriteOperation> makeTable() {
                  enterUploads();
                  tags().tag(2);
                },
-               [] { return moveWords(board::moveTaggedEntries(1, 4, tags(), 1)); },
+               [] {
+                 return moveWords(board::moveTaggedEntries(kavBoard(), data::AreaNumber::fromNumber(1),
+                                                           data::AreaNumber::fromNumber(4), tags(), 1));
+               },
                {list("UPLOADS"), ext("UPLOADS"), list("NOLIST"), ext("NOLIST"), areaFile("UPLOADS", "B.ZIP"),
                 areaFile("NOLIST", "B.ZIP")},
                {kListScratch, kExtScratch, copyScratch("NOLIST")}});
@@ -850,7 +872,10 @@ std::vector<WriteOperation> makeTable() {
                  tags().tag(1);
                  tags().tag(3);
                },
-               [] { return moveWords(board::moveTaggedEntries(1, 2, tags(), 1)); },
+               [] {
+                 return moveWords(board::moveTaggedEntries(kavBoard(), data::AreaNumber::fromNumber(1),
+                                                           data::AreaNumber::fromNumber(2), tags(), 1));
+               },
                {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
                 areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"), areaFile("GAMES", "E.ZIP")},
                {kListScratch, kExtScratch, copyScratch("GAMES")},
@@ -864,7 +889,10 @@ std::vector<WriteOperation> makeTable() {
                  enterUploads();
                  for (std::uint32_t entry : {1u, 2u, 3u}) tags().tag(entry);
                },
-               [] { return moveWords(board::moveTaggedEntries(1, 2, tags(), 1)); },
+               [] {
+                 return moveWords(board::moveTaggedEntries(kavBoard(), data::AreaNumber::fromNumber(1),
+                                                           data::AreaNumber::fromNumber(2), tags(), 1));
+               },
                {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
                 areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"),
                 areaFile("GAMES", "B.ZIP"), areaFile("GAMES", "E.ZIP")},
@@ -876,23 +904,25 @@ std::vector<WriteOperation> makeTable() {
   // --- extended descriptions (.EXT) ---
   t.push_back({"remove entry 2's description",
                enterUploads,
-               [] { return extWords(data::removeExtDesc(data::AreaNumber::fromNumber(1), 2)); },
+               [] { return extWords(data::removeExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 2)); },
                {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
-  t.push_back(
-      {"replace entry 1's description",
-       [] {
-         enterUploads();
-         data::findExtDesc(data::AreaNumber::fromNumber(1), 1);
-       },
-       [] { return extWords(data::replaceExtDesc(data::AreaNumber::fromNumber(1), 1, "A new text\r\nfor D.ZIP")); },
-       {ext("UPLOADS")},
-       {kExtScratch}});
+  t.push_back({"replace entry 1's description",
+               [] {
+                 enterUploads();
+                 data::findExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 1);
+               },
+               [] {
+                 return extWords(
+                     data::replaceExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 1, "A new text\r\nfor D.ZIP"));
+               },
+               {ext("UPLOADS")},
+               {kExtScratch}});
   t.push_back({"append a description for entry 4",
                enterUploads,
                [] {
                  std::string words =
-                     extWords(data::appendExtDesc(data::AreaNumber::fromNumber(1), 4, "All about A.ZIP"));
+                     extWords(data::appendExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 4, "All about A.ZIP"));
                  if (words.empty()) data::setExtFlag(4, true);
                  return words;
                },
@@ -900,15 +930,21 @@ std::vector<WriteOperation> makeTable() {
                {kExtScratch}});
   t.push_back({"move entry 2's description to Games",
                enterUploads,
-               [] { return extWords(data::moveExtDescs(1, {2}, 2).front()); },
+               [] {
+                 return extWords(data::moveExtDescs(kavBoard(), data::AreaNumber::fromNumber(1), {2},
+                                                    data::AreaNumber::fromNumber(2))
+                                     .front());
+               },
                {ext("UPLOADS"), ext("GAMES")},
                {kExtScratch}});
-  t.push_back(
-      {"rename entry 2's description",
-       enterUploads,
-       [] { return extWords(data::renameExtDesc(data::AreaNumber::fromNumber(1), 2, "B       .ZIP", "BB.ZIP")); },
-       {ext("UPLOADS")},
-       {kExtScratch}});
+  t.push_back({"rename entry 2's description",
+               enterUploads,
+               [] {
+                 return extWords(
+                     data::renameExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 2, "B       .ZIP", "BB.ZIP"));
+               },
+               {ext("UPLOADS")},
+               {kExtScratch}});
 
   // --- the import of new files (.EXT first, then .DIR) ---
   t.push_back({"import Uploads' new files, one with a description of three lines",

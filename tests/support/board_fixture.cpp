@@ -5,8 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
 #include "data/data_state.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -31,6 +29,12 @@ std::string makeTempDirectory() {
 }
 
 }  // namespace
+
+std::vector<data::AreaNumber> areaIndexes(std::initializer_list<unsigned> indexes) {
+  std::vector<data::AreaNumber> areas;
+  for (unsigned index : indexes) areas.push_back(data::AreaNumber::fromIndex(index));
+  return areas;
+}
 
 void addStateReset(std::function<void()> reset) { stateResets().push_back(std::move(reset)); }
 
@@ -58,6 +62,8 @@ void BoardFixture::SetUp() {
 }
 
 void BoardFixture::TearDown() {
+  bbs_->closeAreaList();
+  own_->closeAreaList();
   resetProgramState();
   platform::setCurrentDirectory(savedCurrentDirectory_);
   for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
@@ -92,13 +98,17 @@ bool BoardFixture::fileThere(std::string_view relative) const { return fs::is_re
 
 void BoardFixture::makeDirectories(std::string_view relative) const { fs::create_directories(hostPath(relative)); }
 
+void BoardFixture::useDataDirectory(const std::string& dosDirectory) const {
+  *bbs_ = data::Board(data::BbsConfig{dosDirectory});
+}
+
 void BoardFixture::writeAreaRecords(const std::vector<std::string>& records) const {
   std::string bytes;
   for (const std::string& r : records) bytes += r;
-  data::bbsConfig.dataDir = "DATA\\";
   writeBytes("DATA/DIRS.DAT", bytes);
-  data::closeAreaList();
-  data::openAreaList();
+  if (bbs_->dataDir() != "DATA\\") useDataDirectory("DATA\\");
+  bbs_->closeAreaList();
+  bbs_->openAreaList();
 }
 
 std::string BoardFixture::dirs() const { return readBytes("DATA/DIRS.DAT"); }

@@ -15,11 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "data/board.h"
 
 namespace kav::testing {
 
@@ -35,6 +39,13 @@ class BoardFixture : public ::testing::Test {
   std::string readBytes(std::string_view relative) const;
   bool fileThere(std::string_view relative) const;
   void makeDirectories(std::string_view relative) const;
+  // The board the program works on in this test: a board with the data
+  // directory `dosDirectory` ("DATA\\") from useDataDirectory on, its
+  // DIRS.DAT open once writeAreaRecords opened it.  A test whose run
+  // context holds the board hands it over with useBoard first.
+  data::Board& bbs() const { return *bbs_; }
+  void useBoard(data::Board& board) { bbs_ = &board; }
+  void useDataDirectory(const std::string& dosDirectory) const;
   // DIRS.DAT in DATA\, the data directory, from records as bytes
   // (board_bytes.h) and opened; again in the same test, the new list in its
   // place.  DIRS.DAT as it stands, and its record `index` (from 0).
@@ -50,8 +61,14 @@ class BoardFixture : public ::testing::Test {
 
  private:
   std::string savedCurrentDirectory_;
+  std::unique_ptr<data::Board> own_ = std::make_unique<data::Board>();
+  data::Board* bbs_ = own_.get();
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
 };
+
+// The areas at record indexes `indexes` (0 = the first area), as the jobs
+// take them.
+std::vector<data::AreaNumber> areaIndexes(std::initializer_list<unsigned> indexes);
 
 // Program-wide state of the libraries a test links against is reset by
 // functions registered here (called in SetUp and TearDown).

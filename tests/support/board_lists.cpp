@@ -1,13 +1,10 @@
 #include "support/board_lists.h"
 
-#include "data/area_list.h"
-#include "data/bbs_config.h"
-
 namespace kav::testing {
 
 void BoardListsFixture::SetUp() {
   BoardFixture::SetUp();
-  data::bbsConfig.dataDir = "DATA\\";
+  useDataDirectory("DATA\\");
   makeDirectories("DATA");
 }
 

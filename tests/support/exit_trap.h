@@ -5,7 +5,7 @@
 // to standard error (the "Runtime error N: ..." line).  The exit hooks run
 // as they would for a real end.
 //
-//   ExitOutcome out = runUntilExit([] { openAreaList(); });
+//   ExitOutcome out = runUntilExit([&] { frame::openAreaListOrEnd(board); });
 //   EXPECT_TRUE(out.exited); EXPECT_EQ(out.code, 1);
 #pragma once
 

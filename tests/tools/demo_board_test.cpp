@@ -54,23 +54,25 @@ TEST_F(DemoBoardTest, EveryEntryHasItsFileDateAndDescription) {
   const std::string dir = writeBoard("demo");
   platform::setCurrentDirectory(dir);
   setEnv("KAV_DRIVE_C", dir + "/C");
-  ASSERT_TRUE(data::readBbsConfig());
-  EXPECT_EQ(data::bbsConfig.dataDir, "DATA\\");
+  const std::optional<data::BbsConfig> config = data::readBbsConfig();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->dataDir, "DATA\\");
+  useDataDirectory(config->dataDir);
   EXPECT_EQ(fs::file_size(dir + "/CONFIG.DAT"), 5148u);
   EXPECT_TRUE(fs::is_directory(dir + "/C/UTIL"));
-  data::openAreaList();
-  ASSERT_EQ(data::areaCount(), 8);
+  bbs().openAreaList();
+  ASSERT_EQ(bbs().areaCount(), 8);
 
   std::string names;
   unsigned biggest = 0, headerOnly = 0, missing = 0, flagged = 0;
   for (unsigned area = 0; area < 8; ++area) {
     data::AreaRecord record;
-    ASSERT_TRUE(data::readArea(area, record));
+    ASSERT_TRUE(bbs().readArea(area, record));
     names += data::fieldText(record.name);
-    const std::string directory = data::areaDirectory(data::AreaNumber::fromIndex(area));
+    const std::string directory = bbs().areaDirectory(data::AreaNumber::fromIndex(area));
     EXPECT_EQ(directory.rfind("C:\\FILES\\", 0), 0u) << directory;
     EXPECT_TRUE(platform::directoryExists(directory)) << directory;
-    if (!data::openFileList(data::AreaNumber::fromIndex(area))) {
+    if (!data::openFileList(bbs(), data::AreaNumber::fromIndex(area))) {
       ++missing;
       continue;
     }

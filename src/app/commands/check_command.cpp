@@ -20,10 +20,11 @@ SubcommandRun defineCheck(CLI::App& command) {
   addAreaOption(command, options->area);
   addJsonOption(command, options->json);
   return [options] {
-    std::vector<unsigned> areas;
-    if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
+    std::optional<data::Board> board;
+    std::vector<data::AreaNumber> areas;
+    if (int status = openBoardAreas(options->area, board, areas); status != kStatusAllWell) return status;
     ProgressLine progress;
-    const jobs::CheckReport report = jobs::checkBoard(areas, [&](const jobs::CheckProgress& p) {
+    const jobs::CheckReport report = jobs::checkBoard(*board, areas, [&](const jobs::CheckProgress& p) {
       progress.show(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
     });
     progress.clear();

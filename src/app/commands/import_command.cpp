@@ -62,8 +62,9 @@ SubcommandRun defineImport(CLI::App& command) {
   command.add_flag("--allow-duplicates", options->allowDuplicates, "import names other areas list too");
   command.add_option("files", options->files, "only these files of the area's directory")->type_name("FILE");
   return [options]() -> int {
-    if (int status = openBoard(); status != kStatusAllWell) return status;
-    const std::optional<AreaChoice> choice = chooseAreas(options->area);
+    std::optional<data::Board> board;
+    if (int status = openBoard(board); status != kStatusAllWell) return status;
+    const std::optional<AreaChoice> choice = chooseAreas(*board, options->area);
     if (!choice) return kStatusUsage;
     if (choice->all) {
       printProblem("kav import: give the area to import into with --area NUMBER|NAME.");
@@ -80,7 +81,7 @@ SubcommandRun defineImport(CLI::App& command) {
 
     ProgressLine progress;
     const importjob::ImportReport report =
-        importjob::runImport(data::AreaNumber::fromIndex(choice->index), job, [&](const importjob::ImportProgress& p) {
+        importjob::runImport(*board, choice->area, job, [&](const importjob::ImportProgress& p) {
           if (p.stage == importjob::ImportProgress::Stage::reading && p.done < p.total)
             progress.show(jobs::areaProgress("Importing", p.name, p.done, p.total) + "...");
         });

@@ -34,12 +34,13 @@ SubcommandRun defineList(CLI::App& command) {
                   "utf-8 (the default) or cp437, the code page of the board, with CR LF line ends (text and csv)")
       ->transform(CLI::CheckedTransformer(charsets, CLI::ignore_case));
   return [options] {
-    std::vector<unsigned> areas;
-    if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
+    std::optional<data::Board> board;
+    std::vector<data::AreaNumber> areas;
+    if (int status = openBoardAreas(options->area, board, areas); status != kStatusAllWell) return status;
     if (options->json) options->listing.format = jobs::ListingFormat::json;
     ProgressLine progress;
     const jobs::ListingSummary summary =
-        jobs::writeListing(areas, options->listing, std::cout, [&](const jobs::ListingProgress& p) {
+        jobs::writeListing(*board, areas, options->listing, std::cout, [&](const jobs::ListingProgress& p) {
           progress.show(jobs::areaProgress("Listing", p.title, p.done, p.total) + "...");
         });
     progress.clear();

@@ -15,12 +15,14 @@ SubcommandRun definePurge(CLI::App& command) {
   auto options = std::make_shared<WritingJobOptions>();
   addWritingJobOptions(command, *options, "show what would go, change nothing");
   return [options] {
-    std::vector<unsigned> areas;
-    if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
+    std::optional<data::Board> board;
+    std::vector<data::AreaNumber> areas;
+    if (int status = openBoardAreas(options->area, board, areas); status != kStatusAllWell) return status;
     ProgressLine progress;
-    const jobs::PurgeReport report = jobs::purgeMissing(areas, options->dryRun, [&](const jobs::PurgeProgress& p) {
-      progress.show(jobs::areaProgress("Purging", p.title, p.done, p.total) + "...");
-    });
+    const jobs::PurgeReport report =
+        jobs::purgeMissing(*board, areas, options->dryRun, [&](const jobs::PurgeProgress& p) {
+          progress.show(jobs::areaProgress("Purging", p.title, p.done, p.total) + "...");
+        });
     progress.clear();
     const bool written = writeReport(
         options->json, [&] { return jobs::purgeReportJson(report, options->dryRun); },

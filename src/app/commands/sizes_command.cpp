@@ -15,13 +15,15 @@ SubcommandRun defineSizes(CLI::App& command) {
   auto options = std::make_shared<WritingJobOptions>();
   addWritingJobOptions(command, *options, "tell which sizes differ from the disk, change nothing");
   return [options] {
-    std::vector<unsigned> areas;
-    if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
+    std::optional<data::Board> board;
+    std::vector<data::AreaNumber> areas;
+    if (int status = openBoardAreas(options->area, board, areas); status != kStatusAllWell) return status;
     ProgressLine progress;
-    const jobs::SizesReport report = jobs::refreshSizes(areas, options->dryRun, [&](const jobs::SizesProgress& p) {
-      progress.show(jobs::areaProgress("Sizes of", p.title, p.done, p.total) + ": " + std::to_string(p.entry) + " of " +
-                    std::to_string(p.entries) + " entries...");
-    });
+    const jobs::SizesReport report =
+        jobs::refreshSizes(*board, areas, options->dryRun, [&](const jobs::SizesProgress& p) {
+          progress.show(jobs::areaProgress("Sizes of", p.title, p.done, p.total) + ": " + std::to_string(p.entry) +
+                        " of " + std::to_string(p.entries) + " entries...");
+        });
     progress.clear();
     const bool written = writeReport(
         options->json, [&] { return jobs::sizesReportJson(report, options->dryRun); },

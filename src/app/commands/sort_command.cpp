@@ -28,11 +28,12 @@ SubcommandRun defineSort(CLI::App& command) {
   addDryRunOption(command, options->dryRun, "tell which lists are out of order, sort nothing");
   addJsonOption(command, options->json);
   return [options] {
-    std::vector<unsigned> areas;
-    if (int status = openBoardAreas(options->area, areas); status != kStatusAllWell) return status;
+    std::optional<data::Board> board;
+    std::vector<data::AreaNumber> areas;
+    if (int status = openBoardAreas(options->area, board, areas); status != kStatusAllWell) return status;
     ProgressLine progress;
     const jobs::SortReport report =
-        jobs::sortLists(areas, options->mode, options->dryRun, [&](const jobs::SortProgress& p) {
+        jobs::sortLists(*board, areas, options->mode, options->dryRun, [&](const jobs::SortProgress& p) {
           progress.show(jobs::areaProgress("Sorting", p.title, p.done, p.total) + "...");
         });
     progress.clear();
