@@ -31,7 +31,7 @@ int runKav(const ScreenOpener& openScreen) {
   kit::Session session(*screen.device);
   frame::RunContext run;
   frame::beginRun();
-  frame::setupScreen();
+  frame::setupScreen(areas::commandHelp());
   data::openAreaList();  // without DIRS.DAT: shutdown, status 1
   areas::areaBrowser(run);
   frame::shutdown();

@@ -1,8 +1,11 @@
 #include "areas/area_browser.h"
 
+#include <array>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "areas/area_add_delete.h"
@@ -33,47 +36,32 @@ namespace {
 
 static_assert(data::kMaxAreas == 64, "kTooManyAreas names the limit of areas");
 
-// The commands the list ends with.  Enter and Esc keep the pick list's own
-// numbers (select, escape), which every list shares.
-enum Command {
-  editCommand = 1,
-  addCommand,
-  deleteCommand,
-  filesCommand,
-  searchSpecCommand,
-  searchDownCommand,
-  searchUpCommand,
-  sortAllCommand,
-  sizesCommand,
-  shellCommand,
-  checkCommand,
-  // No key gives it: the list ends with it when DIRS.DAT changed while the
-  // highlight moved.
-  listChangedCommand,
+class AreaBrowser;
+
+// One command of the area level: its keys, how the reference and the hint
+// line name it (frame/command_help.h), and what it does.  The list ends
+// with the command's number (commandNumber()).
+struct AreaCommand {
+  std::array<platform::KeyCode, 2> keys;  // the one the reference names, and another one, if any
+  std::string_view label;
+  frame::ReferenceColumn column;
+  frame::HintWord hint;
+  void (AreaBrowser::*run)();
 };
 
-struct CommandKey {
-  platform::KeyCode key;
-  Command command;
-};
+// The list's numbers for the commands, the table's row (from 0) plus 1, and
+// the row that a number stands for (none for the list's own numbers).
+int commandNumber(std::size_t row);
+const AreaCommand* commandOf(int number);
 
-const CommandKey kCommandKeys[] = {
-    {platform::keyFor('a'), addCommand},        {platform::keyFor('d'), deleteCommand},
-    {platform::keyFor('e'), editCommand},       {platform::keyFor('f'), filesCommand},
-    {platform::keyFor('s'), searchSpecCommand}, {platform::keyFor('['), searchDownCommand},
-    {platform::keyFor(']'), searchUpCommand},   {platform::keyFor('o'), sortAllCommand},
-    {platform::keyFor('z'), sizesCommand},      {platform::keyFor('c'), checkCommand},
-    {platform::altKey('S'), shellCommand},
-};
+// No key gives it: the list ends with it when DIRS.DAT changed while the
+// highlight moved.
+constexpr int kListChangedCommand = 999;
 
-// The area list's own table: the list's moves, Enter and Esc, and the
-// command keys.  The file level has a table of its own, so these stay bound
-// while it runs and after.
-kit::KeyTable areaLevelKeys() {
-  kit::KeyTable keys = kit::standardPickKeys();
-  for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
-  return keys;
-}
+// The area list's own table: the list's moves and the command keys.  The
+// file level has a table of its own, so these stay bound while it runs and
+// after.
+kit::KeyTable areaLevelKeys();
 
 class AreaBrowser {
  public:
@@ -94,17 +82,60 @@ class AreaBrowser {
     drawAreaPanelFrame();
     list_.onMove = onMove();
     listWindow_.display();
-    for (;;) {
+    while (!leaving_) {
       followDisk();
-      const int command = pick();
-      if (command == listChangedCommand) continue;
-      if (command == kit::pick::escape) {
-        if (frame::askYesNo("Verify", "Leave KAV Now (Y/N)?")) return;
-        continue;
-      }
-      carryOut(command);
+      const int picked = pick();
+      if (picked == kListChangedCommand) continue;
+      if (const AreaCommand* command = commandOf(picked)) (this->*command->run)();
     }
   }
+
+  // The commands, as the table below gives them their keys.
+  void editRecord() {
+    frame::BrowseState& state = run_.browse;
+    if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
+  }
+  void addFileArea() {
+    if (data::areaCount() >= data::kMaxAreas) {
+      frame::showError(kTooManyAreas);
+    } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
+      addArea(run_.browse.currentArea);
+    }
+  }
+  void deleteFileArea() {
+    if (data::areaCount() <= 1) {
+      frame::showError(kLastArea);
+    } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {
+      deleteArea(run_.browse.currentArea);
+      listWindow_.bringToTop();
+      listWindow_.clear();
+    }
+  }
+  void enterFileLevel() {
+    const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
+    if (run_.browse.currentArea >= 1 && data::openFileList(area) && data::entryCount() >= 1) {
+      kit::eraseTopWindow();  // the area list
+      kit::eraseTopWindow();  // the area panel
+      files::fileBrowser(run_, area);
+      data::closeFileList();
+      restoreAfterFileLevel();
+      return;
+    }
+    frame::showError(kNoFiles);
+    data::closeFileList();
+  }
+
+  void askSearchSpec() { frame::askSearchText(run_); }
+  void searchDown() { search(board::SearchDirection::down); }
+  void searchUp() { search(board::SearchDirection::up); }
+  void sortAll() { sortAllAreas(); }
+  void updateSizes() { updateAllAreaSizes(); }
+  void checkTheBoard() { showBoardCheck(); }
+  void shell() {
+    external::shellCommand();
+    listWindow_.bringToTop();
+  }
+  void quit() { leaving_ = frame::askYesNo("Verify", "Leave KAV Now (Y/N)?"); }
 
  private:
   // The panel follows the highlight; a DIRS.DAT the board's software
@@ -114,7 +145,7 @@ class AreaBrowser {
     return [this](int item) {
       if (data::areaListChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        list_.endAfterTypeAhead(listChangedCommand);
+        list_.endAfterTypeAhead(kListChangedCommand);
         return;
       }
       drawAreaPanel(item);
@@ -161,73 +192,6 @@ class AreaBrowser {
     return command;
   }
 
-  void carryOut(int command) {
-    frame::BrowseState& state = run_.browse;
-    switch (command) {
-      case kit::pick::select:
-      case editCommand:
-        if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
-        break;
-      case addCommand:
-        if (data::areaCount() >= data::kMaxAreas) {
-          frame::showError(kTooManyAreas);
-        } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
-          addArea(state.currentArea);
-        }
-        break;
-      case deleteCommand:
-        if (data::areaCount() <= 1) {
-          frame::showError(kLastArea);
-        } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {
-          deleteArea(state.currentArea);
-          listWindow_.bringToTop();
-          listWindow_.clear();
-        }
-        break;
-      case filesCommand:
-        enterFileLevel();
-        break;
-      case searchSpecCommand:
-        frame::askSearchText(run_);
-        break;
-      case searchDownCommand:
-        search(board::SearchDirection::down);
-        break;
-      case searchUpCommand:
-        search(board::SearchDirection::up);
-        break;
-      case sortAllCommand:
-        sortAllAreas();
-        break;
-      case sizesCommand:
-        updateAllAreaSizes();
-        break;
-      case checkCommand:
-        showBoardCheck();
-        break;
-      case shellCommand:
-        external::shellCommand();
-        listWindow_.bringToTop();
-        break;
-      default:
-        break;
-    }
-  }
-
-  void enterFileLevel() {
-    const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
-    if (run_.browse.currentArea >= 1 && data::openFileList(area) && data::entryCount() >= 1) {
-      kit::eraseTopWindow();  // the area list
-      kit::eraseTopWindow();  // the area panel
-      files::fileBrowser(run_, area);
-      data::closeFileList();
-      restoreAfterFileLevel();
-      return;
-    }
-    frame::showError(kNoFiles);
-    data::closeFileList();
-  }
-
   void search(board::SearchDirection direction) {
     if (frame::refusedWithoutSearchText(run_)) return;
     const std::optional<board::FoundEntry> hit = searchAcrossAreas(run_, direction);
@@ -254,11 +218,58 @@ class AreaBrowser {
 
   frame::RunContext& run_;
   kit::Window listWindow_;
-  bool changeSignalled_ = false;  // the list is to end with listChangedCommand
+  bool changeSignalled_ = false;  // the list is to end with kListChangedCommand
+  bool leaving_ = false;          // "Leave KAV Now (Y/N)?" was answered Y
   kit::PickList list_;
 };
 
+using Column = frame::ReferenceColumn;
+constexpr kit::Attr kHintKey = frame::color::hintKey;
+platform::KeyCode k(char c) { return platform::keyFor(c); }
+
+// Adding a command is adding its row here.  The reference lists each
+// column's keys from the top in this order, the hint line its words.
+const AreaCommand kAreaCommands[] = {
+    {{k('a')}, "Add File Area", Column::left, {"Add", kHintKey}, &AreaBrowser::addFileArea},
+    {{k('c')}, "Check the Board", Column::none, {}, &AreaBrowser::checkTheBoard},
+    {{k('d')}, "Del File Area", Column::left, {"Delete", kHintKey}, &AreaBrowser::deleteFileArea},
+    {{k('e'), platform::key::enter}, "Edit Record", Column::left, {"Edit", kHintKey}, &AreaBrowser::editRecord},
+    {{k('f')}, "File Level", Column::left, {"Files", kHintKey}, &AreaBrowser::enterFileLevel},
+    {{k('o')}, "Sort All Areas", Column::middle, {"Order", kHintKey}, &AreaBrowser::sortAll},
+    {{k('s')}, "SearchSpec", Column::middle, {"Search", kHintKey}, &AreaBrowser::askSearchSpec},
+    {{k('z')}, "Update Sizes", Column::middle, {"SiZe", kHintKey}, &AreaBrowser::updateSizes},
+    {{k('[')}, "Search Down", Column::right, {}, &AreaBrowser::searchDown},
+    {{k(']')}, "Search Up", Column::right, {}, &AreaBrowser::searchUp},
+    {{platform::key::esc}, "Quit KAV", Column::right, {}, &AreaBrowser::quit},
+    {{platform::altKey('S')}, "Shell To Dos", Column::right, {}, &AreaBrowser::shell},
+};
+static_assert(std::size(kAreaCommands) < kListChangedCommand);
+
+int commandNumber(std::size_t row) { return static_cast<int>(row) + 1; }
+
+const AreaCommand* commandOf(int number) {
+  if (number < 1 || static_cast<std::size_t>(number) > std::size(kAreaCommands)) return nullptr;
+  return &kAreaCommands[number - 1];
+}
+
+kit::KeyTable areaLevelKeys() {
+  kit::KeyTable keys = kit::standardPickKeys();
+  for (std::size_t row = 0; row < std::size(kAreaCommands); ++row) {
+    for (platform::KeyCode key : kAreaCommands[row].keys)
+      if (key != platform::key::none) keys.bind(key, commandNumber(row));
+  }
+  return keys;
+}
+
+std::vector<frame::CommandLabel> areaLevelLabels() {
+  std::vector<frame::CommandLabel> labels;
+  for (const AreaCommand& c : kAreaCommands) labels.push_back({c.keys[0], c.label, c.column, c.hint});
+  return labels;
+}
+
 }  // namespace
+
+frame::CommandHelp commandHelp() { return {areaLevelLabels(), files::fileLevelLabels()}; }
 
 kit::Rect areaListRect(int rows) { return {17, 3, 64, rows - 16}; }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "areas/area_browser.h"
 #include "frame/screen_fixture.h"
 #include "kit/screen.h"
 
@@ -171,7 +172,7 @@ class DatePictureTest : public testing::ScreenFixture, public ::testing::WithPar
 TEST_P(DatePictureTest, TheDateIsWrittenInTheHostsOrder) {
   const PictureCase& c = GetParam();
   startSession(25);
-  frame::setupScreen(c.order);
+  frame::setupScreen(c.order, areas::commandHelp());
   EXPECT_EQ(frame::datePicture(), c.picture);
   EXPECT_EQ(text(1, 3, 8), c.shown);
   EXPECT_EQ(text(1, 71, 8), "12:00:00");
