@@ -23,6 +23,7 @@
 #include "files/file_browser.h"
 #include "frame/area_pick_line.h"
 #include "frame/colors.h"
+#include "frame/command_table.h"
 #include "frame/messages.h"
 #include "frame/run_context.h"
 #include "frame/screen_frame.h"
@@ -39,8 +40,8 @@ static_assert(data::kMaxAreas == 64, "kTooManyAreas names the limit of areas");
 class AreaBrowser;
 
 // One command of the area level: its keys, how the reference and the hint
-// line name it (frame/command_help.h), and what it does.  The list ends
-// with the command's number (commandNumber()).
+// line name it (frame/command_help.h), and what it does
+// (frame/command_table.h makes the list's keys of them).
 struct AreaCommand {
   std::array<platform::KeyCode, 2> keys;  // the one the reference names, and another one, if any
   std::string_view label;
@@ -49,14 +50,8 @@ struct AreaCommand {
   void (AreaBrowser::*run)();
 };
 
-// The list's numbers for the commands, the table's row (from 0) plus 1, and
-// the row that a number stands for (none for the list's own numbers).
-int commandNumber(std::size_t row);
+// The row of the table below that a list's result stands for.
 const AreaCommand* commandOf(int number);
-
-// No key gives it: the list ends with it when DIRS.DAT changed while the
-// highlight moved.
-constexpr int kListChangedCommand = 999;
 
 // The area list's own table: the list's moves and the command keys.  The
 // file level has a table of its own, so these stay bound while it runs and
@@ -85,7 +80,7 @@ class AreaBrowser {
     while (!leaving_) {
       followDisk();
       const int picked = pick();
-      if (picked == kListChangedCommand) continue;
+      if (picked == frame::kListChangedCommand) continue;
       if (const AreaCommand* command = commandOf(picked)) (this->*command->run)();
     }
   }
@@ -145,7 +140,7 @@ class AreaBrowser {
     return [this](int item) {
       if (data::areaListChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        list_.endAfterTypeAhead(kListChangedCommand);
+        list_.endAfterTypeAhead(frame::kListChangedCommand);
         return;
       }
       drawAreaPanel(item);
@@ -243,29 +238,11 @@ const AreaCommand kAreaCommands[] = {
     {{platform::key::esc}, "Quit KAV", Column::right, {}, &AreaBrowser::quit},
     {{platform::altKey('S')}, "Shell To Dos", Column::right, {}, &AreaBrowser::shell},
 };
-static_assert(std::size(kAreaCommands) < kListChangedCommand);
+const AreaCommand* commandOf(int number) { return frame::commandOf(kAreaCommands, number); }
 
-int commandNumber(std::size_t row) { return static_cast<int>(row) + 1; }
+kit::KeyTable areaLevelKeys() { return frame::commandKeys(kAreaCommands); }
 
-const AreaCommand* commandOf(int number) {
-  if (number < 1 || static_cast<std::size_t>(number) > std::size(kAreaCommands)) return nullptr;
-  return &kAreaCommands[number - 1];
-}
-
-kit::KeyTable areaLevelKeys() {
-  kit::KeyTable keys = kit::standardPickKeys();
-  for (std::size_t row = 0; row < std::size(kAreaCommands); ++row) {
-    for (platform::KeyCode key : kAreaCommands[row].keys)
-      if (key != platform::key::none) keys.bind(key, commandNumber(row));
-  }
-  return keys;
-}
-
-std::vector<frame::CommandLabel> areaLevelLabels() {
-  std::vector<frame::CommandLabel> labels;
-  for (const AreaCommand& c : kAreaCommands) labels.push_back({c.keys[0], c.label, c.column, c.hint});
-  return labels;
-}
+std::vector<frame::CommandLabel> areaLevelLabels() { return frame::commandLabels(kAreaCommands); }
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "files/sort_area.h"
 #include "files/tag_commands.h"
 #include "frame/colors.h"
+#include "frame/command_table.h"
 #include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/run_context.h"
@@ -52,7 +53,7 @@ class FileBrowser;
 
 // One command of the file level: its keys, how the reference and the hint
 // line name it (frame/command_help.h), whether it writes the list, and what
-// it does.  The list ends with the command's number (commandNumber()).
+// it does (frame/command_table.h makes the list's keys of them).
 struct FileCommand {
   std::array<platform::KeyCode, 2> keys;  // the one the reference names, and another one, if any
   std::string_view label;
@@ -62,14 +63,8 @@ struct FileCommand {
   void (FileBrowser::*run)();
 };
 
-// The list's numbers for the commands, the table's row (from 0) plus 1, and
-// the row that a number stands for (none for the list's own numbers).
-int commandNumber(std::size_t row);
+// The row of the table below that a list's result stands for.
 const FileCommand* commandOf(int number);
-
-// No key gives it: the list ends with it when the file changed on disk
-// while the highlight moved.
-constexpr int kListChangedCommand = 999;
 
 // The file list's own table: the list's moves and the command keys.
 kit::KeyTable fileLevelKeys();
@@ -101,7 +96,7 @@ class FileBrowser {
       // works in the panel and leaves the list uncovered.
       if (!last || last->run != &FileBrowser::editRecord) frame::fileListWindow().bringToTop();
       const int picked = pick();
-      if (picked == kListChangedCommand) {
+      if (picked == frame::kListChangedCommand) {
         last = nullptr;
         continue;
       }
@@ -176,7 +171,7 @@ class FileBrowser {
       // operator picks from it.
       if (data::listChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        list_.endAfterTypeAhead(kListChangedCommand);
+        list_.endAfterTypeAhead(frame::kListChangedCommand);
         return;
       }
       if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
@@ -315,31 +310,13 @@ const FileCommand kFileCommands[] = {
     {{alt('V')}, "VirusScan Tagged", Column::right, {}, Use::reads, &FileBrowser::virusScanTagged},
     {{alt('Z')}, "SizeUpdate Tagged", Column::right, {}, Use::writes, &FileBrowser::updateTaggedSizes},
 };
-static_assert(std::size(kFileCommands) < kListChangedCommand);
+const FileCommand* commandOf(int number) { return frame::commandOf(kFileCommands, number); }
 
-int commandNumber(std::size_t row) { return static_cast<int>(row) + 1; }
-
-const FileCommand* commandOf(int number) {
-  if (number < 1 || static_cast<std::size_t>(number) > std::size(kFileCommands)) return nullptr;
-  return &kFileCommands[number - 1];
-}
-
-kit::KeyTable fileLevelKeys() {
-  kit::KeyTable keys = kit::standardPickKeys();
-  for (std::size_t row = 0; row < std::size(kFileCommands); ++row) {
-    for (platform::KeyCode key : kFileCommands[row].keys)
-      if (key != platform::key::none) keys.bind(key, commandNumber(row));
-  }
-  return keys;
-}
+kit::KeyTable fileLevelKeys() { return frame::commandKeys(kFileCommands); }
 
 }  // namespace
 
-std::vector<frame::CommandLabel> fileLevelLabels() {
-  std::vector<frame::CommandLabel> labels;
-  for (const FileCommand& c : kFileCommands) labels.push_back({c.keys[0], c.label, c.column, c.hint});
-  return labels;
-}
+std::vector<frame::CommandLabel> fileLevelLabels() { return frame::commandLabels(kFileCommands); }
 
 std::vector<platform::KeyCode> keysRefusedOnAReadOnlyList() {
   std::vector<platform::KeyCode> keys;
