@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>

@@ -30,8 +30,9 @@ Text referenceKeyName(platform::KeyCode key) {
 std::size_t hintKeyAt(const CommandLabel& command) {
   const std::string_view word = command.hint.word;
   const char letter = keyLetter(command.key);
+  if (letter == 0) return word.size();
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (letter != 0 && static_cast<char>(platform::upCase(static_cast<std::uint8_t>(word[i]))) == letter) return i;
+    if (static_cast<char>(platform::upCase(static_cast<std::uint8_t>(word[i]))) == letter) return i;
   return word.size();
 }
 

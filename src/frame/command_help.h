@@ -17,6 +17,7 @@
 // key colour.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,8 @@
 
 namespace kav::frame {
 
-// The column of the command reference a key is listed in; `none`: the
-// reference does not list it.
+// The column of the command reference a key is listed in (the first three
+// number the columns from 0); `none`: the reference does not list it.
 enum class ReferenceColumn { left, middle, right, none };
 
 // A command's word on the hint line and the colour of its key's letter in

@@ -151,9 +151,9 @@ bool showsKeyAndLabel(const testing::ScreenShot& s, int row, const Text& key, st
 }
 
 // Every command of both levels' tables stands in its level's section, its
-// key before its label, so a command cannot be added without it.  The
-// board check (area level c) and the import (file level i) came after the
-// reference was laid out and are the only ones it leaves out.
+// key before its label, so a command cannot be added without it.  Only the
+// board check (area level c) and the import (file level i) are left out of
+// the reference; the README and the manual page name them.
 TEST_F(CommandReferenceTest, ListsEveryCommandOfBothLevels) {
   startScreen(25);
   testing::ScreenShot s = showAndClose();
