@@ -1,10 +1,10 @@
 // An area's .DIR file of any bytes: the list opens with a record size of
 // 146 or 144 bytes, told by its length whenever the length fits the count
 // at one size only; its count is the low 16 bits of the header's size
-// field; every whole record reads back as its bytes and writes back
-// unchanged -- or, when the size cannot be told, is refused and nothing is
-// written; and no entry's file name reaches a file outside the area's
-// directory.
+// field; every whole record reads back as its bytes, and every counted
+// entry changed in place and back leaves the list as it was -- or, when the
+// size cannot be told, nothing is written; and no entry's file name reaches
+// a file outside the area's directory.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -12,6 +12,7 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_list.h"
+#include "data/list_in_place.h"
 #include "data/text_cut.h"
 #include "fuzz_board.h"
 #include "platform/dos_file.h"
@@ -86,12 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       data::encodeFileRecord(entry, data::FileBytes(again.data(), recordSize));
       fuzz::require(bytes.compare(r * recordSize, recordSize, again.data(), recordSize) == 0,
                     "a record does not read back as its bytes");
-      if (layout.writable) {
-        fuzz::require(data::writeEntry(static_cast<std::uint32_t>(r), entry), "writing a record back");
-      } else {
-        fuzz::require(!data::writeEntry(static_cast<std::uint32_t>(r), entry), "a list of unclear size was written");
-        platform::clearPendingIo();
-      }
 
       // The file of the entry, as every command names it.
       const Text plain = platform::upCase(data::stripChar('A', ' ', data::fieldText(entry.fileName)));
@@ -107,6 +102,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (platform::fileExists(path)) {
         std::uint64_t length = 0;
         fuzz::require(platform::measureFile(path, length, OnError::lenient) && length == 18, "the wrong file");
+      }
+    }
+    // Every entry the header counts, changed in place and changed back:
+    // the list is as it was -- or, when its size cannot be told, nothing
+    // is written.
+    data::ListInPlace inPlace(data::currentListPath);
+    IoFailure refused;
+    if (!layout.writable) {
+      fuzz::require(!inPlace.read(refused) && refused.code == dos::badFormat, "a list of unclear size was written");
+    } else {
+      const std::vector<data::FileRecord> asRead = inPlace.entries();
+      const std::size_t changed = std::min<std::size_t>(asRead.size(), kRecordsLooked);
+      for (std::uint32_t e = 1; e <= changed; ++e) {
+        for (int flip = 0; flip < 2; ++flip) {
+          const data::InPlaceResult r = inPlace.change(data::refTo(inPlace.entries(), e), [](data::FileRecord& now) {
+            now.downloads ^= 1;
+            return true;
+          });
+          fuzz::require(r.status == data::InPlaceStatus::written || r.status == data::InPlaceStatus::ambiguous,
+                        "entry " + std::to_string(e) + " was not written in place");
+        }
       }
     }
     data::closeFileList();

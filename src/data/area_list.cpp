@@ -93,10 +93,6 @@ bool readArea(unsigned index, AreaRecord& area, OnError mode) {
   return readRecordAt(areaListFile, index, area, mode, encodeAreaRecord, decodeAreaRecord);
 }
 
-bool writeArea(unsigned index, const AreaRecord& area, OnError mode) {
-  return writeRecordAt(areaListFile, index, area, mode, encodeAreaRecord);
-}
-
 Text areaTitle(unsigned index) {
   AreaRecord area;
   readArea(index, area, OnError::lenient);

@@ -61,7 +61,6 @@ inline constexpr unsigned kMaxAreaRecords = 65535;
 unsigned areaCount();
 
 bool readArea(unsigned index, AreaRecord& area, OnError mode = OnError::lenient);
-bool writeArea(unsigned index, const AreaRecord& area, OnError mode = OnError::lenient);
 
 // The area's name, " #" and its index: "Uploads #0".  Lenient.
 Text areaTitle(unsigned index);

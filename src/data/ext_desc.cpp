@@ -232,10 +232,6 @@ ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_v
                                   {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
 }
 
-ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned destinationArea) {
-  return moveExtDescs(sourceArea, {record}, destinationArea).front();
-}
-
 std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<std::uint32_t>& records,
                                         unsigned destinationArea) {
   std::vector<ExtDescResult> results(records.size(), ExtDescResult::notFound);

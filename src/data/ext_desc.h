@@ -125,22 +125,17 @@ ExtDescResult replaceExtDesc(AreaNumber area, std::uint32_t record, std::string_
 // The caller sets the flag.
 ExtDescResult appendExtDesc(AreaNumber area, std::uint32_t record, std::string_view text);
 
-// Moves the record's description from the source area's .EXT file to the
-// destination's, as the file itself moves.  The destination is written
-// first: the found entry (its stored name field, its whole text, whatever
-// its length) goes last, taking the place of any entry of the same key the
-// destination held; only once the destination is safely on the disk does
-// the source lose every entry of the key.  The record's flag is not changed.
-// Lenient throughout.  Two areas sharing one .EXT file: nothing to move.
-ExtDescResult moveExtDesc(unsigned sourceArea, std::uint32_t record, unsigned destinationArea);
-
-// The descriptions of several records at once, as a batch of files moves:
-// one result per record, each as moveExtDesc would give it, but with one
-// rewrite of each file for the whole batch -- the destination first, with
-// every moved entry at its end in the order of `records`; only once it is
-// safely on the disk does the source lose them.  A second record of a key
-// already moved finds nothing.  Either file is always old or new, and a
-// description is at worst in both.  Does not fill descState.
+// Moves the descriptions of the records from the source area's .EXT file to
+// the destination's, as their files move: one result per record, with one
+// rewrite of each file for the whole batch.  The destination is written
+// first: each found entry (its stored name field, its whole text, whatever
+// its length) goes at its end in the order of `records`, taking the place
+// of any entry of the same key the destination held; only once the
+// destination is safely on the disk does the source lose every entry of
+// those keys.  A second record of a key already moved finds nothing.
+// Either file is always old or new, and a description is at worst in both.
+// The records' flags are not changed.  Lenient throughout; does not fill
+// descState.  Two areas sharing one .EXT file: nothing to move.
 std::vector<ExtDescResult> moveExtDescs(unsigned sourceArea, const std::vector<std::uint32_t>& records,
                                         unsigned destinationArea);
 

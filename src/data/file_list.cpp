@@ -135,14 +135,6 @@ bool readEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
   return readListRecord(currentListFile, record, entry, mode);
 }
 
-bool writeEntry(std::uint32_t record, const FileRecord& entry, OnError mode) {
-  if (!currentListLayout.writable) {
-    ioFailed(mode, unknownLayoutFailure(currentListPath, currentListLayout));
-    return false;
-  }
-  return writeListRecord(currentListFile, record, entry, mode);
-}
-
 namespace {
 
 // The handle's records, in bytes (a closed handle reads nothing anyway).

@@ -24,8 +24,8 @@ extern Text currentListPath;               // set by openFileList
 extern bool listOpen;                      // the result of the last openFileList
 extern platform::DosFile currentListFile;  // records of currentListLayout's size
 // The current list's record size, told from the file each time it is
-// opened (data/list_layout.h).  Not writable: readEntry works, writeEntry
-// refuses, and every command that would write the list says why.
+// opened (data/list_layout.h).  Not writable: readEntry works, nothing is
+// written to it, and every command that would write the list says why.
 extern ListLayout currentListLayout;
 
 // bbsConfig.dataDir + the area's fileName (up to its NUL) + ".DIR"; no case
@@ -83,10 +83,10 @@ void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written);
 // else the low 16 bits of the header's count.
 std::uint16_t entryCount();
 
-// Record `record` of the current list (0 is the header).  writeEntry fails
-// (dos::badFormat) on a list whose record size could not be told.
+// Record `record` of the current list (0 is the header).  The list is
+// written in place only through data/list_in_place.h, on the entry as it is
+// on disk then.
 bool readEntry(std::uint32_t record, FileRecord& entry, OnError mode = OnError::lenient);
-bool writeEntry(std::uint32_t record, const FileRecord& entry, OnError mode = OnError::lenient);
 
 // Record `record` of any open list, in the handle's record size.  As with a
 // DOS read into a record variable, a short read leaves what there was over

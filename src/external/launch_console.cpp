@@ -23,17 +23,12 @@ class NoConsole final : public LaunchConsole {
   void restoreScreen(const SavedScreen&) override {}
 };
 
-LaunchConsole* gInstalled = nullptr;
-
 }  // namespace
 
 LaunchConsole& launchConsole() {
   static NoConsole none;
   static KitLaunchConsole kit;
-  if (gInstalled) return *gInstalled;
   return platform::hasScreenConsole() ? static_cast<LaunchConsole&>(kit) : none;
 }
-
-void installLaunchConsole(LaunchConsole* console) { gInstalled = console; }
 
 }  // namespace kav::external

@@ -54,11 +54,8 @@ class LaunchConsole {
   virtual void restoreScreen(const SavedScreen& saved) = 0;
 };
 
-// The console the launch operations use: the one installed here, else the
-// screen kit's while a screen console is installed, else one that shows
-// nothing and has no keys.  installLaunchConsole(nullptr) removes the
-// installed one.
+// The console the launch operations use: the screen kit's while a screen
+// console is installed, else one that shows nothing and has no keys.
 LaunchConsole& launchConsole();
-void installLaunchConsole(LaunchConsole* console);
 
 }  // namespace kav::external

@@ -52,10 +52,6 @@ void fillArea(const Rect& area, std::uint8_t ch, Attr attr) {
   forEachCell(area, [&](platform::Cell& cell) { cell = {ch, attr}; });
 }
 
-void fillAttr(const Rect& area, Attr attr) {
-  forEachCell(area, [&](platform::Cell& cell) { cell.attr = attr; });
-}
-
 void putCell(int row, int col, platform::Cell cell) {
   if (video().contains(row, col)) video().at(row, col) = cell;
 }

@@ -9,8 +9,7 @@
 //   writeText(row, col, "Hello", 0x1F);     // white on blue
 //   writeCentered(row, "[ Title ]", 0x70);  // centred on the screen's width
 //   fillArea({.left = 1, .top = 2, .right = 80, .bottom = 24}, 0xB1, 0x17);
-//   fillAttr(rect, 0x08);                   // attributes only
-//   platform::Cell c = cellAt(row, col);              // read back (ch, attr)
+//   platform::Cell c = cellAt(row, col);    // read back (ch, attr)
 //   setCursor(row, col); setCursorShape(platform::CursorShape::normal);
 //   scrollUp(rect, 1, 0x0F);                // for console output in a frame
 //   ScreenImage shot = saveScreen(); ... restoreScreen(shot);
@@ -55,7 +54,6 @@ void writeChars(int row, int col, std::string_view text);
 // to the right.
 void writeCentered(int row, std::string_view text, Attr attr);
 void fillArea(const Rect& area, std::uint8_t ch, Attr attr);
-void fillAttr(const Rect& area, Attr attr);
 void putCell(int row, int col, platform::Cell cell);
 // A cell outside the screen reads as a blank in attribute 07h.
 platform::Cell cellAt(int row, int col);

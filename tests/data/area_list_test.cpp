@@ -65,11 +65,14 @@ TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
   EXPECT_EQ(areaTitle(0), "Area 0 #0");
   EXPECT_EQ(areaTitle(1), std::string(40, 'L') + " #1");
 
-  AreaRecord a;
-  ASSERT_TRUE(readArea(2, a));
+  std::vector<AreaRecord> now;
+  ASSERT_TRUE(readAreasNow(now));
+  AreaRecord a = now.at(2);
   setFieldText(a.name, "Uploads");
   a.dsl = 10;
-  ASSERT_TRUE(writeArea(2, a));
+  IoFailure failure;
+  ASSERT_TRUE(writeAreaNow(2, a, failure));
+  EXPECT_EQ(failure.code, dos::ok);
   EXPECT_EQ(areaTitle(2), "Uploads #2");
   closeAreaList();
 

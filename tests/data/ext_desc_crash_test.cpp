@@ -146,8 +146,14 @@ TEST_F(ExtDescCrashTest, EachFileOldOrNewAtEveryFailureAndCrashPoint) {
        a + entry(renamed, "the description") + b + entry(renamed, "older") + tail,
        std::nullopt,
        std::nullopt},
-      {"move", {}, [] { return moveExtDesc(kSrc, 1, kDst); }, old, a + b + tail, a, a + file},
-      {"move to a missing file", {}, [] { return moveExtDesc(kSrc, 1, kDst); }, old, a + b + tail, std::nullopt, file},
+      {"move", {}, [] { return moveExtDescs(kSrc, {1}, kDst).front(); }, old, a + b + tail, a, a + file},
+      {"move to a missing file",
+       {},
+       [] { return moveExtDescs(kSrc, {1}, kDst).front(); },
+       old,
+       a + b + tail,
+       std::nullopt,
+       file},
   };
   for (const Proof& p : proofs) {
     std::uint64_t tried = prove(p);

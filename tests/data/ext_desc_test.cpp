@@ -78,7 +78,7 @@ TEST_F(ExtDescTest, NoFileOrAnEmptyFileHoldsNoDescription) {
   EXPECT_FALSE(fileThere("DATA/SRC.EXT"));  // a lookup creates nothing
   EXPECT_EQ(removeExtDesc(data::AreaNumber::fromNumber(kSrc), 1), ExtDescResult::notFound);
   EXPECT_EQ(renameExtDesc(data::AreaNumber::fromNumber(kSrc), 1, "FILE    .ZIP", "NEW.ZIP"), ExtDescResult::notFound);
-  EXPECT_EQ(moveExtDesc(kSrc, 1, kDst), ExtDescResult::notFound);
+  EXPECT_EQ(moveExtDescs(kSrc, {1}, kDst).front(), ExtDescResult::notFound);
   EXPECT_FALSE(fileThere("DATA/SRC.EXT"));
   EXPECT_FALSE(fileThere("DATA/DST.EXT"));
 }
@@ -204,7 +204,7 @@ TEST_F(ExtDescTest, MoveCarriesTheEntryToTheDestination) {
     std::filesystem::remove(hostPath("DATA/DST.EXT"));
     if (c.destination) writeBytes("DATA/DST.EXT", *c.destination);
     writeBytes("DATA/SRC.EXT", moved + keep + entry("READ    .ME", "dup"));
-    EXPECT_EQ(moveExtDesc(kSrc, 1, kDst), ExtDescResult::done) << c.what;
+    EXPECT_EQ(moveExtDescs(kSrc, {1}, kDst).front(), ExtDescResult::done) << c.what;
     EXPECT_EQ(dst(), c.expected) << c.what;
     EXPECT_EQ(src(), keep) << c.what;
     EXPECT_EQ(maskOf(1), 0x8000) << c.what;  // the record keeps its mask
@@ -247,7 +247,7 @@ TEST_F(ExtDescTest, AreasSharingOneFileMoveNothing) {
   list({"READ    .ME"});
   const std::string file = entry("READ    .ME", "text") + entry("B", "b");
   writeBytes("DATA/SRC.EXT", file);
-  EXPECT_EQ(moveExtDesc(kSrc, 1, kTwin), ExtDescResult::done);
+  EXPECT_EQ(moveExtDescs(kSrc, {1}, kTwin).front(), ExtDescResult::done);
   EXPECT_EQ(src(), file);
 }
 
@@ -283,7 +283,7 @@ TEST_F(ExtDescTest, AnEntryLongerThanDescTextIsFoundAndKeptWhole) {
 
   EXPECT_EQ(removeExtDesc(data::AreaNumber::fromNumber(kSrc), 2), ExtDescResult::done);
   EXPECT_EQ(src(), big + entry("Z", "z"));
-  EXPECT_EQ(moveExtDesc(kSrc, 1, kDst), ExtDescResult::done);
+  EXPECT_EQ(moveExtDescs(kSrc, {1}, kDst).front(), ExtDescResult::done);
   EXPECT_EQ(dst(), big);
   EXPECT_EQ(src(), entry("Z", "z"));
 }
@@ -326,7 +326,7 @@ TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
     {
       testing::FaultFileSystem fs;
       c.fault(fs);
-      result = moveExtDesc(kSrc, 1, kDst);
+      result = moveExtDescs(kSrc, {1}, kDst).front();
     }
     EXPECT_EQ(result, ExtDescResult::failed) << c.what;
     EXPECT_EQ(src(), source) << c.what;

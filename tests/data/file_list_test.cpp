@@ -5,6 +5,7 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/file_list.h"
+#include "data/list_in_place.h"
 #include "support/board_bytes.h"
 #include "support/board_fixture.h"
 
@@ -95,8 +96,14 @@ TEST_F(FileListTest, EntriesAreReadAndWrittenInPlace) {
   FileRecord e;
   ASSERT_TRUE(readEntry(1, e));
   EXPECT_EQ(fieldText(e.fileName), "A.B");
-  e.downloads = 3;
-  ASSERT_TRUE(writeEntry(1, e));
+  ListInPlace inPlace(currentListPath);
+  const InPlaceResult written = inPlace.change(EntryRef{1, e}, [](FileRecord& now) {
+    now.downloads = 3;
+    return true;
+  });
+  EXPECT_EQ(written.status, InPlaceStatus::written);
+  ASSERT_TRUE(readEntry(1, e));  // the open list reads what was written
+  EXPECT_EQ(e.downloads, 3);
   closeFileList();
   std::string expected = list;
   putBytes(expected, 146 + 128, "\x03");

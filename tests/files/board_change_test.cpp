@@ -119,5 +119,81 @@ TEST_F(BoardChangeTest, KavsOwnChangesAreNeverAskedAbout) {
   EXPECT_EQ(namesOf("UP"), (std::vector<std::string>{"FILE1   .ZIP", "FILE2   .ZIP", "FILE3   .ZIP", "NEW     .ZIP"}));
 }
 
+// The board inserts entries above the ones the operator tagged and
+// highlighted: the tags and the highlight stay on their entries, not on
+// their old numbers, and the commands remove what was chosen.
+TEST_F(BoardChangeTest, TagsAndTheHighlightFollowTheirEntriesWhenTheBoardInsertsAboveThem) {
+  const struct Case {
+    const char* when;
+    // The board writes as kav takes this key of the test's, or else as kav
+    // shows this working message.
+    std::size_t atKey;
+    const char* atMessage;
+    bool takesFileThree;  // the board also takes FILE3, the highlighted entry, away
+    std::vector<platform::KeyCode> command;
+  } cases[] = {
+      // The highlight moves onto FILE3 as the board writes: the file level
+      // reads the list again before the next key, and d deletes FILE3.
+      {"as the highlight moves", 2, nullptr, false, {k('d'), kY, kN}},
+      // The board writes while kav asks whether to delete FILE3: nothing is
+      // deleted, and kav shows the list as it is now.
+      {"while the delete is asked", 4, nullptr, true, {k('d'), kY, kN, platform::key::esc}},
+      // The board writes as kav begins to add an entry after FILE3: nothing
+      // is added.
+      {"as an entry is added", 0, "Adding a new file record...", true, {k('a'), platform::key::esc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    std::vector<std::string> entries;
+    for (unsigned i = 1; i <= 4; ++i) entries.push_back(entry("FILE" + std::to_string(i) + "   .ZIP", i));
+    writeList("UP", 4, entries);
+    context.browse.filePos(1) = 0;
+    const std::size_t first = keysTaken();
+    bool written = false;
+    auto boardWrites = [&] {
+      if (written) return;
+      written = true;
+      std::vector<std::string> now = {entry("NEWA    .ZIP", 5), entry("NEWB    .ZIP", 6)};
+      const std::string list = listOf("UP");
+      for (std::size_t at = kRecord; at + kRecord <= list.size(); at += kRecord) {
+        if (!c.takesFileThree || list.compare(at, 5, "FILE3") != 0) now.push_back(list.substr(at, kRecord));
+      }
+      writeList("UP", static_cast<std::uint32_t>(now.size()), now);
+    };
+    if (c.atMessage) {
+      watchPresents([&](const testing::ScreenShot& shot) {
+        if (shot.text(12, 9, 62).find(c.atMessage) != Text::npos) boardWrites();
+      });
+    } else {
+      watchKeys([&](std::size_t key) {
+        if (key == first + c.atKey) boardWrites();
+      });
+    }
+    // Tag FILE2, highlight FILE3, the command; then Alt-D removes the
+    // tagged entry.
+    feed({platform::key::down, k('t'), platform::key::down});
+    for (platform::KeyCode key : c.command) feed(key);
+    const std::size_t removeTagged = first + 3 + c.command.size();
+    feed({platform::altKey('D'), kY, kN, platform::key::esc, platform::key::esc});
+    enterArea(1);
+    watchKeys({});
+    watchPresents({});
+
+    ASSERT_TRUE(written);
+    // The tag on FILE2, now entry 4; the highlight on FILE3, now entry 5.
+    const std::size_t shown = c.takesFileThree ? removeTagged : first + 3;
+    EXPECT_EQ(listRow(shown, 4).substr(0, 18), "\x04   4 FILE2   .ZIP");
+    EXPECT_EQ(listRow(shown, 2).substr(0, 1), " ");
+    if (!c.takesFileThree) {
+      EXPECT_EQ(listCell(shown, 5).attr, 0x3F);
+      EXPECT_EQ(messageText(first + 5), "Delete FILE3.ZIP in DOS too (Y/N)?");
+    }
+    EXPECT_EQ(messageText(removeTagged + 1), "Remove 1 Tagged File?");
+    const std::vector<std::string> after = {"NEWA    .ZIP", "NEWB    .ZIP", "FILE1   .ZIP", "FILE4   .ZIP"};
+    EXPECT_EQ(namesOf("UP"), after);
+    EXPECT_EQ(headerCount("UP"), after.size());
+  }
+}
+
 }  // namespace
 }  // namespace kav::files

@@ -16,13 +16,18 @@ constexpr const char* kUnmappedD = "Drive D: is not mapped: set KAV_DRIVE_D";
 
 class UnmappedDriveTest : public FileLevelBoard {
  protected:
-  // Area `index` (from 0) keeps its files in `path`.
+  // Area `index` (from 0) keeps its files in `path`: DIRS.DAT written as
+  // the board writes it.
   void moveAreaTo(unsigned index, const std::string& path) {
-    data::AreaRecord area;
-    ASSERT_TRUE(data::readArea(index, area, OnError::strict));
-    data::setFieldText(area.path, path);
-    ASSERT_TRUE(data::writeArea(index, area, OnError::strict));
+    paths_.at(index) = path;
+    writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "UP", paths_[0]),
+                      testing::textsOnlyAreaBytes("Games", "GAMES", paths_[1]),
+                      testing::textsOnlyAreaBytes("Utils", "UTIL", paths_[2])});
   }
+
+ private:
+  // The areas' directories as FileLevelBoard writes them.
+  std::vector<std::string> paths_ = {"C:\\FILES\\UP\\", "C:\\FILES\\GAMES", "C:\\FILES\\UTIL\\"};
 };
 
 // p, c, v, z and Alt-Z, Alt-V on an area whose drive is not mapped: the

@@ -548,10 +548,13 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"write an area record in place",
                openGamesEditor,
                [] {
+                 std::vector<data::AreaRecord> now;
+                 data::readAreasNow(now);
                  data::AreaRecord area = gamesRecord();
                  data::setFieldText(area.name, "Spiele");
-                 data::writeArea(1, area);
-                 return std::string();
+                 IoFailure failure;
+                 data::writeAreaNow(1, area, failure);
+                 return platform::failureWords(failure);
                },
                {kAreaList}});
   t.push_back({"edit an area's name",
@@ -897,7 +900,7 @@ std::vector<WriteOperation> makeTable() {
                {kExtScratch}});
   t.push_back({"move entry 2's description to Games",
                enterUploads,
-               [] { return extWords(data::moveExtDesc(1, 2, 2)); },
+               [] { return extWords(data::moveExtDescs(1, {2}, 2).front()); },
                {ext("UPLOADS"), ext("GAMES")},
                {kExtScratch}});
   t.push_back(
