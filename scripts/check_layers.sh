@@ -6,10 +6,11 @@
 #   8  app kavcfg        the programs and their command lines
 #   7  areas             the area level's screens
 #   6  files             the file level's screens
-#   5  extdesc import    the description editor; the import job
-#   4  external          archivers, the scanner and outside programs
+#   5  extdesc           the description editor
+#   4  external import   outside programs on the screen; the import job
 #   3  frame jobs        the program's frame and messages; the maintenance jobs
-#   2  board             the work on the board's files, no screen
+#   2  board launch      the work on the board's files; outside programs
+#                        started, no screen in either
 #   1  kit data settings the screen kit; the board's file formats; KAV.CFG
 #   0  platform          the host: files, terminal, clock
 #
@@ -19,7 +20,7 @@ set -euo pipefail
 root=${1:-"$(dirname "$0")/../src"}
 
 # folder:layer
-layers="platform:0 kit:1 data:1 settings:1 board:2 frame:3 jobs:3 external:4 extdesc:5 import:5 files:6 areas:7 app:8 kavcfg:8"
+layers="platform:0 kit:1 data:1 settings:1 board:2 launch:2 frame:3 jobs:3 external:4 import:4 extdesc:5 files:6 areas:7 app:8 kavcfg:8"
 
 cd "$root"
 folders=$(find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)

@@ -32,7 +32,7 @@ int runKav(const ScreenOpener& openScreen) {
   kit::Session session(*screen.device);
   frame::RunContext run(data::Board(std::move(*config)));
   frame::beginRun();
-  frame::setupScreen();
+  frame::setupScreen(areas::commandHelp());
   frame::openAreaListOrEnd(run.board);  // without DIRS.DAT: shutdown, status 1
   areas::areaBrowser(run);
   frame::shutdown(run.board);

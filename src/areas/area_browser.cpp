@@ -1,8 +1,10 @@
 #include "areas/area_browser.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "areas/area_add_delete.h"
@@ -20,6 +22,7 @@
 #include "files/file_browser.h"
 #include "frame/area_pick_line.h"
 #include "frame/colors.h"
+#include "frame/command_table.h"
 #include "frame/messages.h"
 #include "frame/run_context.h"
 #include "frame/screen_frame.h"
@@ -33,47 +36,26 @@ namespace {
 
 static_assert(data::kMaxAreas == 64, "kTooManyAreas names the limit of areas");
 
-// The commands the list ends with.  Enter and Esc keep the pick list's own
-// numbers (select, escape), which every list shares.
-enum Command {
-  editCommand = 1,
-  addCommand,
-  deleteCommand,
-  filesCommand,
-  searchSpecCommand,
-  searchDownCommand,
-  searchUpCommand,
-  sortAllCommand,
-  sizesCommand,
-  shellCommand,
-  checkCommand,
-  // No key gives it: the list ends with it when DIRS.DAT changed while the
-  // highlight moved.
-  listChangedCommand,
+class AreaBrowser;
+
+// One command of the area level: its keys, how the reference and the hint
+// line name it (frame/command_help.h), and what it does
+// (frame/command_table.h makes the list's keys of them).
+struct AreaCommand {
+  std::array<platform::KeyCode, 2> keys;  // the one the reference names, and another one, if any
+  std::string_view label;
+  frame::ReferenceColumn column;
+  frame::HintWord hint;
+  void (AreaBrowser::*run)();
 };
 
-struct CommandKey {
-  platform::KeyCode key;
-  Command command;
-};
+// The row of the table below that a list's result stands for.
+const AreaCommand* commandOf(int number);
 
-const CommandKey kCommandKeys[] = {
-    {platform::keyFor('a'), addCommand},        {platform::keyFor('d'), deleteCommand},
-    {platform::keyFor('e'), editCommand},       {platform::keyFor('f'), filesCommand},
-    {platform::keyFor('s'), searchSpecCommand}, {platform::keyFor('['), searchDownCommand},
-    {platform::keyFor(']'), searchUpCommand},   {platform::keyFor('o'), sortAllCommand},
-    {platform::keyFor('z'), sizesCommand},      {platform::keyFor('c'), checkCommand},
-    {platform::altKey('S'), shellCommand},
-};
-
-// The area list's own table: the list's moves, Enter and Esc, and the
-// command keys.  The file level has a table of its own, so these stay bound
-// while it runs and after.
-kit::KeyTable areaLevelKeys() {
-  kit::KeyTable keys = kit::standardPickKeys();
-  for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
-  return keys;
-}
+// The area list's own table: the list's moves and the command keys.  The
+// file level has a table of its own, so these stay bound while it runs and
+// after.
+kit::KeyTable areaLevelKeys();
 
 class AreaBrowser {
  public:
@@ -94,17 +76,60 @@ class AreaBrowser {
     drawAreaPanelFrame();
     list_.onMove = onMove();
     listWindow_.display();
-    for (;;) {
+    while (!leaving_) {
       followDisk();
-      const int command = pick();
-      if (command == listChangedCommand) continue;
-      if (command == kit::pick::escape) {
-        if (frame::askYesNo("Verify", "Leave KAV Now (Y/N)?")) return;
-        continue;
-      }
-      carryOut(command);
+      const int picked = pick();
+      if (picked == frame::kListChangedCommand) continue;
+      if (const AreaCommand* command = commandOf(picked)) (this->*command->run)();
     }
   }
+
+  // The commands, as the table below gives them their keys.
+  void editRecord() {
+    frame::BrowseState& state = run_.browse;
+    if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
+  }
+  void addFileArea() {
+    if (run_.board.areaCount() >= data::kMaxAreas) {
+      frame::showError(kTooManyAreas);
+    } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
+      addArea(run_.board, run_.browse.currentArea);
+    }
+  }
+  void deleteFileArea() {
+    if (run_.board.areaCount() <= 1) {
+      frame::showError(kLastArea);
+    } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {
+      deleteArea(run_.board, run_.browse.currentArea);
+      listWindow_.bringToTop();
+      listWindow_.clear();
+    }
+  }
+  void enterFileLevel() {
+    const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
+    if (run_.browse.currentArea >= 1 && data::openFileList(run_.board, area) && data::entryCount() >= 1) {
+      kit::eraseTopWindow();  // the area list
+      kit::eraseTopWindow();  // the area panel
+      files::fileBrowser(run_, area);
+      data::closeFileList();
+      restoreAfterFileLevel();
+      return;
+    }
+    frame::showError(kNoFiles);
+    data::closeFileList();
+  }
+
+  void askSearchSpec() { frame::askSearchText(run_); }
+  void searchDown() { search(board::SearchDirection::down); }
+  void searchUp() { search(board::SearchDirection::up); }
+  void sortAll() { sortAllAreas(run_.board); }
+  void updateSizes() { updateAllAreaSizes(run_.board); }
+  void checkTheBoard() { showBoardCheck(run_.board); }
+  void shell() {
+    external::shellCommand();
+    listWindow_.bringToTop();
+  }
+  void quit() { leaving_ = frame::askYesNo("Verify", "Leave KAV Now (Y/N)?"); }
 
  private:
   // The panel follows the highlight; a DIRS.DAT the board's software
@@ -114,7 +139,7 @@ class AreaBrowser {
     return [this](int item) {
       if (run_.board.areaListChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        list_.endAfterTypeAhead(listChangedCommand);
+        list_.endAfterTypeAhead(frame::kListChangedCommand);
         return;
       }
       drawAreaPanel(run_.board, item);
@@ -162,73 +187,6 @@ class AreaBrowser {
     return command;
   }
 
-  void carryOut(int command) {
-    frame::BrowseState& state = run_.browse;
-    switch (command) {
-      case kit::pick::select:
-      case editCommand:
-        if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
-        break;
-      case addCommand:
-        if (run_.board.areaCount() >= data::kMaxAreas) {
-          frame::showError(kTooManyAreas);
-        } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
-          addArea(run_.board, state.currentArea);
-        }
-        break;
-      case deleteCommand:
-        if (run_.board.areaCount() <= 1) {
-          frame::showError(kLastArea);
-        } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {
-          deleteArea(run_.board, state.currentArea);
-          listWindow_.bringToTop();
-          listWindow_.clear();
-        }
-        break;
-      case filesCommand:
-        enterFileLevel();
-        break;
-      case searchSpecCommand:
-        frame::askSearchText(run_);
-        break;
-      case searchDownCommand:
-        search(board::SearchDirection::down);
-        break;
-      case searchUpCommand:
-        search(board::SearchDirection::up);
-        break;
-      case sortAllCommand:
-        sortAllAreas(run_.board);
-        break;
-      case sizesCommand:
-        updateAllAreaSizes(run_.board);
-        break;
-      case checkCommand:
-        showBoardCheck(run_.board);
-        break;
-      case shellCommand:
-        external::shellCommand();
-        listWindow_.bringToTop();
-        break;
-      default:
-        break;
-    }
-  }
-
-  void enterFileLevel() {
-    const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
-    if (run_.browse.currentArea >= 1 && data::openFileList(run_.board, area) && data::entryCount() >= 1) {
-      kit::eraseTopWindow();  // the area list
-      kit::eraseTopWindow();  // the area panel
-      files::fileBrowser(run_, area);
-      data::closeFileList();
-      restoreAfterFileLevel();
-      return;
-    }
-    frame::showError(kNoFiles);
-    data::closeFileList();
-  }
-
   void search(board::SearchDirection direction) {
     if (frame::refusedWithoutSearchText(run_)) return;
     const std::optional<board::FoundEntry> hit = searchAcrossAreas(run_, direction);
@@ -255,11 +213,40 @@ class AreaBrowser {
 
   frame::RunContext& run_;
   kit::Window listWindow_;
-  bool changeSignalled_ = false;  // the list is to end with listChangedCommand
+  bool changeSignalled_ = false;  // the list is to end with kListChangedCommand
+  bool leaving_ = false;          // "Leave KAV Now (Y/N)?" was answered Y
   kit::PickList list_;
 };
 
+using Column = frame::ReferenceColumn;
+constexpr kit::Attr kHintKey = frame::color::hintKey;
+platform::KeyCode k(char c) { return platform::keyFor(c); }
+
+// Adding a command is adding its row here.  The reference lists each
+// column's keys from the top in this order, the hint line its words.
+const AreaCommand kAreaCommands[] = {
+    {{k('a')}, "Add File Area", Column::left, {"Add", kHintKey}, &AreaBrowser::addFileArea},
+    {{k('c')}, "Check the Board", Column::none, {}, &AreaBrowser::checkTheBoard},
+    {{k('d')}, "Del File Area", Column::left, {"Delete", kHintKey}, &AreaBrowser::deleteFileArea},
+    {{k('e'), platform::key::enter}, "Edit Record", Column::left, {"Edit", kHintKey}, &AreaBrowser::editRecord},
+    {{k('f')}, "File Level", Column::left, {"Files", kHintKey}, &AreaBrowser::enterFileLevel},
+    {{k('o')}, "Sort All Areas", Column::middle, {"Order", kHintKey}, &AreaBrowser::sortAll},
+    {{k('s')}, "SearchSpec", Column::middle, {"Search", kHintKey}, &AreaBrowser::askSearchSpec},
+    {{k('z')}, "Update Sizes", Column::middle, {"SiZe", kHintKey}, &AreaBrowser::updateSizes},
+    {{k('[')}, "Search Down", Column::right, {}, &AreaBrowser::searchDown},
+    {{k(']')}, "Search Up", Column::right, {}, &AreaBrowser::searchUp},
+    {{platform::key::esc}, "Quit KAV", Column::right, {}, &AreaBrowser::quit},
+    {{platform::altKey('S')}, "Shell To Dos", Column::right, {}, &AreaBrowser::shell},
+};
+const AreaCommand* commandOf(int number) { return frame::commandOf(kAreaCommands, number); }
+
+kit::KeyTable areaLevelKeys() { return frame::commandKeys(kAreaCommands); }
+
+std::vector<frame::CommandLabel> areaLevelLabels() { return frame::commandLabels(kAreaCommands); }
+
 }  // namespace
+
+frame::CommandHelp commandHelp() { return {areaLevelLabels(), files::fileLevelLabels()}; }
 
 kit::Rect areaListRect(int rows) { return {17, 3, 64, rows - 16}; }
 

@@ -6,17 +6,15 @@
 //
 // The list lies in areaListWindow (17, 3, 64, H-16; "[ Directory Listing ]";
 // inside 1Fh, frame 1Bh, header 70h; the highlight 3Fh), the panel in
-// areaInfoWindow.  Command letters are lower case only:
-//
-//   Esc  leave (asks)            a  add an area (at most 64; asks)
-//   Enter, e  edit the area      d  delete the area (never the last; asks)
-//   f    the area's files        s  the search text
-//   [ ]  search down, up         o  sort all areas   z  update sizes
-//   Alt-S  shell                 F1 the command reference (the key-wait hook)
+// areaInfoWindow.  Command letters are lower case only.  The commands are
+// the rows of one table in area_browser.cpp: each row's keys, its label on
+// the command reference and its word on the hint line, and its handler.
+// F1 shows the command reference (through the key-wait hook).
 #pragma once
 
 #include <cstdint>
 
+#include "frame/command_help.h"
 #include "frame/run_context.h"
 #include "kit/screen.h"
 
@@ -25,6 +23,10 @@ namespace kav::areas {
 kit::Rect areaListRect(int rows);
 
 void areaBrowser(frame::RunContext& run);
+
+// The commands of both levels as the hint lines and the command reference
+// name them: what setupScreen() is given.
+frame::CommandHelp commandHelp();
 
 // The messages of the area level's refusals.
 // The refusal's text is fixed as the board's operators know it; it names the

@@ -66,7 +66,7 @@ struct RemovalOptions {
   // back (creditApplies); true runs the credit program.  Empty: never.
   std::function<bool(const data::FileRecord& entry)> confirmCredit;
   // How the credit program is started once confirmCredit said yes: the
-  // screens start it without the screen (external::runDirect); what it
+  // screens start it without the screen (launch::runDirect); what it
   // returns is its own business, only whether it started counts.  Empty:
   // counted as a credit program that did not start.
   std::function<DosError(const Text& program, const Text& commandTail)> startCredit;

@@ -1,11 +1,11 @@
 #include "external/archive_commands.h"
 
-#include "external/archive_types.h"
 #include "external/entry_file.h"
 #include "external/output_frame.h"
 #include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
+#include "launch/archive_types.h"
 #include "platform/dos_path.h"
 #include "platform/screen_console.h"
 
@@ -30,12 +30,14 @@ bool runArchiver(data::Board& board, data::AreaNumber area, const Text& plainNam
     case EntryAccess::present:
       break;
   }
-  const ArchiveMatch match = findArchiveType(file.name);
+  const settings::Settings& settings = frame::runSettings();
+  const launch::ArchiveMatch match = launch::findArchiveType(file.name, settings);
   if (!match.found) return false;
-  const settings::ArchiveType& type = frame::runSettings().archiveTypes[match.type - 1];
+  const settings::ArchiveType& type = settings.archiveTypes[match.type - 1];
   const Text& line = which == Template::list ? type.listCommand : type.commentCommand;
 
-  const SplitCommand command = splitCommand(expandTemplate(line, file.commandLinePath(), match.type));
+  const launch::SplitCommand command =
+      launch::splitCommand(launch::expandTemplate(line, file.commandLinePath(), match.type, settings));
   // An archiver on a drive with no mapping would leave an empty frame.
   if (const std::string unmapped = platform::unmappedDriveOf(command.programPath); !unmapped.empty()) {
     frame::showError(platform::utf8ToCp437(unmapped));
@@ -47,7 +49,7 @@ bool runArchiver(data::Board& board, data::AreaNumber area, const Text& plainNam
   // removes the old one.
   const std::size_t queuedBefore = platform::queuedKeys();
   if (which == Template::comment) frame::handOffReturnToArchiver();
-  const LaunchResult result = frame.run(command);
+  const launch::LaunchResult result = frame.run(command);
   // A program that did not start, or ended before it was handed any key,
   // leaves the carriage return queued: it must not answer the frame's own
   // "[ Press a key ]".

@@ -1,8 +1,8 @@
 // The file level's archive commands on one entry of the current area: p
 // lists the archive's contents, c removes its comment.  Both run the
-// archiver of the file's archive type (archive_types.h) in the output frame
-// (output_frame.h), titled "[ Contents of <full path> ]", then wait for one
-// key and take the frame away.
+// archiver of the file's archive type (launch/archive_types.h) in the
+// output frame (output_frame.h), titled "[ Contents of <full path> ]", then
+// wait for one key and take the frame away.
 //
 //   peekIntoArchive(board, area, "DEMO.ZIP");   // the type's list template
 //   uncommentArchive(board, area, "DEMO.ZIP");  // the comment template, with a

@@ -3,18 +3,16 @@
 #include <algorithm>
 
 #include "data/file_list.h"
-#include "external/child_command.h"
+#include "launch/archive_types.h"
+#include "launch/child_command.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
 namespace kav::external {
 
-bool isCommandLineSafe(const Text& name) {
-  if (name.find('"') != Text::npos) return false;
-  for (const char* placeholder : {"%1", "%2", "%3"})
-    if (name.find(placeholder) != Text::npos) return false;
-  return true;
-}
+using launch::isCommandLineSafe;
+using launch::isDosPathArgument;
+using launch::tailArgument;
 
 EntryAccess EntryFile::access() const {
   IoFailure why;

@@ -49,13 +49,11 @@ struct EntryFile {
 // The file `plainName` in the directory of area `area`.
 EntryFile entryFileInArea(data::Board& board, data::AreaNumber area, const Text& plainName);
 
-// True when `name` reaches a program's command line unchanged.
-bool isCommandLineSafe(const Text& name);
-
 // The text the commands show for a missing file: the name followed by
 // " not physically present!".
 Text notPresentText(const Text& name);
-// ... and for a name refused by isCommandLineSafe.
+// ... and for a name refused by launch::isCommandLineSafe
+// (launch/archive_types.h).
 Text unsafeNameText(const Text& name);
 
 }  // namespace kav::external

@@ -8,6 +8,7 @@
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "kit/window.h"
+#include "launch/launch_result.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -43,14 +44,14 @@ void tellNames(const Text& title, const std::vector<Text>& names) {
 // on (scannerFailed, notUnpacked).
 Text notScannedText(const Text& plainName, const ScanReport& report) {
   if (report.outcome == ScanOutcome::notUnpacked) return plainName + " could not be unpacked for the scan";
-  const LaunchResult& scanner = report.scanner;
+  const launch::LaunchResult& scanner = report.scanner;
   if (scanner.status != 0) {
     const std::string unmapped = platform::unmappedDriveOf(frame::runSettings().scannerPath);
     if (!unmapped.empty()) return "Scanner not started: " + platform::utf8ToCp437(unmapped);  // fits the row
     return "The virus scanner did not start: " + Text(platform::failureReason(scanner.status));
   }
   const unsigned code = scanner.exitCode & 0xFF;
-  if ((scanner.exitCode >> 8) == kEndedBySignal)
+  if ((scanner.exitCode >> 8) == launch::kEndedBySignal)
     return "The virus scanner was stopped (signal " + std::to_string(code) + ")";
   return "The virus scanner ended with code " + std::to_string(code);
 }

@@ -1,52 +1,16 @@
 #include "external/launcher.h"
 
-#include "external/child_command.h"
-#include "external/child_keys.h"
-#include "external/host_output_filter.h"
 #include "external/window_output.h"
-#include "platform/dos_path.h"
-#include "platform/io_errors.h"
-#include "platform/process.h"
+#include "launch/child_command.h"
+#include "launch/child_run.h"
+#include "platform/dos_error.h"
 
 namespace kav::external {
+
+using launch::ChildCommand;
+using launch::LaunchResult;
+
 namespace {
-
-// How long one turn of the windowed loop waits for the child's output and
-// for a key: short enough that typing and output feel immediate.
-constexpr int kTurnMs = 10;
-
-// A child still running when kav ends is killed, whatever ends kav.  Exit
-// hooks run once; the hook is laid again by the next launch after that.
-bool gExitHookLaid = false;
-
-void endChildrenAtExit() {
-  if (gExitHookLaid) return;
-  gExitHookLaid = true;
-  platform::addExitHook([] {
-    gExitHookLaid = false;
-    platform::endChildProcesses();
-  });
-}
-
-platform::ProcessSpec specFor(const ChildCommand& command) {
-  platform::ProcessSpec launch;
-  launch.program = command.program;
-  launch.arguments = command.arguments;
-  launch.workingDirectory = platform::currentDirectory();
-  return launch;
-}
-
-std::uint16_t exitWord(const platform::ProcessStatus& status) {
-  std::uint16_t type = status.signalled ? kEndedBySignal : kEndedNormally;
-  return static_cast<std::uint16_t>((type << 8) | (status.code & 0xFF));
-}
-
-LaunchResult resultOf(const platform::ProcessStatus& status) {
-  LaunchResult result;
-  result.status = status.startError;
-  if (status.startError == dos::ok) result.exitCode = exitWord(status);
-  return result;
-}
 
 // The host form of the swap message.
 Text launchMessage(const ChildCommand& command, const Text& programPath) {
@@ -54,60 +18,45 @@ Text launchMessage(const ChildCommand& command, const Text& programPath) {
   return "Running " + name + "...";
 }
 
+// A windowed program's terminal: its output drawn in the window, the keys
+// from the console.
+class WindowTerminal final : public launch::ChildTerminal {
+ public:
+  WindowTerminal(LaunchConsole& console, WindowOutput& output) : console_(console), output_(output) {}
+
+  void show(const Text& output) override {
+    output_.write(output);
+    console_.refresh();
+  }
+  std::uint16_t nextKey(int timeoutMs) override { return console_.pollKey(timeoutMs); }
+
+ private:
+  LaunchConsole& console_;
+  WindowOutput& output_;
+};
+
 }  // namespace
 
 LaunchResult runSwapped(LaunchConsole& console, bool showSwapMessage, const Text& programPath,
                         const Text& commandTail) {
-  endChildrenAtExit();
-  ChildCommand command = prepareChildCommand(programPath, commandTail);
+  const ChildCommand command = launch::prepareChildCommand(programPath, commandTail);
   console.suspend();
   if (showSwapMessage) console.writePlain("\r\n" + launchMessage(command, programPath) + "\r\n");
-  LaunchResult result;
-  if (command.status != dos::ok)
-    result.status = command.status;
-  else
-    result = resultOf(platform::runProcess(specFor(command)));
+  const LaunchResult result = launch::runOnTerminal(command);
   console.resume();
   return result;
 }
 
 LaunchResult runSwappedInWindow(LaunchConsole& console, bool showSwapMessage, const Text& programPath,
                                 const Text& commandTail, const LaunchWindow& window) {
-  endChildrenAtExit();
-  ChildCommand command = prepareChildCommand(programPath, commandTail);
+  const ChildCommand command = launch::prepareChildCommand(programPath, commandTail);
   WindowOutput output(console, window);
   if (showSwapMessage) {
     output.write("\r\n" + launchMessage(command, programPath));
     console.refresh();
   }
-  LaunchResult result;
-  if (command.status != dos::ok) {
-    result.status = command.status;
-    return result;
-  }
-  platform::PtyProcess child;
-  result.status = child.start(specFor(command), output.rows(), output.columns());
-  if (result.status != dos::ok) return result;
-
-  HostOutputFilter filter;
-  std::string received;
-  Text text;
-  while (child.running()) {
-    received.clear();
-    child.pump(received, kTurnMs);
-    text.clear();
-    filter.feed(received, text);
-    if (!child.running()) filter.finish(text);
-    if (!text.empty()) {
-      output.write(text);
-      console.refresh();
-    }
-    if (!child.running()) break;
-    for (std::uint16_t key = console.pollKey(received.empty() ? kTurnMs : 0); key != 0; key = console.pollKey(0))
-      child.sendInput(childInputForKey(key));
-  }
-  result.exitCode = exitWord(child.status());
-  return result;
+  WindowTerminal terminal(console, output);
+  return launch::runOnOwnTerminal(command, output.rows(), output.columns(), terminal);
 }
 
 LaunchResult shellToDos(LaunchConsole& console) {
@@ -115,19 +64,6 @@ LaunchResult shellToDos(LaunchConsole& console) {
   const LaunchResult result = runSwapped(console, true, Text(), Text());
   console.restoreScreen(saved);
   return result;
-}
-
-LaunchResult runDirect(const Text& programPath, const Text& commandTail) {
-  endChildrenAtExit();
-  ChildCommand command = prepareChildCommand(programPath, commandTail);
-  LaunchResult result;
-  if (command.status != dos::ok) {
-    result.status = command.status;
-    return result;
-  }
-  platform::ProcessSpec launch = specFor(command);
-  launch.detached = true;
-  return resultOf(platform::runProcess(launch));
 }
 
 LaunchResult runSwapped(bool showSwapMessage, const Text& programPath, const Text& commandTail) {

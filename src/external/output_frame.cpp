@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
-#include "external/child_command.h"
 #include "external/launcher.h"
 #include "frame/colors.h"
 #include "frame/message_fit.h"
 #include "frame/screen_frame.h"
 #include "kit/window.h"
+#include "launch/child_command.h"
 #include "platform/dos_error.h"
 #include "platform/screen_console.h"
 
 namespace kav::external {
+
+using launch::LaunchResult;
+
 namespace {
 
 constexpr kit::Attr kLineAttr = frame::color::outputFrameLine;
@@ -49,14 +52,14 @@ OutputFrame::~OutputFrame() {
   window.erase();
 }
 
-LaunchResult OutputFrame::run(const SplitCommand& command) {
+LaunchResult OutputFrame::run(const launch::SplitCommand& command) {
   if (command.programPath.empty() && !command.commandTail.empty()) {
     tell("Not started: the command names no program, only " + command.commandTail);
     return {.status = dos::fileNotFound, .exitCode = 0};
   }
   const LaunchResult result =
       runSwappedInWindow(false, command.programPath, command.commandTail, outputRows(kit::screenRows()));
-  if (result.status != dos::ok) tell(notStartedText(command.programPath, result.status));
+  if (result.status != dos::ok) tell(launch::notStartedText(command.programPath, result.status));
   return result;
 }
 

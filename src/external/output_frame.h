@@ -13,8 +13,9 @@
 // one's output ended; the frame is not cleared in between.
 #pragma once
 
-#include "external/archive_types.h"
-#include "external/launch_types.h"
+#include "external/launch_window.h"
+#include "launch/archive_types.h"
+#include "launch/launch_result.h"
 #include "platform/text.h"
 
 namespace kav::external {
@@ -33,7 +34,7 @@ class OutputFrame {
   // tail the interpreter is started, for the operator to work in.
   // A program that cannot be started gets a line in the frame saying why
   // ("Cannot start C:\\UTIL\\NOPE.EXE: file not found.").
-  LaunchResult run(const SplitCommand& command);
+  launch::LaunchResult run(const launch::SplitCommand& command);
   // Writes "[ Press a key ]" over the lower line and takes one key, whatever
   // it is.
   void waitForKey();

@@ -1,14 +1,17 @@
 #include "external/virus_scan.h"
 
-#include "external/archive_types.h"
 #include "external/entry_file.h"
 #include "external/output_frame.h"
-#include "external/scan_work_directory.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
+#include "launch/archive_types.h"
+#include "launch/scan_work_directory.h"
 #include "platform/dos_path.h"
 
 namespace kav::external {
+
+using launch::LaunchResult;
+
 namespace {
 
 bool endedWithZero(const LaunchResult& result) { return result.status == 0 && result.exitCode == 0; }
@@ -45,8 +48,9 @@ ScanReport scanEntryFile(data::Board& board, data::AreaNumber area, const Text& 
     case EntryAccess::present:
       break;
   }
-  const Text& scanner = frame::runSettings().scannerPath;
-  const ArchiveMatch match = findArchiveType(file.name);
+  const settings::Settings& settings = frame::runSettings();
+  const Text& scanner = settings.scannerPath;
+  const launch::ArchiveMatch match = launch::findArchiveType(file.name, settings);
   // A scanner on a drive with no mapping cannot start: no empty frame for
   // it (the caller names the drive).
   if (!platform::unmappedDriveOf(scanner).empty())
@@ -54,11 +58,11 @@ ScanReport scanEntryFile(data::Board& board, data::AreaNumber area, const Text& 
 
   OutputFrame frame("[ V-Scanning " + file.fullPath + " ]");
   // An archive whose work directory cannot be had is scanned as it is.
-  if (match.found && prepareScanWorkDirectory()) {
-    const LaunchResult unpacker =
-        frame.run(splitCommand(expandTemplate(kUnpackTemplate, file.commandLinePath(), match.type)));
-    const LaunchResult scan = frame.run({scanner, Text(kScanWorkDirectory) + kScannerOptions});
-    removeScanWorkDirectory();
+  if (match.found && launch::prepareScanWorkDirectory()) {
+    const LaunchResult unpacker = frame.run(launch::splitCommand(
+        launch::expandTemplate(launch::kUnpackTemplate, file.commandLinePath(), match.type, settings)));
+    const LaunchResult scan = frame.run({scanner, Text(launch::kScanWorkDirectory) + kScannerOptions});
+    launch::removeScanWorkDirectory();
     return judge(scan, endedWithZero(unpacker));
   }
   return judge(frame.run({scanner, file.commandLinePath() + kScannerOptions}), true);

@@ -3,9 +3,9 @@
 // "[ V-Scanning <full path> ]", which closes as soon as the scanner ends.
 //
 // A file of a known archive type is first unpacked by its unpacker into the
-// work directory (scan_work_directory.h) with "%2 %3 98127391.981"; the
-// scanner then scans "98127391.981 /REPORT KAV.LOG /NOPAUSE", and the work
-// directory goes again.  Any other file is scanned itself:
+// work directory (launch/scan_work_directory.h) with "%2 %3 98127391.981";
+// the scanner then scans "98127391.981 /REPORT KAV.LOG /NOPAUSE", and the
+// work directory goes again.  Any other file is scanned itself:
 // "<full path> /REPORT KAV.LOG /NOPAUSE".  The scanner writes its report
 // KAV.LOG in the current directory; kav never reads it.
 //
@@ -17,7 +17,7 @@
 
 #include "data/area_number.h"
 #include "data/board.h"
-#include "external/launch_types.h"
+#include "launch/launch_result.h"
 #include "platform/text.h"
 
 namespace kav::external {
@@ -41,7 +41,7 @@ struct ScanReport {
   // when it did not; 0 for a missing or refused file.
   std::uint16_t verdict = 0;
   ScanOutcome outcome = ScanOutcome::missing;
-  LaunchResult scanner;  // as the launch reported it
+  launch::LaunchResult scanner;  // as the launch reported it
 };
 
 // With `quiet` false a missing file or a refused name is told through

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "external/launch_console.h"
-#include "external/launch_types.h"
+#include "external/launch_window.h"
 
 namespace kav::external {
 

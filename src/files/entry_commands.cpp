@@ -5,10 +5,10 @@
 #include "board/entry_files.h"
 #include "board/tag_table.h"
 #include "data/file_list.h"
-#include "external/launcher.h"
 #include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
+#include "launch/child_run.h"
 
 namespace kav::files {
 
@@ -21,7 +21,7 @@ void removeMessage() { frame::messageWindow().erase(); }
 }  // namespace
 
 DosError startCreditProgram(const Text& program, const Text& commandTail) {
-  return external::runDirect(program, commandTail).status;
+  return launch::runDirect(program, commandTail).status;
 }
 
 board::EditResult addFileEntry(board::TagTable& tags, std::uint16_t& current) {

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
 
 #include "files/file_browser.h"
 
@@ -19,6 +22,7 @@
 #include "files/sort_area.h"
 #include "files/tag_commands.h"
 #include "frame/colors.h"
+#include "frame/command_table.h"
 #include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/run_context.h"
@@ -31,78 +35,38 @@ namespace kav::files {
 
 namespace {
 
-// The commands the list ends with.  Enter and Esc keep the pick list's own
-// numbers (select, escape).
-enum Command {
-  noCommand = 0,
-  editCommand,
-  addCommand,
-  uncommentCommand,
-  deleteCommand,
-  moveCommand,
-  sortCommand,
-  peekCommand,
-  searchSpecCommand,
-  tagCommand,
-  untagCommand,
-  virusScanCommand,
-  extDescCommand,
-  sizeCommand,
-  searchDownCommand,
-  searchUpCommand,
-  shellCommand,
-  tagAllCommand,
-  untagAllCommand,
-  uncommentTaggedCommand,
-  deleteTaggedCommand,
-  moveTaggedCommand,
-  virusScanTaggedCommand,
-  sizeTaggedCommand,
-  importCommand,
-  // No key gives it: the list ends with it when the file changed on disk
-  // while the highlight moved.
-  listChangedCommand,
+// Whether a command writes the open list (or its descriptions, whose flags
+// the list holds).  A list whose record size cannot be told is read as it
+// shows and never written: a command that `writes` is refused on it before
+// it asks anything.
+enum class ListUse {
+  reads,
+  writes,
+  // Writes the list too, but tells on its own why it will not on such a
+  // list, in words of its own: the import (nothing is imported) and the
+  // comment removal (the archive changes, its new size is not recorded).
+  writesCheckingItself,
 };
 
-struct CommandKey {
-  platform::KeyCode key;
-  Command command;
+class FileBrowser;
+
+// One command of the file level: its keys, how the reference and the hint
+// line name it (frame/command_help.h), whether it writes the list, and what
+// it does (frame/command_table.h makes the list's keys of them).
+struct FileCommand {
+  std::array<platform::KeyCode, 2> keys;  // the one the reference names, and another one, if any
+  std::string_view label;
+  frame::ReferenceColumn column;
+  frame::HintWord hint;
+  ListUse list;
+  void (FileBrowser::*run)();
 };
 
-const CommandKey kCommandKeys[] = {
-    {platform::keyFor('e'), editCommand},
-    {platform::keyFor('a'), addCommand},
-    {platform::keyFor('c'), uncommentCommand},
-    {platform::keyFor('d'), deleteCommand},
-    {platform::keyFor('m'), moveCommand},
-    {platform::keyFor('o'), sortCommand},
-    {platform::keyFor('p'), peekCommand},
-    {platform::keyFor('s'), searchSpecCommand},
-    {platform::keyFor('t'), tagCommand},
-    {platform::keyFor('u'), untagCommand},
-    {platform::keyFor('v'), virusScanCommand},
-    {platform::keyFor('x'), extDescCommand},
-    {platform::keyFor('z'), sizeCommand},
-    {platform::keyFor('['), searchDownCommand},
-    {platform::keyFor(']'), searchUpCommand},
-    {platform::altKey('S'), shellCommand},
-    {platform::altKey('T'), tagAllCommand},
-    {platform::altKey('U'), untagAllCommand},
-    {platform::altKey('C'), uncommentTaggedCommand},
-    {platform::altKey('D'), deleteTaggedCommand},
-    {platform::altKey('M'), moveTaggedCommand},
-    {platform::altKey('V'), virusScanTaggedCommand},
-    {platform::altKey('Z'), sizeTaggedCommand},
-    {platform::keyFor('i'), importCommand},
-};
+// The row of the table below that a list's result stands for.
+const FileCommand* commandOf(int number);
 
-// The file list's own table: the list's moves, Enter and Esc, and the
-// command keys.
-kit::KeyTable fileLevelKeys() {
-  kit::KeyTable keys = kit::standardPickKeys();
-  for (const CommandKey& k : kCommandKeys) keys.bind(k.key, k.command);
-  return keys;
-}
+// The file list's own table: the list's moves and the command keys.
+kit::KeyTable fileLevelKeys();
 
 // Entries the list can show: those the header counts and the file holds.
 int entriesToShow() { return static_cast<int>(board::reachableEntries()); }
@@ -122,19 +86,77 @@ class FileBrowser {
 
   void run() {
     enter();
-    int last = noCommand;
-    for (;;) {
+    const FileCommand* last = nullptr;
+    while (!backToAreaLevel_) {
       // Every command starts from the list as it is on disk.
       followDisk();
       if (entriesToShow() == 0) break;
-      if (last != kit::pick::select && last != editCommand) frame::fileListWindow().bringToTop();
-      last = pick();
-      if (last == kit::pick::escape) break;
-      if (last == listChangedCommand) continue;
-      carryOut(last);
+      // The last command's messages may cover the list; the record editor
+      // works in the panel and leaves the list uncovered.
+      if (!last || last->run != &FileBrowser::editRecord) frame::fileListWindow().bringToTop();
+      const int picked = pick();
+      if (picked == frame::kListChangedCommand) {
+        last = nullptr;
+        continue;
+      }
+      last = commandOf(picked);
+      if (last) carryOut(*last);
     }
     leave();
   }
+
+  // The commands, as the table below gives them their keys.
+  void editRecord() {
+    editFileEntry(run_, area_, current_);
+    drawFileListTitle(run_.board, area_);  // another program's version may have been taken in
+  }
+  void addRecord() {
+    addFileEntry(tags_, current_);
+    drawFileListTitle(run_.board, area_);
+  }
+  void deleteFile() {
+    if (!frame::askYesNo("Verify", "Remove This File?")) return;
+    deleteFileEntry(run_.board, tags_, area_, true, current_);
+    redrawAfterListChange();
+  }
+  void moveEntry() {
+    moveFile(run_.board, tags_, area_, current_);
+    redrawAfterListChange();
+  }
+  void sortTheArea() {
+    // The tags move with their entries; the highlight keeps its place.
+    const std::vector<data::FileRecord> before = data::entriesAsRead();
+    sortAreaCommand(run_.board, area_);
+    std::uint32_t place = current_;
+    board::followChangedList(tags_, before, place);
+    drawFileListTitle(run_.board, area_);  // another program's version may have been kept
+  }
+  void updateSize() { updateFileSize(run_.board, area_, false, current_); }
+  void editDescription() { extdesc::editExtDesc(run_.board, area_, current_); }
+  void uncomment() { uncommentEntry(run_.board, area_, current_); }
+  void peek() { peekIntoEntry(run_.board, area_, current_); }
+  void virusScan() { virusScanEntry(run_.board, area_, current_); }
+  void importFiles() {
+    importNewFiles(run_.board, area_);
+    redrawAfterListChange();
+  }
+  void tag() { tagEntry(tags_, current_); }
+  void untag() { untagEntry(tags_, current_); }
+  void tagAll() { tagAllEntries(tags_); }
+  void untagAll() { untagAllEntries(tags_); }
+  void uncommentTagged() { uncommentTaggedEntries(run_.board, tags_, area_); }
+  void deleteTagged() { tellDoneOverTheList(deleteTaggedEntries(run_.board, tags_, area_, current_)); }
+  void moveTagged() { tellDoneOverTheList(moveTaggedFiles(run_.board, tags_, area_, current_)); }
+  void virusScanTagged() { virusScanTaggedEntries(run_.board, tags_, area_); }
+  void updateTaggedSizes() { updateTaggedFileSizes(run_.board, tags_, area_); }
+  void askSearchSpec() { frame::askSearchText(run_); }
+  void searchDown() { searchFromAreaLevel('['); }
+  void searchUp() { searchFromAreaLevel(']'); }
+  void shell() {
+    external::shellCommand();
+    frame::fileListWindow().bringToTop();
+  }
+  void leaveForAreaLevel() { backToAreaLevel_ = true; }
 
  private:
   void enter() {
@@ -148,15 +170,14 @@ class FileBrowser {
       // operator picks from it.
       if (data::listChangedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
-        list_.endAfterTypeAhead(listChangedCommand);
+        list_.endAfterTypeAhead(frame::kListChangedCommand);
         return;
       }
       if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
     };
     frame::fileListWindow().display();
     drawFileListTitle(run_.board, area_);
-    if (!data::currentListLayout.writable)
-      frame::tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
+    if (!data::currentListLayout.writable) tellListIsReadOnly();
   }
 
   void leave() {
@@ -219,136 +240,92 @@ class FileBrowser {
     frame::handOffSearchToAreaLevel(key);
   }
 
-  // The commands that write the list (or its descriptions, whose flags it
-  // holds).
-  static bool writesList(int command) {
-    switch (command) {
-      case kit::pick::select:
-      case editCommand:
-      case addCommand:
-      case deleteCommand:
-      case sizeCommand:
-      case deleteTaggedCommand:
-      case sizeTaggedCommand:
-      case moveCommand:
-      case moveTaggedCommand:
-      case sortCommand:
-      case extDescCommand:
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  void carryOut(int command) {
+  void carryOut(const FileCommand& command) {
     // A list whose record size cannot be told is read as it shows, and
     // never written.
-    if (!data::currentListLayout.writable && writesList(command)) {
-      frame::tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
+    if (command.list == ListUse::writes && !data::currentListLayout.writable) {
+      tellListIsReadOnly();
       return;
     }
-    switch (command) {
-      case kit::pick::select:
-      case editCommand:
-        editFileEntry(run_, area_, current_);
-        drawFileListTitle(run_.board, area_);  // another program's version may have been taken in
-        break;
-      case addCommand:
-        addFileEntry(tags_, current_);
-        drawFileListTitle(run_.board, area_);
-        break;
-      case deleteCommand:
-        if (frame::askYesNo("Verify", "Remove This File?")) {
-          deleteFileEntry(run_.board, tags_, area_, true, current_);
-          redrawAfterListChange();
-        }
-        break;
-      case sizeCommand:
-        updateFileSize(run_.board, area_, false, current_);
-        break;
-      case tagCommand:
-        tagEntry(tags_, current_);
-        break;
-      case untagCommand:
-        untagEntry(tags_, current_);
-        break;
-      case tagAllCommand:
-        tagAllEntries(tags_);
-        break;
-      case untagAllCommand:
-        untagAllEntries(tags_);
-        break;
-      case deleteTaggedCommand:
-        tellDoneOverTheList(deleteTaggedEntries(run_.board, tags_, area_, current_));
-        break;
-      case sizeTaggedCommand:
-        updateTaggedFileSizes(run_.board, tags_, area_);
-        break;
-      case searchSpecCommand:
-        frame::askSearchText(run_);
-        break;
-      case searchDownCommand:
-        searchFromAreaLevel('[');
-        break;
-      case searchUpCommand:
-        searchFromAreaLevel(']');
-        break;
-      case shellCommand:
-        external::shellCommand();
-        frame::fileListWindow().bringToTop();
-        break;
-      case moveCommand:
-        moveFile(run_.board, tags_, area_, current_);
-        redrawAfterListChange();
-        break;
-      case moveTaggedCommand:
-        tellDoneOverTheList(moveTaggedFiles(run_.board, tags_, area_, current_));
-        break;
-      case sortCommand: {
-        // The tags move with their entries; the highlight keeps its place.
-        const std::vector<data::FileRecord> before = data::entriesAsRead();
-        sortAreaCommand(run_.board, area_);
-        std::uint32_t place = current_;
-        board::followChangedList(tags_, before, place);
-        drawFileListTitle(run_.board, area_);  // another program's version may have been kept
-        break;
-      }
-      case extDescCommand:
-        extdesc::editExtDesc(run_.board, area_, current_);
-        break;
-      case uncommentCommand:
-        uncommentEntry(run_.board, area_, current_);
-        break;
-      case peekCommand:
-        peekIntoEntry(run_.board, area_, current_);
-        break;
-      case virusScanCommand:
-        virusScanEntry(run_.board, area_, current_);
-        break;
-      case uncommentTaggedCommand:
-        uncommentTaggedEntries(run_.board, tags_, area_);
-        break;
-      case virusScanTaggedCommand:
-        virusScanTaggedEntries(run_.board, tags_, area_);
-        break;
-      case importCommand:
-        importNewFiles(run_.board, area_);
-        redrawAfterListChange();
-        break;
-      default:
-        break;
-    }
+    (this->*command.run)();
+  }
+
+  static void tellListIsReadOnly() {
+    frame::tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
   }
 
   data::AreaNumber area_;
   std::uint16_t& current_;  // the area's remembered position
   frame::RunContext& run_;
   board::TagTable& tags_;         // the open list's tags
-  bool changeSignalled_ = false;  // the list is to end with listChangedCommand
+  bool changeSignalled_ = false;  // the list is to end with kListChangedCommand
+  bool backToAreaLevel_ = false;  // Esc was pressed
   kit::PickList list_;
 };
 
+using Use = ListUse;
+using Column = frame::ReferenceColumn;
+constexpr kit::Attr kHintKey = frame::color::hintKey;
+constexpr kit::Attr kHintFileKey = frame::color::hintFileKey;
+platform::KeyCode k(char c) { return platform::keyFor(c); }
+platform::KeyCode alt(char c) { return platform::altKey(c); }
+
+// Adding a command is adding its row here.  The reference lists each
+// column's keys from the top in this order, the hint line its words.
+const FileCommand kFileCommands[] = {
+    {{k('a')}, "Add File Record", Column::left, {"Add", kHintKey}, Use::writes, &FileBrowser::addRecord},
+    {{k('c')},
+     "UnComment Archive",
+     Column::left,
+     {"UnComment", kHintFileKey},
+     Use::writesCheckingItself,
+     &FileBrowser::uncomment},
+    {{k('d')}, "Delete File", Column::left, {"Del", kHintFileKey}, Use::writes, &FileBrowser::deleteFile},
+    {{k('e'), platform::key::enter},
+     "Edit File Record",
+     Column::left,
+     {"Edit", kHintKey},
+     Use::writes,
+     &FileBrowser::editRecord},
+    {{k('i')}, "Import New Files", Column::none, {}, Use::writesCheckingItself, &FileBrowser::importFiles},
+    {{k('m')}, "Move File", Column::left, {"Move", kHintFileKey}, Use::writes, &FileBrowser::moveEntry},
+    {{k('o')}, "Sort Area", Column::left, {"Order", kHintKey}, Use::writes, &FileBrowser::sortTheArea},
+    {{k('p')}, "Peek Into Archive", Column::left, {"Peek", kHintKey}, Use::reads, &FileBrowser::peek},
+    {{k('s')}, "SearchSpec", Column::left, {"Search", kHintKey}, Use::reads, &FileBrowser::askSearchSpec},
+    {{k('t')}, "Tag File", Column::middle, {"Tag", kHintFileKey}, Use::reads, &FileBrowser::tag},
+    {{k('u')}, "UnTag File", Column::middle, {"UnTag", kHintFileKey}, Use::reads, &FileBrowser::untag},
+    {{k('v')}, "VirusScan File", Column::middle, {"VirCheck", kHintFileKey}, Use::reads, &FileBrowser::virusScan},
+    {{k('x')}, "Edit Ext. Desc.", Column::middle, {}, Use::writes, &FileBrowser::editDescription},
+    {{k('z')}, "Update FileSize", Column::middle, {"SiZe", kHintFileKey}, Use::writes, &FileBrowser::updateSize},
+    {{k('[')}, "Search Down", Column::middle, {}, Use::reads, &FileBrowser::searchDown},
+    {{k(']')}, "Search Up", Column::middle, {}, Use::reads, &FileBrowser::searchUp},
+    {{platform::key::esc}, "Dir Level", Column::middle, {}, Use::reads, &FileBrowser::leaveForAreaLevel},
+    {{alt('C')}, "UnComment Tagged", Column::right, {}, Use::writesCheckingItself, &FileBrowser::uncommentTagged},
+    {{alt('D')}, "Delete Tagged", Column::right, {}, Use::writes, &FileBrowser::deleteTagged},
+    {{alt('M')}, "Move Tagged", Column::right, {}, Use::writes, &FileBrowser::moveTagged},
+    {{alt('S')}, "Shell To Dos", Column::right, {}, Use::reads, &FileBrowser::shell},
+    {{alt('T')}, "Tag All Files", Column::right, {}, Use::reads, &FileBrowser::tagAll},
+    {{alt('U')}, "UnTag All Files", Column::right, {}, Use::reads, &FileBrowser::untagAll},
+    {{alt('V')}, "VirusScan Tagged", Column::right, {}, Use::reads, &FileBrowser::virusScanTagged},
+    {{alt('Z')}, "SizeUpdate Tagged", Column::right, {}, Use::writes, &FileBrowser::updateTaggedSizes},
+};
+const FileCommand* commandOf(int number) { return frame::commandOf(kFileCommands, number); }
+
+kit::KeyTable fileLevelKeys() { return frame::commandKeys(kFileCommands); }
+
 }  // namespace
+
+std::vector<frame::CommandLabel> fileLevelLabels() { return frame::commandLabels(kFileCommands); }
+
+std::vector<platform::KeyCode> keysRefusedOnAReadOnlyList() {
+  std::vector<platform::KeyCode> keys;
+  for (const FileCommand& command : kFileCommands) {
+    if (command.list != ListUse::writes) continue;
+    for (platform::KeyCode key : command.keys)
+      if (key != platform::key::none) keys.push_back(key);
+  }
+  return keys;
+}
 
 void fileBrowser(frame::RunContext& run, data::AreaNumber area) {
   FileBrowser browser(run, area);

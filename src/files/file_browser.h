@@ -7,25 +7,20 @@
 // <n> Records ]", the panel in fileInfoWindow; the hint line shows the file
 // level's words.  The highlighted entry is the area's remembered position
 // (frame/area_state.h), so an area reopens where it was left.  Command
-// letters are lower case only:
-//
-//   Enter, e  edit the entry         a  add an entry after it
-//   d  delete the entry (asks)       z  update its size from the disk
-//   t, u  tag, untag                 Alt-T, Alt-U  tag, untag all
-//   Alt-D  delete tagged             Alt-Z  update sizes of tagged
-//   m, Alt-M  move (tagged)          o  sort the area
-//   c, Alt-C  uncomment (tagged)     p  peek into the archive
-//   v, Alt-V  virus scan (tagged)    x  the extended description
-//   s  the search text      [ ]  search down, up (from the area level)
-//   Alt-S  shell                     Esc  back to the area level
+// letters are lower case only.  The commands are the rows of one table in
+// file_browser.cpp: each row's keys, its label on the command reference and
+// its word on the hint line, whether it writes the list, and its handler.
 //
 // Tags are cleared on every entry into the file level.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/area_number.h"
+#include "frame/command_help.h"
 #include "frame/run_context.h"
+#include "platform/keys.h"
 
 namespace kav::files {
 
@@ -34,5 +29,13 @@ namespace kav::files {
 // remembered position, the tags and the search text are `run`'s.  Takes the
 // list and panel windows off the screen before it returns.
 void fileBrowser(frame::RunContext& run, data::AreaNumber area);
+
+// The file level's commands as the command reference and the hint line
+// name them, in the order of its table.
+std::vector<frame::CommandLabel> fileLevelLabels();
+
+// The keys of the commands that write the list and are refused, before they
+// ask anything, on a list whose record size cannot be told.
+std::vector<platform::KeyCode> keysRefusedOnAReadOnlyList();
 
 }  // namespace kav::files

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "frame/clock_display.h"
 #include "kit/date_picture.h"
@@ -21,6 +23,7 @@ struct FrameState {
   std::unique_ptr<SharedWindows> windows;
   settings::Settings settings;
   Text datePicture;
+  CommandHelp help;
 };
 
 FrameState& state() {
@@ -43,36 +46,20 @@ void writeOnFrame(int row, int col, std::string_view text, kit::Attr attr) {
   mainWindow().write(row - 1, col - 1, text, attr);
 }
 
-// One word of the hint line and the letter in it that names its key.
-struct HintWord {
-  std::string_view word;
-  std::size_t keyAt;
-  kit::Attr keyAttr;
-};
-
-constexpr HintWord kAreaHints[] = {
-    {"Add", 0, color::hintKey},   {"Delete", 0, color::hintKey}, {"Edit", 0, color::hintKey},
-    {"Files", 0, color::hintKey}, {"Order", 0, color::hintKey},  {"Search", 0, color::hintKey},
-    {"SiZe", 2, color::hintKey},
-};
-
-constexpr HintWord kFileHints[] = {
-    {"Add", 0, color::hintKey},       {"UnComment", 2, color::hintFileKey}, {"Del", 0, color::hintFileKey},
-    {"Edit", 0, color::hintKey},      {"Move", 0, color::hintFileKey},      {"Order", 0, color::hintKey},
-    {"Peek", 0, color::hintKey},      {"Search", 0, color::hintKey},        {"Tag", 0, color::hintFileKey},
-    {"UnTag", 0, color::hintFileKey}, {"VirCheck", 0, color::hintFileKey},  {"SiZe", 2, color::hintFileKey},
-};
-
-template <std::size_t N>
-void writeHints(int row, int col, const HintWord (&words)[N], int gap) {
+// The hint words of a level's commands, in its table's order, from `col`
+// on with `gap` blanks between them.
+void writeHints(int row, int col, const std::vector<CommandLabel>& labels, int gap) {
   bool first = true;
-  for (const HintWord& w : words) {
+  for (const CommandLabel& command : labels) {
+    const HintWord& w = command.hint;
+    if (w.word.empty()) continue;
     // The blanks that separate the words are written with them, in the
     // words' own colour; the line's blanks before and after stay as laid.
     if (!first) writeOnFrame(row, col - gap, Text(static_cast<std::size_t>(gap), ' '), color::hintText);
     first = false;
+    const std::size_t keyAt = hintKeyAt(command);
     for (std::size_t i = 0; i < w.word.size(); ++i) {
-      writeOnFrame(row, col + static_cast<int>(i), w.word.substr(i, 1), i == w.keyAt ? w.keyAttr : color::hintText);
+      writeOnFrame(row, col + static_cast<int>(i), w.word.substr(i, 1), i == keyAt ? w.keyAttr : color::hintText);
     }
     col += static_cast<int>(w.word.size()) + gap;
   }
@@ -106,12 +93,13 @@ SharedWindowLayout sharedWindowLayout(int rows) {
 
 Text datePictureFor(std::optional<platform::DateOrder> order) { return order ? kit::datePictureFor(*order) : Text(); }
 
-void setupScreen() { setupScreen(platform::localDateOrder()); }
+void setupScreen(CommandHelp help) { setupScreen(platform::localDateOrder(), std::move(help)); }
 
-void setupScreen(std::optional<platform::DateOrder> dateOrder) {
+void setupScreen(std::optional<platform::DateOrder> dateOrder, CommandHelp help) {
   FrameState& s = state();
   resetFrame();
   s.datePicture = datePictureFor(dateOrder);
+  s.help = std::move(help);
   platform::setKeyWaitHook(waitKeyWithClock);
   settings::readSettings(s.settings);
   // Pick lists have no search by letter: a letter without a binding does
@@ -151,9 +139,9 @@ void drawHintLine(int level) {
   const int row = kit::screenRows();
   writeOnFrame(row, 3, Text(76, ' '), color::hintKey);
   if (level == 2) {
-    writeHints(row, 6, kFileHints, 1);
+    writeHints(row, 6, state().help.fileLevel, 1);
   } else {
-    writeHints(row, 10, kAreaHints, 5);
+    writeHints(row, 10, state().help.areaLevel, 5);
   }
 }
 
@@ -168,6 +156,7 @@ bool frameIsSetUp() { return state().windows != nullptr; }
 
 const settings::Settings& runSettings() { return state().settings; }
 const Text& datePicture() { return state().datePicture; }
+const CommandHelp& commandHelp() { return state().help; }
 
 void resetFrame() {
   FrameState& s = state();

@@ -1,7 +1,7 @@
 // The screen frame that stays up for the whole run, and the windows every
 // screen of the program shares.
 //
-//   setupScreen();                 // once: KAV.CFG, the frame, the windows
+//   setupScreen(help);             // once: KAV.CFG, the frame, the windows
 //   frame::areaInfoWindow().bringToTop();
 //   drawHintLine(2);               // the file level's hint line
 //   const Settings& s = runSettings();
@@ -30,6 +30,7 @@
 #include <optional>
 
 #include "frame/colors.h"
+#include "frame/command_help.h"
 #include "kit/window.h"
 #include "platform/clock.h"
 #include "settings/settings.h"
@@ -46,13 +47,15 @@ SharedWindowLayout sharedWindowLayout(int rows);
 
 // Loads or creates KAV.CFG, hides the cursor, draws the frame with the
 // level 1 hint line, installs waitKeyWithClock as the kit's key-wait hook and
-// makes the shared windows.  `dateOrder` is the order the date is written
-// in; nothing means the host cannot tell any, and then no date is shown.
-void setupScreen();
-void setupScreen(std::optional<platform::DateOrder> dateOrder);
+// makes the shared windows.  `help` names the commands of both levels for
+// the hint lines and the command reference, for the whole run.
+// `dateOrder` is the order the date is written in; nothing means the host
+// cannot tell any, and then no date is shown.
+void setupScreen(CommandHelp help);
+void setupScreen(std::optional<platform::DateOrder> dateOrder, CommandHelp help);
 
 // The hint line on the bottom frame row: level 1 for the area level, 2 for
-// the file level.
+// the file level, with the words of that level's commands.
 void drawHintLine(int level);
 
 // The shared windows; setupScreen() must have run.
@@ -73,6 +76,9 @@ const settings::Settings& runSettings();
 const Text& datePicture();
 Text datePictureFor(std::optional<platform::DateOrder> order);
 inline constexpr const char* kTimePicture = "hh:mm:ss";
+
+// The commands' labels setupScreen() was given.
+const CommandHelp& commandHelp();
 
 // Disposes of the frame and its windows (a new run, tests).
 void resetFrame();

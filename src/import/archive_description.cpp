@@ -12,27 +12,26 @@
 #include <string_view>
 #include <vector>
 
-#include "external/archive_types.h"
-#include "external/child_command.h"
-#include "external/entry_file.h"
-#include "external/launcher.h"
-#include "external/scan_work_directory.h"
+#include "launch/archive_types.h"
+#include "launch/child_command.h"
+#include "launch/child_run.h"
+#include "launch/scan_work_directory.h"
 #include "platform/dos_file.h"
 #include "platform/file_system.h"
 
 namespace kav::importjob {
 
-using external::ArchiveMatch;
-using external::expandTemplate;
-using external::findArchiveType;
-using external::isCommandLineSafe;
-using external::LaunchResult;
-using external::prepareWorkDirectory;
-using external::removeWorkDirectory;
-using external::runDirect;
-using external::splitCommand;
-using external::SplitCommand;
-using external::tailArgument;
+using launch::ArchiveMatch;
+using launch::expandTemplate;
+using launch::findArchiveType;
+using launch::isCommandLineSafe;
+using launch::LaunchResult;
+using launch::prepareWorkDirectory;
+using launch::removeWorkDirectory;
+using launch::runDirect;
+using launch::splitCommand;
+using launch::SplitCommand;
+using launch::tailArgument;
 
 namespace {
 

@@ -5,6 +5,7 @@
 // could not be written ends the job with status 11.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "support/maintenance_board.h"
@@ -24,7 +25,7 @@ const Job kJobs[] = {
     {{"check"}, false}, {{"check", "--json"}, false},
     {{"list"}, false},  {{"list", "--json"}, false},
     {{"purge"}, true},  {{"sort"}, true},
-    {{"sizes"}, true},  {{"import", "--area", "0"}, true},
+    {{"sizes"}, true},  {{"import", "--area", "0", "--use-file-date"}, true},
 };
 
 class ClosedDescriptorsTest : public testing::MaintenanceBoardFixture,
@@ -38,10 +39,19 @@ class ClosedDescriptorsTest : public testing::MaintenanceBoardFixture,
                                 .closedDescriptors = std::move(closed)});
   }
 
-  // The board below drive C put back as `saved` holds it.
+  // The board below drive C put back as `saved` holds it, every file with
+  // one time, so that the import dates its entries alike in both runs.
   void restoreBoard(const fs::path& saved) {
     fs::remove_all(driveC);
     fs::copy(saved, driveC, fs::copy_options::recursive);
+    pinFileTimes();
+  }
+  void pinFileTimes() const {
+    using namespace std::chrono;
+    const fs::file_time_type noon =
+        fs::file_time_type::clock::from_sys(time_point_cast<seconds>(sys_days{year{2020} / 6 / 15} + hours(12)));
+    for (const auto& item : fs::recursive_directory_iterator(driveC))
+      if (item.is_regular_file()) fs::last_write_time(item.path(), noon);
   }
 };
 
@@ -49,6 +59,7 @@ TEST_P(ClosedDescriptorsTest, NoBoardFileBecomesAStandardDescriptor) {
   const Job& job = kJobs[std::get<0>(GetParam())];
   const int closed = std::get<1>(GetParam());
   writeBytes("../files/up/old.zip", std::string(222, 'o'));  // a size for `sizes` to take
+  pinFileTimes();
   const fs::path saved = fs::path(root) / "saved";
   fs::copy(driveC, saved, fs::copy_options::recursive);
   const std::string before = boardSnapshot();

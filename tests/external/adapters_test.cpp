@@ -17,6 +17,7 @@ namespace kav::external {
 namespace {
 
 namespace fs = std::filesystem;
+using launch::LaunchResult;
 using test::eicar;
 using test::FakeLaunchConsole;
 using test::lzhArchive;

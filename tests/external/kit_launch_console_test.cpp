@@ -16,6 +16,7 @@ namespace kav::external {
 namespace {
 
 namespace fs = std::filesystem;
+using launch::LaunchResult;
 
 constexpr LaunchWindow kFrame{1, 4, 80, 22, 0x0F};
 

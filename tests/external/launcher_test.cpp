@@ -10,6 +10,7 @@
 
 #include "external/fake_launch_console.h"
 #include "external/probe_program.h"
+#include "launch/child_run.h"
 #include "platform/io_errors.h"
 #include "support/board_fixture.h"
 
@@ -17,6 +18,8 @@ namespace kav::external {
 namespace {
 
 namespace fs = std::filesystem;
+using launch::LaunchResult;
+using launch::runDirect;
 using test::FakeLaunchConsole;
 
 const Text kProbe = test::kProbeProgram;

@@ -4,11 +4,13 @@
 // list files are read back byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "board/upload_date.h"
 #include "file_level_board.h"
+#include "files/file_browser.h"
 #include "frame/area_state.h"
 
 namespace kav::files {
@@ -345,6 +347,40 @@ TEST_F(ShortRecordsTest, AListWhoseRecordSizeCannotBeToldIsReadOnly) {
     EXPECT_EQ(messageText(first), "UP.DIR is read-only: 144 or 146 bytes a record? Neither its");
     for (std::size_t refused : {first + 3, first + 6, first + 9})
       EXPECT_EQ(messageText(refused).substr(0, 20), "UP.DIR is read-only:") << refused - first;
+  }
+}
+
+// Every key of a command that writes the list (or the descriptions whose
+// flags it holds) is refused on a list whose record size cannot be told,
+// before the command asks anything or opens an editor; the list, its
+// descriptions and the entry's file stay as they were.
+TEST_F(ShortRecordsTest, EveryCommandThatWritesTheListIsRefusedOnAReadOnlyList) {
+  const std::vector<platform::KeyCode> refused = keysRefusedOnAReadOnlyList();
+  for (platform::KeyCode writer : {k('e'), platform::key::enter, k('a'), k('d'), k('m'), k('o'), k('x'), k('z'),
+                                   platform::altKey('D'), platform::altKey('M'), platform::altKey('Z')})
+    EXPECT_NE(std::find(refused.begin(), refused.end(), writer), refused.end())
+        << platform::keyName(writer) << " writes the list and is not refused on a read-only one";
+
+  const std::string odd = entryBytes({.name = "README      "}, "odd");
+  const std::string list = withCount(headerBytes(0), 0xFFFF) + odd + odd + odd.substr(0, 50);
+  const std::string ext = extEntryBytes("README", "A long description");
+  writeBytes("DATA/UP.DIR", list);
+  writeBytes("DATA/UP.EXT", ext);
+  writeNumberedList("GAMES", 1);
+  const std::string games = listOf("GAMES");
+  areaFile("UP", "README", 10);
+  for (platform::KeyCode key : refused) {
+    SCOPED_TRACE(platform::keyName(key));
+    const std::size_t first = keysTaken();
+    feed({platform::key::space, platform::key::space,  // the read-only words on entering, two rows
+          key, platform::key::space, platform::key::space, platform::key::esc});
+    enterArea(1);
+    EXPECT_EQ(messageTitle(first + 3), "Error!");
+    EXPECT_EQ(messageText(first + 3), "UP.DIR is read-only: 144 or 146 bytes a record? Neither its");
+    EXPECT_EQ(listOf("UP"), list);
+    EXPECT_EQ(readBytes("DATA/UP.EXT"), ext);
+    EXPECT_EQ(listOf("GAMES"), games);
+    EXPECT_TRUE(areaFileThere("UP", "README"));
   }
 }
 

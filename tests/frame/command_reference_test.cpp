@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
+#include "areas/area_browser.h"
+#include "frame/command_help.h"
 #include "frame/messages.h"
 #include "frame/screen_fixture.h"
 #include "frame/screen_frame.h"
@@ -125,6 +130,53 @@ TEST_F(CommandReferenceTest, EveryInsideCellIsWhereTheLayoutPutsIt) {
   for (int row = 3; row <= 23; ++row) {
     EXPECT_EQ(s.cell(row, 5).attr, 0x70) << "row " << row;
     EXPECT_EQ(s.cell(row, 74).attr, 0x70) << "row " << row;
+  }
+}
+
+// True when screen row `row` of the reference shows `key` in the key
+// colour followed, after one or two blanks, by `label` in the label colour.
+bool showsKeyAndLabel(const testing::ScreenShot& s, int row, const Text& key, std::string_view label) {
+  constexpr int kInsideCol = 6;  // window column 1
+  const Text line = s.text(row, kInsideCol, 68);
+  for (std::size_t at = line.find(label); at != Text::npos && at > 0; at = line.find(label, at + 1)) {
+    const std::size_t keyEnd = line.find_last_not_of(' ', at - 1) + 1;
+    if (keyEnd == 0 || at - keyEnd > 2 || keyEnd < key.size()) continue;
+    const std::size_t keyAt = keyEnd - key.size();
+    if (line.compare(keyAt, key.size(), key) != 0) continue;
+    if (s.cell(row, kInsideCol + static_cast<int>(keyAt)).attr == 0x1B &&
+        s.cell(row, kInsideCol + static_cast<int>(at)).attr == 0x13)
+      return true;
+  }
+  return false;
+}
+
+// Every command of both levels' tables stands in its level's section, its
+// key before its label, so a command cannot be added without it.  Only the
+// board check (area level c) and the import (file level i) are left out of
+// the reference; the README and the manual page name them.
+TEST_F(CommandReferenceTest, ListsEveryCommandOfBothLevels) {
+  startScreen(25);
+  testing::ScreenShot s = showAndClose();
+  const frame::CommandHelp help = areas::commandHelp();
+  const struct {
+    const char* level;
+    const std::vector<frame::CommandLabel>& commands;
+    int firstRow, lastRow;  // window rows of the section's lines
+    std::set<platform::KeyCode> leftOut;
+  } levels[] = {
+      {"directory level", help.areaLevel, 4, 7, {platform::keyFor('c')}},
+      {"file level", help.fileLevel, 11, 18, {platform::keyFor('i')}},
+  };
+  for (const auto& level : levels) {
+    EXPECT_GT(level.commands.size(), level.leftOut.size()) << level.level;
+    for (const frame::CommandLabel& command : level.commands) {
+      if (level.leftOut.count(command.key) > 0) continue;
+      const Text key = frame::referenceKeyName(command.key);
+      bool shown = false;
+      for (int row = level.firstRow; row <= level.lastRow && !shown; ++row)
+        shown = showsKeyAndLabel(s, 3 + row, key, command.label);
+      EXPECT_TRUE(shown) << level.level << ": " << key << " " << command.label;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/area_browser.h"
 #include "data/area_list.h"
 #include "frame/messages.h"
 #include "frame/screen_fixture.h"
@@ -33,7 +34,7 @@ class LifecycleTest : public testing::ScreenFixture {
 TEST_F(LifecycleTest, ShutdownTakesEveryWindowOffAndPutsTheCursorBack) {
   startWithScreenContent();
   frame::beginRun();
-  frame::setupScreen(platform::DateOrder::monthDayYear);
+  frame::setupScreen(platform::DateOrder::monthDayYear, areas::commandHelp());
   frame::areaInfoWindow().display();
   frame::fileListWindow().display();
   ASSERT_EQ(kit::shownWindowCount(), 3);
@@ -49,7 +50,7 @@ TEST_F(LifecycleTest, ShutdownClosesTheAreaList) {
   writeBytes("DIRS.DAT", std::string(141, '\0'));
   startWithScreenContent();
   frame::beginRun();
-  frame::setupScreen(platform::DateOrder::monthDayYear);
+  frame::setupScreen(platform::DateOrder::monthDayYear, areas::commandHelp());
   bbs().openAreaList();
   ASSERT_TRUE(bbs().areaListFile().isOpen());
   frame::shutdown(bbs());
@@ -59,7 +60,7 @@ TEST_F(LifecycleTest, ShutdownClosesTheAreaList) {
 TEST_F(LifecycleTest, WithoutDirsDatTheRunEndsWithStatusOneAndTheScreenAsBefore) {
   startWithScreenContent();
   frame::beginRun();
-  frame::setupScreen(platform::DateOrder::monthDayYear);
+  frame::setupScreen(platform::DateOrder::monthDayYear, areas::commandHelp());
   testing::ExitOutcome out = testing::runUntilExit([this] { frame::openAreaListOrEnd(bbs()); });
   EXPECT_TRUE(out.exited);
   EXPECT_EQ(out.code, 1);

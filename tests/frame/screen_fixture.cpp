@@ -1,5 +1,6 @@
 #include "frame/screen_fixture.h"
 
+#include "areas/area_browser.h"
 #include "frame/screen_frame.h"
 #include "kit/screen.h"
 
@@ -47,7 +48,7 @@ void ScreenFixture::startSession(int rows) {
 
 void ScreenFixture::startScreen(int rows) {
   startSession(rows);
-  frame::setupScreen(platform::DateOrder::monthDayYear);
+  frame::setupScreen(platform::DateOrder::monthDayYear, areas::commandHelp());
 }
 
 platform::Cell ScreenFixture::cell(int row, int col) const { return kit::cellAt(row, col); }

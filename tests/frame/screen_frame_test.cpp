@@ -6,7 +6,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "areas/area_browser.h"
 #include "frame/screen_fixture.h"
 #include "kit/screen.h"
 
@@ -84,6 +87,38 @@ TEST_F(HintLineTest, SitsOnTheLastRowOfAnyHeight) {
   startScreen(30);
   frame::drawHintLine(2);
   expectHintLine(30, kFileHint, kFileMask);
+}
+
+// Each level's hint line holds the words of its table's commands, in the
+// table's order, each with one letter in a key colour: its command's key.
+TEST_F(HintLineTest, EachWordNamesTheKeyOfItsCommand) {
+  startScreen(25);
+  const frame::CommandHelp help = areas::commandHelp();
+  const struct {
+    int level;
+    const std::vector<frame::CommandLabel>& commands;
+  } levels[] = {{1, help.areaLevel}, {2, help.fileLevel}};
+  for (const auto& l : levels) {
+    SCOPED_TRACE("level " + std::to_string(l.level));
+    frame::drawHintLine(l.level);
+    // The words as shown, each with its letters in a key colour.
+    std::vector<std::pair<Text, Text>> shown;
+    for (int col = 3; col <= 78; ++col) {
+      const platform::Cell c = cell(25, col);
+      if (c.ch == ' ') continue;
+      if (col == 3 || cell(25, col - 1).ch == ' ') shown.emplace_back();
+      shown.back().first += static_cast<char>(c.ch);
+      if (c.attr != 0x13) shown.back().second += static_cast<char>(c.ch);
+    }
+    std::vector<std::pair<Text, Text>> wanted;
+    for (const frame::CommandLabel& command : l.commands) {
+      if (command.hint.word.empty()) continue;
+      const Text key = frame::referenceKeyName(command.key);
+      wanted.emplace_back(Text(command.hint.word), key);
+    }
+    EXPECT_FALSE(wanted.empty());
+    EXPECT_EQ(shown, wanted);
+  }
 }
 
 // Where each shared window opens, for two heights.
@@ -171,7 +206,7 @@ class DatePictureTest : public testing::ScreenFixture, public ::testing::WithPar
 TEST_P(DatePictureTest, TheDateIsWrittenInTheHostsOrder) {
   const PictureCase& c = GetParam();
   startSession(25);
-  frame::setupScreen(c.order);
+  frame::setupScreen(c.order, areas::commandHelp());
   EXPECT_EQ(frame::datePicture(), c.picture);
   EXPECT_EQ(text(1, 3, 8), c.shown);
   EXPECT_EQ(text(1, 71, 8), "12:00:00");

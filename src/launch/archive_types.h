@@ -10,10 +10,7 @@
 //   ArchiveMatch m = findArchiveType("DEMO.ZIP", settings);   // {true, 1}
 //   Text line = expandTemplate("%1 -Ve %3", "C:\\FILES\\DEMO.ZIP", m.type, settings);
 //   SplitCommand c = splitCommand(line);  // "C:\UTIL\PKZIP.EXE " / "-Ve C:\FILES\DEMO.ZIP"
-//   runSwappedInWindow(false, c.programPath, c.commandTail, window);
-//
-// The forms without a Settings argument use the settings of the run
-// (frame::runSettings()).
+//   runDirect(c.programPath, c.commandTail);  // or any other launch (child_run.h)
 #pragma once
 
 #include <cstddef>
@@ -21,7 +18,7 @@
 #include "platform/text.h"
 #include "settings/settings.h"
 
-namespace kav::external {
+namespace kav::launch {
 
 // Longest command text a template expands to; the rest is cut off.
 inline constexpr std::size_t kMaxCommandText = 255;
@@ -39,7 +36,6 @@ struct ArchiveMatch {
 // is compared whole and case-sensitively with every entry that is not empty;
 // when several entries hold it, the highest-numbered one wins.
 ArchiveMatch findArchiveType(const Text& fileName, const settings::Settings& settings);
-ArchiveMatch findArchiveType(const Text& fileName);
 
 // Replaces "%3", then "%1", then "%2", each occurrence from left to right;
 // scanning goes on after each inserted value, so a value is never searched
@@ -49,7 +45,11 @@ ArchiveMatch findArchiveType(const Text& fileName);
 // one above 10) has empty program paths.
 Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type,
                     const settings::Settings& settings);
-Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type);
+
+// True when `name` reaches a program's command line unchanged through a
+// template and the tail's splitting: it holds no double quote (the command
+// line's grouping mark) and no placeholder ("%1", "%2", "%3").
+bool isCommandLineSafe(const Text& name);
 
 // The two texts the launcher takes.  At the first blank: the program path is
 // everything up to and including it (the launcher ignores the blank), the
@@ -63,4 +63,4 @@ struct SplitCommand {
 };
 SplitCommand splitCommand(const Text& command);
 
-}  // namespace kav::external
+}  // namespace kav::launch

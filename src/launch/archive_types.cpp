@@ -1,10 +1,8 @@
-#include "external/archive_types.h"
+#include "launch/archive_types.h"
 
 #include <string_view>
 
-#include "frame/screen_frame.h"
-
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 const settings::ArchiveType* typeNumbered(unsigned type, const settings::Settings& settings) {
@@ -39,8 +37,6 @@ ArchiveMatch findArchiveType(const Text& fileName, const settings::Settings& set
   return match;
 }
 
-ArchiveMatch findArchiveType(const Text& fileName) { return findArchiveType(fileName, frame::runSettings()); }
-
 Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type,
                     const settings::Settings& settings) {
   const settings::ArchiveType* archiveType = typeNumbered(type, settings);
@@ -52,8 +48,11 @@ Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsign
   return text;
 }
 
-Text expandTemplate(const Text& commandTemplate, const Text& archivePath, unsigned type) {
-  return expandTemplate(commandTemplate, archivePath, type, frame::runSettings());
+bool isCommandLineSafe(const Text& name) {
+  if (name.find('"') != Text::npos) return false;
+  for (const char* placeholder : {"%1", "%2", "%3"})
+    if (name.find(placeholder) != Text::npos) return false;
+  return true;
 }
 
 SplitCommand splitCommand(const Text& command) {
@@ -62,4 +61,4 @@ SplitCommand splitCommand(const Text& command) {
   return {command.substr(0, blank + 1), command.substr(blank + 1)};
 }
 
-}  // namespace kav::external
+}  // namespace kav::launch

@@ -1,9 +1,9 @@
 // Host program output made fit for the PC screen.
-#include "external/host_output_filter.h"
+#include "launch/host_output_filter.h"
 
 #include <gtest/gtest.h>
 
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 struct Case {
@@ -78,4 +78,4 @@ TEST(HostOutputFilter, AnUnfinishedCharacterAtTheEndBecomesQuestionMark) {
 }
 
 }  // namespace
-}  // namespace kav::external
+}  // namespace kav::launch

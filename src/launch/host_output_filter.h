@@ -12,7 +12,7 @@
 
 #include "platform/text.h"
 
-namespace kav::external {
+namespace kav::launch {
 
 class HostOutputFilter {
  public:
@@ -35,4 +35,4 @@ class HostOutputFilter {
   char32_t pendingMinimum_ = 0;
 };
 
-}  // namespace kav::external
+}  // namespace kav::launch

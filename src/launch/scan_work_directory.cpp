@@ -1,4 +1,4 @@
-#include "external/scan_work_directory.h"
+#include "launch/scan_work_directory.h"
 
 #include <string>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 using platform::FileKind;
@@ -67,4 +67,4 @@ bool prepareScanWorkDirectory() { return prepareWorkDirectory(kScanWorkDirectory
 
 void removeScanWorkDirectory() { removeWorkDirectory(kScanWorkDirectory); }
 
-}  // namespace kav::external
+}  // namespace kav::launch

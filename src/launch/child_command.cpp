@@ -1,11 +1,11 @@
-#include "external/child_command.h"
+#include "launch/child_command.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/dos_path.h"
 
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
@@ -111,4 +111,4 @@ ChildCommand prepareChildCommand(const Text& programPath, const Text& commandTai
   return command;
 }
 
-}  // namespace kav::external
+}  // namespace kav::launch

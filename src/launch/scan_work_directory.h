@@ -13,7 +13,7 @@
 // cannot be deleted stays.
 #pragma once
 
-namespace kav::external {
+namespace kav::launch {
 
 inline constexpr const char* kScanWorkDirectory = "98127391.981";
 
@@ -30,4 +30,4 @@ bool prepareWorkDirectory(const char* name);
 void removeScanWorkDirectory();
 void removeWorkDirectory(const char* name);
 
-}  // namespace kav::external
+}  // namespace kav::launch

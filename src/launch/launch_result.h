@@ -1,19 +1,9 @@
-// The arguments and the result of a launch, shared by every caller.
+// The result of a launch, shared by every caller.
 #pragma once
 
 #include <cstdint>
 
-namespace kav::external {
-
-// The rectangle a windowed program's console output is drawn in: 1-based
-// screen columns and rows, inclusive, and the attribute of its text.
-struct LaunchWindow {
-  std::uint8_t left = 1;
-  std::uint8_t top = 1;
-  std::uint8_t right = 80;
-  std::uint8_t bottom = 25;
-  std::uint8_t attribute = 0x07;
-};
+namespace kav::launch {
 
 struct LaunchResult {
   // 0: the program ran; otherwise the DOS error that kept it from starting
@@ -29,4 +19,4 @@ struct LaunchResult {
 inline constexpr std::uint16_t kEndedNormally = 0;
 inline constexpr std::uint16_t kEndedBySignal = 1;
 
-}  // namespace kav::external
+}  // namespace kav::launch

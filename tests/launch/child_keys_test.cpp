@@ -1,9 +1,9 @@
 // Keys typed while a windowed program runs, as the bytes it reads.
-#include "external/child_keys.h"
+#include "launch/child_keys.h"
 
 #include <gtest/gtest.h>
 
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 TEST(ChildKeys, KeysBecomeTerminalInput) {
@@ -20,4 +20,4 @@ TEST(ChildKeys, KeysBecomeTerminalInput) {
 }
 
 }  // namespace
-}  // namespace kav::external
+}  // namespace kav::launch

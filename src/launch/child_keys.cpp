@@ -1,8 +1,8 @@
-#include "external/child_keys.h"
+#include "launch/child_keys.h"
 
 #include "platform/text.h"
 
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 struct KeySequence {
@@ -25,4 +25,4 @@ std::string childInputForKey(std::uint16_t key) {
   return {};
 }
 
-}  // namespace kav::external
+}  // namespace kav::launch

@@ -1,10 +1,10 @@
 // Finding a file's archive type and turning a template into the program to
 // run and its command tail.
-#include "external/archive_types.h"
+#include "launch/archive_types.h"
 
 #include <gtest/gtest.h>
 
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 // The default table (ZIP 1, LZH 2, ARJ 3), with changes.
@@ -114,4 +114,4 @@ TEST(SplitCommand, AtTheFirstBlank) {
 }
 
 }  // namespace
-}  // namespace kav::external
+}  // namespace kav::launch

@@ -1,11 +1,11 @@
 // From a launch's program path and command tail to what is executed.
-#include "external/child_command.h"
+#include "launch/child_command.h"
 
 #include <gtest/gtest.h>
 
 #include "support/board_fixture.h"
 
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 TEST(CommandTail, SplitsAtBlanksAndQuotesGroup) {
@@ -122,4 +122,4 @@ TEST_F(ChildCommandTest, EmptyProgramPathMeansTheCommandInterpreter) {
 }
 
 }  // namespace
-}  // namespace kav::external
+}  // namespace kav::launch

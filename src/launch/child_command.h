@@ -26,7 +26,7 @@
 #include "platform/dos_error.h"
 #include "platform/text.h"
 
-namespace kav::external {
+namespace kav::launch {
 
 inline constexpr std::size_t kMaxProgramPath = 63;
 inline constexpr std::size_t kMaxCommandTail = 126;
@@ -54,4 +54,4 @@ Text notStartedText(const Text& programPath, DosError status);
 // True for a drive prefix ("C:...") or a text holding a backslash.
 bool isDosPathArgument(std::string_view argument);
 
-}  // namespace kav::external
+}  // namespace kav::launch

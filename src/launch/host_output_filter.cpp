@@ -1,8 +1,8 @@
-#include "external/host_output_filter.h"
+#include "launch/host_output_filter.h"
 
 #include <cstdint>
 
-namespace kav::external {
+namespace kav::launch {
 namespace {
 
 constexpr char32_t kEsc = 0x1B;
@@ -160,4 +160,4 @@ void HostOutputFilter::decoded(char32_t cp, Text& out) {
   }
 }
 
-}  // namespace kav::external
+}  // namespace kav::launch
