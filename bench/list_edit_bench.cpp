@@ -22,8 +22,8 @@
 #include "board/entry_edit.h"
 #include "board/tag_table.h"
 #include "data/area_list.h"
-#include "data/file_list.h"
 #include "data/file_record.h"
+#include "data/open_list.h"
 #include "platform/file_system.h"
 
 namespace {

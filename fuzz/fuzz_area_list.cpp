@@ -8,7 +8,7 @@
 #include "data/area_list.h"
 #include "data/bbs_config.h"
 #include "data/board.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "fuzz_board.h"
 #include "platform/dos_path.h"
 

@@ -10,7 +10,7 @@
 #include "data/bbs_config.h"
 #include "data/board.h"
 #include "data/ext_desc.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "fuzz_board.h"
 
 using namespace kav;

@@ -16,7 +16,7 @@
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "data/area_record.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "external/launcher.h"
 #include "external/shell_command.h"
 #include "files/file_browser.h"
@@ -107,16 +107,17 @@ class AreaBrowser {
   }
   void enterFileLevel() {
     const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
-    if (run_.browse.currentArea >= 1 && data::openFileList(run_.board, area) && data::entryCount() >= 1) {
+    data::OpenList& list = run_.session.list;
+    if (run_.browse.currentArea >= 1 && list.open(run_.board, area) && list.entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
-      files::fileBrowser(run_, area);
-      data::closeFileList();
+      files::fileBrowser(run_);
+      list.close();
       restoreAfterFileLevel();
       return;
     }
     frame::showError(kNoFiles);
-    data::closeFileList();
+    list.close();
   }
 
   void askSearchSpec() { frame::askSearchText(run_); }
@@ -196,9 +197,10 @@ class AreaBrowser {
     // the found entry.
     state.filePos(state.currentArea) = hit->entry;
     const data::AreaNumber found = data::AreaNumber::fromNumber(state.currentArea);
-    if (data::openFileList(run_.board, found)) {
-      files::fileBrowser(run_, found);
-      data::closeFileList();
+    data::OpenList& list = run_.session.list;
+    if (list.open(run_.board, found)) {
+      files::fileBrowser(run_);
+      list.close();
     }
     restoreAfterFileLevel();
   }

@@ -8,8 +8,8 @@
 #include "board/upload_date.h"
 #include "data/area_list.h"
 #include "data/area_number.h"
-#include "data/file_list.h"
 #include "data/list_blocks.h"
+#include "data/open_list.h"
 #include "platform/file_watch.h"
 
 namespace kav::board {
@@ -337,12 +337,16 @@ AreaSortResult sortList(data::Board& board, const Text& listPath, SortMode mode,
 }  // namespace
 
 AreaSortResult sortArea(data::Board& board, data::AreaNumber area, SortMode mode, SortAllocator& allocator) {
-  // The current list is open again afterwards (strictly, as when it was
-  // first opened): its file may have been replaced under the open handle.
-  const bool reopen = data::currentListFile.isOpen();
-  if (reopen) data::currentListFile.close(OnError::lenient);
-  const AreaSortResult result = sortList(board, board.fileListPath(area), mode, allocator);
-  if (reopen) data::listOpen = platform::fileExists(data::currentListPath) && data::reopenFileList(OnError::strict);
+  return sortList(board, board.fileListPath(area), mode, allocator);
+}
+
+AreaSortResult sortOpenList(data::Board& board, data::OpenList& list, SortMode mode, SortAllocator& allocator) {
+  // The list is open again afterwards (strictly, as when it was first
+  // opened): its file may have been replaced under the open handle.
+  const bool reopen = list.file().isOpen();
+  if (reopen) list.closeHandle();
+  const AreaSortResult result = sortList(board, list.path(), mode, allocator);
+  if (reopen) list.reopenIfThere(OnError::strict);
   return result;
 }
 

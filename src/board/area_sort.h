@@ -28,9 +28,8 @@
 // says which list and why (ioProblem): the sort of the other areas goes
 // on.
 //
-// Areas are numbered from 1, like currentArea.  When a current list is open
-// (data/file_list.h) it is open again afterwards, so the file browser reads
-// the sorted list when it sorted its own area.
+// The list of an open list's area is sorted with sortOpenList, which opens
+// it again afterwards, so that the file browser reads the sorted list.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +39,7 @@
 #include "board/sort_engine.h"
 #include "data/area_number.h"
 #include "data/board.h"
+#include "data/open_list.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -77,6 +77,12 @@ struct AreaSortResult {
 // nothing and is no error.
 AreaSortResult sortArea(data::Board& board, data::AreaNumber area, SortMode mode,
                         SortAllocator& allocator = defaultSortAllocator());
+
+// The same for the area of an open list, which is open again afterwards
+// (strictly, as when it was first opened), so that the file browser reads
+// the sorted list.
+AreaSortResult sortOpenList(data::Board& board, data::OpenList& list, SortMode mode,
+                            SortAllocator& allocator = defaultSortAllocator());
 
 // The orders, on two list records (of either size).  By name: the fileName field up
 // to its NUL, upper-cased with the program-wide mapping, character by

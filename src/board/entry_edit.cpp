@@ -6,7 +6,6 @@
 #include "board/entry_files.h"
 #include "board/list_follow.h"
 #include "data/entry_identity.h"
-#include "data/file_list.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -79,9 +78,11 @@ void disposeOfRemoved(data::Board& board, data::AreaNumber area, const std::vect
 
 // Removes `entries` (ascending, all within the header's count and the file)
 // in one rewrite; `current` follows its entry.
-EditResult removeEntries(data::Board& board, data::AreaNumber area, TagTable& tags, std::vector<std::uint32_t> entries,
-                         bool batch, std::uint32_t current, const RemovalOptions& options, RemovalSummary summary) {
-  const std::vector<data::FileRecord> before = data::entriesAsRead();
+EditResult removeEntries(data::Board& board, ListSession& session, std::vector<std::uint32_t> entries, bool batch,
+                         std::uint32_t current, const RemovalOptions& options, RemovalSummary summary) {
+  const data::AreaNumber area = session.list.area();
+  // A copy: the rewrite reads the list again.
+  const std::vector<data::FileRecord> before = session.list.entriesAsRead();
   EditResult result;
   result.currentEntry = current;
   result.summary = std::move(summary);
@@ -98,22 +99,22 @@ EditResult removeEntries(data::Board& board, data::AreaNumber area, TagTable& ta
   ListEdit edit;
   edit.removals = std::move(entries);
   edit.skipLost = batch;
-  result.rewrite = rewriteCurrentList(edit);
+  result.rewrite = rewriteOpenList(session.list, edit);
   result.summary.entriesLost = result.rewrite.lost;
   if (!result.rewrite.changedList()) {
     result.status = EditStatus::failed;
     // The list kav shows is the one on disk now: the tags go with it.
     if (result.rewrite.status == RewriteStatus::allLost || result.rewrite.status == RewriteStatus::entryGone ||
         result.rewrite.status == RewriteStatus::entryAmbiguous)
-      followChangedList(tags, before, result.currentEntry);
+      followChangedList(session, before, result.currentEntry);
     return result;
   }
   result.status = EditStatus::done;
   result.summary.entriesRemoved = static_cast<std::uint32_t>(result.rewrite.removed.size());
   // Every kept entry keeps its tag; the removed entry itself is followed by
   // the one after it; when none follows, the new last entry.
-  tags.follow(result.rewrite.entryMap, -static_cast<std::int64_t>(result.summary.entriesRemoved));
-  result.currentEntry = data::followCurrent(result.rewrite.entryMap, current, reachableEntries());
+  session.tags.follow(result.rewrite.entryMap, -static_cast<std::int64_t>(result.summary.entriesRemoved));
+  result.currentEntry = data::followCurrent(result.rewrite.entryMap, current, reachableEntries(session.list));
   disposeOfRemoved(board, area, result.rewrite.removed, options, result.summary);
   return result;
 }
@@ -149,49 +150,48 @@ namespace {
 
 // The entries a command may name: those kav read (the board's software may
 // have changed the file since), or the header's count when that is more.
-std::uint32_t namedEntries() {
-  return std::max<std::uint32_t>(data::entryCount(), static_cast<std::uint32_t>(data::entriesAsRead().size()));
+std::uint32_t namedEntries(data::OpenList& list) {
+  return std::max<std::uint32_t>(list.entryCount(), static_cast<std::uint32_t>(list.entriesAsRead().size()));
 }
 
 }  // namespace
 
-EditResult insertFileEntry(TagTable& tags, std::uint32_t p) {
-  const std::uint32_t count = namedEntries();
+EditResult insertFileEntry(ListSession& session, std::uint32_t p) {
+  const std::uint32_t count = namedEntries(session.list);
   if (count > kMaxCountForAdding) return nothingDone(EditStatus::listFull, p);
   if (p > count) return nothingDone(EditStatus::noSuchEntry, p);
   EditResult result;
   result.currentEntry = p;
-  const std::vector<data::FileRecord> before = data::entriesAsRead();
+  // A copy: the rewrite reads the list again.
+  const std::vector<data::FileRecord> before = session.list.entriesAsRead();
   ListEdit edit;
   edit.insertAfter = p;
   edit.inserted = newFileEntry();
-  result.rewrite = rewriteCurrentList(edit);
+  result.rewrite = rewriteOpenList(session.list, edit);
   if (!result.rewrite.changedList()) {
     result.status = EditStatus::failed;
     if (result.rewrite.status == RewriteStatus::entryGone || result.rewrite.status == RewriteStatus::entryAmbiguous)
-      followChangedList(tags, before, result.currentEntry);
+      followChangedList(session, before, result.currentEntry);
     return result;
   }
-  tags.follow(result.rewrite.entryMap, 1);
+  session.tags.follow(result.rewrite.entryMap, 1);
   result.status = EditStatus::done;
   result.currentEntry = result.rewrite.insertedAt;
   return result;
 }
 
-EditResult removeFileEntry(data::Board& board, data::AreaNumber area, TagTable& tags, std::uint32_t p,
-                           const RemovalOptions& options) {
-  const std::uint32_t count = namedEntries();
+EditResult removeFileEntry(data::Board& board, ListSession& session, std::uint32_t p, const RemovalOptions& options) {
+  const std::uint32_t count = namedEntries(session.list);
   if (count == 0) return nothingDone(EditStatus::listEmpty, p);
   if (p < 1 || p > count) return nothingDone(EditStatus::noSuchEntry, p);
-  return removeEntries(board, area, tags, {p}, false, p, options, RemovalSummary{});
+  return removeEntries(board, session, {p}, false, p, options, RemovalSummary{});
 }
 
-EditResult removeFileEntries(data::Board& board, data::AreaNumber area, TagTable& tags,
-                             const std::vector<std::uint32_t>& entries, std::uint32_t current,
-                             const RemovalOptions& options) {
+EditResult removeFileEntries(data::Board& board, ListSession& session, const std::vector<std::uint32_t>& entries,
+                             std::uint32_t current, const RemovalOptions& options) {
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
-  const std::uint32_t count = namedEntries();
+  const std::uint32_t count = namedEntries(session.list);
   if (count == 0) return nothingDone(EditStatus::listEmpty, current);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] < 1 || entries[i] > count || (i > 0 && entries[i] <= entries[i - 1]))
@@ -199,7 +199,7 @@ EditResult removeFileEntries(data::Board& board, data::AreaNumber area, TagTable
   }
   // Entries the header counts but the file does not hold cannot be removed;
   // the summary tells how many there were.
-  const auto inFile = static_cast<std::uint32_t>(data::entriesAsRead().size());
+  const auto inFile = static_cast<std::uint32_t>(session.list.entriesAsRead().size());
   std::vector<std::uint32_t> present;
   for (std::uint32_t e : entries) {
     if (e <= inFile) present.push_back(e);
@@ -207,19 +207,19 @@ EditResult removeFileEntries(data::Board& board, data::AreaNumber area, TagTable
   RemovalSummary summary;
   summary.entriesNotInFile = static_cast<std::uint32_t>(entries.size() - present.size());
   if (present.empty()) return nothingDone(EditStatus::nothingSelected, current, std::move(summary));
-  return removeEntries(board, area, tags, std::move(present), entries.size() > 1, current, options, std::move(summary));
+  return removeEntries(board, session, std::move(present), entries.size() > 1, current, options, std::move(summary));
 }
 
-EditResult removeTaggedEntries(data::Board& board, data::AreaNumber area, TagTable& tags, std::uint32_t current,
+EditResult removeTaggedEntries(data::Board& board, ListSession& session, std::uint32_t current,
                                const RemovalOptions& options) {
-  const std::uint32_t last = std::min<std::uint32_t>(namedEntries(), TagTable::kLastTaggable);
+  const std::uint32_t last = std::min<std::uint32_t>(namedEntries(session.list), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
   for (std::uint32_t e = 1; e <= last; ++e) {
-    if (tags.isTagged(e)) tagged.push_back(e);
+    if (session.tags.isTagged(e)) tagged.push_back(e);
   }
   if (tagged.empty())
-    return nothingDone(namedEntries() == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
-  return removeFileEntries(board, area, tags, tagged, current, options);
+    return nothingDone(namedEntries(session.list) == 0 ? EditStatus::listEmpty : EditStatus::nothingSelected, current);
+  return removeFileEntries(board, session, tagged, current, options);
 }
 
 Text describe(const EditResult& result) {

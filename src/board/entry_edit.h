@@ -1,9 +1,9 @@
-// Adding and deleting entries of the current file list: the engine behind
+// Adding and deleting entries of an open file list: the engine behind
 // the file browser's a, d, Alt-D and the move's removal.
 //
-// Every operation rewrites the list once (list_rewrite.h), keeps the header
-// count and the tag table in step with the entries, and leaves the current
-// list open.  Nothing here draws or asks on the screen: the browser asks its
+// Every operation rewrites the session's list once (list_rewrite.h), keeps
+// the header count and the session's tags in step with the entries, and
+// leaves the list open.  Nothing here draws or asks on the screen: the browser asks its
 // questions before the call ("Delete NAME in DOS too (Y/N)?" becomes
 // RemovalOptions::deleteFromDisk), or through the callbacks of the options
 // (the credit question, progress), and shows the result's words afterwards.
@@ -12,14 +12,14 @@
 // after the list has been rewritten: when the rewrite fails, the list, the
 // files and the credits are all as they were.
 //
-//   EditResult r = insertFileEntry(tags, current);           // key a
+//   EditResult r = insertFileEntry(session, current);        // key a
 //   if (r.status == EditStatus::done) current = r.currentEntry;
 //
 //   RemovalOptions o;                                         // key d
 //   o.interactive = true;
 //   o.deleteFromDisk = askYesNo("Verify", "Delete " + name + " in DOS too (Y/N)?");
 //   o.confirmCredit = [](const FileRecord&) { return askYesNo("Verify", "Remove credit too (Y/N)?"); };
-//   EditResult r = removeFileEntry(board, area, tags, current, o);
+//   EditResult r = removeFileEntry(board, session, current, o);
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "board/list_rewrite.h"
-#include "board/tag_table.h"
+#include "board/list_session.h"
 #include "data/area_number.h"
 #include "data/board.h"
 #include "data/file_record.h"
@@ -103,24 +103,23 @@ struct EditResult {
 // Inserts newFileEntry() right after entry p as kav read it, wherever the
 // board's software moved it (p = 0: as the first entry); tags stay with
 // their entries.
-EditResult insertFileEntry(TagTable& tags, std::uint32_t p);
+EditResult insertFileEntry(ListSession& session, std::uint32_t p);
 
-// Removes entry p of the area's current list.
-EditResult removeFileEntry(data::Board& board, data::AreaNumber area, TagTable& tags, std::uint32_t p,
-                           const RemovalOptions& options);
+// Removes entry p of the session's list; its file is in the directory of
+// the list's area.
+EditResult removeFileEntry(data::Board& board, ListSession& session, std::uint32_t p, const RemovalOptions& options);
 
 // Removes the given entries (ascending, without repeats, each one of the
 // header's count) in one rewrite; entries the file does not hold are left
 // out and counted in the summary.  `current` follows its entry as below.
-EditResult removeFileEntries(data::Board& board, data::AreaNumber area, TagTable& tags,
-                             const std::vector<std::uint32_t>& entries, std::uint32_t current,
-                             const RemovalOptions& options);
+EditResult removeFileEntries(data::Board& board, ListSession& session, const std::vector<std::uint32_t>& entries,
+                             std::uint32_t current, const RemovalOptions& options);
 
 // Removes every tagged entry in one rewrite; the tags of the removed entries
 // go, those of the others move with their entries.  `current` is the
 // highlighted entry: afterwards it is its new number, or the number of the
 // next kept entry when it was removed, or the new last entry.
-EditResult removeTaggedEntries(data::Board& board, data::AreaNumber area, TagTable& tags, std::uint32_t current,
+EditResult removeTaggedEntries(data::Board& board, ListSession& session, std::uint32_t current,
                                const RemovalOptions& options);
 
 // The result in words for the operator; empty when there is nothing to tell.

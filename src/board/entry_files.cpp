@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/file_list.h"
+#include "data/list_layout.h"
 #include "data/text_cut.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"

@@ -10,7 +10,6 @@
 #include "data/area_number.h"
 #include "data/entry_identity.h"
 #include "data/ext_desc.h"
-#include "data/file_list.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -30,20 +29,21 @@ bool keptOthersVersion(const IoFailure& failure) { return failure.code == dos::s
 // each entry is looked for there by identity (data/entry_identity.h); the
 // tags and the highlight follow their entries.  An entry that is gone, or
 // can no longer be told apart, does not move.
-void followSourceList(std::vector<EntryMove>& entries, TagTable& tags, std::uint32_t& current) {
-  const std::vector<FileRecord> before = data::entriesAsRead();
+void followSourceList(std::vector<EntryMove>& entries, ListSession& source, std::uint32_t& current) {
+  // A copy: reading the list again replaces the entries it holds.
+  const std::vector<FileRecord> before = source.list.entriesAsRead();
   std::vector<std::uint32_t> numbers;
   for (const EntryMove& m : entries)
     if (m.entry >= 1 && m.entry <= before.size()) numbers.push_back(m.entry);
   const std::vector<data::EntryRef> refs = data::refsTo(before, numbers);
   // Opening the list is strict, as at the file level's start: a list that
   // cannot be opened again would make every entry look gone, without a word.
-  data::reopenFileList(OnError::strict);
-  followChangedList(tags, before, current);
+  source.list.reopen(OnError::strict);
+  followChangedList(source, before, current);
   std::size_t next = 0;
   for (EntryMove& m : entries) {
     if (m.entry < 1 || m.entry > before.size()) continue;
-    const data::Location at = data::locateEntry(data::entriesAsRead(), refs[next++]);
+    const data::Location at = data::locateEntry(source.list.entriesAsRead(), refs[next++]);
     if (at.found == data::Found::here)
       m.entry = at.number;
     else
@@ -158,9 +158,9 @@ bool refuseDestination(data::Board& board, MoveSummary& summary, data::AreaNumbe
 
 // The source list as it is on disk now (followSourceList), and the entries
 // the header counts, as far as the file holds them.
-void readSourceAfresh(MoveSummary& summary, TagTable& tags) {
-  if (data::listChangedOnDisk()) followSourceList(summary.entries, tags, summary.currentEntry);
-  summary.sourceEntries = reachableEntries();
+void readSourceAfresh(MoveSummary& summary, ListSession& source) {
+  if (source.list.changedOnDisk()) followSourceList(summary.entries, source, summary.currentEntry);
+  summary.sourceEntries = reachableEntries(source.list);
 }
 
 struct MoveDirectories {
@@ -186,11 +186,11 @@ bool refuseUnreachable(MoveSummary& summary, const MoveDirectories& directories)
 
 // Nothing moves when the source's or the destination's record size cannot
 // be told; true then, with the words that say why.
-bool refuseReadOnly(MoveSummary& summary, const Text& destinationList, const ListShape& destination) {
-  if (data::currentListLayout.writable && destination.layout.writable) return false;
-  summary.readOnlyWords = !data::currentListLayout.writable
-                              ? data::readOnlyWords(data::currentListPath, data::currentListLayout.why)
-                              : data::readOnlyWords(destinationList, destination.layout.why);
+bool refuseReadOnly(MoveSummary& summary, const data::OpenList& source, const Text& destinationList,
+                    const ListShape& destination) {
+  if (source.layout().writable && destination.layout.writable) return false;
+  summary.readOnlyWords = !source.layout().writable ? data::readOnlyWords(source.path(), source.layout().why)
+                                                    : data::readOnlyWords(destinationList, destination.layout.why);
   for (EntryMove& m : summary.entries) m.outcome = MoveOutcome::listReadOnly;
   return true;
 }
@@ -198,8 +198,8 @@ bool refuseReadOnly(MoveSummary& summary, const Text& destinationList, const Lis
 // Step 1: each file is copied into the destination directory; the source
 // file stays.  Gives the entries that take part in the rest of the move,
 // as many as the destination list has room for.
-std::vector<Moving> copyFiles(MoveSummary& summary, const MoveDirectories& directories, std::uint16_t room,
-                              const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+std::vector<Moving> copyFiles(data::OpenList& source, MoveSummary& summary, const MoveDirectories& directories,
+                              std::uint16_t room, const MoveProgress& progress, const OverwriteQuestion& overwrite) {
   const std::uint32_t count = summary.sourceEntries;
   std::vector<Moving> moving;
   for (std::size_t i = 0; i < summary.entries.size(); ++i) {
@@ -210,7 +210,7 @@ std::vector<Moving> copyFiles(MoveSummary& summary, const MoveDirectories& direc
       continue;
     }
     FileRecord record;
-    data::shownEntry(m.entry, record, OnError::strict);
+    source.shownEntry(m.entry, record, OnError::strict);
     m.fileName = data::nameKey(record.fileName);
     if (progress && !progress(i, summary.entries.size(), m.fileName)) {
       summary.interrupted = true;
@@ -235,13 +235,13 @@ std::vector<Moving> copyFiles(MoveSummary& summary, const MoveDirectories& direc
 
 // Step 2: the records join the destination list, in one rewrite.  False
 // when they could not; the copies are taken back then.
-bool appendToDestination(data::Board& board, const std::vector<Moving>& moving, const Text& destinationList,
-                         platform::FailureCatch& told) {
+bool appendToDestination(data::Board& board, const data::OpenList& source, const std::vector<Moving>& moving,
+                         const Text& destinationList, platform::FailureCatch& told) {
   std::vector<FileRecord> records;
   for (const Moving& m : moving) records.push_back(m.record);
   IoFailure failure;
   // The records are as the source list holds them.
-  if (appendListEntries(board, destinationList, records, data::currentListLayout.recordSize, failure)) return true;
+  if (appendListEntries(board, destinationList, records, source.layout().recordSize, failure)) return true;
   // A copy that went over another file stays: erasing it would leave
   // neither that file nor the copy there.
   for (const Moving& m : moving)
@@ -255,11 +255,11 @@ bool appendToDestination(data::Board& board, const std::vector<Moving>& moving, 
 // Step 3: the descriptions, found through the source list as it stands,
 // in one rewrite of each description file.  An entry whose description
 // stays here stays listed here as well, and leaves `moving`.
-void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::AreaNumber sourceArea,
+void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::OpenList& source,
                       data::AreaNumber destinationArea, platform::FailureCatch& told) {
   std::vector<std::uint32_t> entries;
   for (const Moving& m : moving) entries.push_back(m.move->entry);
-  const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(board, sourceArea, entries, destinationArea);
+  const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(board, source, entries, destinationArea);
   const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
   const bool othersVersionKept = anyFailed && told.caught() && keptOthersVersion(told.failure());
   std::vector<Moving> described;
@@ -291,11 +291,10 @@ void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::Are
 // Step 4: the entries leave the source list, in one quiet removal.  False
 // when the list could not be rewritten: the entries stay listed in both.
 bool removeFromSource(data::Board& board, MoveSummary& summary, const std::vector<Moving>& moving,
-                      data::AreaNumber sourceArea, TagTable& tags) {
+                      ListSession& source) {
   std::vector<std::uint32_t> numbers;
   for (const Moving& m : moving) numbers.push_back(m.move->entry);
-  const EditResult removal =
-      removeFileEntries(board, sourceArea, tags, numbers, summary.currentEntry, RemovalOptions{});
+  const EditResult removal = removeFileEntries(board, source, numbers, summary.currentEntry, RemovalOptions{});
   if (!numbers.empty() && !removal.rewrite.changedList()) {
     // The board's software took an entry away meanwhile: told as listed
     // in both, with the source's file kept.
@@ -305,10 +304,10 @@ bool removeFromSource(data::Board& board, MoveSummary& summary, const std::vecto
     if (!entryLost && !keptOthersVersion(removal.rewrite.failure)) {
       ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
                                     ? removal.rewrite.failure
-                                    : IoFailure{dos::diskWriteError, "rewrite", data::currentListPath, ""});
+                                    : IoFailure{dos::diskWriteError, "rewrite", source.list.path(), ""});
     }
     for (const Moving& m : moving) m.move->outcome = MoveOutcome::listedInBoth;
-    summary.sourceEntries = reachableEntries();
+    summary.sourceEntries = reachableEntries(source.list);
     return false;
   }
   summary.currentEntry = removal.currentEntry;
@@ -324,9 +323,9 @@ void eraseSourceFiles(const std::vector<Moving>& moving) {
 }
 
 // The summary's counts once the entries moved.
-void countMoved(MoveSummary& summary, const std::vector<Moving>& moving) {
+void countMoved(MoveSummary& summary, data::OpenList& source, const std::vector<Moving>& moving) {
   summary.moved = static_cast<std::uint32_t>(moving.size());
-  summary.sourceEntries = reachableEntries();
+  summary.sourceEntries = reachableEntries(source);
 }
 
 }  // namespace
@@ -344,15 +343,16 @@ Text moveDirectory(data::Board& board, data::AreaNumber which) {
   return directory;
 }
 
-MoveSummary moveEntries(data::Board& board, data::AreaNumber sourceArea, const std::vector<std::uint32_t>& requested,
-                        data::AreaNumber destinationArea, TagTable& tags, std::uint32_t current,
-                        const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+MoveSummary moveEntries(data::Board& board, ListSession& source, const std::vector<std::uint32_t>& requested,
+                        data::AreaNumber destinationArea, std::uint32_t current, const MoveProgress& progress,
+                        const OverwriteQuestion& overwrite) {
+  const data::AreaNumber sourceArea = source.list.area();
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   MoveSummary summary = startSummary(requested, current);
-  summary.sourceEntries = reachableEntries();
+  summary.sourceEntries = reachableEntries(source.list);
   if (refuseDestination(board, summary, sourceArea, destinationArea)) return summary;
-  readSourceAfresh(summary, tags);
+  readSourceAfresh(summary, source);
 
   const MoveDirectories directories{moveDirectory(board, sourceArea), moveDirectory(board, destinationArea)};
   if (refuseUnreachable(summary, directories)) return summary;
@@ -361,34 +361,33 @@ MoveSummary moveEntries(data::Board& board, data::AreaNumber sourceArea, const s
   // Failures the operator is told about through the summary are not left
   // pending to end the program later; an older pending error stays.
   platform::FailureCatch told(platform::OlderFailure::setAside);
-  if (refuseReadOnly(summary, destinationList, destination)) return summary;
+  if (refuseReadOnly(summary, source.list, destinationList, destination)) return summary;
 
-  std::vector<Moving> moving = copyFiles(summary, directories, destination.room(), progress, overwrite);
+  std::vector<Moving> moving = copyFiles(source.list, summary, directories, destination.room(), progress, overwrite);
   told.take();
   if (moving.empty()) return summary;
-  if (!appendToDestination(board, moving, destinationList, told)) return summary;
-  moveDescriptions(board, moving, sourceArea, destinationArea, told);
+  if (!appendToDestination(board, source.list, moving, destinationList, told)) return summary;
+  moveDescriptions(board, moving, source.list, destinationArea, told);
   told.take();
-  if (!removeFromSource(board, summary, moving, sourceArea, tags)) return summary;
+  if (!removeFromSource(board, summary, moving, source)) return summary;
   eraseSourceFiles(moving);
   told.take();
-  countMoved(summary, moving);
+  countMoved(summary, source.list, moving);
   return summary;
 }
 
-MoveSummary moveEntry(data::Board& board, data::AreaNumber sourceArea, std::uint32_t entry,
-                      data::AreaNumber destinationArea, TagTable& tags, const OverwriteQuestion& overwrite) {
-  return moveEntries(board, sourceArea, {entry}, destinationArea, tags, entry, {}, overwrite);
+MoveSummary moveEntry(data::Board& board, ListSession& source, std::uint32_t entry, data::AreaNumber destinationArea,
+                      const OverwriteQuestion& overwrite) {
+  return moveEntries(board, source, {entry}, destinationArea, entry, {}, overwrite);
 }
 
-MoveSummary moveTaggedEntries(data::Board& board, data::AreaNumber sourceArea, data::AreaNumber destinationArea,
-                              TagTable& tags, std::uint32_t current, const MoveProgress& progress,
-                              const OverwriteQuestion& overwrite) {
+MoveSummary moveTaggedEntries(data::Board& board, ListSession& source, data::AreaNumber destinationArea,
+                              std::uint32_t current, const MoveProgress& progress, const OverwriteQuestion& overwrite) {
   std::vector<std::uint32_t> tagged;
-  const std::uint32_t count = std::min<std::uint32_t>(reachableEntries(), TagTable::kLastTaggable);
+  const std::uint32_t count = std::min<std::uint32_t>(reachableEntries(source.list), TagTable::kLastTaggable);
   for (std::uint32_t entry = 1; entry <= count; ++entry)
-    if (tags.isTagged(entry)) tagged.push_back(entry);
-  return moveEntries(board, sourceArea, tagged, destinationArea, tags, current, progress, overwrite);
+    if (source.tags.isTagged(entry)) tagged.push_back(entry);
+  return moveEntries(board, source, tagged, destinationArea, current, progress, overwrite);
 }
 
 }  // namespace kav::board

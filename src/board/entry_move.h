@@ -1,17 +1,16 @@
 // Moving file entries from one area to another: the list record, the file
 // in the area's directory and the extended description go together.
 //
-//   MoveSummary s = moveEntry(currentArea, current, destinationArea, tags);
+//   MoveSummary s = moveEntry(board, session, current, destinationArea);
 //   for (const EntryMove& m : s.entries)
 //     if (!m.errorMessage().empty()) showError(m.errorMessage());
 //   current = s.currentEntry;
-//   MoveSummary b = moveTaggedEntries(currentArea, destinationArea, tags, current, progress);
+//   MoveSummary b = moveTaggedEntries(board, session, destinationArea, current, progress);
 //
-// Areas are numbered from 1 (like currentArea); the source area's list must
-// be the current list (data/file_list.h), and it is the current list again,
-// reopened, when the move returns.  The source list loses the moved entries
-// through the quiet removal of entry_edit.h, so the tags of the entries that
-// stay move with them and the tags of the moved ones go.
+// The entries move out of the session's list (its area is the source), which
+// is open again, reopened, when the move returns.  The source list loses the
+// moved entries through the quiet removal of entry_edit.h, so the tags of
+// the entries that stay move with them and the tags of the moved ones go.
 //
 // The steps, in this order, so that a failure or a crash at any point leaves
 // every entry complete in at least one area and never a list naming a file
@@ -54,7 +53,7 @@
 #include <vector>
 
 #include "board/file_copy.h"
-#include "board/tag_table.h"
+#include "board/list_session.h"
 #include "data/area_number.h"
 #include "data/board.h"
 #include "platform/text.h"
@@ -128,20 +127,20 @@ using MoveProgress = std::function<bool(std::size_t done, std::size_t total, con
 enum class OverwriteAnswer { yes, no, stop };
 using OverwriteQuestion = std::function<OverwriteAnswer(const Text& fileName)>;
 
-// Moves the given entries (in any order; duplicates count once) of
-// `sourceArea` to the end of `destinationArea`'s list, in their order.
+// Moves the given entries (in any order; duplicates count once) of the
+// source's list to the end of `destinationArea`'s list, in their order.
 // `current` is the highlighted entry (see MoveSummary::currentEntry).
-MoveSummary moveEntries(data::Board& board, data::AreaNumber sourceArea, const std::vector<std::uint32_t>& entries,
-                        data::AreaNumber destinationArea, TagTable& tags, std::uint32_t current,
-                        const MoveProgress& progress = {}, const OverwriteQuestion& overwrite = {});
+MoveSummary moveEntries(data::Board& board, ListSession& source, const std::vector<std::uint32_t>& entries,
+                        data::AreaNumber destinationArea, std::uint32_t current, const MoveProgress& progress = {},
+                        const OverwriteQuestion& overwrite = {});
 
 // One entry, the highlighted one ("Move File").
-MoveSummary moveEntry(data::Board& board, data::AreaNumber sourceArea, std::uint32_t entry,
-                      data::AreaNumber destinationArea, TagTable& tags, const OverwriteQuestion& overwrite = {});
+MoveSummary moveEntry(data::Board& board, ListSession& source, std::uint32_t entry, data::AreaNumber destinationArea,
+                      const OverwriteQuestion& overwrite = {});
 
 // Every tagged entry of the source list ("Move Tagged").
-MoveSummary moveTaggedEntries(data::Board& board, data::AreaNumber sourceArea, data::AreaNumber destinationArea,
-                              TagTable& tags, std::uint32_t current, const MoveProgress& progress = {},
+MoveSummary moveTaggedEntries(data::Board& board, ListSession& source, data::AreaNumber destinationArea,
+                              std::uint32_t current, const MoveProgress& progress = {},
                               const OverwriteQuestion& overwrite = {});
 
 // An area's directory for the move: AreaRecord.path up to its NUL, with a

@@ -10,8 +10,8 @@
 #include "board/upload_date.h"
 #include "data/entry_identity.h"
 #include "data/ext_desc.h"
-#include "data/file_list.h"
 #include "data/list_in_place.h"
+#include "data/open_list.h"
 #include "data/text_cut.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -68,14 +68,14 @@ struct RenameOutcome {
 
 // Gives the entry's file and its description the new name.  Unless
 // fileMoved, nothing is renamed when there is a problem.
-RenameOutcome renameEntry(data::Board& board, data::AreaNumber area, const std::vector<data::FileRecord>& entries,
+RenameOutcome renameEntry(data::Board& board, data::OpenList& list, const std::vector<data::FileRecord>& entries,
                           std::uint32_t entry, const data::FileRecord& record, const Text& newName) {
   const Text plainNew = withoutBlanks(newName);
   if (listedElsewhere(entries, entry, data::nameKey(newName))) {
     return {plainNew + " is already listed in this area; nothing was saved."};
   }
-  const Text from = board::entryFilePath(board, area, record);
-  const Text to = platform::joinPlainName(board.areaDirectory(area), plainNew);
+  const Text from = board::entryFilePath(board, list.area(), record);
+  const Text to = platform::joinPlainName(board.areaDirectory(list.area()), plainNew);
   bool renamedOnDisk = false;
   IoFailure why;
   switch (platform::filePresence(from, &why)) {
@@ -94,7 +94,7 @@ RenameOutcome renameEntry(data::Board& board, data::AreaNumber area, const std::
       break;
   }
   const Text oldName = data::fieldText(record.fileName);
-  if (data::renameExtDesc(board, area, entry, oldName, newName) != data::ExtDescResult::failed) {
+  if (data::renameExtDesc(board, list, entry, oldName, newName) != data::ExtDescResult::failed) {
     // The description has the new name; a step after that which failed
     // (making the rename durable) is told, and must not end the run before
     // the list follows.
@@ -128,20 +128,20 @@ FileEditValues fileEditValuesOf(const data::FileRecord& r) {
   return v;
 }
 
-FileEditSave saveFileEdits(data::Board& board, data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
+FileEditSave saveFileEdits(data::Board& board, data::OpenList& list, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited, data::ExtEditStatus status) {
   // The edits go into the entry as it is on disk now, found by identity:
   // the board's software may have moved it, or changed fields the operator
   // left alone, since the editor read it.
-  const std::vector<data::FileRecord>& shown = data::entriesAsRead();
+  const std::vector<data::FileRecord>& shown = list.entriesAsRead();
   data::EntryRef ref =
       entry >= 1 && entry <= shown.size() ? data::refTo(shown, entry) : data::EntryRef{entry, record, false};
   ref.asRead = record;
   const Text shownName = withoutBlanks(data::fieldText(record.fileName));
-  data::ListInPlace list(data::currentListPath);
+  data::ListInPlace inPlace(list.path());
   IoFailure unread;
-  if (!list.read(unread)) return {false, "Entry not saved: " + failureWords(unread) + "."};
-  const data::Location at = data::locateEntry(list.entries(), ref);
+  if (!inPlace.read(unread)) return {false, "Entry not saved: " + failureWords(unread) + "."};
+  const data::Location at = data::locateEntry(inPlace.entries(), ref);
   if (at.found != data::Found::here) {
     data::InPlaceResult lost;
     lost.status = at.found == data::Found::gone ? data::InPlaceStatus::gone : data::InPlaceStatus::ambiguous;
@@ -165,18 +165,18 @@ FileEditSave saveFileEdits(data::Board& board, data::AreaNumber area, std::uint3
   if (status == data::ExtEditStatus::removed) updated.mask &= static_cast<std::uint16_t>(~data::kExtDescFlag);
 
   // Fields both sides changed: the operator decides, and a no saves nothing.
-  const data::MergedEntry merged = data::mergeEntryChange(record, updated, list.entries()[at.number - 1]);
+  const data::MergedEntry merged = data::mergeEntryChange(record, updated, inPlace.entries()[at.number - 1]);
   if (merged.conflict && !platform::askOverwrite(shownName))
     return {false, "Entry not saved: " + shownName + " was changed on disk; kav kept that version."};
 
   RenameOutcome renamed;
   if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
-    renamed = renameEntry(board, area, list.entries(), at.number, record, newName);
+    renamed = renameEntry(board, list, inPlace.entries(), at.number, record, newName);
     if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
   }
 
   // The operator's answer stands: the edited fields go over the board's.
-  const data::InPlaceResult written = list.change(ref, [&](data::FileRecord& now) {
+  const data::InPlaceResult written = inPlace.change(ref, [&](data::FileRecord& now) {
     now = data::mergeEntryChange(record, updated, now).record;
     return true;
   });
@@ -187,7 +187,7 @@ FileEditSave saveFileEdits(data::Board& board, data::AreaNumber area, std::uint3
   if (written.status == data::InPlaceStatus::failed && renamedAlready) ioFailed(OnError::strict, written.failure);
   if (written.status != data::InPlaceStatus::written && written.status != data::InPlaceStatus::unchanged)
     return {false, "Entry not saved: " + data::describe(written, shownName)};
-  data::noteOwnEntryWrite(entry, written.record);
+  list.noteOwnEntryWrite(entry, written.record);
   record = written.record;
   return {true, renamed.problem};
 }

@@ -38,6 +38,7 @@
 #include "data/area_number.h"
 #include "data/ext_desc.h"
 #include "data/file_record.h"
+#include "data/open_list.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -87,11 +88,11 @@ struct FileEditSave {
 
 // Saves `edited` into `record` (the record as the editor read it or last
 // saved it, whose fields showed `start`) and writes it as entry `entry` of
-// the current list, the list of area `area`; then sets or
-// clears the entry's description flag as `status` says.  Writing the
+// the open list; then sets or clears the entry's description flag as
+// `status` says.  Writing the
 // record and renaming the file are strict.  `record` changes only when the
 // result is done.
-FileEditSave saveFileEdits(data::Board& board, data::AreaNumber area, std::uint32_t entry, data::FileRecord& record,
+FileEditSave saveFileEdits(data::Board& board, data::OpenList& list, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited, data::ExtEditStatus status);
 
 }  // namespace kav::board

@@ -9,9 +9,9 @@
 #include "board/spec_matcher.h"
 #include "data/area_list.h"
 #include "data/area_number.h"
-#include "data/file_list.h"
 #include "data/file_record.h"
 #include "data/list_blocks.h"
+#include "data/open_list.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 

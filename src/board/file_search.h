@@ -18,7 +18,7 @@
 // and every entry once.  An area's entries are those its header counts, as
 // far as the file holds them; an area without a list file contributes
 // nothing but still has its turn.  Each list is read front to back in large
-// blocks through its own handle; the current list is not used.
+// blocks through its own handle; no open list is used.
 #pragma once
 
 #include <cstdint>

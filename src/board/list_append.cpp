@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "data/file_list.h"
+#include "data/list_layout.h"
 #include "platform/file_replace.h"
 #include "platform/file_watch.h"
 

@@ -1,6 +1,6 @@
 // Rewriting the file list of any area by path, crash-safely: adding
 // entries at the end of another area's list (the destination of a move) and
-// writing a list in a new order (the sort).  The current list's inserts and
+// writing a list in a new order (the sort).  An open list's inserts and
 // removals are list_rewrite.h's.
 //
 // The new list is written completely to the scratch file "$0$0$0$0.$0$" in

@@ -6,13 +6,13 @@
 // again, every tag moves with its entry (a tagged entry that is gone loses
 // its tag) and the highlight stays on its entry (data/entry_identity.h).
 //
-//   if (followListOnDisk(tags, current).changed) ...redraw list, title, panel...
+//   if (followListOnDisk(session, current).changed) ...redraw list, title, panel...
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "board/tag_table.h"
+#include "board/list_session.h"
 #include "data/file_record.h"
 
 namespace kav::board {
@@ -22,11 +22,13 @@ struct ListFollowed {
   std::uint32_t tagsLost = 0;  // tagged entries that are gone
 };
 
-// Reads the current list again when it changed on disk.
-ListFollowed followListOnDisk(TagTable& tags, std::uint32_t& current);
+// Reads the session's list again when it changed on disk.
+ListFollowed followListOnDisk(ListSession& session, std::uint32_t& current);
 
-// The current list was read again (data::reopenFileList) after kav had read
-// `before`: tags and highlight follow their entries.  Returns the tags lost.
-std::uint32_t followChangedList(TagTable& tags, const std::vector<data::FileRecord>& before, std::uint32_t& current);
+// The session's list was read again (data::OpenList::reopen) after kav had
+// read `before` (a copy: the list's own entries are the new ones now): tags
+// and highlight follow their entries.  Returns the tags lost.
+std::uint32_t followChangedList(ListSession& session, const std::vector<data::FileRecord>& before,
+                                std::uint32_t& current);
 
 }  // namespace kav::board

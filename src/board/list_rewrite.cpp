@@ -5,7 +5,6 @@
 
 #include "data/entry_identity.h"
 #include "data/ext_entry.h"
-#include "data/file_list.h"
 #include "data/list_image.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
@@ -160,17 +159,20 @@ bool writeAll(platform::DosFile& scratch, const std::vector<char>& bytes) {
 
 }  // namespace
 
-std::uint32_t entriesInFile() {
-  if (!data::currentListFile.isOpen()) return 0;
+std::uint32_t entriesInFile(data::OpenList& list) {
+  platform::DosFile& file = list.file();
+  if (!file.isOpen()) return 0;
   platform::FailureCatch unmeasured(platform::OlderFailure::takenToo);  // a list that cannot be measured holds no entry
-  const std::uint64_t records = data::currentListFile.recordCount(OnError::lenient);
-  if (data::currentListFile.hasFailed()) unmeasured.take();
+  const std::uint64_t records = file.recordCount(OnError::lenient);
+  if (file.hasFailed()) unmeasured.take();
   return records == 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
 }
 
-std::uint32_t reachableEntries() { return std::min<std::uint32_t>(data::entryCount(), entriesInFile()); }
+std::uint32_t reachableEntries(data::OpenList& list) {
+  return std::min<std::uint32_t>(list.entryCount(), entriesInFile(list));
+}
 
-RewriteResult rewriteCurrentList(const ListEdit& edit) {
+RewriteResult rewriteOpenList(data::OpenList& list, const ListEdit& edit) {
   RewriteResult result;
   // The caller reports the failure in words; left pending it would end
   // the program at the next strict file operation.
@@ -182,10 +184,10 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     return std::move(result);  // the last use
   };
 
-  const Text path = data::currentListPath;
+  const Text path = list.path();
   // The entries as kav showed them; the list is opened again (and they are
   // read anew) only once they are no longer needed.
-  const std::vector<data::FileRecord>& before = data::entriesAsRead();
+  const std::vector<data::FileRecord>& before = list.entriesAsRead();
   data::ListImage now;
   bool asShown = false;
   std::vector<char> bytes;
@@ -200,12 +202,12 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
     if (now.records() == 0) return finish(RewriteStatus::noHeader);
     // The file as kav read it holds the entries kav shows, where it showed
     // them: they need not be decoded again.
-    asShown = now.bytes == data::bytesAsRead();
+    asShown = now.bytes == list.bytesAsRead();
     if (!asShown) data::decodeEntries(now);
     const std::vector<data::FileRecord>& entriesNow = asShown ? before : now.entries;
     if (!placeEdit(edit, before, entriesNow, placed, result)) {
       // What kav shows from now on is the list as it is.
-      data::reopenFileList(OnError::lenient);
+      list.reopen(OnError::lenient);
       return finish(result.status);
     }
     bytes = editedBytes(now, entriesNow, placed, edit.inserted, result);
@@ -219,7 +221,7 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
       told.take();
       continue;
     }
-    data::reopenFileList(OnError::lenient);
+    list.reopen(OnError::lenient);
     return finish(RewriteStatus::notReplaced, replaced.failure);
   }
 
@@ -243,8 +245,8 @@ RewriteResult rewriteCurrentList(const ListEdit& edit) {
   // shows taken from the edit while the file is the one it put in place.
   std::vector<data::FileRecord> written =
       entriesAfter(asShown ? std::vector<data::FileRecord>(before) : std::move(now.entries), placed, edit.inserted);
-  if (!data::reopenWrittenList(std::move(written), std::move(bytes), OnError::lenient))
-    return finish(RewriteStatus::notReopened, data::currentListFile.firstFailure());
+  if (!list.reopenWritten(std::move(written), std::move(bytes), OnError::lenient))
+    return finish(RewriteStatus::notReopened, list.file().firstFailure());
   return finish(RewriteStatus::rewritten);
 }
 

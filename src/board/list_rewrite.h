@@ -1,4 +1,4 @@
-// Rewriting the current file list with entries inserted or removed.
+// Rewriting an open file list with entries inserted or removed.
 //
 // The header and every kept record are copied, in order, into the scratch
 // file "$0$0$0$0.$0$" in the board's main directory, which then takes the
@@ -10,15 +10,14 @@
 // end of the file is not a record and is dropped.  The header's 32-bit count
 // changes by the number of records actually inserted and removed.
 //
-// Afterwards the current list (data/file_list.h) is open again under its own
-// name.  When the rewrite fails, the old list is still the current list,
-// open and usable as before, and the failure is reported in the result
-// instead of being left pending: the caller tells the operator in words
-// (describe()).
+// Afterwards the list (data/open_list.h) is open again under its own name.
+// When the rewrite fails, the old list is still the one open, usable as
+// before, and the failure is reported in the result instead of being left
+// pending: the caller tells the operator in words (describe()).
 //
 //   ListEdit edit;
 //   edit.insertAfter = 3;  edit.inserted = newFileEntry();
-//   RewriteResult r = rewriteCurrentList(edit);
+//   RewriteResult r = rewriteOpenList(list, edit);
 //   if (!r.changedList()) showError(describe(r));
 #pragma once
 
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "data/file_record.h"
+#include "data/open_list.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
 
@@ -37,7 +37,7 @@ inline constexpr const char* kListScratchFile = "$0$0$0$0.$0$";
 
 struct ListEdit {
   // Entries to remove, by their numbers in the list as kav last read it
-  // (data::entriesAsRead), ascending, without repeats.
+  // (OpenList::entriesAsRead), ascending, without repeats.
   std::vector<std::uint32_t> removals;
   // Insert `inserted` right after this entry, numbered as the removals (0:
   // as the first entry).
@@ -85,15 +85,15 @@ struct RewriteResult {
 // writes the edited list.  A write by the board while this runs makes it
 // start again from the new state (a few times, then it gives up and says
 // so).
-RewriteResult rewriteCurrentList(const ListEdit& edit);
+RewriteResult rewriteOpenList(data::OpenList& list, const ListEdit& edit);
 
-// Entries that are in the current list's file, after the header: the
-// records the file holds beyond record 0 (0 when it is gone or empty).
-std::uint32_t entriesInFile();
+// Entries that are in the list's file, after the header: the records the
+// file holds beyond record 0 (0 when it is gone or empty).
+std::uint32_t entriesInFile(data::OpenList& list);
 
-// Entries of the current list that can be reached: the header's count
-// (data::entryCount), but no more than the file holds.
-std::uint32_t reachableEntries();
+// Entries of the list that can be reached: the header's count
+// (OpenList::entryCount), but no more than the file holds.
+std::uint32_t reachableEntries(data::OpenList& list);
 
 // What happened, in words for the operator; empty when the rewrite went
 // through.

@@ -6,10 +6,10 @@
 
 #include "board/entry_files.h"
 #include "board/list_rewrite.h"
+#include "board/list_session.h"
 #include "board/tag_table.h"
 #include "data/area_list.h"
 #include "data/ext_entry.h"
-#include "data/file_list.h"
 #include "data/list_in_place.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
@@ -186,57 +186,56 @@ void updateListSizes(data::Board& board, unsigned areaIndex, const Text& path, S
   }
 }
 
-// A size written into the current list: the entry is known by its new
-// record from now on.
-void noteWritten(std::uint32_t entry, const SizeUpdate& update) {
-  if (update.writtenAs) data::noteOwnEntryWrite(entry, *update.writtenAs);
+// A size written into the open list: the entry is known by its new record
+// from now on.
+void noteWritten(data::OpenList& list, std::uint32_t entry, const SizeUpdate& update) {
+  if (update.writtenAs) list.noteOwnEntryWrite(entry, *update.writtenAs);
 }
 
 }  // namespace
 
-SizeUpdate updateEntrySize(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
-  if (!data::currentListLayout.writable) {
+SizeUpdate updateEntrySize(data::Board& board, data::OpenList& list, std::uint32_t entry) {
+  if (!list.layout().writable) {
     SizeUpdate refused;
     refused.outcome = SizeOutcome::listReadOnly;
-    refused.failure = data::unknownLayoutFailure(data::currentListPath, data::currentListLayout);
+    refused.failure = data::unknownLayoutFailure(list.path(), list.layout());
     return refused;
   }
-  const std::vector<FileRecord>& shown = data::entriesAsRead();
+  const std::vector<FileRecord>& shown = list.entriesAsRead();
   if (entry < 1 || entry > shown.size()) {
     SizeUpdate update;
     update.outcome = SizeOutcome::notInList;
     update.words = "There is no such entry in the list.";
     return update;
   }
-  data::ListInPlace list(data::currentListPath);
-  SizeUpdate update = updateSizeIn(list, board.areaDirectory(area), data::refTo(shown, entry));
-  noteWritten(entry, update);
+  data::ListInPlace inPlace(list.path());
+  SizeUpdate update = updateSizeIn(inPlace, board.areaDirectory(list.area()), data::refTo(shown, entry));
+  noteWritten(list, entry, update);
   return update;
 }
 
-SizeSummary updateTaggedSizes(data::Board& board, data::AreaNumber area, const TagTable& tags,
-                              const SizeProgressFn& progress) {
-  const unsigned areaIndex = area.index();
+SizeSummary updateTaggedSizes(data::Board& board, ListSession& session, const SizeProgressFn& progress) {
+  data::OpenList& list = session.list;
+  const unsigned areaIndex = list.area().index();
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary summary;
-  const Text directory = board.areaDirectory(area);
-  const std::vector<FileRecord> shown = data::entriesAsRead();
+  const Text directory = board.areaDirectory(list.area());
+  const std::vector<FileRecord> shown = list.entriesAsRead();
   const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
   for (std::uint32_t entry = 1; entry <= last; ++entry) {
-    if (tags.isTagged(entry)) tagged.push_back(entry);
+    if (session.tags.isTagged(entry)) tagged.push_back(entry);
   }
   const auto total = static_cast<std::uint32_t>(tagged.size());
-  if (leftOutReadOnly(areaIndex, data::currentListPath, data::currentListLayout, total, summary, progress))
-    return summary;
+  if (leftOutReadOnly(areaIndex, list.path(), list.layout(), total, summary, progress)) return summary;
   if (outOfReach(directory, total, summary)) return summary;
   const std::vector<data::EntryRef> refs = data::refsTo(shown, tagged);
-  data::ListInPlace list(data::currentListPath);
+  data::ListInPlace inPlace(list.path());
   std::uint32_t done = 0;
   for (const data::EntryRef& ref : refs) {
-    SizeUpdate update = updateSizeIn(list, directory, ref);
-    noteWritten(ref.number, update);
+    SizeUpdate update = updateSizeIn(inPlace, directory, ref);
+    noteWritten(list, ref.number, update);
     count(summary, update);
     if (progress) progress(SizeProgress{areaIndex, ref.number, ++done, total, &update});
   }

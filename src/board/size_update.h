@@ -19,8 +19,8 @@
 // result ("Updating size for 'NAME'..." or "'NAME' not there..."), for the
 // batch forms through the progress callback.
 //
-//   SizeUpdate u = updateEntrySize(board, area, current);           // z
-//   SizeSummary s = updateTaggedSizes(board, area, tags, onEach);   // Alt-Z
+//   SizeUpdate u = updateEntrySize(board, list, current);           // z
+//   SizeSummary s = updateTaggedSizes(board, session, onEach);      // Alt-Z
 //   SizeSummary all = updateAllAreaSizes(board, onEach);            // area level z
 #pragma once
 
@@ -31,13 +31,14 @@
 #include "data/area_number.h"
 #include "data/board.h"
 #include "data/file_record.h"
+#include "data/open_list.h"
 
 #include "platform/io_errors.h"
 #include "platform/text.h"
 
 namespace kav::board {
 
-class TagTable;
+struct ListSession;
 
 enum class SizeOutcome {
   updated,        // the record holds the file's length now (maybe the same as before)
@@ -60,8 +61,9 @@ struct SizeUpdate {
   std::optional<data::FileRecord> writtenAs;  // the record written, when it was
 };
 
-// Updates entry `entry` of the current list of `area`.
-SizeUpdate updateEntrySize(data::Board& board, data::AreaNumber area, std::uint32_t entry);
+// Updates entry `entry` of the open list; its file is in the directory of
+// the list's area.
+SizeUpdate updateEntrySize(data::Board& board, data::OpenList& list, std::uint32_t entry);
 
 struct SizeSummary {
   std::uint32_t entries = 0;  // entries looked at
@@ -105,17 +107,15 @@ struct SizeProgress {
 };
 using SizeProgressFn = std::function<void(const SizeProgress&)>;
 
-// Every tagged entry of the current list, in list order.
-SizeSummary updateTaggedSizes(data::Board& board, data::AreaNumber area, const TagTable& tags,
-                              const SizeProgressFn& progress = {});
+// Every tagged entry of the session's list, in list order.
+SizeSummary updateTaggedSizes(data::Board& board, ListSession& session, const SizeProgressFn& progress = {});
 
 // Whether the sizes are written, or only measured and compared (a dry run:
 // each update tells what would be written; the list is opened read-only).
 enum class SizeWrites { write, measureOnly };
 // Every entry of one area's list, or of every area's list, one after the
-// other.  Each list is opened for the run and closed again; the current list
-// (data/file_list.h) is not changed, so these are for the area level, where
-// no list is open.
+// other.  Each list is read and written through handles of its own, so
+// these are for the area level and the jobs, where no list is open.
 SizeSummary updateAreaSizes(data::Board& board, data::AreaNumber area, const SizeProgressFn& progress = {},
                             SizeWrites writes = SizeWrites::write);
 SizeSummary updateAllAreaSizes(data::Board& board, const SizeProgressFn& progress = {});

@@ -1,5 +1,5 @@
-// The data layer's program-wide state at once: the current file list and
-// the shared description state.
+// The data layer's program-wide state at once: the shared description
+// state.
 #pragma once
 
 namespace kav::data {

@@ -9,7 +9,6 @@
 #include "data/area_number.h"
 #include "data/entry_identity.h"
 #include "data/ext_file.h"
-#include "data/file_list.h"
 #include "data/list_in_place.h"
 #include "platform/dos_path.h"
 #include "platform/file_watch.h"
@@ -131,9 +130,9 @@ void holdNewText(const TextField<ext_layout::nameSize>& name, std::string_view t
 
 // The record a new text is to be stored for, and its key; false when the
 // text does not fit descText or the record has no name to store it under.
-bool recordForNewText(std::uint32_t record, std::string_view text, FileRecord& entry, Text& key) {
+bool recordForNewText(OpenList& list, std::uint32_t record, std::string_view text, FileRecord& entry, Text& key) {
   if (text.empty() || text.size() > kDescTextSize) return false;
-  if (!shownEntry(record, entry, OnError::lenient)) return false;
+  if (!list.shownEntry(record, entry, OnError::lenient)) return false;
   key = nameKey(entry.fileName);
   return !key.empty();
 }
@@ -152,81 +151,81 @@ bool sameFile(const Text& a, const Text& b) {
 
 }  // namespace
 
-Text plainFileName(std::uint32_t record) {
+Text plainFileName(OpenList& list, std::uint32_t record) {
   FileRecord entry;
-  if (!shownEntry(record, entry, OnError::lenient)) return {};
+  if (!list.shownEntry(record, entry, OnError::lenient)) return {};
   return nameKey(entry.fileName);
 }
 
-bool findExtDesc(Board& board, AreaNumber area, std::uint32_t record) {
+bool findExtDesc(Board& board, OpenList& list, std::uint32_t record) {
   std::uint64_t offset = 0;
-  return lookUp(board.extDescPath(area), plainFileName(record), OnError::strict, offset) == Lookup::found;
+  return lookUp(board.extDescPath(list.area()), plainFileName(list, record), OnError::strict, offset) == Lookup::found;
 }
 
-bool setExtFlag(std::uint32_t record, bool on) {
+bool setExtFlag(OpenList& list, std::uint32_t record, bool on) {
   // The flag goes into the entry as it is on disk now (list_in_place.h):
   // what the board's software changed in it meanwhile stays.
-  const std::vector<FileRecord>& shown = entriesAsRead();
+  const std::vector<FileRecord>& shown = list.entriesAsRead();
   EntryRef ref;
   if (record >= 1 && record <= shown.size()) {
     ref = refTo(shown, record);
   } else {
     ref.number = record;
-    if (!readEntry(record, ref.asRead, OnError::lenient)) return false;
+    if (!list.readEntry(record, ref.asRead, OnError::lenient)) return false;
   }
-  ListInPlace list(currentListPath);
-  const InPlaceResult r = list.change(ref, [on](FileRecord& now) {
+  ListInPlace inPlace(list.path());
+  const InPlaceResult r = inPlace.change(ref, [on](FileRecord& now) {
     now.mask =
         on ? static_cast<std::uint16_t>(now.mask | kExtDescFlag) : static_cast<std::uint16_t>(now.mask & ~kExtDescFlag);
     return true;
   });
-  if (r.status == InPlaceStatus::written) noteOwnEntryWrite(record, r.record);
+  if (r.status == InPlaceStatus::written) list.noteOwnEntryWrite(record, r.record);
   // Left pending, as a failed write of the record is, for the caller to tell.
   if (r.status == InPlaceStatus::failed) ioFailed(OnError::lenient, r.failure);
   return r.status == InPlaceStatus::written || r.status == InPlaceStatus::unchanged;
 }
 
-ExtDescResult removeExtDesc(Board& board, AreaNumber area, std::uint32_t record) {
-  if (!findExtDesc(board, area, record)) return ExtDescResult::notFound;
+ExtDescResult removeExtDesc(Board& board, OpenList& list, std::uint32_t record) {
+  if (!findExtDesc(board, list, record)) return ExtDescResult::notFound;
   // The flag is cleared only once the description is really gone, so that
   // a failed rewrite leaves the record and the file agreeing.
-  if (!rewriteExtFile(board, board.extDescPath(area), {.keep = dropKey(plainFileName(record))})) {
+  if (!rewriteExtFile(board, board.extDescPath(list.area()), {.keep = dropKey(plainFileName(list, record))})) {
     return ExtDescResult::failed;
   }
-  setExtFlag(record, false);
+  setExtFlag(list, record, false);
   return ExtDescResult::done;
 }
 
-ExtDescResult replaceExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view text) {
+ExtDescResult replaceExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view text) {
   FileRecord entry;
   Text key;
-  if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
+  if (!recordForNewText(list, record, text, entry, key)) return ExtDescResult::refused;
   // The stored name field is kept ('read.me' stays 'read.me'); a state left
   // by the lookup of another record must not give this text another name.
   const bool headerIsThisRecords = nameKey(descState.lastHeader.name) == key;
   holdNewText(headerIsThisRecords ? descState.lastHeader.name : entry.fileName, text);
   return rewritten(
-      rewriteExtFile(board, board.extDescPath(area), {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
+      rewriteExtFile(board, board.extDescPath(list.area()), {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
 }
 
-ExtDescResult appendExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view text) {
+ExtDescResult appendExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view text) {
   FileRecord entry;
   Text key;
-  if (!recordForNewText(record, text, entry, key)) return ExtDescResult::refused;
+  if (!recordForNewText(list, record, text, entry, key)) return ExtDescResult::refused;
   holdNewText(entry.fileName, text);
   // An older entry of the key would be found before the new one.
   return rewritten(
-      rewriteExtFile(board, board.extDescPath(area), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
+      rewriteExtFile(board, board.extDescPath(list.area()), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
 }
 
-std::vector<ExtDescResult> moveExtDescs(Board& board, AreaNumber sourceArea, const std::vector<std::uint32_t>& records,
+std::vector<ExtDescResult> moveExtDescs(Board& board, OpenList& sourceList, const std::vector<std::uint32_t>& records,
                                         AreaNumber destinationArea) {
   std::vector<ExtDescResult> results(records.size(), ExtDescResult::notFound);
-  const Text source = board.extDescPath(sourceArea), destination = board.extDescPath(destinationArea);
+  const Text source = board.extDescPath(sourceList.area()), destination = board.extDescPath(destinationArea);
   std::vector<Text> keys;
   std::set<Text> wanted;
   for (std::uint32_t record : records) {
-    keys.push_back(plainFileName(record));
+    keys.push_back(plainFileName(sourceList, record));
     if (!keys.back().empty()) wanted.insert(keys.back());
   }
   std::map<Text, FoundEntry> found;
@@ -269,12 +268,12 @@ std::vector<ExtDescResult> moveExtDescs(Board& board, AreaNumber sourceArea, con
   return results;
 }
 
-ExtDescResult renameExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view oldName,
+ExtDescResult renameExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view oldName,
                             std::string_view newName) {
   // Lenient, unlike findExtDesc: the record editor gives the file its old
   // name back when its description cannot follow.
   std::uint64_t offset = 0;
-  switch (lookUp(board.extDescPath(area), plainFileName(record), OnError::lenient, offset)) {
+  switch (lookUp(board.extDescPath(list.area()), plainFileName(list, record), OnError::lenient, offset)) {
     case Lookup::found:
       break;
     case Lookup::notFound:
@@ -296,7 +295,7 @@ ExtDescResult renameExtDesc(Board& board, AreaNumber area, std::uint32_t record,
     if (key == newKey) return std::nullopt;
     return old;
   };
-  return rewritten(rewriteExtFile(board, board.extDescPath(area), {.keep = keep}));
+  return rewritten(rewriteExtFile(board, board.extDescPath(list.area()), {.keep = keep}));
 }
 
 }  // namespace kav::data

@@ -2,18 +2,17 @@
 // the long description of a file in its area's .EXT file (ext_entry.h has
 // the layout and the key rule).
 //
-// Areas are given as AreaNumbers of the board's area list; records by
-// their number in the area's list file (1 = the first entry).
-// plainFileName() and setExtFlag() work on the current list file
-// (file_list.h), which must be the list of the area given to the lookup and
-// to the operations built on it (the source area of a move).
+// Each operation works on a record of an open list (data/open_list.h), by
+// its number there (1 = the first entry), and on the .EXT file of that
+// list's area; a move names its destination area.  A record is the entry
+// as kav shows it (OpenList::shownEntry).
 //
-//   if (findExtDesc(board, area, record)) {
+//   if (findExtDesc(board, list, record)) {
 //     if (descState.foundTooLong()) { ...show it read-only, say so... }
 //     else edit(descState.foundText());
-//     ExtDescResult r = replaceExtDesc(board, area, record, newText);
+//     ExtDescResult r = replaceExtDesc(board, list, record, newText);
 //   } else {
-//     ExtDescResult r = appendExtDesc(board, area, record, newText);
+//     ExtDescResult r = appendExtDesc(board, list, record, newText);
 //   }
 //   if (r == ExtDescResult::failed) ...tell the operator (pendingIoFailure())...
 //
@@ -36,6 +35,7 @@
 #include "data/area_number.h"
 #include "data/board.h"
 #include "data/ext_entry.h"
+#include "data/open_list.h"
 
 namespace kav::data {
 
@@ -87,43 +87,43 @@ enum class ExtDescResult {
                // (nothing is lost; the failure is pending)
 };
 
-// The key of a record of the current list: its fileName up to the NUL,
+// The key of a record of the list: its fileName up to the NUL,
 // every blank removed, upper-cased ('READ    .ME' gives 'READ.ME').  Does
 // not check I/O errors: a record that cannot be read gives "", which
 // matches no description.
-Text plainFileName(std::uint32_t record);
+Text plainFileName(OpenList& list, std::uint32_t record);
 
 // True when the area's .EXT file holds an entry whose key equals the
 // record's; the first one in file order wins.  Fills descState (see there;
 // a missing file leaves it alone).  An entry cut short by the end of the
 // file is never found.  Strict: an I/O error ends the program.
-bool findExtDesc(Board& board, AreaNumber area, std::uint32_t record);
+bool findExtDesc(Board& board, OpenList& list, std::uint32_t record);
 
 // Sets or clears the extended-description bit (8000h) of the record's mask
-// in the current list, writing the record only when the bit changes; the
+// in the list, writing the record only when the bit changes; the
 // other bits are left alone.  Does not check I/O errors (lenient): false
 // when the record could not be read or written, and then nothing is
 // written.
-bool setExtFlag(std::uint32_t record, bool on);
+bool setExtFlag(OpenList& list, std::uint32_t record, bool on);
 
 // Drops every entry of the record's key, then clears the record's flag.
-ExtDescResult removeExtDesc(Board& board, AreaNumber area, std::uint32_t record);
+ExtDescResult removeExtDesc(Board& board, OpenList& list, std::uint32_t record);
 
 // Stores `text` (1 to kDescTextSize bytes) as the record's description: the
 // new entry first, then every entry of other keys in their order (every old
 // entry of the key is dropped).  The name field is lastHeader's, as the
 // preceding successful findExtDesc for this record left it (the record's
 // own when lastHeader belongs to another key).  The caller sets the flag.
-ExtDescResult replaceExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view text);
+ExtDescResult replaceExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view text);
 
 // Stores `text` (1 to kDescTextSize bytes) as a new entry at the end of the
 // area's .EXT file (before an incomplete entry at its end), under the
 // record's 13-byte fileName field; creates the file when it is missing.
 // The caller sets the flag.
-ExtDescResult appendExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view text);
+ExtDescResult appendExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view text);
 
-// Moves the descriptions of the records from the source area's .EXT file to
-// the destination's, as their files move: one result per record, with one
+// Moves the descriptions of records of `sourceList` from its area's .EXT
+// file to the destination area's, as their files move: one result per record, with one
 // rewrite of each file for the whole batch.  The destination is written
 // first: each found entry (its stored name field, its whole text, whatever
 // its length) goes at its end in the order of `records`, taking the place
@@ -133,7 +133,7 @@ ExtDescResult appendExtDesc(Board& board, AreaNumber area, std::uint32_t record,
 // Either file is always old or new, and a description is at worst in both.
 // The records' flags are not changed.  Lenient throughout; does not fill
 // descState.  Two areas sharing one .EXT file: nothing to move.
-std::vector<ExtDescResult> moveExtDescs(Board& board, AreaNumber sourceArea, const std::vector<std::uint32_t>& records,
+std::vector<ExtDescResult> moveExtDescs(Board& board, OpenList& sourceList, const std::vector<std::uint32_t>& records,
                                         AreaNumber destinationArea);
 
 // After the record's file was renamed from `oldName` (the list record's
@@ -143,7 +143,7 @@ std::vector<ExtDescResult> moveExtDescs(Board& board, AreaNumber sourceArea, con
 // the renamed one.  The order of entries does not change.  Its lookup is
 // lenient too: a file that cannot be read gives failed, so that the caller
 // can give the entry's file its old name back.
-ExtDescResult renameExtDesc(Board& board, AreaNumber area, std::uint32_t record, std::string_view oldName,
+ExtDescResult renameExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view oldName,
                             std::string_view newName);
 
 }  // namespace kav::data

@@ -1,6 +1,5 @@
 #include "data/list_in_place.h"
 
-#include "data/file_list.h"
 #include "platform/file_watch.h"
 
 namespace kav::data {
@@ -82,8 +81,6 @@ InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change
       loaded_ = false;
       return result;
     }
-    // The current list's own handle reads what was written from now on.
-    if (currentListFile.isOpen() && currentListPath == path_) currentListFile.dropReadAhead();
     image_.entries[at.number - 1] = record;
     result.record = record;
     result.status = InPlaceStatus::written;

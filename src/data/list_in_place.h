@@ -12,7 +12,7 @@
 // the entry looked for anew.  What is left unguarded is the instant between
 // that comparison and the write.
 //
-//   ListInPlace list(fileListPath(area));
+//   ListInPlace list(board.fileListPath(area));
 //   InPlaceResult r = list.change(ref, [](FileRecord& now) { now.size = 1234; return true; });
 //   if (r.status != InPlaceStatus::written) ...tell describe(r)...
 #pragma once

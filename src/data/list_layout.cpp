@@ -3,9 +3,6 @@
 #include <array>
 #include <string>
 
-#include "data/area_list.h"
-#include "data/file_list.h"
-
 namespace kav::data {
 namespace {
 
@@ -101,6 +98,39 @@ ListLayout newListLayout(Board& board) {
 Text readOnlyWords(const Text& path, const Text& why) {
   const Text name = path.substr(path.find_last_of("\\:") + 1);
   return name + " is read-only: " + why + ".";
+}
+
+namespace {
+
+// The handle's records, in bytes (a closed handle reads nothing anyway).
+std::size_t recordSizeOf(const platform::DosFile& list) {
+  return isFileRecordSize(list.recordSize()) ? list.recordSize() : kFileRecordSize;
+}
+
+}  // namespace
+
+bool readListRecord(platform::DosFile& list, std::uint64_t record, FileRecord& entry, OnError mode) {
+  std::array<char, kFileRecordSize> bytes;
+  const FileBytes sized(bytes.data(), recordSizeOf(list));
+  encodeFileRecord(entry, sized);
+  const bool ok = list.seek(record, mode) && list.read(bytes.data(), mode);
+  entry = decodeFileRecord(sized);
+  return ok;
+}
+
+bool writeListRecord(platform::DosFile& list, std::uint64_t record, const FileRecord& entry, OnError mode) {
+  return list.seek(record, mode) && putListRecord(list, entry, mode);
+}
+
+bool putListRecord(platform::DosFile& list, const FileRecord& entry, OnError mode) {
+  std::array<char, kFileRecordSize> bytes;
+  const FileBytes sized(bytes.data(), recordSizeOf(list));
+  encodeFileRecord(entry, sized);
+  return list.write(bytes.data(), mode);
+}
+
+IoFailure unknownLayoutFailure(const Text& path, const ListLayout& layout) {
+  return IoFailure{dos::badFormat, "write", path, layout.why};
 }
 
 }  // namespace kav::data

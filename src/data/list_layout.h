@@ -56,6 +56,17 @@ bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platf
 // tells one.  Lists whose size cannot be told do not count.
 ListLayout newListLayout(Board& board);
 
+// Record `record` of any open list, in the handle's record size.  As with a
+// DOS read into a record variable, a short read leaves what there was over
+// what `entry` held.
+bool readListRecord(platform::DosFile& list, std::uint64_t record, FileRecord& entry, OnError mode);
+bool writeListRecord(platform::DosFile& list, std::uint64_t record, const FileRecord& entry, OnError mode);
+// Writes `entry` at the handle's position, in its record size.
+bool putListRecord(platform::DosFile& list, const FileRecord& entry, OnError mode);
+
+// The failure of a write to a list whose record size could not be told.
+IoFailure unknownLayoutFailure(const Text& path, const ListLayout& layout);
+
 // "WORK.DIR is read-only: <why>." for the operator.
 Text readOnlyWords(const Text& path, const Text& why);
 

@@ -110,11 +110,11 @@ std::optional<std::string> runEditor(const DescriptionWindow& window, std::strin
   return std::string(editedText(buffer));
 }
 
-data::ExtEditStatus editExisting(data::Board& board, data::AreaNumber area, std::uint32_t record) {
+data::ExtEditStatus editExisting(data::Board& board, data::OpenList& list, std::uint32_t record) {
   const std::string_view found = data::descState.foundText();
   DescriptionWindow window;
   // The description is there: the flag says so, whatever follows.
-  data::setExtFlag(record, true);
+  data::setExtFlag(list, record, true);
   if (auto reason = readOnlyReason(data::descState.foundLength, found)) {
     window.writeBottomLine(*reason);
     viewText(window.textArea(), found, kTextAttr, kControlAttr);
@@ -123,34 +123,34 @@ data::ExtEditStatus editExisting(data::Board& board, data::AreaNumber area, std:
   const std::optional<std::string> edited = runEditor(window, found);
   if (!edited) return data::ExtEditStatus::nothing;
   if (edited->empty()) {
-    const data::ExtDescResult r = data::removeExtDesc(board, area, record);
+    const data::ExtDescResult r = data::removeExtDesc(board, list, record);
     tellUnstored(r);
     return r == data::ExtDescResult::done ? data::ExtEditStatus::removed : data::ExtEditStatus::nothing;
   }
-  const data::ExtDescResult r = data::replaceExtDesc(board, area, record, *edited);
+  const data::ExtDescResult r = data::replaceExtDesc(board, list, record, *edited);
   tellUnstored(r);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
 
-data::ExtEditStatus writeNew(data::Board& board, data::AreaNumber area, std::uint32_t record) {
+data::ExtEditStatus writeNew(data::Board& board, data::OpenList& list, std::uint32_t record) {
   DescriptionWindow window;
   const std::optional<std::string> edited = runEditor(window, {});
   if (!edited || edited->empty()) return data::ExtEditStatus::nothing;
-  const data::ExtDescResult r = data::appendExtDesc(board, area, record, *edited);
-  if (r == data::ExtDescResult::done) data::setExtFlag(record, true);
+  const data::ExtDescResult r = data::appendExtDesc(board, list, record, *edited);
+  if (r == data::ExtDescResult::done) data::setExtFlag(list, record, true);
   tellUnstored(r);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
 
 }  // namespace
 
-data::ExtEditStatus editExtDesc(data::Board& board, data::AreaNumber area, std::uint32_t entry) {
+data::ExtEditStatus editExtDesc(data::Board& board, data::OpenList& list, std::uint32_t entry) {
   kit::memoKeys().unbind(platform::key::pgDn);
   data::ExtEditStatus status = data::ExtEditStatus::nothing;
-  if (data::findExtDesc(board, area, entry)) {
-    status = editExisting(board, area, entry);
+  if (data::findExtDesc(board, list, entry)) {
+    status = editExisting(board, list, entry);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
-    status = writeNew(board, area, entry);
+    status = writeNew(board, list, entry);
   }
   kit::setCursorShape(platform::CursorShape::hidden);
   return status;

@@ -23,9 +23,8 @@
 
 namespace kav::extdesc {
 
-// Edits the extended description of entry `entry` of the current list, the
-// list of area `area`, and stores it in the area's .EXT file; says what it
-// stored.
-data::ExtEditStatus editExtDesc(data::Board& board, data::AreaNumber area, std::uint32_t entry);
+// Edits the extended description of entry `entry` of the open list and
+// stores it in its area's .EXT file; says what it stored.
+data::ExtEditStatus editExtDesc(data::Board& board, data::OpenList& list, std::uint32_t entry);
 
 }  // namespace kav::extdesc

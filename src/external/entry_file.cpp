@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "launch/archive_types.h"
 #include "launch/child_command.h"
 #include "platform/dos_file.h"

@@ -4,7 +4,7 @@
 
 #include "board/entry_files.h"
 #include "board/tag_table.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "frame/key_hand_offs.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
@@ -24,14 +24,14 @@ DosError startCreditProgram(const Text& program, const Text& commandTail) {
   return launch::runDirect(program, commandTail).status;
 }
 
-board::EditResult addFileEntry(board::TagTable& tags, std::uint16_t& current) {
-  if (data::entryCount() > board::kMaxCountForAdding) {
+board::EditResult addFileEntry(board::ListSession& session, std::uint16_t& current) {
+  if (session.list.entryCount() > board::kMaxCountForAdding) {
     board::EditResult full{board::EditStatus::listFull, {}, {}, current};
     frame::tellError(board::describe(full));
     return full;
   }
   frame::showWorking("Adding a new file record...");
-  board::EditResult result = board::insertFileEntry(tags, current);
+  board::EditResult result = board::insertFileEntry(session, current);
   removeMessage();
   if (result.status == board::EditStatus::done) {
     current = static_cast<std::uint16_t>(result.currentEntry);
@@ -42,11 +42,11 @@ board::EditResult addFileEntry(board::TagTable& tags, std::uint16_t& current) {
   return result;
 }
 
-board::EditResult deleteFileEntry(data::Board& board, board::TagTable& tags, data::AreaNumber area, bool interactive,
+board::EditResult deleteFileEntry(data::Board& board, board::ListSession& session, bool interactive,
                                   std::uint16_t& current) {
   // The entries as kav shows them: the board's software may have changed
   // the file meanwhile, and the rewrite finds the chosen one there.
-  const std::size_t shown = data::entriesAsRead().size();
+  const std::size_t shown = session.list.entriesAsRead().size();
   if (shown == 0) return board::EditResult{board::EditStatus::listEmpty, {}, {}, current};
   if (current < 1 || current > shown) return board::EditResult{board::EditStatus::noSuchEntry, {}, {}, current};
   board::RemovalOptions options;
@@ -54,14 +54,14 @@ board::EditResult deleteFileEntry(data::Board& board, board::TagTable& tags, dat
   if (interactive) {
     // The entry kav shows, which is the one the rewrite looks for: the
     // file named here is the file that goes.
-    const data::FileRecord& entry = data::entriesAsRead()[current - 1];
+    const data::FileRecord& entry = session.list.entriesAsRead()[current - 1];
     const Text name = board::diskFileName(entry);
     options.deleteFromDisk = frame::askYesNo("Verify", "Delete " + name + " in DOS too (Y/N)?");
     options.confirmCredit = [](const data::FileRecord&) { return frame::askYesNo("Verify", kCreditQuestion); };
     options.startCredit = startCreditProgram;
     frame::showWorking("Deleting record for file '" + name + "'...");
   }
-  board::EditResult result = removeFileEntry(board, area, tags, current, options);
+  board::EditResult result = removeFileEntry(board, session, current, options);
   if (interactive) removeMessage();
   if (result.status == board::EditStatus::done) current = static_cast<std::uint16_t>(result.currentEntry);
   frame::tellError(board::describe(result));
@@ -85,8 +85,8 @@ Text sizeSummaryWords(const board::SizeSummary& s) {
   return words;
 }
 
-board::SizeUpdate updateFileSize(data::Board& board, data::AreaNumber area, bool batch, std::uint32_t entry) {
-  const board::SizeUpdate update = board::updateEntrySize(board, area, entry);
+board::SizeUpdate updateFileSize(data::Board& board, data::OpenList& list, bool batch, std::uint32_t entry) {
+  const board::SizeUpdate update = board::updateEntrySize(board, list, entry);
   const bool measured = update.outcome == board::SizeOutcome::updated || update.outcome == board::SizeOutcome::notThere;
   if (!batch && !measured) {
     // The record was left as it was; the reason must be readable.

@@ -8,7 +8,7 @@
 #include "board/list_follow.h"
 #include "board/list_rewrite.h"
 #include "board/tag_table.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "external/launcher.h"
 #include "external/shell_command.h"
@@ -68,18 +68,14 @@ const FileCommand* commandOf(int number);
 // The file list's own table: the list's moves and the command keys.
 kit::KeyTable fileLevelKeys();
 
-// Entries the list can show: those the header counts and the file holds.
-int entriesToShow() { return static_cast<int>(board::reachableEntries()); }
-
 class FileBrowser {
  public:
-  FileBrowser(frame::RunContext& run, data::AreaNumber area)
-      : area_(area),
-        current_(run.browse.filePos(area.number())),
+  explicit FileBrowser(frame::RunContext& run)
+      : current_(run.browse.filePos(run.session.list.area().number())),
         run_(run),
-        tags_(run.tags),
+        session_(run.session),
         list_(frame::fileListWindow()) {
-    list_.lineText = [this](int item) { return drawFileLine(tags_, static_cast<std::uint32_t>(item)); };
+    list_.lineText = [this](int item) { return drawFileLine(session_, static_cast<std::uint32_t>(item)); };
     list_.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
     list_.keys = fileLevelKeys();
   }
@@ -107,48 +103,49 @@ class FileBrowser {
 
   // The commands, as the table below gives them their keys.
   void editRecord() {
-    editFileEntry(run_, area_, current_);
-    drawFileListTitle(run_.board, area_);  // another program's version may have been taken in
+    editFileEntry(run_, current_);
+    drawTitle();  // another program's version may have been taken in
   }
   void addRecord() {
-    addFileEntry(tags_, current_);
-    drawFileListTitle(run_.board, area_);
+    addFileEntry(session_, current_);
+    drawTitle();
   }
   void deleteFile() {
     if (!frame::askYesNo("Verify", "Remove This File?")) return;
-    deleteFileEntry(run_.board, tags_, area_, true, current_);
+    deleteFileEntry(run_.board, session_, true, current_);
     redrawAfterListChange();
   }
   void moveEntry() {
-    moveFile(run_.board, tags_, area_, current_);
+    moveFile(run_.board, session_, current_);
     redrawAfterListChange();
   }
   void sortTheArea() {
-    // The tags move with their entries; the highlight keeps its place.
-    const std::vector<data::FileRecord> before = data::entriesAsRead();
-    sortAreaCommand(run_.board, area_);
+    // The tags move with their entries; the highlight keeps its place.  A
+    // copy: the sort reads the list again.
+    const std::vector<data::FileRecord> before = session_.list.entriesAsRead();
+    sortAreaCommand(run_.board, session_.list);
     std::uint32_t place = current_;
-    board::followChangedList(tags_, before, place);
-    drawFileListTitle(run_.board, area_);  // another program's version may have been kept
+    board::followChangedList(session_, before, place);
+    drawTitle();  // another program's version may have been kept
   }
-  void updateSize() { updateFileSize(run_.board, area_, false, current_); }
-  void editDescription() { extdesc::editExtDesc(run_.board, area_, current_); }
-  void uncomment() { uncommentEntry(run_.board, area_, current_); }
-  void peek() { peekIntoEntry(run_.board, area_, current_); }
-  void virusScan() { virusScanEntry(run_.board, area_, current_); }
+  void updateSize() { updateFileSize(run_.board, session_.list, false, current_); }
+  void editDescription() { extdesc::editExtDesc(run_.board, session_.list, current_); }
+  void uncomment() { uncommentEntry(run_.board, session_.list, current_); }
+  void peek() { peekIntoEntry(run_.board, session_.list, current_); }
+  void virusScan() { virusScanEntry(run_.board, session_.list, current_); }
   void importFiles() {
-    importNewFiles(run_.board, area_);
+    importNewFiles(run_.board, session_.list);
     redrawAfterListChange();
   }
-  void tag() { tagEntry(tags_, current_); }
-  void untag() { untagEntry(tags_, current_); }
-  void tagAll() { tagAllEntries(tags_); }
-  void untagAll() { untagAllEntries(tags_); }
-  void uncommentTagged() { uncommentTaggedEntries(run_.board, tags_, area_); }
-  void deleteTagged() { tellDoneOverTheList(deleteTaggedEntries(run_.board, tags_, area_, current_)); }
-  void moveTagged() { tellDoneOverTheList(moveTaggedFiles(run_.board, tags_, area_, current_)); }
-  void virusScanTagged() { virusScanTaggedEntries(run_.board, tags_, area_); }
-  void updateTaggedSizes() { updateTaggedFileSizes(run_.board, tags_, area_); }
+  void tag() { tagEntry(session_.tags, current_); }
+  void untag() { untagEntry(session_.tags, current_); }
+  void tagAll() { tagAllEntries(session_); }
+  void untagAll() { untagAllEntries(session_); }
+  void uncommentTagged() { uncommentTaggedEntries(run_.board, session_); }
+  void deleteTagged() { tellDoneOverTheList(deleteTaggedEntries(run_.board, session_, current_)); }
+  void moveTagged() { tellDoneOverTheList(moveTaggedFiles(run_.board, session_, current_)); }
+  void virusScanTagged() { virusScanTaggedEntries(run_.board, session_); }
+  void updateTaggedSizes() { updateTaggedFileSizes(run_.board, session_); }
   void askSearchSpec() { frame::askSearchText(run_); }
   void searchDown() { searchFromAreaLevel('['); }
   void searchUp() { searchFromAreaLevel(']'); }
@@ -159,25 +156,29 @@ class FileBrowser {
   void leaveForAreaLevel() { backToAreaLevel_ = true; }
 
  private:
+  // Entries the list can show: those the header counts and the file holds.
+  int entriesToShow() { return static_cast<int>(board::reachableEntries(session_.list)); }
+  void drawTitle() { drawFileListTitle(run_.board, session_.list); }
+
   void enter() {
     drawFileInfoFrame();
-    tags_.clearAll();
+    session_.tags.clearAll();
     frame::drawHintLine(2);
     // The remembered position follows every move of the highlight.
     list_.onMove = [this](int item) {
       current_ = static_cast<std::uint16_t>(item);
       // A list the board's software changed is read again before the
       // operator picks from it.
-      if (data::listChangedOnDisk() && !changeSignalled_) {
+      if (session_.list.changedOnDisk() && !changeSignalled_) {
         changeSignalled_ = true;
         list_.endAfterTypeAhead(frame::kListChangedCommand);
         return;
       }
-      if (item >= 1) showFileInfo(static_cast<std::uint32_t>(item));
+      if (item >= 1) showFileInfo(session_.list, static_cast<std::uint32_t>(item));
     };
     frame::fileListWindow().display();
-    drawFileListTitle(run_.board, area_);
-    if (!data::currentListLayout.writable) tellListIsReadOnly();
+    drawTitle();
+    if (!session_.list.layout().writable) tellListIsReadOnly();
   }
 
   void leave() {
@@ -203,7 +204,7 @@ class FileBrowser {
   void followDisk() {
     changeSignalled_ = false;
     std::uint32_t current = current_;
-    const board::ListFollowed followed = board::followListOnDisk(tags_, current);
+    const board::ListFollowed followed = board::followListOnDisk(session_, current);
     if (!followed.changed) return;
     current_ = static_cast<std::uint16_t>(std::max<std::uint32_t>(current, 1));
     redrawAfterListChange();
@@ -219,7 +220,7 @@ class FileBrowser {
     kit::Window& window = frame::fileListWindow();
     window.bringToTop();
     window.clear();
-    drawFileListTitle(run_.board, area_);
+    drawTitle();
   }
 
   // After a batch: the list as it is now, and its summary over it.
@@ -243,21 +244,18 @@ class FileBrowser {
   void carryOut(const FileCommand& command) {
     // A list whose record size cannot be told is read as it shows, and
     // never written.
-    if (command.list == ListUse::writes && !data::currentListLayout.writable) {
+    if (command.list == ListUse::writes && !session_.list.layout().writable) {
       tellListIsReadOnly();
       return;
     }
     (this->*command.run)();
   }
 
-  static void tellListIsReadOnly() {
-    frame::tellError(data::readOnlyWords(data::currentListPath, data::currentListLayout.why));
-  }
+  void tellListIsReadOnly() { frame::tellError(data::readOnlyWords(session_.list.path(), session_.list.layout().why)); }
 
-  data::AreaNumber area_;
   std::uint16_t& current_;  // the area's remembered position
   frame::RunContext& run_;
-  board::TagTable& tags_;         // the open list's tags
+  board::ListSession& session_;   // the open list and its tags
   bool changeSignalled_ = false;  // the list is to end with kListChangedCommand
   bool backToAreaLevel_ = false;  // Esc was pressed
   kit::PickList list_;
@@ -327,8 +325,8 @@ std::vector<platform::KeyCode> keysRefusedOnAReadOnlyList() {
   return keys;
 }
 
-void fileBrowser(frame::RunContext& run, data::AreaNumber area) {
-  FileBrowser browser(run, area);
+void fileBrowser(frame::RunContext& run) {
+  FileBrowser browser(run);
   browser.run();
 }
 

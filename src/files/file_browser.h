@@ -1,7 +1,7 @@
 // The file level: the entries of one area in a list with the information
 // panel of the highlighted entry, and the commands on them.
 //
-//   fileBrowser(run, area);   // the area level has opened the area's list
+//   fileBrowser(run);         // the area level has opened the area's list
 //
 // The list lies in fileListWindow with the title "[ File Listing: <area>,
 // <n> Records ]", the panel in fileInfoWindow; the hint line shows the file
@@ -24,11 +24,12 @@
 
 namespace kav::files {
 
-// Runs the file level on the current list file, which the area level has
-// opened for `area`; returns on Esc or when the list is gone or empty.  The
-// remembered position, the tags and the search text are `run`'s.  Takes the
-// list and panel windows off the screen before it returns.
-void fileBrowser(frame::RunContext& run, data::AreaNumber area);
+// Runs the file level on the run's list (run.session), which the area
+// level has opened for an area; returns on Esc or when the list is gone or
+// empty.  The remembered position, the tags and the search text are
+// `run`'s.  Takes the list and panel windows off the screen before it
+// returns.
+void fileBrowser(frame::RunContext& run);
 
 // The file level's commands as the command reference and the hint line
 // name them, in the order of its table.

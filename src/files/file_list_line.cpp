@@ -5,7 +5,7 @@
 #include "board/list_rewrite.h"
 #include "board/tag_table.h"
 #include "data/area_list.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "frame/colors.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
@@ -27,25 +27,25 @@ Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagg
   return line;
 }
 
-Text drawFileLine(const board::TagTable& tags, std::uint32_t entry) {
+Text drawFileLine(board::ListSession& session, std::uint32_t entry) {
   data::FileRecord record;
-  data::shownEntry(entry, record, OnError::strict);
-  return fileLineText(entry, record, tags.isTagged(entry));
+  session.list.shownEntry(entry, record, OnError::strict);
+  return fileLineText(entry, record, session.tags.isTagged(entry));
 }
 
-void drawFileListTitle(data::Board& board, data::AreaNumber area) {
+void drawFileListTitle(data::Board& board, data::OpenList& list) {
   kit::Window& window = frame::fileListWindow();
   window.writeCentered(0, Text(kTitleRule, static_cast<char>(kit::frame::horizontal)), kRuleAttr);
   // The count is of the entries listed; a header that counts otherwise
   // than the file holds says so, rather than promise entries that are not
   // there.
-  const std::uint32_t listed = board::reachableEntries();
-  const std::uint32_t counted = data::entryCount();
-  const std::uint32_t inFile = board::entriesInFile();
+  const std::uint32_t listed = board::reachableEntries(list);
+  const std::uint32_t counted = list.entryCount();
+  const std::uint32_t inFile = board::entriesInFile(list);
   Text count = std::to_string(listed) + " Records";
   if (counted > inFile) count += " (header: " + std::to_string(counted) + ")";
   if (counted < inFile) count += " (" + std::to_string(inFile) + " in the file)";
-  window.writeCentered(0, "[ File Listing: " + board.areaTitle(area.index()) + ", " + count + " ]", kTitleAttr);
+  window.writeCentered(0, "[ File Listing: " + board.areaTitle(list.area().index()) + ", " + count + " ]", kTitleAttr);
 }
 
 }  // namespace kav::files

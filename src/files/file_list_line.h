@@ -1,7 +1,7 @@
 // The lines and the title of the file list.
 //
-//   drawFileLine(12) == "\x04 12 NEW     .ZIP   New Record"   // tagged
-//   drawFileListTitle(area);   // "[ File Listing: Uploads #0, 12 Records ]"
+//   drawFileLine(session, 12) == "\x04 12 NEW     .ZIP   New Record"   // tagged
+//   drawFileListTitle(board, list);   // "[ File Listing: Uploads #0, 12 Records ]"
 //
 // A line: the entry number right-aligned in 5 columns, a blank, the stored
 // name with its blanks, three blanks, the description; a tagged entry's
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "board/list_session.h"
 #include "board/tag_table.h"
 #include "data/area_number.h"
 #include "data/board.h"
@@ -25,14 +26,14 @@ inline constexpr char kTagMark = '\x04';
 // The line of a record, marked or not.
 Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagged);
 
-// The line of entry `entry` of the current list, marked by `tags`.
-Text drawFileLine(const board::TagTable& tags, std::uint32_t entry);
+// The line of entry `entry` of the session's list, marked by its tags.
+Text drawFileLine(board::ListSession& session, std::uint32_t entry);
 
 // The top frame line of fileListWindow: 72 double lines in 1Bh, centred,
 // then "[ File Listing: " + areaTitle + ", " + the entries listed + " Records ]",
 // with " (header: N)" before the "]" when the header counts N but the file
 // holds fewer entries, " (M in the file)" when it holds more than counted
 // centred on it in 70h.
-void drawFileListTitle(data::Board& board, data::AreaNumber area);
+void drawFileListTitle(data::Board& board, data::OpenList& list);
 
 }  // namespace kav::files

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
 
@@ -73,9 +73,9 @@ FileInfoValues fileInfoValues(const data::FileRecord& e) {
   return v;
 }
 
-void showFileInfo(std::uint32_t entry) {
+void showFileInfo(data::OpenList& list, std::uint32_t entry) {
   data::FileRecord record;
-  data::shownEntry(entry, record, OnError::strict);
+  list.shownEntry(entry, record, OnError::strict);
   const FileInfoValues values = fileInfoValues(record);
   kit::Window& window = frame::fileInfoWindow();
   for (std::size_t i = 0; i < kFields.size(); ++i) {

@@ -3,7 +3,7 @@
 //
 //   drawFileInfoFrame();   // labels, empty fields and their shadows, once
 //                          // on entering the file level
-//   showFileInfo(7);       // the values of entry 7 into the fields
+//   showFileInfo(list, 7); // the values of entry 7 into the fields
 //
 // Labels and fields are drawn in 70h with shadows in 01h (frame/panel.h).
 // Positions are window-relative.  The record editor places its entry
@@ -15,6 +15,7 @@
 #include <span>
 
 #include "data/file_record.h"
+#include "data/open_list.h"
 #include "platform/text.h"
 
 namespace kav::files {
@@ -56,8 +57,9 @@ struct FileInfoValues {
 };
 FileInfoValues fileInfoValues(const data::FileRecord& entry);
 
-// Reads entry `entry` of the current list (strict: a read that fails ends
-// the program with the run-time error report) and writes its values.
-void showFileInfo(std::uint32_t entry);
+// Reads entry `entry` of the list as kav shows it (strict: a read that
+// fails ends the program with the run-time error report) and writes its
+// values.
+void showFileInfo(data::OpenList& list, std::uint32_t entry);
 
 }  // namespace kav::files

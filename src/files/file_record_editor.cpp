@@ -2,7 +2,7 @@
 
 #include "board/file_record_save.h"
 #include "board/record_fields.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/file_panel.h"
 #include "frame/colors.h"
@@ -96,9 +96,9 @@ void tell(kit::EntryScreen& form, const kit::FieldCheck& refusal) {
 
 // After the extended description editor: the Mask field shows the flag as
 // the list record now has it.
-void followExtFlag(kit::EntryScreen& form, std::uint32_t entry) {
+void followExtFlag(kit::EntryScreen& form, data::OpenList& list, std::uint32_t entry) {
   data::FileRecord stored;
-  if (!data::shownEntry(entry, stored)) return;
+  if (!list.shownEntry(entry, stored)) return;
   const std::uint32_t shown = form.number(number(F::mask));
   const std::uint32_t wanted = (shown & ~std::uint32_t{data::kExtDescFlag}) | (stored.mask & data::kExtDescFlag);
   if (wanted == shown) return;
@@ -112,14 +112,15 @@ bool leavesEditor(kit::EntryExit exit) {
 
 }  // namespace
 
-void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t entry) {
+void editFileEntry(frame::RunContext& run, std::uint32_t entry) {
+  data::OpenList& list = run.session.list;
   // What the description editor last stored while this editor was open:
   // every save after it sets or clears the entry's flag by it.
   ExtEditStatus extStored = ExtEditStatus::nothing;
   // The entry the operator chose, as kav shows it; the save finds it on
   // disk by identity.
   data::FileRecord record;
-  data::shownEntry(entry, record, OnError::strict);
+  list.shownEntry(entry, record, OnError::strict);
 
   kit::Window& panel = frame::fileInfoWindow();
   kit::EntryScreen form(panel.inner());
@@ -149,7 +150,7 @@ void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t 
       }
     }
     const board::FileEditValues edited = valuesIn(form);
-    const board::FileEditSave saved = saveFileEdits(run.board, area, entry, record, start, edited, extStored);
+    const board::FileEditSave saved = saveFileEdits(run.board, list, entry, record, start, edited, extStored);
     if (saved.done) start = edited;
     if (!saved.problem.empty()) frame::showError(saved.problem);
     if (!saved.done) {
@@ -159,14 +160,14 @@ void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t 
     if (leavesEditor(r.exit)) break;
     if (r.exit == kit::EntryExit::enteredField) {
       run.lastFileEditField = field;
-      if (const ExtEditStatus stored = extdesc::editExtDesc(run.board, area, entry); stored != ExtEditStatus::nothing)
+      if (const ExtEditStatus stored = extdesc::editExtDesc(run.board, list, entry); stored != ExtEditStatus::nothing)
         extStored = stored;
-      followExtFlag(form, entry);
+      followExtFlag(form, list, entry);
     }
   }
   run.lastFileEditField = field;
   // The panel shows what the list holds, not what was left unsaved.
-  showFileInfo(entry);
+  showFileInfo(list, entry);
 }
 
 }  // namespace kav::files

@@ -17,9 +17,9 @@
 
 namespace kav::files {
 
-// Edits entry `entry` of the current list, the list of area `area`, and
-// writes it back in place.  It starts at the field the last edit of the run
-// ended in (run.lastFileEditField).
-void editFileEntry(frame::RunContext& run, data::AreaNumber area, std::uint32_t entry);
+// Edits entry `entry` of the run's open list and writes it back in place.
+// It starts at the field the last edit of the run ended in
+// (run.lastFileEditField).
+void editFileEntry(frame::RunContext& run, std::uint32_t entry);
 
 }  // namespace kav::files

@@ -1,6 +1,6 @@
 #include "files/import_new_files.h"
 
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "import/import_job.h"
@@ -38,12 +38,12 @@ Text summaryWords(const importjob::ImportReport& report) {
 
 }  // namespace
 
-void importNewFiles(data::Board& board, data::AreaNumber area) {
+void importNewFiles(data::Board& board, data::OpenList& list) {
   importjob::ImportOptions options;
   options.settings = &frame::runSettings();
   std::int64_t shownAt = -kProgressEveryMs;
   const importjob::ImportReport report =
-      importjob::runImport(board, area, options, [&](const importjob::ImportProgress& p) {
+      importjob::runImport(board, list.area(), options, [&](const importjob::ImportProgress& p) {
         const std::int64_t now = platform::clock().monotonicMs();
         const bool reading = p.stage == importjob::ImportProgress::Stage::reading;
         if (reading && p.done >= p.total) return;
@@ -54,8 +54,7 @@ void importNewFiles(data::Board& board, data::AreaNumber area) {
       });
   frame::messageWindow().erase();
   // The file level shows the list as the import left it.
-  if (report.wroteList() && data::listOpen && data::currentListPath == board.fileListPath(area))
-    data::reopenFileList(OnError::lenient);
+  if (report.wroteList() && list.isOpen()) list.reopen(OnError::lenient);
   if (report.failed())
     frame::tellError(report.failure);
   else

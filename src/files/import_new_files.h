@@ -6,9 +6,10 @@
 
 #include "data/area_number.h"
 #include "data/board.h"
+#include "data/open_list.h"
 
 namespace kav::files {
 
-void importNewFiles(data::Board& board, data::AreaNumber area);
+void importNewFiles(data::Board& board, data::OpenList& list);
 
 }  // namespace kav::files

@@ -6,7 +6,7 @@
 #include "board/entry_move.h"
 #include "board/tag_table.h"
 #include "data/area_list.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "files/batch_progress.h"
 #include "files/file_browser.h"
 #include "files/tag_commands.h"
@@ -152,15 +152,15 @@ int pickDestination(data::Board& board) {
   return list.run(current, top) == kit::pick::select ? current : -1;
 }
 
-void moveFile(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
+void moveFile(data::Board& board, board::ListSession& session, std::uint16_t& current) {
   const int destination = pickDestination(board);
-  if (destination == area.number()) {
+  if (destination == session.list.area().number()) {
     frame::showError(kSameAreaMove);
     return;
   }
   if (destination < 1) return;
   const data::AreaNumber to = data::AreaNumber::fromNumber(static_cast<unsigned>(destination));
-  const board::MoveSummary summary = moveEntry(board, area, current, to, tags, overwriteQuestion(board, to, nullptr));
+  const board::MoveSummary summary = moveEntry(board, session, current, to, overwriteQuestion(board, to, nullptr));
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
     frame::tellError(summary.readOnlyWords);
@@ -173,13 +173,13 @@ void moveFile(data::Board& board, board::TagTable& tags, data::AreaNumber area, 
   for (const board::EntryMove& m : summary.entries) frame::tellError(troubleWith(board, m, to));
 }
 
-Text moveTaggedFiles(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
-  if (tags.taggedCount(data::entryCount()) == 0) {
+Text moveTaggedFiles(data::Board& board, board::ListSession& session, std::uint16_t& current) {
+  if (session.tags.taggedCount(session.list.entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return {};
   }
   const int destination = pickDestination(board);
-  if (destination == area.number()) {
+  if (destination == session.list.area().number()) {
     frame::showError(kSameAreaMove);
     return {};
   }
@@ -189,7 +189,7 @@ Text moveTaggedFiles(data::Board& board, board::TagTable& tags, data::AreaNumber
   frame::EscapeWatch esc;
   BatchProgress progress;
   const board::MoveSummary summary = moveTaggedEntries(
-      board, area, to, tags, current,
+      board, session, to, current,
       [&](std::size_t done, std::size_t total, const Text& fileName) {
         if (esc.pressed()) return false;
         progress.show("Working",

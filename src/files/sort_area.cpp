@@ -20,11 +20,11 @@ board::SortMode askSortOrder() {
   }
 }
 
-void sortAreaCommand(data::Board& board, data::AreaNumber area) {
+void sortAreaCommand(data::Board& board, data::OpenList& list) {
   const board::SortMode mode = askSortOrder();
   frame::showMessage("Working", "Sorting File Area...");
   platform::showNow();
-  const board::AreaSortResult result = sortArea(board, area, mode);
+  const board::AreaSortResult result = sortOpenList(board, list, mode);
   frame::messageWindow().erase();
   for (const Text& message : result.messages()) frame::showError(message);
 }

@@ -1,12 +1,13 @@
-// Sorting the current area's list (o in the file browser).
+// Sorting the open list (o in the file browser).
 //
-//   sortAreaCommand(area);          // asks the order, sorts, tells failures
+//   sortAreaCommand(board, list);   // asks the order, sorts, tells failures
 //   SortMode mode = askSortOrder(); // the question alone (the area level's o)
 #pragma once
 
 #include "board/area_sort.h"
 #include "data/area_number.h"
 #include "data/board.h"
+#include "data/open_list.h"
 
 namespace kav::files {
 
@@ -15,10 +16,10 @@ namespace kav::files {
 // passed over.  The message window stays up for the caller's next message.
 board::SortMode askSortOrder();
 
-// o: the question, then "Sorting File Area..." while the current list, the
-// list of area `area`, is sorted; a sort that failed for memory is told.  The browser stays on
-// the same entry number, which now shows the entry sorted into that place.
-void sortAreaCommand(data::Board& board, data::AreaNumber area);
+// o: the question, then "Sorting File Area..." while the open list is
+// sorted; a sort that failed for memory is told.  The browser stays on the
+// same entry number, which now shows the entry sorted into that place.
+void sortAreaCommand(data::Board& board, data::OpenList& list);
 
 inline constexpr const char* kSortQuestion = "Sort by [D]ate or [A]lphabetically?";
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/tag_table.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "files/batch_progress.h"
 #include "files/entry_commands.h"
 #include "frame/messages.h"
@@ -44,17 +44,17 @@ void tagEntry(board::TagTable& tags, std::uint32_t entry) {
 // An entry above 9999 never carries a tag: there is nothing to take off.
 void untagEntry(board::TagTable& tags, std::uint32_t entry) { tags.untag(entry); }
 
-void tagAllEntries(board::TagTable& tags) {
-  const std::uint32_t unreached = tags.tagAll(data::entryCount());
+void tagAllEntries(board::ListSession& session) {
+  const std::uint32_t unreached = session.tags.tagAll(session.list.entryCount());
   if (unreached > 0)
     frame::tellError(count(unreached, "entry", "entries") + " above " + std::to_string(board::TagTable::kLastTaggable) +
                      " cannot be tagged.");
 }
 
-void untagAllEntries(board::TagTable& tags) { tags.untagAll(data::entryCount()); }
+void untagAllEntries(board::ListSession& session) { session.tags.untagAll(session.list.entryCount()); }
 
-Text deleteTaggedEntries(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current) {
-  const std::uint32_t tagged = tags.taggedCount(data::entryCount());
+Text deleteTaggedEntries(data::Board& board, board::ListSession& session, std::uint16_t& current) {
+  const std::uint32_t tagged = session.tags.taggedCount(session.list.entryCount());
   if (tagged == 0) {
     frame::tellError(kNothingTagged);
     return {};
@@ -78,7 +78,7 @@ Text deleteTaggedEntries(data::Board& board, board::TagTable& tags, data::AreaNu
                   "Tagged files dealt with: " + std::to_string(done) + " of " + std::to_string(total) + "...");
   };
   frame::showWorking("Deleting records of " + count(tagged, "tagged file", "tagged files") + "...");
-  const board::EditResult result = removeTaggedEntries(board, area, tags, current, options);
+  const board::EditResult result = removeTaggedEntries(board, session, current, options);
   progress.finish();
   frame::messageWindow().erase();
   if (result.status != board::EditStatus::done) {
@@ -90,14 +90,14 @@ Text deleteTaggedEntries(data::Board& board, board::TagTable& tags, data::AreaNu
   return removalWords(result.summary, options.deleteFromDisk);
 }
 
-void updateTaggedFileSizes(data::Board& board, const board::TagTable& tags, data::AreaNumber area) {
-  if (tags.taggedCount(data::entryCount()) == 0) {
+void updateTaggedFileSizes(data::Board& board, board::ListSession& session) {
+  if (session.tags.taggedCount(session.list.entryCount()) == 0) {
     frame::tellError(kNothingTagged);
     return;
   }
   // The batch form: each entry's message replaces the one before.
   BatchProgress progress;
-  const board::SizeSummary summary = updateTaggedSizes(board, area, tags, [&progress](const board::SizeProgress& p) {
+  const board::SizeSummary summary = updateTaggedSizes(board, session, [&progress](const board::SizeProgress& p) {
     progress.show(sizeUpdateTitle(*p.update), describe(*p.update));
   });
   progress.finish();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "board/list_session.h"
 #include "board/tag_table.h"
 #include "data/area_number.h"
 #include "data/board.h"
@@ -24,16 +25,16 @@ namespace kav::files {
 // Each works on `tags`, the open list's tags.
 void tagEntry(board::TagTable& tags, std::uint32_t entry);
 void untagEntry(board::TagTable& tags, std::uint32_t entry);
-void tagAllEntries(board::TagTable& tags);
-void untagAllEntries(board::TagTable& tags);
+void tagAllEntries(board::ListSession& session);
+void untagAllEntries(board::ListSession& session);
 
 // Alt-D; `current` follows its entry (or the next kept one) as after d.
 // The words of its "Done" summary, for the caller to show over the list as
 // it is now; empty when nothing was done.
-Text deleteTaggedEntries(data::Board& board, board::TagTable& tags, data::AreaNumber area, std::uint16_t& current);
+Text deleteTaggedEntries(data::Board& board, board::ListSession& session, std::uint16_t& current);
 
 // Alt-Z.
-void updateTaggedFileSizes(data::Board& board, const board::TagTable& tags, data::AreaNumber area);
+void updateTaggedFileSizes(data::Board& board, board::ListSession& session);
 
 inline constexpr const char* kNothingTagged = "No entries are tagged.";
 

@@ -6,13 +6,14 @@
 //   areas::areaBrowser(run);      // the area level, and from it the file level
 //   run.board.areaCount()         // the board kav works on (data/board.h)
 //   run.browse.currentArea        // the highlighted area (frame/area_state.h)
-//   run.tags.isTagged(3)          // the file level's tags (board/tag_table.h)
+//   run.session.list              // the list the file level works in (data/open_list.h)
+//   run.session.tags.isTagged(3)  // its tags (board/tag_table.h)
 #pragma once
 
 #include <cstdint>
 #include <utility>
 
-#include "board/tag_table.h"
+#include "board/list_session.h"
 #include "data/board.h"
 #include "frame/area_state.h"
 
@@ -26,8 +27,9 @@ struct RunContext {
   // The current area, the entry remembered for each area, the search text
   // and the area editor's last field.
   BrowseState browse;
-  // The tags of the open list; cleared on every entry into the file level.
-  board::TagTable tags;
+  // The list the file level works in, open while it runs, and its tags
+  // (cleared on every entry into the file level).
+  board::ListSession session;
   // The items shown on the first rows of the area list and of the file list
   // (one value for all areas), from one list interaction to the next.
   std::uint16_t areaListTop = 1;

@@ -9,7 +9,7 @@
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "data/ext_desc.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "import/added_descriptions.h"
 #include "import/description_text.h"
 #include "import/listed_names.h"

@@ -5,8 +5,8 @@
 
 #include "data/area_list.h"
 #include "data/ext_entry.h"
-#include "data/file_list.h"
 #include "data/list_blocks.h"
+#include "data/open_list.h"
 #include "platform/dos_file.h"
 
 namespace kav::importjob {

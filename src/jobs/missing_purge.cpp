@@ -7,7 +7,7 @@
 #include "board/list_rewrite.h"
 #include "data/area_list.h"
 #include "data/ext_file.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "platform/io_errors.h"
 
 namespace kav::jobs {
@@ -79,11 +79,11 @@ bool purgeDescriptions(data::Board& board, const AreaScan& scan, const Descripti
 // start again.
 constexpr int kAttempts = 3;
 
-// The entries the scan numbered are the ones the current list was read
-// with: the removals go by those numbers, and the rewrite finds each entry
-// by identity from them.
-bool scanMatchesTheList(const AreaScan& scan) {
-  const std::vector<data::FileRecord>& read = data::entriesAsRead();
+// The entries the scan numbered are the ones the list was read with: the
+// removals go by those numbers, and the rewrite finds each entry by
+// identity from them.
+bool scanMatchesTheList(const AreaScan& scan, const data::OpenList& list) {
+  const std::vector<data::FileRecord>& read = list.entriesAsRead();
   return std::all_of(scan.entries.begin(), scan.entries.end(), [&](const ScannedEntry& e) {
     return e.number >= 1 && e.number <= read.size() && read[e.number - 1] == e.record;
   });
@@ -92,9 +92,10 @@ bool scanMatchesTheList(const AreaScan& scan) {
 AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
   AreaPurge purge;
   purge.index = area.index();
-  // The list is made the current one first, so that a change another
-  // program makes from now on is noticed before the list is written over.
-  // A dry run only reads.
+  // The list is opened first, so that a change another program makes from
+  // now on is noticed before the list is written over.  A dry run only
+  // reads.
+  data::OpenList list;
   bool listThere = false;
   IoFailure openFailure;
   AreaScan scan;
@@ -102,13 +103,13 @@ AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
     if (!dryRun) {
       // A list that cannot be opened is this area's failure, not the run's.
       platform::FailureCatch unopened(platform::OlderFailure::takenToo);
-      listThere = data::openFileList(board, area, OnError::lenient);
+      listThere = list.open(board, area, OnError::lenient);
       openFailure = unopened.take();
     }
     scan = scanArea(board, area, ScanParts::everything);
-    if (!listThere || scanMatchesTheList(scan)) break;
+    if (!listThere || scanMatchesTheList(scan, list)) break;
     // The board's software wrote the list between the two readings.
-    data::closeFileList();
+    list.close();
     if (attempt == kAttempts) {
       purge.title = scan.title;
       purge.outcome = PurgeOutcome::refused;
@@ -118,7 +119,7 @@ AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
   }
   purge.title = scan.title;
   auto done = [&](PurgeOutcome outcome, Text why = {}) {
-    if (listThere) data::closeFileList();
+    if (listThere) list.close();
     purge.outcome = outcome;
     if (!why.empty()) purge.why = std::move(why);
     return purge;
@@ -150,14 +151,14 @@ AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
   }
   if (!edit.removals.empty()) {
     platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
-    const board::RewriteResult result = board::rewriteCurrentList(edit);
+    const board::RewriteResult result = board::rewriteOpenList(list, edit);
     told.take();
     if (!result.changedList()) {
       purge.entries.clear();
       return done(PurgeOutcome::failed, "the list " + scan.listPath + " stays as it was: " + board::describe(result));
     }
   }
-  if (listThere) data::closeFileList();
+  if (listThere) list.close();
   listThere = false;
   Text why;
   if (going.any() && !purgeDescriptions(board, scan, going, purge, why)) {

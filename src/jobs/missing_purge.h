@@ -66,9 +66,8 @@ struct PurgeProgress {
 };
 using PurgeProgressFn = std::function<void(const PurgeProgress&)>;
 
-// Areas by record index.  Uses the current list (data/file_list.h) for
-// each area in turn and leaves none open: for the command line and the area
-// level, where no list is open.
+// Opens each area's list in turn (a data::OpenList of its own) and leaves
+// none open: for the command line and the area level.
 PurgeReport purgeMissing(data::Board& board, const std::vector<data::AreaNumber>& areas, bool dryRun,
                          const PurgeProgressFn& progress = {});
 

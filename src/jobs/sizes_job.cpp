@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "data/area_list.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "jobs/area_scan.h"
 
 namespace kav::jobs {

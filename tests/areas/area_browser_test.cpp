@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/area_fixture.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "frame/area_state.h"
 #include "frame/screen_frame.h"
 #include "frame/search_text.h"
@@ -159,8 +159,8 @@ TEST_F(AreaBrowserTest, FilesOfAnAreaWithoutEntriesAreRefused) {
   browse();
   for (std::size_t k : {1u, 4u, 7u}) EXPECT_EQ(messageTextBeforeKey(k), "No files in that area!") << k;
   EXPECT_EQ(context.browse.currentArea, 3);
-  EXPECT_FALSE(data::listOpen);
-  EXPECT_FALSE(data::currentListFile.isOpen());
+  EXPECT_FALSE(openList().isOpen());
+  EXPECT_FALSE(openList().file().isOpen());
 }
 
 TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaScreenComesBack) {
@@ -176,7 +176,7 @@ TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaScreenComesBack) {
   EXPECT_EQ(s.text(14, 14, 6), "Area 1");
   EXPECT_EQ(s.text(25, 10, 3), "Add");
   EXPECT_EQ(s.text(25, 18, 6), "Delete");
-  EXPECT_FALSE(data::currentListFile.isOpen()) << "the area's list is closed again";
+  EXPECT_FALSE(openList().file().isOpen()) << "the area's list is closed again";
 }
 
 TEST_F(AreaBrowserTest, AfterTheFileLevelTheAreaKeysAnswerAsBefore) {

@@ -24,7 +24,10 @@ std::string fileListBytes(int count);
 
 class AreaFixture : public ScreenFixture {
  protected:
-  AreaFixture() { useBoard(context.board); }
+  AreaFixture() {
+    useBoard(context.board);
+    useList(context.session.list);
+  }
 
   // The run's state as at program start, on the same board.
   void freshRunState() { context = frame::RunContext(std::move(context.board)); }

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "board/area_sort.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "platform/io_errors.h"
 #include "support/board_bytes.h"
 #include "support/board_lists.h"
@@ -193,14 +193,14 @@ TEST_F(AreaSortTest, OutOfMemoryLeavesTheListUnchanged) {
   EXPECT_EQ(listNames("UP").front(), "F1      .ZIP");
 }
 
-TEST_F(AreaSortTest, TheCurrentListIsOpenAgainOnTheSortedFile) {
+TEST_F(AreaSortTest, TheOpenListIsOpenAgainOnTheSortedFile) {
   writeList("UP", {named("B"), named("A")});
-  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
-  sortArea(bbs(), data::AreaNumber::fromNumber(1), SortMode::byName);
+  ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
+  sortOpenList(bbs(), openList(), SortMode::byName);
   FileRecord first;
-  ASSERT_TRUE(data::readEntry(1, first));
+  ASSERT_TRUE(openList().readEntry(1, first));
   EXPECT_EQ(data::fieldText(first.fileName), "A");
-  EXPECT_EQ(data::entryCount(), 2);
+  EXPECT_EQ(openList().entryCount(), 2);
 }
 
 // A failure or a kill at any operation of a sort leaves the complete old

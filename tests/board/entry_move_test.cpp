@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "board/entry_move.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "platform/io_errors.h"
 #include "support/board_bytes.h"
 #include "support/board_lists.h"
@@ -27,6 +27,7 @@ constexpr data::AreaNumber kUploads = data::AreaNumber::fromNumber(1), kGames = 
 
 class EntryMoveTest : public testing::BoardListsFixture {
  protected:
+  EntryMoveTest() { useList(session.list); }
   void SetUp() override {
     BoardListsFixture::SetUp();
     makeAreas({{"Uploads", "UP", "FILES\\UP\\"},
@@ -47,8 +48,8 @@ class EntryMoveTest : public testing::BoardListsFixture {
   }
 
   void openUploads() {
-    data::closeFileList();
-    data::openFileList(bbs(), kUploads);
+    openList().close();
+    openList().open(bbs(), kUploads);
   }
 
   // The bytes of every file a move may touch, to show that nothing changed.
@@ -61,13 +62,13 @@ class EntryMoveTest : public testing::BoardListsFixture {
   }
 
   FileRecord aZip, bZip;
-  TagTable tags;
+  ListSession session;
 };
 
 TEST_F(EntryMoveTest, MovingTheOnlyFileLeavesAHeaderWithoutEntries) {
   writeList("UP", {aZip});
   openUploads();
-  MoveSummary s = moveEntry(bbs(), kUploads, 1, kGames, tags);
+  MoveSummary s = moveEntry(bbs(), session, 1, kGames);
   ASSERT_EQ(s.entries.size(), 1u);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_EQ(s.entries[0].errorMessage(), "");
@@ -80,11 +81,11 @@ TEST_F(EntryMoveTest, MovingTheOnlyFileLeavesAHeaderWithoutEntries) {
   EXPECT_FALSE(fileThere("FILES/UP/A.ZIP"));
   EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("B       .ZIP", "of b"));
   EXPECT_EQ(readBytes(extFile("GAMES")), extEntryBytes("A       .ZIP", "long text of a"));
-  EXPECT_EQ(data::entryCount(), 0);  // the current list is open again
+  EXPECT_EQ(openList().entryCount(), 0);  // the open list is open again
 }
 
 TEST_F(EntryMoveTest, IntoAnAreaWithoutListTheListIsCreatedWithTheMoveHeader) {
-  MoveSummary s = moveEntry(bbs(), kUploads, 2, kFresh, tags);
+  MoveSummary s = moveEntry(bbs(), session, 2, kFresh);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_EQ(readBytes(listFile("FRESH")), recordBytes(data::movedEntryListHeader()) + recordBytes(bZip));
   EXPECT_EQ(data::fieldText(listHeader("FRESH").fileName), "|MARKER|");
@@ -96,7 +97,7 @@ TEST_F(EntryMoveTest, IntoAnAreaWithoutListTheListIsCreatedWithTheMoveHeader) {
 
 TEST_F(EntryMoveTest, AFileMissingOnDiskMovesItsRecordAndDescriptionOnly) {
   std::filesystem::remove(hostPath("FILES/UP/A.ZIP"));
-  MoveSummary s = moveEntry(bbs(), kUploads, 1, kGames, tags);
+  MoveSummary s = moveEntry(bbs(), session, 1, kGames);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);
   EXPECT_FALSE(s.entries[0].fileFound);
   EXPECT_EQ(s.entries[0].errorMessage(), "");
@@ -108,7 +109,7 @@ TEST_F(EntryMoveTest, AFileMissingOnDiskMovesItsRecordAndDescriptionOnly) {
 TEST_F(EntryMoveTest, TheSameDirectoryInOtherLetterCaseKeepsTheFileAndMovesTheRecord) {
   // The file is its own destination: nothing to write over, nothing asked.
   int asked = 0;
-  MoveSummary s = moveEntry(bbs(), kUploads, 1, kTwin, tags, [&](const Text&) {
+  MoveSummary s = moveEntry(bbs(), session, 1, kTwin, [&](const Text&) {
     ++asked;
     return OverwriteAnswer::yes;
   });
@@ -140,7 +141,7 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
     {
       testing::FaultFileSystem faults;
       c.arm(faults);
-      s = moveEntry(bbs(), kUploads, 1, c.destination, tags);
+      s = moveEntry(bbs(), session, 1, c.destination);
     }
     const EntryMove& m = s.entries[0];
     EXPECT_EQ(m.outcome, MoveOutcome::copyFailed) << c.what;
@@ -171,7 +172,7 @@ TEST_F(EntryMoveTest, RefusalsChangeNothing) {
   openUploads();
   const std::string before = boardBytes();
   for (const auto& c : cases) {
-    MoveSummary s = moveEntry(bbs(), kUploads, c.entry, c.destination, tags);
+    MoveSummary s = moveEntry(bbs(), session, c.entry, c.destination);
     EXPECT_EQ(s.entries[0].outcome, c.outcome) << c.entry << " to " << c.destination.number();
     EXPECT_EQ(s.moved, 0u);
   }
@@ -186,10 +187,10 @@ TEST_F(EntryMoveTest, ABatchMovesExactlyTheTaggedEntriesInTheirOrder) {
   }
   writeList("UP", six);
   openUploads();
-  for (std::uint32_t e : {2u, 4u, 5u}) tags.tag(e);
+  for (std::uint32_t e : {2u, 4u, 5u}) session.tags.tag(e);
   std::vector<std::string> shown;
   MoveSummary s =
-      moveTaggedEntries(bbs(), kUploads, kGames, tags, 6, [&](std::size_t done, std::size_t total, const Text& name) {
+      moveTaggedEntries(bbs(), session, kGames, 6, [&](std::size_t done, std::size_t total, const Text& name) {
         shown.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + name);
         return true;
       });
@@ -197,7 +198,7 @@ TEST_F(EntryMoveTest, ABatchMovesExactlyTheTaggedEntriesInTheirOrder) {
   EXPECT_EQ(s.moved, 3u);
   EXPECT_EQ(s.sourceEntries, 3u);
   EXPECT_EQ(s.currentEntry, 3u);  // F6 followed the highlight
-  EXPECT_EQ(tags.taggedCount(6), 0u);
+  EXPECT_EQ(session.tags.taggedCount(6), 0u);
   EXPECT_EQ(readBytes(listFile("UP")),
             recordBytes(header(3)) + recordBytes(six[0]) + recordBytes(six[2]) + recordBytes(six[5]));
   EXPECT_EQ(readBytes(listFile("GAMES")), recordBytes(header(4)) + recordBytes(entry("x.zip", "game")) +
@@ -216,12 +217,12 @@ TEST_F(EntryMoveTest, ABatchKeepsWhatCannotMoveAndStopsWhenAsked) {
   }
   writeList("UP", five);
   openUploads();
-  for (std::uint32_t e : {1u, 2u, 3u, 5u}) tags.tag(e);
+  for (std::uint32_t e : {1u, 2u, 3u, 5u}) session.tags.tag(e);
   MoveSummary s;
   {
     testing::FaultFileSystem faults;
     faults.failOpens(hostPath("FILES/UP/F2.ZIP"));
-    s = moveTaggedEntries(bbs(), kUploads, kGames, tags, 4,
+    s = moveTaggedEntries(bbs(), session, kGames, 4,
                           [](std::size_t done, std::size_t, const Text&) { return done < 3; });  // stop before F5
   }
   EXPECT_TRUE(s.interrupted);
@@ -230,9 +231,9 @@ TEST_F(EntryMoveTest, ABatchKeepsWhatCannotMoveAndStopsWhenAsked) {
   EXPECT_EQ(s.entries[3].outcome, MoveOutcome::notReached);
   EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"F2      .ZIP", "F4      .ZIP", "F5      .ZIP"}));
   // The tags of F2 and F5 stay on them, now entries 1 and 3; F4 stays current.
-  EXPECT_TRUE(tags.isTagged(1));
-  EXPECT_FALSE(tags.isTagged(2));
-  EXPECT_TRUE(tags.isTagged(3));
+  EXPECT_TRUE(session.tags.isTagged(1));
+  EXPECT_FALSE(session.tags.isTagged(2));
+  EXPECT_TRUE(session.tags.isTagged(3));
   EXPECT_EQ(s.currentEntry, 2u);
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"X       .ZIP", "F1      .ZIP", "F3      .ZIP"}));
 }
@@ -242,7 +243,7 @@ TEST_F(EntryMoveTest, AFullDestinationTakesNoMore) {
   const std::string x = recordBytes(entry("x.zip"));
   for (int i = 0; i < 65534; ++i) games += x;
   writeBytes(listFile("GAMES"), games);
-  MoveSummary s = moveEntries(bbs(), kUploads, {2, 1}, kGames, tags, 1);
+  MoveSummary s = moveEntries(bbs(), session, {2, 1}, kGames, 1);
   EXPECT_EQ(s.entries[0].outcome, MoveOutcome::moved);  // the one place left
   EXPECT_EQ(s.entries[1].outcome, MoveOutcome::destinationFull);
   EXPECT_EQ(listHeader("GAMES").size, 65535);
@@ -272,7 +273,7 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
   {
     fresh();
     testing::FaultFileSystem faults;
-    ASSERT_EQ(moveEntry(bbs(), kUploads, 1, kGames, tags).moved, 1);
+    ASSERT_EQ(moveEntry(bbs(), session, 1, kGames).moved, 1);
     count = faults.operations();
   }
   for (bool crash : {false, true}) {
@@ -284,7 +285,7 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
           faults.crashAfter(k - 1);
         else
           faults.failOperation(k);
-        testing::runUntilExit([&] { moveEntry(bbs(), kUploads, 1, kGames, tags); });
+        testing::runUntilExit([&] { moveEntry(bbs(), session, 1, kGames); });
       }
       const std::string at = (crash ? "killed before operation " : "operation failing: ") + std::to_string(k);
       const std::string up = readBytes(listFile("UP")), games = readBytes(listFile("GAMES"));

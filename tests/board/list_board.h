@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "board/list_session.h"
 #include "data/area_list.h"
-#include "data/file_list.h"
 #include "support/board_bytes.h"
 #include "support/board_lists.h"
 
@@ -20,6 +20,7 @@ namespace kav::board {
 
 class ListBoard : public testing::BoardListsFixture {
  protected:
+  ListBoard() { useList(session.list); }
   void SetUp() override {
     BoardListsFixture::SetUp();
     writeAreaRecords({testing::textsOnlyAreaBytes("Uploads", "UP", "C:\\FILES\\UP\\")});
@@ -29,12 +30,12 @@ class ListBoard : public testing::BoardListsFixture {
   // Entry i (1-based) of a list made by makeList: "FILEi   .ZIP", "Entry i".
   static std::string numberedEntry(unsigned i, testing::EntrySpec e = {}) { return testing::numberedEntryBytes(i, e); }
 
-  // A header counting `count` and the given entries; written and opened as
-  // the current list.
+  // A header counting `count` and the given entries; written and opened
+  // (openList(), the session's list).
   void makeList(std::uint32_t count, const std::vector<std::string>& entries) {
     listBytes = testing::listBytes(count, entries);
     writeBytes("DATA/UP.DIR", listBytes);
-    ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
+    ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
   }
 
   // `n` numbered entries counted by the header.
@@ -57,6 +58,8 @@ class ListBoard : public testing::BoardListsFixture {
   bool areaFileThere(const std::string& name) const { return fileThere("../FILES/UP/" + name); }
 
   std::string listBytes;  // the list as made
+  // The list as the file level holds it open, and its tags.
+  ListSession session;
 };
 
 }  // namespace kav::board

@@ -24,18 +24,18 @@ class ListEditCrashTest : public ListBoard {
  protected:
   void startRun() {
     std::filesystem::remove(hostPath("$0$0$0$0.$0$"));
-    data::closeFileList();
+    openList().close();
     platform::clearPendingIo();
     makeNumberedList(6);
     for (unsigned i = 1; i <= 6; ++i) areaFile("FILE" + std::to_string(i) + ".ZIP", 10 * i);
-    tags.clearAll();
-    tags.tag(2);
-    tags.tag(5);
+    session.tags.clearAll();
+    session.tags.tag(2);
+    session.tags.tag(5);
   }
 
   struct Proof {
     const char* what;
-    std::function<EditResult(TagTable&)> run;
+    std::function<EditResult(ListSession&)> run;
     std::string newList;
   };
 
@@ -51,7 +51,7 @@ class ListEditCrashTest : public ListBoard {
     {
       startRun();
       testing::FaultFileSystem faults;
-      EXPECT_EQ(p.run(tags).status, EditStatus::done) << p.what;
+      EXPECT_EQ(p.run(session).status, EditStatus::done) << p.what;
       count = faults.operations();
       EXPECT_EQ(list(), p.newList) << p.what;
     }
@@ -67,7 +67,7 @@ class ListEditCrashTest : public ListBoard {
             faults.crashAfter(k - 1);
           else
             faults.failOperation(k);
-          r = p.run(tags);
+          r = p.run(session);
         }
         const std::string now = list();
         const bool isOld = now == oldList, isNew = now == p.newList;
@@ -76,12 +76,12 @@ class ListEditCrashTest : public ListBoard {
         EXPECT_TRUE(isOld || isNew) << at << " (" << now.size() << " bytes)";
         if (!crash) {
           // The process lives on: the result tells what the disk holds, and
-          // the old list, when kept, is still the usable current list.
+          // the old list, when kept, is still the usable open list.
           EXPECT_EQ(r.rewrite.changedList(), isNew) << at;
           if (isOld) {
             EXPECT_FALSE(describe(r).empty()) << at;
             EXPECT_FALSE(platform::ioPending()) << at;
-            EXPECT_EQ(data::entryCount(), 6u) << at;
+            EXPECT_EQ(openList().entryCount(), 6u) << at;
             EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << at;
             for (unsigned i = 1; i <= 6; ++i)
               EXPECT_TRUE(areaFileThere("FILE" + std::to_string(i) + ".ZIP")) << at << ", file " << i;
@@ -89,9 +89,9 @@ class ListEditCrashTest : public ListBoard {
         }
         // Whatever happened, the next start finds a whole list.
         platform::clearPendingIo();
-        data::closeFileList();
-        EXPECT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0))) << at;
-        EXPECT_EQ(data::entryCount(), now.size() / kRecord - 1) << at;
+        openList().close();
+        EXPECT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0))) << at;
+        EXPECT_EQ(openList().entryCount(), now.size() / kRecord - 1) << at;
         ++tried;
       }
     }
@@ -104,26 +104,18 @@ class ListEditCrashTest : public ListBoard {
       if (std::find(gone.begin(), gone.end(), i) == gone.end()) out += recordMade(i);
     return out;
   }
-
-  TagTable tags;
 };
 
 TEST_F(ListEditCrashTest, OldOrNewListAtEveryFailureAndCrashPoint) {
   startRun();
   const Proof proofs[] = {
-      {"add after entry 3", [](TagTable& t) { return insertFileEntry(t, 3); },
+      {"add after entry 3", [](ListSession& s) { return insertFileEntry(s, 3); },
        headerBytes(7) + recordMade(1) + recordMade(2) + recordMade(3) + defaultEntryBytes() + recordMade(4) +
            recordMade(5) + recordMade(6)},
       {"delete entry 4, erasing its file",
-       [this](TagTable& t) {
-         return removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), t, 4, interactiveErasing());
-       },
-       without({4})},
+       [this](ListSession& s) { return removeFileEntry(bbs(), s, 4, interactiveErasing()); }, without({4})},
       {"batch delete of the tagged entries 2 and 5, erasing their files",
-       [this](TagTable& t) {
-         return removeTaggedEntries(bbs(), data::AreaNumber::fromIndex(0), t, 1, interactiveErasing());
-       },
-       without({2, 5})},
+       [this](ListSession& s) { return removeTaggedEntries(bbs(), s, 1, interactiveErasing()); }, without({2, 5})},
   };
   for (const Proof& p : proofs) {
     std::uint64_t tried = prove(p);

@@ -1,4 +1,4 @@
-// Adding and deleting entries of the current list, single and batch, with
+// Adding and deleting entries of the open list, single and batch, with
 // the bytes of the list file read back.
 #include <gtest/gtest.h>
 
@@ -43,15 +43,13 @@ class ListEditTest : public ListBoard {
       if (fs::weakly_canonical(t).string() == target) ++n;
     return n;
   }
-
-  TagTable tags;
 };
 
 TEST_F(ListEditTest, AddPutsTheDefaultEntryAfterTheCurrentOne) {
   const struct { unsigned n, p; } cases[] = {{5, 3}, {5, 0}, {5, 5}, {0, 0}};
   for (const auto& c : cases) {
     makeNumberedList(c.n);
-    EditResult r = insertFileEntry(tags, c.p);
+    EditResult r = insertFileEntry(session, c.p);
     ASSERT_EQ(r.status, EditStatus::done) << c.n << "/" << c.p << ": " << describe(r);
     EXPECT_EQ(r.currentEntry, c.p + 1);
     std::string expected = headerBytes(c.n + 1);
@@ -59,15 +57,15 @@ TEST_F(ListEditTest, AddPutsTheDefaultEntryAfterTheCurrentOne) {
     expected += defaultEntryBytes();
     for (unsigned i = c.p + 1; i <= c.n; ++i) expected += recordMade(i);
     EXPECT_EQ(list(), expected) << c.n << "/" << c.p;
-    // The current list is open again and reads the new file.
-    EXPECT_TRUE(data::listOpen);
-    EXPECT_EQ(data::entryCount(), c.n + 1);
+    // The open list is open again and reads the new file.
+    EXPECT_TRUE(openList().isOpen());
+    EXPECT_EQ(openList().entryCount(), c.n + 1);
     data::FileRecord e;
-    ASSERT_TRUE(data::readEntry(c.p + 1, e, OnError::strict));
+    ASSERT_TRUE(openList().readEntry(c.p + 1, e, OnError::strict));
     EXPECT_EQ(data::fieldText(e.description), "New Record");
     EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));
     EXPECT_TRUE(describe(r).empty());
-    data::closeFileList();
+    openList().close();
   }
 }
 
@@ -75,15 +73,15 @@ TEST_F(ListEditTest, DeleteRemovesTheEntryAndMovesTheHighlight) {
   const struct { unsigned n, p, position; } cases[] = {{5, 2, 2}, {5, 5, 4}, {5, 1, 1}, {1, 1, 0}};
   for (const auto& c : cases) {
     makeNumberedList(c.n);
-    EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, c.p, RemovalOptions{});
+    EditResult r = removeFileEntry(bbs(), session, c.p, RemovalOptions{});
     ASSERT_EQ(r.status, EditStatus::done) << c.n << "/" << c.p << ": " << describe(r);
     EXPECT_EQ(r.currentEntry, c.position) << c.n << "/" << c.p;
     EXPECT_EQ(list(), madeWithout({c.p}, c.n - 1)) << c.n << "/" << c.p;
-    EXPECT_EQ(data::entryCount(), c.n - 1);
+    EXPECT_EQ(openList().entryCount(), c.n - 1);
     EXPECT_EQ(r.summary.entriesRemoved, 1u);
     ASSERT_EQ(r.rewrite.removed.size(), 1u);
     EXPECT_EQ(data::fieldText(r.rewrite.removed[0].description), "Entry " + std::to_string(c.p));
-    data::closeFileList();
+    openList().close();
   }
   // The only entry gone: the list is its header alone.
   EXPECT_EQ(list(), headerBytes(0));
@@ -109,19 +107,18 @@ TEST_F(ListEditTest, RefusalsLeaveTheListAlone) {
     std::vector<std::string> entries;
     for (unsigned i = 1; i <= c.records; ++i) entries.push_back(numberedEntry(i));
     makeList(c.count, entries);
-    tags.tag(2);
-    EditResult r = c.add ? insertFileEntry(tags, c.p)
-                         : removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, c.p, RemovalOptions{});
+    session.tags.tag(2);
+    EditResult r = c.add ? insertFileEntry(session, c.p) : removeFileEntry(bbs(), session, c.p, RemovalOptions{});
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.currentEntry, c.p) << c.what;
     EXPECT_EQ(list(), listBytes) << c.what;
-    EXPECT_TRUE(tags.isTagged(2)) << c.what;
+    EXPECT_TRUE(session.tags.isTagged(2)) << c.what;
     EXPECT_FALSE(describe(r).empty()) << c.what;
-    data::closeFileList();
+    openList().close();
   }
   // 9999 entries still allow adding one: the list reaches 10000.
   makeList(9999, {numberedEntry(1), numberedEntry(2)});
-  ASSERT_EQ(insertFileEntry(tags, 2).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(session, 2).status, EditStatus::done);
   EXPECT_EQ(u32At(list(), 140), 10000u);
 }
 
@@ -131,54 +128,54 @@ TEST_F(ListEditTest, TheCopyRunsToTheEndOfTheFileWhateverTheHeaderSays) {
 
   // The header counts 3 of 5 records: the uncounted ones are kept.
   makeList(3, five);
-  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_EQ(removeFileEntry(bbs(), session, 1, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), madeWithout({1}, 2));
   makeList(3, five);
-  ASSERT_EQ(insertFileEntry(tags, 2).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(session, 2).status, EditStatus::done);
   EXPECT_EQ(list(), headerBytes(4) + recordMade(1) + recordMade(2) + defaultEntryBytes() + recordMade(3) +
                         recordMade(4) + recordMade(5));
 
   // The header counts 7 of 5: entry 6 is not in the file and stays counted.
   makeList(7, five);
-  EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 6, RemovalOptions{});
+  EditResult r = removeFileEntry(bbs(), session, 6, RemovalOptions{});
   EXPECT_EQ(r.status, EditStatus::failed);
   EXPECT_EQ(r.rewrite.status, RewriteStatus::notInFile);
   EXPECT_EQ(list(), listBytes);
   EXPECT_NE(describe(r).find("not in the list file"), std::string::npos) << describe(r);
-  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 5, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_EQ(removeFileEntry(bbs(), session, 5, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), madeWithout({5}, 6));
 
   // The count changes on all 32 bits: 70000 (shown as 4464) becomes 70001.
   makeList(70000, five);
-  ASSERT_EQ(insertFileEntry(tags, 5).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(session, 5).status, EditStatus::done);
   EXPECT_EQ(u32At(list(), 140), 70001u);
 
   // A partial record at the end is no record and goes.
   makeList(5, five);
   writeBytes("DATA/UP.DIR", listBytes + std::string(50, 'p'));
   ASSERT_TRUE(
-      data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));  // read as it is now, not changed behind kav's back
-  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 2, RemovalOptions{}).status, EditStatus::done);
+      openList().open(bbs(), data::AreaNumber::fromIndex(0)));  // read as it is now, not changed behind kav's back
+  ASSERT_EQ(removeFileEntry(bbs(), session, 2, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), madeWithout({2}, 4));
 }
 
 TEST_F(ListEditTest, TagsMoveWithTheEntries) {
   makeNumberedList(5);
-  tags.tag(3);
-  ASSERT_EQ(insertFileEntry(tags, 1).status, EditStatus::done);
-  EXPECT_TRUE(tags.isTagged(4));
-  EXPECT_EQ(tags.taggedCount(9999), 1u);
-  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
-  EXPECT_TRUE(tags.isTagged(3));
-  EXPECT_EQ(tags.taggedCount(9999), 1u);
+  session.tags.tag(3);
+  ASSERT_EQ(insertFileEntry(session, 1).status, EditStatus::done);
+  EXPECT_TRUE(session.tags.isTagged(4));
+  EXPECT_EQ(session.tags.taggedCount(9999), 1u);
+  ASSERT_EQ(removeFileEntry(bbs(), session, 1, RemovalOptions{}).status, EditStatus::done);
+  EXPECT_TRUE(session.tags.isTagged(3));
+  EXPECT_EQ(session.tags.taggedCount(9999), 1u);
 
-  tags.clearAll();
-  tags.tag(2);
-  tags.tag(4);
-  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 3, RemovalOptions{}).status, EditStatus::done);
-  EXPECT_TRUE(tags.isTagged(2));
-  EXPECT_TRUE(tags.isTagged(3));
-  EXPECT_EQ(tags.taggedCount(9999), 2u);
+  session.tags.clearAll();
+  session.tags.tag(2);
+  session.tags.tag(4);
+  ASSERT_EQ(removeFileEntry(bbs(), session, 3, RemovalOptions{}).status, EditStatus::done);
+  EXPECT_TRUE(session.tags.isTagged(2));
+  EXPECT_TRUE(session.tags.isTagged(3));
+  EXPECT_EQ(session.tags.taggedCount(9999), 2u);
 }
 
 TEST_F(ListEditTest, TheEntrysFileIsErasedOnlyWhenAskedFor) {
@@ -201,7 +198,7 @@ TEST_F(ListEditTest, TheEntrysFileIsErasedOnlyWhenAskedFor) {
     RemovalOptions o;
     o.interactive = c.interactive;
     o.deleteFromDisk = c.fromDisk;
-    EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 2, o);
+    EditResult r = removeFileEntry(bbs(), session, 2, o);
     ASSERT_EQ(r.status, EditStatus::done) << c.what;
     EXPECT_EQ(list(), madeWithout({2}, 2)) << c.what;
     if (c.fileOnDisk) {
@@ -210,7 +207,7 @@ TEST_F(ListEditTest, TheEntrysFileIsErasedOnlyWhenAskedFor) {
     EXPECT_EQ(r.summary.filesDeleted, c.deleted) << c.what;
     EXPECT_EQ(r.summary.filesMissing, c.missing) << c.what;
     if (c.fileOnDisk) fs::remove(hostPath(std::string("../FILES/UP/") + c.fileOnDisk));
-    data::closeFileList();
+    openList().close();
   }
 }
 
@@ -224,11 +221,11 @@ TEST_F(ListEditTest, AnEntryNameNeverReachesOutsideTheAreaDirectory) {
     RemovalOptions o;
     o.interactive = true;
     o.deleteFromDisk = true;
-    EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, o);
+    EditResult r = removeFileEntry(bbs(), session, 1, o);
     ASSERT_EQ(r.status, EditStatus::done) << name;
     EXPECT_EQ(r.summary.filesMissing, 1u) << name;
     EXPECT_EQ(list(), headerBytes(0)) << name;
-    data::closeFileList();
+    openList().close();
   }
   EXPECT_TRUE(fileThere("../FILES/VICTIM.ZIP"));
   EXPECT_TRUE(fileThere("../FILES/UP/sub/X.ZIP"));
@@ -270,12 +267,12 @@ TEST_F(ListEditTest, TheCreditProgramSeesItsCommandLine) {
       EXPECT_EQ(entry.ownerUser, c.user);
       return c.answer;
     };
-    EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 2, o);
+    EditResult r = removeFileEntry(bbs(), session, 2, o);
     ASSERT_EQ(r.status, EditStatus::done) << c.what;
     EXPECT_EQ(asked, c.asked) << c.what;
     EXPECT_EQ(creditLog(), c.log) << c.what;
     EXPECT_EQ(r.summary.creditsRun, *c.log ? 1u : 0u) << c.what;
-    data::closeFileList();
+    openList().close();
   }
 }
 
@@ -289,7 +286,7 @@ TEST_F(ListEditTest, ACreditProgramThatCannotStartIsReported) {
   o.startCredit = files::startCreditProgram;
   o.interactive = true;
   o.confirmCredit = [](const data::FileRecord&) { return true; };
-  EditResult r = removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, o);
+  EditResult r = removeFileEntry(bbs(), session, 1, o);
   ASSERT_EQ(r.status, EditStatus::done);
   EXPECT_EQ(r.summary.creditFailures, 1u);
   EXPECT_NE(describe(r).find("UTS.EXE did not start"), std::string::npos) << describe(r);
@@ -312,8 +309,8 @@ TEST_F(ListEditTest, AFailedRewriteKeepsTheOldListOpenAndDeletesNothing) {
       for (unsigned i = 1; i <= 5; ++i) entries.push_back(numberedEntry(i, e));
       makeList(5, entries);
       areaFile("FILE2.ZIP", 10);
-      tags.clearAll();
-      tags.tag(4);
+      session.tags.clearAll();
+      session.tags.tag(4);
       RemovalOptions o;
       o.startCredit = files::startCreditProgram;
       o.interactive = true;
@@ -323,7 +320,7 @@ TEST_F(ListEditTest, AFailedRewriteKeepsTheOldListOpenAndDeletesNothing) {
       {
         testing::FaultFileSystem faults;
         fault.fault(faults);
-        r = add ? insertFileEntry(tags, 2) : removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 2, o);
+        r = add ? insertFileEntry(session, 2) : removeFileEntry(bbs(), session, 2, o);
       }
       const std::string at = std::string(fault.what) + (add ? ", add" : ", delete");
       EXPECT_EQ(r.status, EditStatus::failed) << at;
@@ -333,14 +330,14 @@ TEST_F(ListEditTest, AFailedRewriteKeepsTheOldListOpenAndDeletesNothing) {
       EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << at;
       EXPECT_TRUE(areaFileThere("FILE2.ZIP")) << at;
       EXPECT_EQ(creditLog(), "") << at;
-      EXPECT_TRUE(tags.isTagged(4)) << at;
-      // Nothing is left pending, and the current list still works.
+      EXPECT_TRUE(session.tags.isTagged(4)) << at;
+      // Nothing is left pending, and the open list still works.
       EXPECT_FALSE(platform::ioPending()) << at;
-      EXPECT_EQ(data::entryCount(), 5u) << at;
+      EXPECT_EQ(openList().entryCount(), 5u) << at;
       data::FileRecord entry;
-      ASSERT_TRUE(data::readEntry(5, entry, OnError::strict)) << at;
+      ASSERT_TRUE(openList().readEntry(5, entry, OnError::strict)) << at;
       EXPECT_EQ(data::fieldText(entry.description), "Entry 5") << at;
-      data::closeFileList();
+      openList().close();
     }
   }
 }
@@ -349,8 +346,8 @@ TEST_F(ListEditTest, TheDataDirectoryOnAnotherDeviceIsNoObstacle) {
   makeNumberedList(4);
   testing::FaultFileSystem faults;
   faults.crossDevice(true);
-  ASSERT_EQ(insertFileEntry(tags, 4).status, EditStatus::done);
-  ASSERT_EQ(removeFileEntry(bbs(), data::AreaNumber::fromIndex(0), tags, 1, RemovalOptions{}).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(session, 4).status, EditStatus::done);
+  ASSERT_EQ(removeFileEntry(bbs(), session, 1, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), headerBytes(4) + recordMade(2) + recordMade(3) + recordMade(4) + defaultEntryBytes());
   EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));
   EXPECT_FALSE(fileThere("DATA/$0$0$0$0.$0$"));
@@ -368,7 +365,7 @@ TEST_F(ListEditTest, BatchDeleteRemovesEveryTaggedEntryInOneRewrite) {
   areaFile("FILE2.ZIP", 1);
   areaFile("FILE3.ZIP", 1);
   areaFile("FILE4.ZIP", 1);  // not tagged: stays
-  for (unsigned e : {2, 3, 5, 8}) tags.tag(e);
+  for (unsigned e : {2, 3, 5, 8}) session.tags.tag(e);
   RemovalOptions o;
   o.startCredit = files::startCreditProgram;
   o.interactive = true;
@@ -382,13 +379,13 @@ TEST_F(ListEditTest, BatchDeleteRemovesEveryTaggedEntryInOneRewrite) {
   std::size_t rewrites = 0;
   {
     testing::FaultFileSystem faults;
-    r = removeTaggedEntries(bbs(), data::AreaNumber::fromIndex(0), tags, 5, o);
+    r = removeTaggedEntries(bbs(), session, 5, o);
     rewrites = listRewrites(faults);
   }
   ASSERT_EQ(r.status, EditStatus::done) << describe(r);
   EXPECT_EQ(rewrites, 1u);
   EXPECT_EQ(list(), madeWithout({2, 3, 5, 8}, 4));
-  EXPECT_EQ(data::entryCount(), 4u);
+  EXPECT_EQ(openList().entryCount(), 4u);
   EXPECT_EQ(r.summary.entriesRemoved, 4u);
   EXPECT_EQ(r.summary.filesDeleted, 2u);
   EXPECT_EQ(r.summary.filesMissing, 2u);
@@ -397,7 +394,7 @@ TEST_F(ListEditTest, BatchDeleteRemovesEveryTaggedEntryInOneRewrite) {
   EXPECT_EQ(creditLog(), "UTS.EXE 9 -1 -4\n");
   EXPECT_FALSE(areaFileThere("FILE2.ZIP"));
   EXPECT_TRUE(areaFileThere("FILE4.ZIP"));
-  EXPECT_EQ(tags.taggedCount(9999), 0u);
+  EXPECT_EQ(session.tags.taggedCount(9999), 0u);
   // The highlight was on the removed entry 5: it goes to the entry that
   // followed it (old 6, now 3).
   EXPECT_EQ(r.currentEntry, 3u);
@@ -427,9 +424,9 @@ TEST_F(ListEditTest, BatchDeleteCases) {
     std::vector<std::string> entries;
     for (unsigned i = 1; i <= c.records; ++i) entries.push_back(numberedEntry(i));
     makeList(c.count, entries);
-    tags.clearAll();
-    for (std::uint32_t e : c.tagged) tags.tag(e);
-    EditResult r = removeTaggedEntries(bbs(), data::AreaNumber::fromIndex(0), tags, c.current, RemovalOptions{});
+    session.tags.clearAll();
+    for (std::uint32_t e : c.tagged) session.tags.tag(e);
+    EditResult r = removeTaggedEntries(bbs(), session, c.current, RemovalOptions{});
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.currentEntry, c.position) << c.what;
     EXPECT_EQ(r.summary.entriesNotInFile, c.notInFile) << c.what;
@@ -437,9 +434,9 @@ TEST_F(ListEditTest, BatchDeleteCases) {
     EXPECT_EQ(list(), c.gone.empty() ? listBytes : madeWithout(c.gone, left)) << c.what;
     std::vector<std::uint32_t> tagsAfter;
     for (std::uint32_t e = 1; e <= 9999; ++e)
-      if (tags.isTagged(e)) tagsAfter.push_back(e);
+      if (session.tags.isTagged(e)) tagsAfter.push_back(e);
     EXPECT_EQ(tagsAfter, c.tagsAfter) << c.what;
-    data::closeFileList();
+    openList().close();
   }
 }
 

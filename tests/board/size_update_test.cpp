@@ -63,7 +63,7 @@ TEST_F(SizeUpdateTest, TheRecordTakesTheLengthOfTheEntrysFile) {
       writeBytes(std::string("../FILES/UP/") + c.onDisk, std::string(c.bytes, 'x'));
     if (c.disk == readOnlyFile) fs::permissions(where, fs::perms::owner_read | fs::perms::group_read);
 
-    SizeUpdate u = updateEntrySize(bbs(), data::AreaNumber::fromIndex(0), 2);
+    SizeUpdate u = updateEntrySize(bbs(), openList(), 2);
     EXPECT_EQ(u.outcome, c.outcome) << c.what;
     const bool updated = c.outcome == SizeOutcome::updated;
     EXPECT_EQ(u.oldSize, 777) << c.what;
@@ -74,7 +74,7 @@ TEST_F(SizeUpdateTest, TheRecordTakesTheLengthOfTheEntrysFile) {
       EXPECT_EQ(describe(u).substr(0, std::string(c.words).size()), c.words) << c.what;
     }
     fs::remove_all(where);
-    data::closeFileList();
+    openList().close();
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(SizeUpdateTest, AFileTooLargeForTheSizeFieldLeavesTheRecordAlone) {
   makeList(1, {entryBytes(e, "huge")});
   writeBytes("../FILES/UP/HUGE.ISO", "");
   fs::resize_file(hostPath("../FILES/UP/HUGE.ISO"), 3'000'000'000ull);  // sparse
-  SizeUpdate u = updateEntrySize(bbs(), data::AreaNumber::fromIndex(0), 1);
+  SizeUpdate u = updateEntrySize(bbs(), openList(), 1);
   EXPECT_EQ(u.outcome, SizeOutcome::tooLarge);
   EXPECT_EQ(u.length, 3'000'000'000ull);
   EXPECT_EQ(list(), listBytes);
@@ -94,7 +94,7 @@ TEST_F(SizeUpdateTest, AFileTooLargeForTheSizeFieldLeavesTheRecordAlone) {
 
 TEST_F(SizeUpdateTest, AnEntryTheListDoesNotHoldIsToldAndNothingWritten) {
   makeNumberedList(2);
-  SizeUpdate u = updateEntrySize(bbs(), data::AreaNumber::fromIndex(0), 5);
+  SizeUpdate u = updateEntrySize(bbs(), openList(), 5);
   EXPECT_EQ(u.outcome, SizeOutcome::notInList);
   EXPECT_EQ(describe(u), "There is no such entry in the list.");
   EXPECT_EQ(list(), listBytes);
@@ -103,10 +103,9 @@ TEST_F(SizeUpdateTest, AnEntryTheListDoesNotHoldIsToldAndNothingWritten) {
 TEST_F(SizeUpdateTest, TheBatchFormUpdatesTheTaggedEntriesOnly) {
   makeNumberedList(5);
   for (unsigned i = 1; i <= 4; ++i) areaFile("FILE" + std::to_string(i) + ".ZIP", 100 + i);
-  TagTable tags;
-  for (std::uint32_t e : {1, 3, 5, 9}) tags.tag(e);  // 5 has no file, 9 no entry
+  for (std::uint32_t e : {1, 3, 5, 9}) session.tags.tag(e);  // 5 has no file, 9 no entry
   std::vector<std::string> seen;
-  SizeSummary s = updateTaggedSizes(bbs(), data::AreaNumber::fromIndex(0), tags, [&](const SizeProgress& p) {
+  SizeSummary s = updateTaggedSizes(bbs(), session, [&](const SizeProgress& p) {
     seen.push_back(std::to_string(p.entry) + ":" + std::to_string(p.done) + "/" + std::to_string(p.total) + " " +
                    describe(*p.update));
   });
@@ -119,9 +118,9 @@ TEST_F(SizeUpdateTest, TheBatchFormUpdatesTheTaggedEntriesOnly) {
   EXPECT_EQ(s.notThere, 1u);
   EXPECT_EQ(list(), recordMade(0) + madeWithSize(1, 101) + recordMade(2) + madeWithSize(3, 103) + recordMade(4) +
                         recordMade(5));
-  // The current list reads what was written.
+  // The open list reads what was written.
   data::FileRecord e;
-  ASSERT_TRUE(data::readEntry(3, e, OnError::strict));
+  ASSERT_TRUE(openList().readEntry(3, e, OnError::strict));
   EXPECT_EQ(e.size, 103);
 }
 
@@ -141,7 +140,7 @@ TEST_F(SizeUpdateTest, TheAllAreasFormWalksEveryAreasList) {
   writeBytes("DATA/DIRS.DAT", areas);
   bbs().openAreaList();
   makeNumberedList(3);
-  data::closeFileList();
+  openList().close();
   const std::string up = listBytes;
   writeBytes("DATA/GAMES.DIR", headerBytes(2) + numberedEntry(1) + numberedEntry(2) + numberedEntry(3));
   areaFile("FILE2.ZIP", 2000);
@@ -161,7 +160,7 @@ TEST_F(SizeUpdateTest, TheAllAreasFormWalksEveryAreasList) {
   EXPECT_EQ(s.updated, 2u);
   EXPECT_EQ(s.notThere, 3u);
   EXPECT_EQ(s.areasWithoutList, 1u);
-  EXPECT_FALSE(data::listOpen);
+  EXPECT_FALSE(openList().isOpen());
   std::string upAfter = up;
   putU32At(upAfter, 2 * kRecord + 140, 2000);
   EXPECT_EQ(list(), upAfter);
@@ -175,7 +174,7 @@ TEST_F(SizeUpdateTest, OneAreasFormListsTheDirectoryOnceHoweverManyFilesAreMissi
   // gone: no name is there as the list spells it.
   constexpr unsigned kEntries = 200;
   makeNumberedList(kEntries);
-  data::closeFileList();
+  openList().close();
   for (unsigned i = 1; i <= kEntries; i += 2) areaFile("file" + std::to_string(i) + ".zip", i);
   const fs::path directory = hostPath("../FILES/UP");
 
@@ -192,14 +191,13 @@ TEST_F(SizeUpdateTest, OneAreasFormListsTheDirectoryOnceHoweverManyFilesAreMissi
   EXPECT_EQ(list(), expected);
 }
 
-TEST_F(SizeUpdateTest, OneAreasFormOnTheOpenListUsesItsHandle) {
+TEST_F(SizeUpdateTest, AnUpdateOfTheOpenListIsReadThroughItsHandle) {
   makeNumberedList(2);
   areaFile("FILE2.ZIP", 42);
   data::FileRecord e;
-  ASSERT_TRUE(data::readEntry(2, e, OnError::strict));  // fills the read-ahead
-  SizeSummary s = updateAreaSizes(bbs(), data::AreaNumber::fromIndex(0));
-  EXPECT_EQ(s.updated, 1u);
-  ASSERT_TRUE(data::readEntry(2, e, OnError::strict));
+  ASSERT_TRUE(openList().readEntry(2, e, OnError::strict));  // fills the read-ahead
+  EXPECT_EQ(updateEntrySize(bbs(), openList(), 2).outcome, SizeOutcome::updated);
+  ASSERT_TRUE(openList().readEntry(2, e, OnError::strict));
   EXPECT_EQ(e.size, 42);
 }
 

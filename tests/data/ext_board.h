@@ -1,6 +1,6 @@
 // A board for the extended description tests: three areas, the first and
 // the third sharing the file name SRC (so SRC.DIR and SRC.EXT), the second
-// DST; the current list is SRC.DIR.  Entries and records are built as bytes,
+// DST; the open list is SRC.DIR.  Entries and records are built as bytes,
 // with the offsets written out, so a wrong layout constant shows.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/ext_desc.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "support/board_bytes.h"
 #include "support/board_lists.h"
 
@@ -42,15 +42,15 @@ class ExtBoard : public testing::BoardListsFixture {
   }
 
   // SRC.DIR with one record per name (record i is names[i - 1]), opened as
-  // the current list.
+  // the open list.
   void list(const std::vector<std::string>& names, std::uint16_t mask = 0) {
     std::string bytes(146, '\0');
     testing::putBytes(bytes, 0, "|MARKER|");
     bytes[140] = static_cast<char>(names.size());
     for (const std::string& n : names) bytes += record(n, mask);
-    closeFileList();
+    openList().close();
     writeBytes("DATA/SRC.DIR", bytes);
-    ASSERT_TRUE(openFileList(bbs(), kSrc));
+    ASSERT_TRUE(openList().open(bbs(), kSrc));
   }
 
   std::uint16_t maskOf(unsigned recordNumber) const {

@@ -20,9 +20,9 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
     std::function<ExtDescResult()> save;
     std::string afterYes;  // SRC.EXT
   } cases[] = {
-      {"replace", 1, [this] { return replaceExtDesc(bbs(), kSrc, 1, "new text"); },
+      {"replace", 1, [this] { return replaceExtDesc(bbs(), openList(), 1, "new text"); },
        entry("A       .ZIP", "new text") + boardsEntry},
-      {"append", 2, [this] { return appendExtDesc(bbs(), kSrc, 2, "about b"); },
+      {"append", 2, [this] { return appendExtDesc(bbs(), openList(), 2, "about b"); },
        entry("A       .ZIP", "about a") + boardsEntry + entry("B       .ZIP", "about b")},
   };
   enum class Answer { none, no, yes };
@@ -43,7 +43,7 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
           return answer == Answer::yes;
         });
       }
-      findExtDesc(bbs(), kSrc, c.record);
+      findExtDesc(bbs(), openList(), c.record);
       const std::string boardVersion = src() + boardsEntry;
       writeBytes("DATA/SRC.EXT", boardVersion);
 

@@ -18,10 +18,10 @@ TEST_F(ExtDescTest, PathsAndKeys) {
   EXPECT_EQ(bbs().extDescPath(kSrc), "DATA\\SRC.EXT");
   EXPECT_EQ(bbs().extDescPath(kDst), "DATA\\DST.EXT");
   list({"READ    .ME", std::string("A.B\0junk", 8), "\x84pfel.zip"});
-  EXPECT_EQ(plainFileName(1), "READ.ME");
-  EXPECT_EQ(plainFileName(2), "A.B");
-  EXPECT_EQ(plainFileName(3), "\x8EPFEL.ZIP");
-  EXPECT_EQ(plainFileName(9), "");  // no such record
+  EXPECT_EQ(plainFileName(openList(), 1), "READ.ME");
+  EXPECT_EQ(plainFileName(openList(), 2), "A.B");
+  EXPECT_EQ(plainFileName(openList(), 3), "\x8EPFEL.ZIP");
+  EXPECT_EQ(plainFileName(openList(), 9), "");  // no such record
 }
 
 TEST_F(ExtDescTest, KeysMatchWhateverTheBlanksAndTheCase) {
@@ -44,7 +44,7 @@ TEST_F(ExtDescTest, KeysMatchWhateverTheBlanksAndTheCase) {
   for (const auto& c : cases) {
     list({"OTHER   .ZIP", c.listName});
     writeBytes("DATA/SRC.EXT", entry("OTHER.ZIP", "x") + entry(c.entryName, "the text"));
-    EXPECT_EQ(findExtDesc(bbs(), kSrc, 2), c.match) << c.listName << " / " << c.entryName;
+    EXPECT_EQ(findExtDesc(bbs(), openList(), 2), c.match) << c.listName << " / " << c.entryName;
   }
 }
 
@@ -53,8 +53,8 @@ TEST_F(ExtDescTest, LookupFillsTheSharedState) {
   const std::string text300(300, 't'), text500(500, 'l');
   writeBytes("DATA/SRC.EXT",
              entry("LONG    .TXT", text500) + entry("file.zip", text300) + entry("FILE    .ZIP", "second"));
-  ASSERT_TRUE(findExtDesc(bbs(), kSrc, 2));
-  ASSERT_TRUE(findExtDesc(bbs(), kSrc, 1));  // the first of two entries of the key
+  ASSERT_TRUE(findExtDesc(bbs(), openList(), 2));
+  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));  // the first of two entries of the key
   EXPECT_EQ(descText(), text300 + std::string(10240 - 300, ' '));
   EXPECT_EQ(descState.foundLength, 300);
   EXPECT_EQ(descState.foundText(), text300);
@@ -62,23 +62,23 @@ TEST_F(ExtDescTest, LookupFillsTheSharedState) {
   EXPECT_EQ(descState.lastHeader.length, 300);
   EXPECT_FALSE(descState.foundTooLong());
 
-  EXPECT_FALSE(findExtDesc(bbs(), kSrc, 3));
+  EXPECT_FALSE(findExtDesc(bbs(), openList(), 3));
   EXPECT_EQ(descState.foundLength, 0);
 }
 
 TEST_F(ExtDescTest, NoFileOrAnEmptyFileHoldsNoDescription) {
   list({"FILE    .ZIP"});
   writeBytes("DATA/SRC.EXT", entry("FILE.ZIP", "abc"));
-  ASSERT_TRUE(findExtDesc(bbs(), kSrc, 1));
+  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));
   writeBytes("DATA/SRC.EXT", "");
-  EXPECT_FALSE(findExtDesc(bbs(), kSrc, 1));
+  EXPECT_FALSE(findExtDesc(bbs(), openList(), 1));
   EXPECT_EQ(descState.foundLength, 3);  // an empty file leaves the lengths alone
   std::filesystem::remove(hostPath("DATA/SRC.EXT"));
-  EXPECT_FALSE(findExtDesc(bbs(), kSrc, 1));
+  EXPECT_FALSE(findExtDesc(bbs(), openList(), 1));
   EXPECT_FALSE(fileThere("DATA/SRC.EXT"));  // a lookup creates nothing
-  EXPECT_EQ(removeExtDesc(bbs(), kSrc, 1), ExtDescResult::notFound);
-  EXPECT_EQ(renameExtDesc(bbs(), kSrc, 1, "FILE    .ZIP", "NEW.ZIP"), ExtDescResult::notFound);
-  EXPECT_EQ(moveExtDescs(bbs(), kSrc, {1}, kDst).front(), ExtDescResult::notFound);
+  EXPECT_EQ(removeExtDesc(bbs(), openList(), 1), ExtDescResult::notFound);
+  EXPECT_EQ(renameExtDesc(bbs(), openList(), 1, "FILE    .ZIP", "NEW.ZIP"), ExtDescResult::notFound);
+  EXPECT_EQ(moveExtDescs(bbs(), openList(), {1}, kDst).front(), ExtDescResult::notFound);
   EXPECT_FALSE(fileThere("DATA/SRC.EXT"));
   EXPECT_FALSE(fileThere("DATA/DST.EXT"));
 }
@@ -96,16 +96,16 @@ TEST_F(ExtDescTest, ATruncatedFileKeepsItsTailThroughRewrites) {
   };
   for (const auto& t : tails) {
     writeBytes("DATA/SRC.EXT", one + two + t.tail);
-    EXPECT_TRUE(findExtDesc(bbs(), kSrc, 2)) << t.what;
+    EXPECT_TRUE(findExtDesc(bbs(), openList(), 2)) << t.what;
     EXPECT_EQ(descState.foundText(), "second") << t.what;
-    EXPECT_FALSE(findExtDesc(bbs(), kSrc, 3)) << t.what;  // an incomplete entry is never found
+    EXPECT_FALSE(findExtDesc(bbs(), openList(), 3)) << t.what;  // an incomplete entry is never found
 
-    EXPECT_EQ(removeExtDesc(bbs(), kSrc, 1), ExtDescResult::done) << t.what;
+    EXPECT_EQ(removeExtDesc(bbs(), openList(), 1), ExtDescResult::done) << t.what;
     EXPECT_EQ(src(), two + t.tail) << t.what;
     // A new entry goes before the tail, where the lookup reaches it.
-    EXPECT_EQ(appendExtDesc(bbs(), kSrc, 4, "new"), ExtDescResult::done) << t.what;
+    EXPECT_EQ(appendExtDesc(bbs(), openList(), 4, "new"), ExtDescResult::done) << t.what;
     EXPECT_EQ(src(), two + entry("NEW     .ZIP", "new") + t.tail) << t.what;
-    EXPECT_TRUE(findExtDesc(bbs(), kSrc, 4)) << t.what;
+    EXPECT_TRUE(findExtDesc(bbs(), openList(), 4)) << t.what;
   }
 }
 
@@ -113,22 +113,22 @@ TEST_F(ExtDescTest, RemoveDropsEveryEntryOfTheKeyAndClearsTheFlag) {
   list({"FILE    .ZIP", "OTHER   .ZIP"}, 0x8001);
   const std::string other = entry("OTHER   .ZIP", "keep me"), x = entry("X.ARJ", "and me");
   writeBytes("DATA/SRC.EXT", entry("FILE    .ZIP", "one") + other + entry("file.zip", "two") + x);
-  EXPECT_EQ(removeExtDesc(bbs(), kSrc, 1), ExtDescResult::done);
+  EXPECT_EQ(removeExtDesc(bbs(), openList(), 1), ExtDescResult::done);
   EXPECT_EQ(src(), other + x);
   EXPECT_EQ(maskOf(1), 0x0001);
   EXPECT_EQ(maskOf(2), 0x8001);
   EXPECT_FALSE(fileThere("DATA/LIAHDMFO.JKS"));
 
   // Again: no description left, nothing changes.
-  EXPECT_EQ(removeExtDesc(bbs(), kSrc, 1), ExtDescResult::notFound);
+  EXPECT_EQ(removeExtDesc(bbs(), openList(), 1), ExtDescResult::notFound);
   EXPECT_EQ(src(), other + x);
 
   // The only entry: an empty file, which holds no description.
   writeBytes("DATA/SRC.EXT", other);
-  EXPECT_EQ(removeExtDesc(bbs(), kSrc, 2), ExtDescResult::done);
+  EXPECT_EQ(removeExtDesc(bbs(), openList(), 2), ExtDescResult::done);
   EXPECT_TRUE(fileThere("DATA/SRC.EXT"));
   EXPECT_EQ(src(), "");
-  EXPECT_FALSE(findExtDesc(bbs(), kSrc, 2));
+  EXPECT_FALSE(findExtDesc(bbs(), openList(), 2));
   EXPECT_EQ(maskOf(2), 0x0001);
 }
 
@@ -136,20 +136,20 @@ TEST_F(ExtDescTest, ReplacePutsTheNewTextFirst) {
   list({"A       .ZIP", "B       .ZIP", "C       .ZIP"});
   const std::string a = entry("A       .ZIP", "a"), b = entry("B       .ZIP", "b");
   writeBytes("DATA/SRC.EXT", a + b + entry("c.zip", "old c") + entry("C       .ZIP", "older c"));
-  ASSERT_TRUE(findExtDesc(bbs(), kSrc, 3));
-  EXPECT_EQ(replaceExtDesc(bbs(), kSrc, 3, "new c\r\nline 2"), ExtDescResult::done);
+  ASSERT_TRUE(findExtDesc(bbs(), openList(), 3));
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 3, "new c\r\nline 2"), ExtDescResult::done);
   // Under the stored name field of the found entry; both old entries gone.
   EXPECT_EQ(src(), entry("c.zip", "new c\r\nline 2") + a + b);
   EXPECT_EQ(descState.foundText(), "new c\r\nline 2");
   // The text may be handed over in descText itself.
-  ASSERT_TRUE(findExtDesc(bbs(), kSrc, 3));
+  ASSERT_TRUE(findExtDesc(bbs(), openList(), 3));
   std::memcpy(descState.descText.data(), "edited", 6);
-  EXPECT_EQ(replaceExtDesc(bbs(), kSrc, 3, std::string_view(descState.descText.data(), 6)), ExtDescResult::done);
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 3, std::string_view(descState.descText.data(), 6)), ExtDescResult::done);
   EXPECT_EQ(src(), entry("c.zip", "edited") + a + b);
 
   // A state left by the lookup of another record does not lend its name.
-  ASSERT_TRUE(findExtDesc(bbs(), kSrc, 1));
-  EXPECT_EQ(replaceExtDesc(bbs(), kSrc, 2, "new b"), ExtDescResult::done);
+  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 2, "new b"), ExtDescResult::done);
   EXPECT_EQ(src(), entry("B       .ZIP", "new b") + entry("c.zip", "edited") + a);
 }
 
@@ -157,15 +157,15 @@ TEST_F(ExtDescTest, ReplaceAndAppendRefuseWhatTheyCannotStore) {
   list({"A       .ZIP"});
   const std::string old = entry("A       .ZIP", "a");
   writeBytes("DATA/SRC.EXT", old);
-  ASSERT_TRUE(findExtDesc(bbs(), kSrc, 1));
+  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));
   for (const std::string& text : {std::string(), std::string(10241, 'x')}) {
-    EXPECT_EQ(replaceExtDesc(bbs(), kSrc, 1, text), ExtDescResult::refused) << text.size();
-    EXPECT_EQ(appendExtDesc(bbs(), kSrc, 1, text), ExtDescResult::refused) << text.size();
+    EXPECT_EQ(replaceExtDesc(bbs(), openList(), 1, text), ExtDescResult::refused) << text.size();
+    EXPECT_EQ(appendExtDesc(bbs(), openList(), 1, text), ExtDescResult::refused) << text.size();
   }
-  EXPECT_EQ(replaceExtDesc(bbs(), kSrc, 7, "x"), ExtDescResult::refused);  // no such record
-  EXPECT_EQ(appendExtDesc(bbs(), kSrc, 7, "x"), ExtDescResult::refused);
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 7, "x"), ExtDescResult::refused);  // no such record
+  EXPECT_EQ(appendExtDesc(bbs(), openList(), 7, "x"), ExtDescResult::refused);
   EXPECT_EQ(src(), old);
-  EXPECT_EQ(replaceExtDesc(bbs(), kSrc, 1, std::string(10240, 'x')), ExtDescResult::done);
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 1, std::string(10240, 'x')), ExtDescResult::done);
   EXPECT_EQ(src(), entry("A       .ZIP", std::string(10240, 'x')));
 }
 
@@ -173,14 +173,14 @@ TEST_F(ExtDescTest, AppendGoesLastAndCreatesAMissingFile) {
   // The name field goes over as its 13 bytes, stray bytes after the NUL too.
   const std::string newName("A.B\0zz", 6);
   list({newName, "B       .ZIP"});
-  EXPECT_EQ(appendExtDesc(bbs(), kSrc, 1, "hello"), ExtDescResult::done);
+  EXPECT_EQ(appendExtDesc(bbs(), openList(), 1, "hello"), ExtDescResult::done);
   EXPECT_EQ(src(), entry(newName, "hello"));
   EXPECT_EQ(maskOf(1), 0);  // the caller sets the flag
 
-  EXPECT_EQ(appendExtDesc(bbs(), kSrc, 2, "bee"), ExtDescResult::done);
+  EXPECT_EQ(appendExtDesc(bbs(), openList(), 2, "bee"), ExtDescResult::done);
   EXPECT_EQ(src(), entry(newName, "hello") + entry("B       .ZIP", "bee"));
   // An older entry of the key would hide the new one: it goes.
-  EXPECT_EQ(appendExtDesc(bbs(), kSrc, 1, "again"), ExtDescResult::done);
+  EXPECT_EQ(appendExtDesc(bbs(), openList(), 1, "again"), ExtDescResult::done);
   EXPECT_EQ(src(), entry("B       .ZIP", "bee") + entry(newName, "again"));
   EXPECT_FALSE(fileThere("DATA/LIAHDMFO.JKS"));
 }
@@ -203,7 +203,7 @@ TEST_F(ExtDescTest, MoveCarriesTheEntryToTheDestination) {
     std::filesystem::remove(hostPath("DATA/DST.EXT"));
     if (c.destination) writeBytes("DATA/DST.EXT", *c.destination);
     writeBytes("DATA/SRC.EXT", moved + keep + entry("READ    .ME", "dup"));
-    EXPECT_EQ(moveExtDescs(bbs(), kSrc, {1}, kDst).front(), ExtDescResult::done) << c.what;
+    EXPECT_EQ(moveExtDescs(bbs(), openList(), {1}, kDst).front(), ExtDescResult::done) << c.what;
     EXPECT_EQ(dst(), c.expected) << c.what;
     EXPECT_EQ(src(), keep) << c.what;
     EXPECT_EQ(maskOf(1), 0x8000) << c.what;  // the record keeps its mask
@@ -229,7 +229,7 @@ TEST_F(ExtDescTest, ABatchMovesEveryDescriptionInOneRewriteOfEachFile) {
   std::vector<std::string> renamedOnto;
   {
     testing::FaultFileSystem counting;
-    results = moveExtDescs(bbs(), kSrc, {1, 2, 3, 4, 5}, kDst);
+    results = moveExtDescs(bbs(), openList(), {1, 2, 3, 4, 5}, kDst);
     renamedOnto = counting.renameTargets();
   }
   EXPECT_EQ(results, (std::vector<ExtDescResult>{ExtDescResult::done, ExtDescResult::notFound, ExtDescResult::notFound,
@@ -246,7 +246,7 @@ TEST_F(ExtDescTest, AreasSharingOneFileMoveNothing) {
   list({"READ    .ME"});
   const std::string file = entry("READ    .ME", "text") + entry("B", "b");
   writeBytes("DATA/SRC.EXT", file);
-  EXPECT_EQ(moveExtDescs(bbs(), kSrc, {1}, kTwin).front(), ExtDescResult::done);
+  EXPECT_EQ(moveExtDescs(bbs(), openList(), {1}, kTwin).front(), ExtDescResult::done);
   EXPECT_EQ(src(), file);
 }
 
@@ -255,13 +255,13 @@ TEST_F(ExtDescTest, RenameGivesTheNewPaddedNameAndKeepsTheOrder) {
   const std::string b = entry("B       .ZIP", "b");
   writeBytes("DATA/SRC.EXT", entry("OLD     .ZIP", "o1") + b + entry("old.zip", "o2") +
                                  entry("NEW     .ZIP", "stale, would hide the renamed one"));
-  EXPECT_EQ(renameExtDesc(bbs(), kSrc, 1, "OLD     .ZIP", "new.zip"), ExtDescResult::done);
+  EXPECT_EQ(renameExtDesc(bbs(), openList(), 1, "OLD     .ZIP", "new.zip"), ExtDescResult::done);
   const std::string renamed = std::string("NEW     .ZIP\0", 13);
   EXPECT_EQ(src(), entry(renamed, "o1") + b + entry(renamed, "o2"));
 
   // An extension longer than three is cut to the 12 characters the field holds.
   list({"NEW     .ZIP"});
-  EXPECT_EQ(renameExtDesc(bbs(), kSrc, 1, "NEW     .ZIP", "a.bcdefg"), ExtDescResult::done);
+  EXPECT_EQ(renameExtDesc(bbs(), openList(), 1, "NEW     .ZIP", "a.bcdefg"), ExtDescResult::done);
   const std::string cut = std::string("A       .BCD\0", 13);
   EXPECT_EQ(src(), entry(cut, "o1") + b + entry(cut, "o2"));
 }
@@ -274,15 +274,15 @@ TEST_F(ExtDescTest, AnEntryLongerThanDescTextIsFoundAndKeptWhole) {
   const std::string big = entry("BIG     .ZIP", text), small = entry("SMALL   .ZIP", "s");
   writeBytes("DATA/SRC.EXT", small + big + entry("Z", "z"));
 
-  ASSERT_TRUE(findExtDesc(bbs(), kSrc, 1));
+  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));
   EXPECT_TRUE(descState.foundTooLong());
   EXPECT_EQ(descState.foundLength, 12000);
   EXPECT_EQ(descText(), text.substr(0, 10240));
   EXPECT_EQ(descState.foundText(), text.substr(0, 10240));
 
-  EXPECT_EQ(removeExtDesc(bbs(), kSrc, 2), ExtDescResult::done);
+  EXPECT_EQ(removeExtDesc(bbs(), openList(), 2), ExtDescResult::done);
   EXPECT_EQ(src(), big + entry("Z", "z"));
-  EXPECT_EQ(moveExtDescs(bbs(), kSrc, {1}, kDst).front(), ExtDescResult::done);
+  EXPECT_EQ(moveExtDescs(bbs(), openList(), {1}, kDst).front(), ExtDescResult::done);
   EXPECT_EQ(dst(), big);
   EXPECT_EQ(src(), entry("Z", "z"));
 }
@@ -295,12 +295,12 @@ TEST_F(ExtDescTest, SetExtFlagTouchesOnlyBit15) {
   } cases[] = {{0x0001, true, 0x8001}, {0x8001, true, 0x8001}, {0xFFFF, false, 0x7FFF}, {0x1234, false, 0x1234}};
   for (const auto& c : cases) {
     list({"A       .ZIP", "B       .ZIP"}, c.before);
-    EXPECT_TRUE(setExtFlag(2, c.on));
+    EXPECT_TRUE(setExtFlag(openList(), 2, c.on));
     EXPECT_EQ(maskOf(2), c.after) << c.before;
     EXPECT_EQ(maskOf(1), c.before);
   }
   const std::string listBytes = readBytes("DATA/SRC.DIR");
-  EXPECT_FALSE(setExtFlag(5, true));  // no such record: nothing is written
+  EXPECT_FALSE(setExtFlag(openList(), 5, true));  // no such record: nothing is written
   EXPECT_EQ(readBytes("DATA/SRC.DIR"), listBytes);
   EXPECT_TRUE(platform::ioPending());  // lenient
 }
@@ -325,7 +325,7 @@ TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
     {
       testing::FaultFileSystem fs;
       c.fault(fs);
-      result = moveExtDescs(bbs(), kSrc, {1}, kDst).front();
+      result = moveExtDescs(bbs(), openList(), {1}, kDst).front();
     }
     EXPECT_EQ(result, ExtDescResult::failed) << c.what;
     EXPECT_EQ(src(), source) << c.what;

@@ -4,8 +4,8 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
-#include "data/file_list.h"
 #include "data/list_in_place.h"
+#include "data/open_list.h"
 #include "support/board_bytes.h"
 #include "support/board_fixture.h"
 
@@ -59,8 +59,8 @@ TEST_F(FileListTest, AreaFileNameCannotLeadOutOfTheDataDirectory) {
   writeAreas(
       {textsOnlyAreaBytes("A", "..\\X", ""), textsOnlyAreaBytes("B", "SUB/Y", ""), textsOnlyAreaBytes("C", "C:X", "")});
   for (unsigned area = 0; area < 3; ++area) {
-    EXPECT_FALSE(openFileList(bbs(), data::AreaNumber::fromIndex(area))) << area;
-    EXPECT_EQ(entryCount(), 0u) << area;
+    EXPECT_FALSE(openList().open(bbs(), data::AreaNumber::fromIndex(area))) << area;
+    EXPECT_EQ(openList().entryCount(), 0u) << area;
   }
 }
 
@@ -76,15 +76,15 @@ TEST_F(FileListTest, EntryCountCases) {
     unsigned count;
   } cases[] = {{0, true, 4464}, {1, true, 0}, {2, false, 0}, {3, true, 0}};
   for (const auto& k : cases) {
-    EXPECT_EQ(openFileList(bbs(), data::AreaNumber::fromIndex(k.area)), k.opens) << k.area;
-    EXPECT_EQ(listOpen, k.opens) << k.area;
-    EXPECT_EQ(entryCount(), k.count) << k.area;
-    closeFileList();
+    EXPECT_EQ(openList().open(bbs(), data::AreaNumber::fromIndex(k.area)), k.opens) << k.area;
+    EXPECT_EQ(openList().isOpen(), k.opens) << k.area;
+    EXPECT_EQ(openList().entryCount(), k.count) << k.area;
+    openList().close();
   }
   // A list that vanished after it was opened has no entries.
-  ASSERT_TRUE(openFileList(bbs(), data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
   std::filesystem::remove(hostPath("DATA/A.DIR"));
-  EXPECT_EQ(entryCount(), 0u);
+  EXPECT_EQ(openList().entryCount(), 0u);
 }
 
 TEST_F(FileListTest, EntriesAreReadAndWrittenInPlace) {
@@ -94,20 +94,21 @@ TEST_F(FileListTest, EntriesAreReadAndWrittenInPlace) {
   putBytes(e1, 144, "\x12\x34");
   const std::string list = header("\x02") + e1 + std::string(146, 'z');
   writeBytes("DATA/A.DIR", list);
-  ASSERT_TRUE(openFileList(bbs(), data::AreaNumber::fromIndex(0)));
-  EXPECT_EQ(entryCount(), 2u);
+  ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
+  EXPECT_EQ(openList().entryCount(), 2u);
   FileRecord e;
-  ASSERT_TRUE(readEntry(1, e));
+  ASSERT_TRUE(openList().readEntry(1, e));
   EXPECT_EQ(fieldText(e.fileName), "A.B");
-  ListInPlace inPlace(currentListPath);
+  ListInPlace inPlace(openList().path());
   const InPlaceResult written = inPlace.change(EntryRef{1, e}, [](FileRecord& now) {
     now.downloads = 3;
     return true;
   });
   EXPECT_EQ(written.status, InPlaceStatus::written);
-  ASSERT_TRUE(readEntry(1, e));  // the open list reads what was written
+  openList().noteOwnEntryWrite(1, written.record);
+  ASSERT_TRUE(openList().readEntry(1, e));  // the open list reads what was written
   EXPECT_EQ(e.downloads, 3);
-  closeFileList();
+  openList().close();
   std::string expected = list;
   putBytes(expected, 146 + 128, "\x03");
   EXPECT_EQ(readBytes("DATA/A.DIR"), expected);  // name junk and reserved bytes kept

@@ -135,6 +135,9 @@ TEST_F(BoardChangeTest, TagsAndTheHighlightFollowTheirEntriesWhenTheBoardInserts
       // The highlight moves onto FILE3 as the board writes: the file level
       // reads the list again before the next key, and d deletes FILE3.
       {"as the highlight moves", 2, nullptr, false, {k('d'), kY, kN}},
+      // The board writes while kav asks where FILE3 goes: the move reads the
+      // list again and moves FILE3 to Games.
+      {"while the destination is chosen", 4, nullptr, false, {k('m'), platform::key::down, platform::key::enter}},
       // The board writes while kav asks whether to delete FILE3: nothing is
       // deleted, and kav shows the list as it is now.
       {"while the delete is asked", 4, nullptr, true, {k('d'), kY, kN, platform::key::esc}},
@@ -180,18 +183,23 @@ TEST_F(BoardChangeTest, TagsAndTheHighlightFollowTheirEntriesWhenTheBoardInserts
     watchPresents({});
 
     ASSERT_TRUE(written);
-    // The tag on FILE2, now entry 4; the highlight on FILE3, now entry 5.
-    const std::size_t shown = c.takesFileThree ? removeTagged : first + 3;
-    EXPECT_EQ(listRow(shown, 4).substr(0, 18), "\x04   4 FILE2   .ZIP");
-    EXPECT_EQ(listRow(shown, 2).substr(0, 1), " ");
-    if (!c.takesFileThree) {
-      EXPECT_EQ(listCell(shown, 5).attr, 0x3F);
+    // The tag on FILE2, now entry 4.
+    EXPECT_EQ(listRow(removeTagged, 4).substr(0, 18), "\x04   4 FILE2   .ZIP");
+    EXPECT_EQ(listRow(removeTagged, 2).substr(0, 1), " ");
+    if (c.atKey == 2) {
+      // The highlight on FILE3, now entry 5, and d names it.
+      EXPECT_EQ(listCell(first + 3, 5).attr, 0x3F);
+      EXPECT_EQ(listRow(first + 3, 4).substr(0, 18), "\x04   4 FILE2   .ZIP");
       EXPECT_EQ(messageText(first + 5), "Delete FILE3.ZIP in DOS too (Y/N)?");
     }
     EXPECT_EQ(messageText(removeTagged + 1), "Remove 1 Tagged File?");
     const std::vector<std::string> after = {"NEWA    .ZIP", "NEWB    .ZIP", "FILE1   .ZIP", "FILE4   .ZIP"};
     EXPECT_EQ(namesOf("UP"), after);
     EXPECT_EQ(headerCount("UP"), after.size());
+    const bool moved = c.command.front() == k('m');
+    EXPECT_EQ(fileThere("DATA/GAMES.DIR") ? namesOf("GAMES") : std::vector<std::string>{},
+              moved ? std::vector<std::string>{"FILE3   .ZIP"} : std::vector<std::string>{});
+    fs::remove(hostPath("DATA/GAMES.DIR"));
   }
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "data/area_list.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/file_browser.h"
 #include "files/file_panel.h"
@@ -17,7 +17,7 @@ using namespace testing;  // the board's bytes
 void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, const std::string& areaPath) {
   // A test may start over on another board, with the editors as at
   // start-up.
-  data::closeFileList();
+  openList().close();
   bbs().closeAreaList();
   context.lastFileEditField = 0;
   described = data::ExtEditStatus::nothing;
@@ -27,7 +27,7 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   makeDirectories("../FILES/UP");
   writeBytes("DATA/UP.DIR", listBytes(static_cast<std::uint32_t>(entries.size()), entries));
   startScreen(rows);
-  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
   context.browse.currentArea = 1;
   select(1);
   drawFileInfoFrame();
@@ -46,17 +46,16 @@ bool EditorBoard::runs(const std::function<void()>& body) {
 
 bool EditorBoard::edit(std::uint32_t entry) {
   select(entry);
-  return runs([this, entry] { editFileEntry(context, data::AreaNumber::fromIndex(0), entry); });
+  return runs([this, entry] { editFileEntry(context, entry); });
 }
 
 bool EditorBoard::editDescription() {
   described = data::ExtEditStatus::nothing;
-  return runs(
-      [this] { described = extdesc::editExtDesc(bbs(), data::AreaNumber::fromIndex(0), context.browse.filePos(1)); });
+  return runs([this] { described = extdesc::editExtDesc(bbs(), openList(), context.browse.filePos(1)); });
 }
 
 bool EditorBoard::browse() {
-  return runs([this] { fileBrowser(context, data::AreaNumber::fromIndex(0)); });
+  return runs([this] { fileBrowser(context); });
 }
 
 std::string EditorBoard::entryNamed(const std::string& storedName, std::uint16_t mask) {

@@ -27,7 +27,10 @@ namespace kav::files {
 
 class EditorBoard : public testing::ScreenFixture {
  protected:
-  EditorBoard() { useBoard(context.board); }
+  EditorBoard() {
+    useBoard(context.board);
+    useList(context.session.list);
+  }
   // DIRS.DAT with the area (its path as given), the list with `entries`,
   // the frame on `rows` rows, the list open, entry 1 highlighted and the
   // panel's labels and boxes drawn; no UP.EXT and no files in the area's directory.

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "board/tag_table.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "file_level_board.h"
 #include "files/entry_commands.h"
 #include "files/file_browser.h"
@@ -254,9 +254,9 @@ TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
 
 TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
   writeNumberedList("UP", 5);
-  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
   std::uint16_t current = 3;
-  addFileEntry(context.tags, current);
+  addFileEntry(context.session, current);
   EXPECT_EQ(current, 4);
   ASSERT_TRUE(platform::keyWaiting());
   EXPECT_EQ(platform::readKey(), platform::key::enter);
@@ -442,22 +442,22 @@ TEST_F(FileBrowserTest, TagAllTagsExactlyTheEntriesOfTheList) {
   writeNumberedList("UP", 12);
   feed({platform::altKey('T'), platform::key::esc});
   enterArea(1);
-  for (std::uint32_t i = 1; i <= 12; ++i) EXPECT_TRUE(context.tags.isTagged(i)) << i;
-  EXPECT_FALSE(context.tags.isTagged(13));
-  EXPECT_EQ(context.tags.taggedCount(9999), 12u);
+  for (std::uint32_t i = 1; i <= 12; ++i) EXPECT_TRUE(context.session.tags.isTagged(i)) << i;
+  EXPECT_FALSE(context.session.tags.isTagged(13));
+  EXPECT_EQ(context.session.tags.taggedCount(9999), 12u);
   for (int row = 1; row <= 5; ++row) EXPECT_EQ(listRow(1, row).substr(0, 1), "\x04") << row;
   feed({platform::altKey('U'), platform::key::esc});
   enterArea(1);
-  EXPECT_EQ(context.tags.taggedCount(9999), 0u);
+  EXPECT_EQ(context.session.tags.taggedCount(9999), 0u);
 }
 
 TEST_F(FileBrowserTest, TagAndUntagOneEntry) {
   writeNumberedList("UP", 3);
   feed({platform::key::down, k('t'), platform::key::down, k('t'), k('u'), platform::key::esc});
   enterArea(1);
-  EXPECT_FALSE(context.tags.isTagged(1));
-  EXPECT_TRUE(context.tags.isTagged(2));
-  EXPECT_FALSE(context.tags.isTagged(3));
+  EXPECT_FALSE(context.session.tags.isTagged(1));
+  EXPECT_TRUE(context.session.tags.isTagged(2));
+  EXPECT_FALSE(context.session.tags.isTagged(3));
   EXPECT_EQ(listRow(5, 2), "\x04   2 FILE2   .ZIP   Entry 2");
   EXPECT_EQ(listCell(5, 2).attr, 0x1F);
 }
@@ -477,7 +477,7 @@ TEST_F(FileBrowserTest, EntriesAbove9999HaveNoTag) {
   EXPECT_EQ(messageTitle(2), "Error!");
   EXPECT_EQ(messageText(2), "Entry 10002 cannot be tagged: only entries 1 to 9999 can.");
   EXPECT_EQ(messageText(4), "3 entries above 9999 cannot be tagged.");
-  EXPECT_EQ(context.tags.taggedCount(9999), 9999u);
+  EXPECT_EQ(context.session.tags.taggedCount(9999), 9999u);
   EXPECT_EQ(listRow(5, 5), "10002 F10002  .ZIP   e");
   EXPECT_EQ(listRow(5, 1),
             "\x04"
@@ -650,10 +650,10 @@ TEST_F(FileBrowserTest, AVanishedListEndsTheFileLevel) {
   // The list file went after the area level opened it: the file level
   // ends without waiting for a key (none is fed).
   context.browse.currentArea = 1;
-  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
   fs::remove(hostPath("DATA/UP.DIR"));
-  fileBrowser(context, data::AreaNumber::fromIndex(0));
-  data::closeFileList();
+  fileBrowser(context);
+  openList().close();
   EXPECT_EQ(keysTaken(), 0u);
 }
 

@@ -1,6 +1,6 @@
 #include "files/file_level_board.h"
 
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "files/file_browser.h"
 
 namespace kav::files {
@@ -47,9 +47,9 @@ bool FileLevelBoard::areaFileThere(const std::string& dir, const std::string& na
 void FileLevelBoard::enterArea(std::uint16_t area) {
   context.browse.currentArea = area;
   const data::AreaNumber entered = data::AreaNumber::fromNumber(area);
-  ASSERT_TRUE(data::openFileList(bbs(), entered));
-  fileBrowser(context, entered);
-  data::closeFileList();
+  ASSERT_TRUE(openList().open(bbs(), entered));
+  fileBrowser(context);
+  openList().close();
 }
 
 namespace {

@@ -22,7 +22,10 @@ namespace kav::files {
 
 class FileLevelBoard : public testing::ScreenFixture {
  protected:
-  FileLevelBoard() { useBoard(context.board); }
+  FileLevelBoard() {
+    useBoard(context.board);
+    useList(context.session.list);
+  }
   void SetUp() override;
 
   // The list of area file name `name` ("UP", "GAMES", "UTIL").

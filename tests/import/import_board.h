@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/area_list.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "import/import_job.h"
 #include "platform/clock.h"
 #include "settings/settings.h"

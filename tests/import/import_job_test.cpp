@@ -388,13 +388,13 @@ TEST_F(ImportJobTest, AnOpenListIsToldToBeReadAgainAndTheJsonFormCarriesEveryFie
   // A description left behind by a deleted entry of the same name would
   // hide the new one: it goes; the others stay in their order.
   writeBytes(extFile("UP"), extEntryBytes("NEW     .ZIP", "stale") + extEntryBytes("OLD     .ZIP", "kept"));
-  ASSERT_TRUE(data::openFileList(bbs(), data::AreaNumber::fromIndex(0)));
+  ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
   upFile("new.zip", zipWithDiz("Caf\xC3\xA9\r\nline 2"));
   const ImportReport r = import();
   ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
   EXPECT_TRUE(r.wroteList());
-  ASSERT_TRUE(data::reopenFileList(OnError::lenient));
-  EXPECT_EQ(data::entryCount(), 2);
+  ASSERT_TRUE(openList().reopen(OnError::lenient));
+  EXPECT_EQ(openList().entryCount(), 2);
   EXPECT_EQ(readBytes(extFile("UP")),
             extEntryBytes("OLD     .ZIP", "kept") + extEntryBytes("NEW     .ZIP", "Caf\x82\r\nline 2"));
 

@@ -18,7 +18,7 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "platform/dos_path.h"
 #include "platform/io_errors.h"
 #include "reliability_board.h"
@@ -98,16 +98,16 @@ class CrashMatrixTest : public StandardBoardFixture {
         ASSERT_TRUE(kavBoard().readArea(i, area)) << at;
         const std::string listed = "WWIV/DATA/" + data::fieldText(area.fileName) + ".DIR";
         const std::optional<std::string> bytes = fileIn(disk, listed);
-        EXPECT_EQ(data::openFileList(kavBoard(), data::AreaNumber::fromIndex(i)), bytes.has_value())
+        EXPECT_EQ(kavList().open(kavBoard(), data::AreaNumber::fromIndex(i)), bytes.has_value())
             << at << ", " << listed;
         if (bytes && bytes->size() >= data::kFileRecordSize) {
           data::FileRecord header;
-          data::readEntry(0, header);
-          EXPECT_EQ(data::entryCount(), data::headerEntryCount(data::decodeFileRecord(
-                                            data::ConstFileBytes(bytes->data(), data::kFileRecordSize))))
+          kavList().readEntry(0, header);
+          EXPECT_EQ(kavList().entryCount(), data::headerEntryCount(data::decodeFileRecord(
+                                                data::ConstFileBytes(bytes->data(), data::kFileRecordSize))))
               << at << ", " << listed;
         }
-        data::closeFileList();
+        kavList().close();
       }
       settings::Settings settings;
       settings::SettingsFileRead read = loadSettingsFile(settings);

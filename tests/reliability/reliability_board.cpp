@@ -10,8 +10,8 @@
 #include "data/area_list.h"
 #include "data/area_record.h"
 #include "data/bbs_config.h"
-#include "data/file_list.h"
 #include "data/file_record.h"
+#include "data/open_list.h"
 #include "settings/settings.h"
 #include "support/board_bytes.h"
 
@@ -163,14 +163,22 @@ data::Board& kavBoard() {
   return board;
 }
 
+board::ListSession& kavSession() {
+  static board::ListSession session;
+  return session;
+}
+
+data::OpenList& kavList() { return kavSession().list; }
+
 void startKav() {
+  kavList().close();
   kavBoard() = data::Board(data::readBbsConfig().value_or(data::BbsConfig{}));
   kavBoard().openAreaList();
 }
 
 void enterArea(unsigned areaNumber) {
   startKav();
-  data::openFileList(kavBoard(), data::AreaNumber::fromNumber(areaNumber));
+  kavList().open(kavBoard(), data::AreaNumber::fromNumber(areaNumber));
 }
 
 }  // namespace kav::reliability

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/list_session.h"
 #include "data/board.h"
 #include "data/file_record.h"
 
@@ -60,9 +61,12 @@ inline constexpr std::size_t kAreaFileSize = 300;
 // open, as kav is after its start; kavBoard() is that board from then on.
 void startKav();
 data::Board& kavBoard();
+// The file level's list and its tags, as enterArea opened it.
+board::ListSession& kavSession();
+data::OpenList& kavList();
 
 // startKav, and the file level of area `areaNumber` (1 = Uploads) entered:
-// its list is the current list.
+// kavList() is its list.
 void enterArea(unsigned areaNumber);
 
 }  // namespace kav::reliability

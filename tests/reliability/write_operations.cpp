@@ -21,7 +21,7 @@
 #include "board/tag_table.h"
 #include "data/area_list.h"
 #include "data/ext_desc.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/entry_commands.h"
 #include "files/outside_commands.h"
@@ -125,12 +125,6 @@ board::RemovalOptions erasingFiles() {
   return options;
 }
 
-// The tag table of the file level, fresh for each row's run.
-board::TagTable& tags() {
-  static auto table = std::make_unique<board::TagTable>();
-  return *table;
-}
-
 void enterUploads() { enterArea(1); }
 
 // Area 2 (Games) as the area editor read it when it opened, and what its
@@ -163,7 +157,7 @@ data::FileRecord& entryRecord() {
 
 void openEntryEditor() {
   enterUploads();
-  data::readEntry(2, entryRecord());
+  kavList().readEntry(2, entryRecord());
 }
 
 // The record editor's save with `change` applied to what its fields showed.
@@ -171,8 +165,7 @@ std::string saveEntryEdits(const std::function<void(board::FileEditValues&)>& ch
   const board::FileEditValues start = board::fileEditValuesOf(entryRecord());
   board::FileEditValues edited = start;
   change(edited);
-  return board::saveFileEdits(kavBoard(), data::AreaNumber::fromNumber(1), 2, entryRecord(), start, edited,
-                              data::ExtEditStatus::nothing)
+  return board::saveFileEdits(kavBoard(), kavList(), 2, entryRecord(), start, edited, data::ExtEditStatus::nothing)
       .problem;
 }
 
@@ -578,25 +571,19 @@ std::vector<WriteOperation> makeTable() {
   // --- a file list (.DIR) and the areas' files ---
   t.push_back({"add an entry after entry 2",
                enterUploads,
-               [] { return board::describe(board::insertFileEntry(tags(), 2)); },
+               [] { return board::describe(board::insertFileEntry(kavSession(), 2)); },
                {list("UPLOADS")},
                {kListScratch}});
   t.push_back({"delete entry 3 and its file",
                enterUploads,
-               [] {
-                 return board::describe(
-                     board::removeFileEntry(kavBoard(), data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
-               },
+               [] { return board::describe(board::removeFileEntry(kavBoard(), kavSession(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")},
                {kListScratch}});
   // A list kept elsewhere and linked into the data directory: the file the
   // link names is replaced, the link stays.
   t.push_back({"delete entry 3 from a list that is a link",
                enterUploads,
-               [] {
-                 return board::describe(
-                     board::removeFileEntry(kavBoard(), data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
-               },
+               [] { return board::describe(board::removeFileEntry(kavBoard(), kavSession(), 3, erasingFiles())); },
                {list("UPLOADS"), "WWIV/SHARED/UPLOADS.DIR", areaFile("UPLOADS", "E.ZIP")},
                {kListScratch, "WWIV/SHARED/$0$0$0$0.$0$"},
                false,
@@ -625,10 +612,7 @@ std::vector<WriteOperation> makeTable() {
                }});
   t.push_back({"delete entry 3 of a list of 144-byte records",
                enterUploads,
-               [] {
-                 return board::describe(
-                     board::removeFileEntry(kavBoard(), data::AreaNumber::fromIndex(0), tags(), 3, erasingFiles()));
-               },
+               [] { return board::describe(board::removeFileEntry(kavBoard(), kavSession(), 3, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "E.ZIP")},
                {kListScratch},
                false,
@@ -636,19 +620,16 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"delete the tagged entries 2 and 4 and their files",
                [] {
                  enterUploads();
-                 tags().tag(2);
-                 tags().tag(4);
+                 kavSession().tags.tag(2);
+                 kavSession().tags.tag(4);
                },
-               [] {
-                 return board::describe(
-                     board::removeTaggedEntries(kavBoard(), data::AreaNumber::fromIndex(0), tags(), 1, erasingFiles()));
-               },
+               [] { return board::describe(board::removeTaggedEntries(kavBoard(), kavSession(), 1, erasingFiles())); },
                {list("UPLOADS"), areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "A.ZIP")},
                {kListScratch}});
   t.push_back({"update entry 5's recorded size",
                enterUploads,
                [] {
-                 const board::SizeUpdate update = board::updateEntrySize(kavBoard(), data::AreaNumber::fromIndex(0), 5);
+                 const board::SizeUpdate update = board::updateEntrySize(kavBoard(), kavList(), 5);
                  return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
                {list("UPLOADS")},
@@ -658,8 +639,7 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"take entry 1's size after its archive's comment went",
                enterUploads,
                [] {
-                 const board::SizeUpdate update =
-                     files::takeSizeAfterCommentRemoval(kavBoard(), data::AreaNumber::fromIndex(0), 1);
+                 const board::SizeUpdate update = files::takeSizeAfterCommentRemoval(kavBoard(), kavList(), 1);
                  return update.outcome == board::SizeOutcome::updated ? std::string() : board::describe(update);
                },
                {list("UPLOADS")},
@@ -672,12 +652,11 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"update the tagged entries 4 and 5's recorded sizes",
                [] {
                  enterUploads();
-                 tags().tag(4);
-                 tags().tag(5);
+                 kavSession().tags.tag(4);
+                 kavSession().tags.tag(5);
                },
                [] {
-                 const board::SizeSummary summary =
-                     board::updateTaggedSizes(kavBoard(), data::AreaNumber::fromIndex(0), tags());
+                 const board::SizeSummary summary = board::updateTaggedSizes(kavBoard(), kavSession());
                  return summary.cannotMeasure + summary.notInList + summary.notWritten == 0
                             ? std::string()
                             : files::sizeSummaryWords(summary);
@@ -798,37 +777,25 @@ std::vector<WriteOperation> makeTable() {
       areaFile("GAMES", "D.ZIP")};
   t.push_back({"move entry 1 with its description to Games",
                enterUploads,
-               [] {
-                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
-                                                   data::AreaNumber::fromNumber(2), tags()));
-               },
+               [] { return moveWords(board::moveEntry(kavBoard(), kavSession(), 1, data::AreaNumber::fromNumber(2))); },
                moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")}});
   t.push_back({"move entry 1 to Games, data directory on another file system",
                enterUploads,
-               [] {
-                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
-                                                   data::AreaNumber::fromNumber(2), tags()));
-               },
+               [] { return moveWords(board::moveEntry(kavBoard(), kavSession(), 1, data::AreaNumber::fromNumber(2))); },
                moveToGames,
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$", kExtScratch, copyScratch("GAMES")},
                true});
   t.push_back({"move entry 1 from a list of 144-byte records into one of 146",
                enterUploads,
-               [] {
-                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
-                                                   data::AreaNumber::fromNumber(2), tags()));
-               },
+               [] { return moveWords(board::moveEntry(kavBoard(), kavSession(), 1, data::AreaNumber::fromNumber(2))); },
                moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")},
                false,
                [](const std::string& c) { shortenList(c, "UPLOADS"); }});
   t.push_back({"move entry 1 from a list of 146-byte records into one of 144",
                enterUploads,
-               [] {
-                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
-                                                   data::AreaNumber::fromNumber(2), tags()));
-               },
+               [] { return moveWords(board::moveEntry(kavBoard(), kavSession(), 1, data::AreaNumber::fromNumber(2))); },
                moveToGames,
                {kListScratch, kExtScratch, copyScratch("GAMES")},
                false,
@@ -838,8 +805,7 @@ std::vector<WriteOperation> makeTable() {
   t.push_back({"move entry 1 to Games over Games' own D.ZIP",
                enterUploads,
                [] {
-                 return moveWords(board::moveEntry(kavBoard(), data::AreaNumber::fromNumber(1), 1,
-                                                   data::AreaNumber::fromNumber(2), tags(),
+                 return moveWords(board::moveEntry(kavBoard(), kavSession(), 1, data::AreaNumber::fromNumber(2),
                                                    [](const Text&) { return board::OverwriteAnswer::yes; }));
                },
                moveToGames,
@@ -850,99 +816,83 @@ std::vector<WriteOperation> makeTable() {
                }});
   // One tagged entry: with two, a failing copy of one would move the other
   // alone.
-  t.push_back({"move the tagged entry 2 into an area without a list",
-               [] {
-                 enterUploads();
-                 tags().tag(2);
-               },
-               [] {
-                 return moveWords(board::moveTaggedEntries(kavBoard(), data::AreaNumber::fromNumber(1),
-                                                           data::AreaNumber::fromNumber(4), tags(), 1));
-               },
-               {list("UPLOADS"), ext("UPLOADS"), list("NOLIST"), ext("NOLIST"), areaFile("UPLOADS", "B.ZIP"),
-                areaFile("NOLIST", "B.ZIP")},
-               {kListScratch, kExtScratch, copyScratch("NOLIST")}});
+  t.push_back(
+      {"move the tagged entry 2 into an area without a list",
+       [] {
+         enterUploads();
+         kavSession().tags.tag(2);
+       },
+       [] { return moveWords(board::moveTaggedEntries(kavBoard(), kavSession(), data::AreaNumber::fromNumber(4), 1)); },
+       {list("UPLOADS"), ext("UPLOADS"), list("NOLIST"), ext("NOLIST"), areaFile("UPLOADS", "B.ZIP"),
+        areaFile("NOLIST", "B.ZIP")},
+       {kListScratch, kExtScratch, copyScratch("NOLIST")}});
 
   // Two tagged entries, one with a description: a failure with one of them
   // leaves it where it was and moves the other alone, which is consistent
   // too.
-  t.push_back({"move the tagged entries 1 and 3 to Games",
-               [] {
-                 enterUploads();
-                 tags().tag(1);
-                 tags().tag(3);
-               },
-               [] {
-                 return moveWords(board::moveTaggedEntries(kavBoard(), data::AreaNumber::fromNumber(1),
-                                                           data::AreaNumber::fromNumber(2), tags(), 1));
-               },
-               {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
-                areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"), areaFile("GAMES", "E.ZIP")},
-               {kListScratch, kExtScratch, copyScratch("GAMES")},
-               false,
-               {},
-               movedEntriesConsistent("UPLOADS", "GAMES", {1, 3})});
+  t.push_back(
+      {"move the tagged entries 1 and 3 to Games",
+       [] {
+         enterUploads();
+         kavSession().tags.tag(1);
+         kavSession().tags.tag(3);
+       },
+       [] { return moveWords(board::moveTaggedEntries(kavBoard(), kavSession(), data::AreaNumber::fromNumber(2), 1)); },
+       {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
+        areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"), areaFile("GAMES", "E.ZIP")},
+       {kListScratch, kExtScratch, copyScratch("GAMES")},
+       false,
+       {},
+       movedEntriesConsistent("UPLOADS", "GAMES", {1, 3})});
   // Three tagged entries, two with descriptions: the batch moves both
   // descriptions in one rewrite of each description file.
-  t.push_back({"move the tagged entries 1 to 3 with two descriptions to Games",
-               [] {
-                 enterUploads();
-                 for (std::uint32_t entry : {1u, 2u, 3u}) tags().tag(entry);
-               },
-               [] {
-                 return moveWords(board::moveTaggedEntries(kavBoard(), data::AreaNumber::fromNumber(1),
-                                                           data::AreaNumber::fromNumber(2), tags(), 1));
-               },
-               {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
-                areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"),
-                areaFile("GAMES", "B.ZIP"), areaFile("GAMES", "E.ZIP")},
-               {kListScratch, kExtScratch, copyScratch("GAMES")},
-               false,
-               {},
-               movedEntriesConsistent("UPLOADS", "GAMES", {1, 2, 3})});
+  t.push_back(
+      {"move the tagged entries 1 to 3 with two descriptions to Games",
+       [] {
+         enterUploads();
+         for (std::uint32_t entry : {1u, 2u, 3u}) kavSession().tags.tag(entry);
+       },
+       [] { return moveWords(board::moveTaggedEntries(kavBoard(), kavSession(), data::AreaNumber::fromNumber(2), 1)); },
+       {list("UPLOADS"), list("GAMES"), ext("UPLOADS"), ext("GAMES"), areaFile("UPLOADS", "D.ZIP"),
+        areaFile("UPLOADS", "B.ZIP"), areaFile("UPLOADS", "E.ZIP"), areaFile("GAMES", "D.ZIP"),
+        areaFile("GAMES", "B.ZIP"), areaFile("GAMES", "E.ZIP")},
+       {kListScratch, kExtScratch, copyScratch("GAMES")},
+       false,
+       {},
+       movedEntriesConsistent("UPLOADS", "GAMES", {1, 2, 3})});
 
   // --- extended descriptions (.EXT) ---
   t.push_back({"remove entry 2's description",
                enterUploads,
-               [] { return extWords(data::removeExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 2)); },
+               [] { return extWords(data::removeExtDesc(kavBoard(), kavList(), 2)); },
                {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
   t.push_back({"replace entry 1's description",
                [] {
                  enterUploads();
-                 data::findExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 1);
+                 data::findExtDesc(kavBoard(), kavList(), 1);
                },
-               [] {
-                 return extWords(
-                     data::replaceExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 1, "A new text\r\nfor D.ZIP"));
-               },
+               [] { return extWords(data::replaceExtDesc(kavBoard(), kavList(), 1, "A new text\r\nfor D.ZIP")); },
                {ext("UPLOADS")},
                {kExtScratch}});
   t.push_back({"append a description for entry 4",
                enterUploads,
                [] {
-                 std::string words =
-                     extWords(data::appendExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 4, "All about A.ZIP"));
-                 if (words.empty()) data::setExtFlag(4, true);
+                 std::string words = extWords(data::appendExtDesc(kavBoard(), kavList(), 4, "All about A.ZIP"));
+                 if (words.empty()) data::setExtFlag(kavList(), 4, true);
                  return words;
                },
                {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
-  t.push_back({"move entry 2's description to Games",
-               enterUploads,
-               [] {
-                 return extWords(data::moveExtDescs(kavBoard(), data::AreaNumber::fromNumber(1), {2},
-                                                    data::AreaNumber::fromNumber(2))
-                                     .front());
-               },
-               {ext("UPLOADS"), ext("GAMES")},
-               {kExtScratch}});
+  t.push_back(
+      {"move entry 2's description to Games",
+       enterUploads,
+       [] { return extWords(data::moveExtDescs(kavBoard(), kavList(), {2}, data::AreaNumber::fromNumber(2)).front()); },
+       {ext("UPLOADS"), ext("GAMES")},
+       {kExtScratch}});
   t.push_back({"rename entry 2's description",
                enterUploads,
-               [] {
-                 return extWords(
-                     data::renameExtDesc(kavBoard(), data::AreaNumber::fromNumber(1), 2, "B       .ZIP", "BB.ZIP"));
-               },
+               [] { return extWords(data::renameExtDesc(kavBoard(), kavList(), 2, "B       .ZIP", "BB.ZIP")); },
                {ext("UPLOADS")},
                {kExtScratch}});
 
@@ -1066,7 +1016,7 @@ Versions compareVersions(const WriteOperation& op, const FileTree& before, const
 }
 
 void startCommand(const WriteOperation& op) {
-  tags().clearAll();
+  kavSession().tags.clearAll();
   if (op.start) op.start();
 }
 

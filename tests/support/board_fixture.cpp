@@ -62,6 +62,8 @@ void BoardFixture::SetUp() {
 }
 
 void BoardFixture::TearDown() {
+  list_->close();
+  ownList_->close();
   bbs_->closeAreaList();
   own_->closeAreaList();
   resetProgramState();

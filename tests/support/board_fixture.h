@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "data/board.h"
+#include "data/open_list.h"
 
 namespace kav::testing {
 
@@ -46,6 +47,10 @@ class BoardFixture : public ::testing::Test {
   data::Board& bbs() const { return *bbs_; }
   void useBoard(data::Board& board) { bbs_ = &board; }
   void useDataDirectory(const std::string& dosDirectory) const;
+  // The list the program holds open in this test: the fixture's own, or a
+  // list session's that a test hands over with useList first.
+  data::OpenList& openList() const { return *list_; }
+  void useList(data::OpenList& list) { list_ = &list; }
   // DIRS.DAT in DATA\, the data directory, from records as bytes
   // (board_bytes.h) and opened; again in the same test, the new list in its
   // place.  DIRS.DAT as it stands, and its record `index` (from 0).
@@ -63,6 +68,8 @@ class BoardFixture : public ::testing::Test {
   std::string savedCurrentDirectory_;
   std::unique_ptr<data::Board> own_ = std::make_unique<data::Board>();
   data::Board* bbs_ = own_.get();
+  std::unique_ptr<data::OpenList> ownList_ = std::make_unique<data::OpenList>();
+  data::OpenList* list_ = ownList_.get();
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
 };
 

@@ -12,7 +12,7 @@
 
 #include "data/area_list.h"
 #include "data/bbs_config.h"
-#include "data/file_list.h"
+#include "data/open_list.h"
 #include "data/text_cut.h"
 #include "platform/dos_path.h"
 #include "support/board_fixture.h"
@@ -72,19 +72,19 @@ TEST_F(DemoBoardTest, EveryEntryHasItsFileDateAndDescription) {
     const std::string directory = bbs().areaDirectory(data::AreaNumber::fromIndex(area));
     EXPECT_EQ(directory.rfind("C:\\FILES\\", 0), 0u) << directory;
     EXPECT_TRUE(platform::directoryExists(directory)) << directory;
-    if (!data::openFileList(bbs(), data::AreaNumber::fromIndex(area))) {
+    if (!openList().open(bbs(), data::AreaNumber::fromIndex(area))) {
       ++missing;
       continue;
     }
-    const unsigned count = data::entryCount();
-    EXPECT_EQ(data::currentListFile.recordCount(OnError::strict), count + 1u);
+    const unsigned count = openList().entryCount();
+    EXPECT_EQ(openList().file().recordCount(OnError::strict), count + 1u);
     if (count == 0) ++headerOnly;
     biggest = std::max(biggest, count);
-    const std::string extPath = data::leftCut(data::currentListPath.size() - 3, data::currentListPath) + "EXT";
+    const std::string extPath = data::leftCut(openList().path().size() - 3, openList().path()) + "EXT";
     const std::set<std::string> described = extNames(contentOf(platform::resolveDosPath(extPath).path));
     for (unsigned i = 1; i <= count; ++i) {
       data::FileRecord entry;
-      ASSERT_TRUE(data::readEntry(i, entry));
+      ASSERT_TRUE(openList().readEntry(i, entry));
       const std::string plain = data::stripChar('A', ' ', data::fieldText(entry.fileName));
       std::uint64_t size = 0;
       EXPECT_TRUE(platform::measureFile(platform::joinPlainName(directory, plain), size, OnError::lenient)) << plain;
@@ -96,7 +96,7 @@ TEST_F(DemoBoardTest, EveryEntryHasItsFileDateAndDescription) {
       const std::string date = data::fieldText(entry.date);
       EXPECT_TRUE(date.size() == 8 && date[2] == '/' && date[5] == '/') << date;
     }
-    data::closeFileList();
+    openList().close();
   }
   EXPECT_EQ(biggest, 2000u);
   EXPECT_EQ(headerOnly, 1u);
