@@ -20,7 +20,7 @@
 
 #include "bench_board.h"
 #include "board/entry_edit.h"
-#include "board/tag_table.h"
+#include "board/list_session.h"
 #include "data/area_list.h"
 #include "data/file_record.h"
 #include "data/open_list.h"
@@ -76,12 +76,12 @@ double plainCopySeconds(const std::string& from, const std::string& to) {
   return secondsSince(start);
 }
 
-double batchDeleteSeconds(kav::data::Board& board, const kav::board::RemovalOptions& options) {
-  kav::board::TagTable tags;
-  for (unsigned i = 1; i < kEntries; i += 2) tags.tag(i);  // 1, 3 .. 9999: 5000 entries
+double batchDeleteSeconds(kav::data::Board& board, kav::board::ListSession& session,
+                          const kav::board::RemovalOptions& options) {
+  session.tags.clearAll();
+  for (unsigned i = 1; i < kEntries; i += 2) session.tags.tag(i);  // 1, 3 .. 9999: 5000 entries
   const auto start = Clock::now();
-  kav::board::EditResult r =
-      kav::board::removeTaggedEntries(board, kav::data::AreaNumber::fromIndex(0), tags, 1, options);
+  kav::board::EditResult r = kav::board::removeTaggedEntries(board, session, 1, options);
   const double seconds = secondsSince(start);
   if (r.status != kav::board::EditStatus::done || r.summary.entriesRemoved != kEntries / 2) {
     std::fprintf(stderr, "batch delete failed (status %d, %u removed): %s\n", static_cast<int>(r.status),
@@ -131,12 +131,14 @@ int main(int argc, char** argv) {
       {"Alt-D, Y, no file there to erase:    ", altD(true), {}},
   };
   std::vector<double> copy;
+  // One session for every round, as the file level keeps one for the run.
+  kav::board::ListSession session;
   for (int round = 0; round < kRounds; ++round) {
     for (Row& row : rows) {
       writeFile(root / "DATA" / "LIST.DIR", bytes);
-      kav::data::openFileList(board, kav::data::AreaNumber::fromIndex(0));
-      row.seconds.push_back(batchDeleteSeconds(board, row.options));
-      kav::data::closeFileList();
+      session.list.open(board, kav::data::AreaNumber::fromIndex(0));
+      row.seconds.push_back(batchDeleteSeconds(board, session, row.options));
+      session.list.close();
     }
     copy.push_back(plainCopySeconds((root / "DATA" / "LIST.DIR").string(), (root / "DATA" / "COPY.DIR").string()));
   }

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::ProgramEnd end = board.run([&] {
     data::Board bbs(data::BbsConfig{"DATA\\"});
+    data::OpenList list;
     bbs.openAreaList();
     fuzz::require(bbs.areaCount() == std::min<std::size_t>(records, data::kMaxAreaRecords),
                   "area count is not every whole record");
@@ -45,17 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "a record does not read back as its bytes");
       fuzz::require(bbs.areaTitle(index) == data::fieldText(area.name) + " #" + std::to_string(i), "area title");
 
-      const Text list = bbs.fileListPath(data::AreaNumber::fromIndex(index));
-      platform::HostPath host = platform::resolveDosPath(list);
+      const Text listPath = bbs.fileListPath(data::AreaNumber::fromIndex(index));
+      platform::HostPath host = platform::resolveDosPath(listPath);
       if (host.error == dos::ok)
         fuzz::require(fuzz::parentOf(host.path) == dataDirectory,
                       "a list file outside the data directory: " + host.path);
       const Text directory = bbs.areaDirectory(data::AreaNumber::fromIndex(index));
       fuzz::require(directory.empty() || directory.back() == '\\' || directory.back() == ':',
                     "area directory without its backslash");
-      fuzz::require(!data::openFileList(bbs, data::AreaNumber::fromIndex(index)) || host.error == dos::ok,
+      fuzz::require(!list.open(bbs, data::AreaNumber::fromIndex(index)) || host.error == dos::ok,
                     "opened a list that names no file");
-      data::closeFileList();
+      list.close();
     }
     // Past the end: a lenient failure, left pending.
     data::AreaRecord none;

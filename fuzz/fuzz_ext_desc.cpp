@@ -111,16 +111,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Each operation on the file as the input has it.
     data::Board bbs(data::BbsConfig{"DATA\\"});
+    data::OpenList openList;
     auto fresh = [&] {
       board.write("DATA/AREA.EXT", bytes);
       board.write("DATA/AREA.DIR", list);
-      data::closeFileList();
-      data::openFileList(bbs, data::AreaNumber::fromIndex(0));
+      openList.close();
+      openList.open(bbs, data::AreaNumber::fromIndex(0));
     };
     fuzz::ProgramEnd end = board.run([&] {
       bbs.openAreaList();
       fresh();
-      const bool found = data::findExtDesc(bbs, data::AreaNumber::fromNumber(1), record);
+      const bool found = data::findExtDesc(bbs, openList, record);
       fuzz::require(found == (first != nullptr), "lookup of " + key);
       if (found) {
         const std::size_t length = data::getU16(first->bytes.data() + kNameSize);
@@ -128,28 +129,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(first->bytes.compare(kHeader, std::string::npos, data::descState.foundText()) == 0 ||
                           data::descState.foundTooLong(),
                       "found text");
-        fuzz::require(data::removeExtDesc(bbs, data::AreaNumber::fromNumber(1), record) == data::ExtDescResult::done,
-                      "remove");
+        fuzz::require(data::removeExtDesc(bbs, openList, record) == data::ExtDescResult::done, "remove");
         fuzz::require(board.read("DATA/AREA.EXT") == without(parsed, key) + parsed.tail, "remove lost an entry");
 
         fresh();
-        data::findExtDesc(bbs, data::AreaNumber::fromNumber(1), record);
+        data::findExtDesc(bbs, openList, record);
         const std::string stored = first->bytes.substr(0, kNameSize);
-        fuzz::require(
-            data::replaceExtDesc(bbs, data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done,
-            "replace");
+        fuzz::require(data::replaceExtDesc(bbs, openList, record, kNewText) == data::ExtDescResult::done, "replace");
         fuzz::require(board.read("DATA/AREA.EXT") == entryBytes(stored, kNewText) + without(parsed, key) + parsed.tail,
                       "replace lost an entry");
       } else {
-        fuzz::require(
-            data::appendExtDesc(bbs, data::AreaNumber::fromNumber(1), record, kNewText) == data::ExtDescResult::done,
-            "append");
+        fuzz::require(data::appendExtDesc(bbs, openList, record, kNewText) == data::ExtDescResult::done, "append");
         fuzz::require(
             board.read("DATA/AREA.EXT") == without(parsed, key) + entryBytes(names[record - 1], kNewText) + parsed.tail,
             "append lost an entry");
       }
       fuzz::require(!platform::fileExists("DATA\\" + std::string(data::kExtTempName)), "temporary file left");
-      data::closeFileList();
+      openList.close();
       bbs.closeAreaList();
     });
     fuzz::require(!end.ended, "the program ended: " + end.standardError);

@@ -54,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::ProgramEnd end = board.run([&] {
     data::Board bbs(data::BbsConfig{"DATA\\"});
+    data::OpenList list;
     bbs.openAreaList();
-    fuzz::require(data::openFileList(bbs, data::AreaNumber::fromIndex(0)), "the list did not open");
-    const data::ListLayout& layout = data::currentListLayout;
+    fuzz::require(list.open(bbs, data::AreaNumber::fromIndex(0)), "the list did not open");
+    const data::ListLayout& layout = list.layout();
     const std::size_t recordSize = layout.recordSize;
     fuzz::require(data::isFileRecordSize(recordSize), "a record size of " + std::to_string(recordSize));
     if (size >= data::kShortFileRecordSize) {
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "the length fits one size, and another was told");
     }
     const std::size_t records = size / recordSize;
-    const std::uint16_t count = data::entryCount();
+    const std::uint16_t count = list.entryCount();
     fuzz::require(count == countOf(bytes, recordSize), "entry count is not the header's low 16 bits");
 
     const Text directory = bbs.areaDirectory(data::AreaNumber::fromIndex(0));
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t r = 1; r <= looked; ++r) {
       data::FileRecord entry;
       const bool whole = r < records;
-      fuzz::require(data::readEntry(static_cast<std::uint32_t>(r), entry) == whole,
+      fuzz::require(list.readEntry(static_cast<std::uint32_t>(r), entry) == whole,
                     "read of record " + std::to_string(r));
       if (!whole) {
         platform::clearPendingIo();
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every entry the header counts, changed in place and changed back:
     // the list is as it was -- or, when its size cannot be told, nothing
     // is written.
-    data::ListInPlace inPlace(data::currentListPath);
+    data::ListInPlace inPlace(list.path());
     IoFailure refused;
     if (!layout.writable) {
       fuzz::require(!inPlace.read(refused) && refused.code == dos::badFormat, "a list of unclear size was written");
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       }
     }
-    data::closeFileList();
+    list.close();
     bbs.closeAreaList();
   });
   fuzz::require(!end.ended, "reading the list ended the program: " + end.standardError);

@@ -136,9 +136,10 @@ bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayou
 
 // Every entry of the list at `path`, as the first reading finds them; a
 // dry run reads the list only, and writes nothing.
-void updateListSizes(data::Board& board, unsigned areaIndex, const Text& path, SizeSummary& summary,
+void updateListSizes(data::Board& board, data::AreaNumber area, const Text& path, SizeSummary& summary,
                      const SizeProgressFn& progress, SizeWrites writes) {
-  const Text directory = board.areaDirectory(data::AreaNumber::fromIndex(areaIndex));
+  const unsigned areaIndex = area.index();
+  const Text directory = board.areaDirectory(area);
   data::ListInPlace list(path);
   data::ListImage image;
   IoFailure unread;
@@ -256,7 +257,7 @@ SizeSummary updateAreaSizes(data::Board& board, data::AreaNumber area, const Siz
     if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});
     return summary;
   }
-  updateListSizes(board, areaIndex, path, summary, progress, writes);
+  updateListSizes(board, area, path, summary, progress, writes);
   return summary;
 }
 
