@@ -158,13 +158,16 @@ void writeStandardBoard(const std::string& driveC) {
   fs::create_directories(c / "FILES" / "NOLIST");
 }
 
+// The program's board and open list for the whole test process.  They are
+// never destroyed: at the process's exit the file system they would close
+// their files through may be gone already.
 data::Board& kavBoard() {
-  static data::Board board;
+  static data::Board& board = *new data::Board;
   return board;
 }
 
 board::ListSession& kavSession() {
-  static board::ListSession session;
+  static board::ListSession& session = *new board::ListSession;
   return session;
 }
 
