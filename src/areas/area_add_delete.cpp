@@ -16,9 +16,9 @@ namespace {
 
 // Asked before an area goes whose files other areas use as well; only Y
 // erases them.
-Text sharedFilesQuestion(const std::vector<unsigned>& others, const Text& fileName) {
-  const Text users = others.size() == 1 ? "#" + std::to_string(data::AreaNumber::fromNumber(others.front()).index())
-                                        : std::to_string(others.size()) + " areas";
+Text sharedFilesQuestion(const std::vector<data::AreaNumber>& others, const Text& fileName) {
+  const Text users =
+      others.size() == 1 ? "#" + std::to_string(others.front().index()) : std::to_string(others.size()) + " areas";
   return "Also used by " + users + ": erase " + fileName + ".DIR/.EXT too (Y/N)?";
 }
 
@@ -39,7 +39,7 @@ void deleteArea(data::Board& board, std::uint16_t& currentArea) {
   const data::AreaNumber current = data::AreaNumber::fromNumber(currentArea);
   const bool wasLast = board.areaCount() == currentArea;
   bool eraseFiles = true;
-  const std::vector<unsigned> others = board::areasSharingFiles(board, current);
+  const std::vector<data::AreaNumber> others = board::areasSharingFiles(board, current);
   if (!others.empty()) {
     data::AreaRecord area;
     board.readArea(current.index(), area);

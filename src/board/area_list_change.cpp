@@ -258,19 +258,19 @@ AreaChange insertNewArea(data::Board& board, unsigned after) {
   return change;
 }
 
-std::vector<unsigned> areasSharingFiles(data::Board& board, data::AreaNumber which) {
-  const unsigned number = which.number();
-  std::vector<unsigned> sharing;
+std::vector<data::AreaNumber> areasSharingFiles(data::Board& board, data::AreaNumber which) {
+  std::vector<data::AreaNumber> sharing;
   data::AreaRecord area;
-  if (number == 0 || !board.readArea(which.index(), area, OnError::lenient)) return sharing;
+  if (which.number() == 0 || !board.readArea(which.index(), area, OnError::lenient)) return sharing;
   const Text name = platform::upCase(data::fieldText(area.fileName));
   const unsigned count = recordsInList(board);
-  for (unsigned other = 1; other <= count; ++other) {
-    if (other == number) continue;
+  for (unsigned index = 0; index < count; ++index) {
+    const data::AreaNumber other = data::AreaNumber::fromIndex(index);
+    if (other == which) continue;
     // An area that cannot be read may share the files: it counts, so that
     // the operator is asked before they go.
     data::AreaRecord candidate;
-    if (!board.readArea(data::AreaNumber::fromNumber(other).index(), candidate, OnError::lenient) ||
+    if (!board.readArea(index, candidate, OnError::lenient) ||
         platform::upCase(data::fieldText(candidate.fileName)) == name) {
       sharing.push_back(other);
     }

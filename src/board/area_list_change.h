@@ -1,14 +1,15 @@
 // Inserting and removing areas: the area list rewritten through the data
 // layer's crash-safe replacement, and the files that belong to the area.
 //
-//   AreaChange c = insertNewArea(run.browse.currentArea);
+//   AreaChange c = insertNewArea(board, run.browse.currentArea);
 //   if (c.done) ++currentArea;            // the new area follows it
 //   if (!c.problem.empty()) ...tell the operator...
 //
-//   std::vector<unsigned> others = areasSharingFiles(n);
-//   AreaChange c = removeArea(n, others.empty() /* erase its files */);
+//   std::vector<data::AreaNumber> others = areasSharingFiles(board, area);
+//   AreaChange c = removeArea(board, area, others.empty() /* erase its files */);
 //
-// Areas are given by their one-based number (record index + 1).
+// insertNewArea takes the one-based number (record index + 1) of the area
+// the new one follows.
 //
 // A new area's files get a name that nothing on the board uses yet: NEW,
 // or NEW1, NEW2 ... when a NEW.DIR or NEW.EXT is already in the data
@@ -77,10 +78,10 @@ Text areaFilePath(const data::Board& board, const Text& fileName, const char* ex
 // not done, DIRS.DAT and the data directory are as they were.
 AreaChange insertNewArea(data::Board& board, unsigned after);
 
-// The numbers of the other areas whose file name is that of area `which`
-// (compared without regard to case): they use the same .DIR and .EXT files.
-// An area whose record cannot be read is counted among them.
-std::vector<unsigned> areasSharingFiles(data::Board& board, data::AreaNumber which);
+// The other areas whose file name is that of area `which` (compared
+// without regard to case), in list order: they use the same .DIR and .EXT
+// files.  An area whose record cannot be read is counted among them.
+std::vector<data::AreaNumber> areasSharingFiles(data::Board& board, data::AreaNumber which);
 
 // Removes `area` from DIRS.DAT; with `eraseFiles`, its .DIR and .EXT
 // are erased afterwards (those that exist).  When the list could not be

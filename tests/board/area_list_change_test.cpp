@@ -56,8 +56,11 @@ TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {
   writeAreaRecords({areaRecordBytes("Sysop", "SYSOP", "C:\\"), areaRecordBytes("Uploads", "UPLOADS", "C:\\"),
                     areaRecordBytes("Games", "uploads", "C:\\"), areaRecordBytes("Misc", "UPLOADS2", "C:\\"),
                     areaRecordBytes("Old uploads", "UPLOADS", "C:\\")});
-  EXPECT_EQ(areasSharingFiles(bbs(), data::AreaNumber::fromNumber(2)), (std::vector<unsigned>{3, 5}));
-  EXPECT_EQ(areasSharingFiles(bbs(), data::AreaNumber::fromNumber(3)), (std::vector<unsigned>{2, 5}));
+  using data::AreaNumber;
+  EXPECT_EQ(areasSharingFiles(bbs(), AreaNumber::fromNumber(2)),
+            (std::vector<AreaNumber>{AreaNumber::fromNumber(3), AreaNumber::fromNumber(5)}));
+  EXPECT_EQ(areasSharingFiles(bbs(), AreaNumber::fromNumber(3)),
+            (std::vector<AreaNumber>{AreaNumber::fromNumber(2), AreaNumber::fromNumber(5)}));
   EXPECT_TRUE(areasSharingFiles(bbs(), data::AreaNumber::fromNumber(1)).empty());
   EXPECT_TRUE(areasSharingFiles(bbs(), data::AreaNumber::fromNumber(4)).empty());
 }

@@ -3,13 +3,20 @@
 // Layout (host paths):  <root>/C            drive C (KAV_DRIVE_C)
 //                       <root>/C/WWIV       the board's main directory, the
 //                                           platform's current directory
-// Every other KAV_DRIVE_ variable is unset while the test runs.  TearDown
-// removes the directory and puts the program-wide state back (current
-// directory, file system, pending error, exit function, exit hooks, the
-// data layer's state, and whatever was registered with addStateReset).
+// Every other KAV_DRIVE_ variable is unset while the test runs.  The board
+// and the open list the program works on are objects the fixture holds
+// (bbs(), openList()), closed in TearDown, which also removes the directory
+// and puts the program-wide state back (current directory, file system,
+// pending error, exit function, exit hooks, the files' noted states, the
+// shared description state, and whatever was registered with
+// addStateReset).
 //
 //   class MyTest : public kav::testing::BoardFixture {};
-//   TEST_F(MyTest, X) { writeBytes("CONFIG.DAT", bytes); ... readBytes("DATA/DIRS.DAT"); }
+//   TEST_F(MyTest, X) {
+//     writeAreaRecords({...});             // DATA\DIRS.DAT, open in bbs()
+//     openList().open(bbs(), data::AreaNumber::fromIndex(0));
+//     ... readBytes("DATA/DIRS.DAT");
+//   }
 #pragma once
 
 #include <gtest/gtest.h>
