@@ -87,7 +87,7 @@ class AreaBrowser {
   // The commands, as the table below gives them their keys.
   void editRecord() {
     frame::BrowseState& state = run_.browse;
-    if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
+    if (state.currentArea >= 1) editArea(run_, state.highlighted());
   }
   void addFileArea() {
     if (run_.board.areaCount() >= data::kMaxAreas) {
@@ -106,7 +106,7 @@ class AreaBrowser {
     }
   }
   void enterFileLevel() {
-    const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
+    const data::AreaNumber area = run_.browse.highlighted();
     data::OpenList& list = run_.session.list;
     if (run_.browse.currentArea >= 1 && list.open(run_.board, area) && list.entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
@@ -164,7 +164,7 @@ class AreaBrowser {
     frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
-      const unsigned index = data::AreaNumber::fromNumber(current).index();
+      const unsigned index = state.highlighted().index();
       if (const auto at = data::locateArea(board.areasAsRead(), index, before[index]))
         state.currentArea = data::AreaNumber::fromIndex(*at).number();
     }
@@ -195,10 +195,9 @@ class AreaBrowser {
     frame::BrowseState& state = run_.browse;
     // The search has made the found area current; the file level opens on
     // the found entry.
-    state.filePos(state.currentArea) = hit->entry;
-    const data::AreaNumber found = data::AreaNumber::fromNumber(state.currentArea);
+    state.filePos(hit->area) = hit->entry;
     data::OpenList& list = run_.session.list;
-    if (list.open(run_.board, found)) {
+    if (list.open(run_.board, hit->area)) {
       files::fileBrowser(run_);
       list.close();
     }

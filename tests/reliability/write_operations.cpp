@@ -501,19 +501,19 @@ std::vector<WriteOperation> makeTable() {
   // --- the area list (DIRS.DAT) ---
   t.push_back({"add an area after Uploads",
                startKav,
-               [] { return board::insertNewArea(kavBoard(), 1).problem; },
+               [] { return board::insertNewArea(kavBoard(), data::AreaNumber::fromNumber(1)).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch}});
   t.push_back({"add an area, data directory on another file system",
                startKav,
-               [] { return board::insertNewArea(kavBoard(), 4).problem; },
+               [] { return board::insertNewArea(kavBoard(), data::AreaNumber::fromNumber(4)).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$"},
                true});
   // An earlier new area kept the default name: its list must survive.
   t.push_back({"add an area beside an earlier new area's list",
                startKav,
-               [] { return board::insertNewArea(kavBoard(), 1).problem; },
+               [] { return board::insertNewArea(kavBoard(), data::AreaNumber::fromNumber(1)).problem; },
                {kAreaList, list("NEW1"), ext("NEW1")},
                {kListScratch},
                false,
@@ -526,7 +526,7 @@ std::vector<WriteOperation> makeTable() {
   // The first area: DIRS.DAT holds no whole record, only a partial one.
   t.push_back({"add the first area to a list holding only a partial record",
                startKav,
-               [] { return board::insertNewArea(kavBoard(), 0).problem; },
+               [] { return board::insertNewArea(kavBoard(), std::nullopt).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch},
                false,
