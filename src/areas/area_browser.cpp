@@ -36,8 +36,6 @@ namespace {
 
 static_assert(data::kMaxAreas == 64, "kTooManyAreas names the limit of areas");
 
-class AreaBrowser;
-
 // One command of the area level: its keys, how the reference and the hint
 // line name it (frame/command_help.h), and what it does
 // (frame/command_table.h makes the list's keys of them).
@@ -56,6 +54,8 @@ const AreaCommand* commandOf(int number);
 // file level has a table of its own, so these stay bound while it runs and
 // after.
 kit::KeyTable areaLevelKeys();
+
+}  // namespace
 
 class AreaBrowser {
  public:
@@ -166,7 +166,7 @@ class AreaBrowser {
     if (current >= 1 && current <= before.size()) {
       const unsigned index = state.highlighted().index();
       if (const auto at = data::locateArea(board.areasAsRead(), index, before[index]))
-        state.currentArea = data::AreaNumber::fromIndex(*at).number();
+        state.highlight(data::AreaNumber::fromIndex(*at));
     }
     const unsigned count = board.areaCount();
     if (state.currentArea > count) state.currentArea = static_cast<std::uint16_t>(count);
@@ -219,6 +219,8 @@ class AreaBrowser {
   kit::PickList list_;
 };
 
+namespace {
+
 using Column = frame::ReferenceColumn;
 constexpr kit::Attr kHintKey = frame::color::hintKey;
 platform::KeyCode k(char c) { return platform::keyFor(c); }
@@ -239,6 +241,7 @@ const AreaCommand kAreaCommands[] = {
     {{platform::key::esc}, "Quit KAV", Column::right, {}, &AreaBrowser::quit},
     {{platform::altKey('S')}, "Shell To Dos", Column::right, {}, &AreaBrowser::shell},
 };
+
 const AreaCommand* commandOf(int number) { return frame::commandOf(kAreaCommands, number); }
 
 kit::KeyTable areaLevelKeys() { return frame::commandKeys(kAreaCommands); }
@@ -251,12 +254,10 @@ frame::CommandHelp commandHelp() { return {areaLevelLabels(), files::fileLevelLa
 
 kit::Rect areaListRect(int rows) { return {17, 3, 64, rows - 16}; }
 
-void areaBrowser(frame::RunContext& run) {
-  // The browser, with its list window, stays after it returns: the list is
-  // one of the windows shutdown() takes off the screen.
-  static std::unique_ptr<AreaBrowser> browser;
-  browser = std::make_unique<AreaBrowser>(run);
-  browser->run();
-}
+AreaLevel::AreaLevel(frame::RunContext& run) : browser_(std::make_unique<AreaBrowser>(run)) {}
+
+AreaLevel::~AreaLevel() = default;
+
+void AreaLevel::run() { browser_->run(); }
 
 }  // namespace kav::areas

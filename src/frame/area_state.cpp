@@ -15,7 +15,7 @@ board::SearchStart BrowseState::searchStart(std::uint16_t areaCount) {
 }
 
 void BrowseState::searchFound(const board::FoundEntry& found) {
-  currentArea = found.area.number();
+  highlight(found.area);
   filePos(found.area) = found.entry;
 }
 

@@ -7,6 +7,7 @@
 //                        area's number); 0 at start (the list then opens on
 //                        the first area)
 //   s.highlighted()      the area it is, once it is 1 or more
+//   s.highlight(area)    makes the area the highlighted one
 //   s.filePos(area)      the entry the file level reopens that area at (0 for
 //                        an area never entered); belongs to the area NUMBER,
 //                        so it does not move when areas are inserted or
@@ -42,6 +43,7 @@ struct BrowseState {
   int lastEditField = 1;
 
   data::AreaNumber highlighted() const { return data::AreaNumber::fromNumber(currentArea); }
+  void highlight(data::AreaNumber area) { currentArea = area.number(); }
   std::uint16_t& filePos(data::AreaNumber area);
 
   // Where a search across `areaCount` areas starts: the current area (the

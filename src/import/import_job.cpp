@@ -268,6 +268,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
 
   const std::int64_t now = platform::secondsOfLocalTime(platform::clock().now());
   const auto total = static_cast<std::uint32_t>(taken.size());
+  std::vector<char> archiveBlock;  // one for every archive
   for (std::uint32_t i = 0; i < total; ++i) {
     const Candidate& c = taken[i];
     tell({ImportProgress::Stage::reading, i, total, c.diskName});
@@ -276,7 +277,8 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     file.record =
         entryFor(c, options, entryDate(c, options, now, file.notes), data::uploaderRoom(listed.ownLayout.recordSize));
     const ArchiveDescription found = readArchiveDescription(
-        {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
+        {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings,
+        archiveBlock);
     if (found.readFailure)
       return fail(ImportStatus::fileUnreadable, "The file " + platform::joinPlainName(report.directory, c.diskName) +
                                                     " cannot be read: " + failureWords(*found.readFailure) +
