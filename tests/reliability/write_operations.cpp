@@ -409,12 +409,8 @@ std::string countedDownload(std::string list) {
 // An import's run, on the clock of one fixed day (the clean run and the
 // runs that fail must write the same dates).
 std::string importUploads(const importjob::ImportProgressFn& progress = {}) {
+  // The board fixture puts the system clock back.
   static platform::FakeClock day(platform::LocalTime{1995, 3, 4, 12, 0, 0});
-  static const bool resetLaid = [] {
-    testing::addStateReset([] { platform::setClock(nullptr); });
-    return true;
-  }();
-  (void)resetLaid;
   platform::setClock(&day);
   const importjob::ImportReport report = importjob::runImport(kavBoard(), data::AreaNumber::fromIndex(0), {}, progress);
   return report.failed() ? report.failure : std::string();
