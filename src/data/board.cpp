@@ -177,4 +177,10 @@ bool Board::writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& fail
   return written;
 }
 
+void Board::noteDescriptionLookup(const Text& extPath) {
+  if (lastLookedUpDesc_ != extPath) platform::forgetFileState(lastLookedUpDesc_);
+  lastLookedUpDesc_ = extPath;
+  platform::noteFileState(extPath);
+}
+
 }  // namespace kav::data

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/data_state.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
@@ -43,7 +42,6 @@ void resetProgramState() {
   platform::clearPendingIo();
   platform::setExitFunction({});
   platform::runExitHooks();  // what a test left behind must not run at the very end
-  data::resetDataState();
   platform::forgetAllFileStates();
   platform::setOverwriteQuestion({});
   for (auto& reset : stateResets()) reset();
