@@ -183,10 +183,10 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   // never stand for the new content before it is complete.
   removeListed(temp.path);
   DosFile file;
-  if (!file.rewrite(tempDosPath, recordSize, OnError::lenient)) return giveUp(file.firstFailure());
+  if (!file.rewrite(tempDosPath, recordSize)) return giveUp(file.firstFailure());
   bool completed = writeContent(file);
-  if (completed && !file.hasFailed()) file.flush(OnError::lenient);
-  if (file.isOpen()) file.close(OnError::lenient);
+  if (completed && !file.hasFailed()) file.flush();
+  if (file.isOpen()) file.close();
   if (!completed || file.hasFailed()) {
     removeListed(temp.path);
     return giveUp(file.hasFailed() ? file.firstFailure() : IoFailure{});
