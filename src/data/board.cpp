@@ -130,6 +130,7 @@ bool Board::replaceAreaList(const AreaListRule& rule, const AreaListStart& start
         return tail.empty() || out.writeBytes(tail.data(), tail.size());
       },
       ifChanged);
+  platform::leaveFailurePending(result);
   // The list on disk from now on: kav's new one, or the old one as another
   // program may have changed it.
   closeAreaList();

@@ -119,6 +119,10 @@ DosError followLinks(const std::string& path, std::string& file) {
 
 }  // namespace
 
+void leaveFailurePending(const ReplaceResult& result) {
+  if (result.failure.code != dos::ok) ioFailed(OnError::lenient, result.failure);
+}
+
 void setRewriteLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
 
 std::chrono::milliseconds rewriteLockWait() { return lockWait; }
@@ -128,7 +132,6 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   ReplaceResult result;
   auto giveUp = [&](IoFailure failure) {
     result.failure = std::move(failure);
-    if (result.failure.code != dos::ok) ioFailed(OnError::lenient, result.failure);
     return result;
   };
 
