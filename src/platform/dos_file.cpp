@@ -197,14 +197,19 @@ bool DosFile::seek(std::uint64_t record) {
 std::uint64_t DosFile::position() const { return impl_ ? impl_->position : 0; }
 
 std::uint64_t DosFile::recordCount() {
+  std::uint64_t records = 0;
+  countRecords(records);
+  return records;
+}
+
+bool DosFile::countRecords(std::uint64_t& records) {
+  records = 0;
   if (!isOpen()) return failNotOpen("size");
   std::uint64_t bytes = 0;
   DosError code = impl_->file->size(bytes);
-  if (code != dos::ok) {
-    impl_->fail(code, "size");
-    return 0;
-  }
-  return bytes / impl_->recordSize;
+  if (code != dos::ok) return impl_->fail(code, "size");
+  records = bytes / impl_->recordSize;
+  return true;
 }
 
 bool DosFile::atEnd() {

@@ -59,6 +59,8 @@ class DosFile {
   // Whole records in the file (a partial tail does not count); 0 when the
   // size cannot be taken.
   std::uint64_t recordCount();
+  // The same, false when the size cannot be taken.
+  bool countRecords(std::uint64_t& records);
   bool atEnd();
 
   // One record; reading past the end or a short read fails with
