@@ -43,12 +43,13 @@ bool nameTaken(const data::Board& board, const Text& fileName, IoFailure& cannot
 // A new file holding `content` (whole records of `recordSize`), created
 // through the scratch file so that it appears complete or not at all.
 bool createWhole(const Text& path, std::size_t recordSize, const char* content, std::size_t records) {
-  return platform::replaceFile(path, data::kAreaScratchFile, recordSize,
-                               [&](platform::DosFile& file) {
-                                 std::size_t written = 0;
-                                 return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
-                               })
-      .replaced;
+  const platform::ReplaceResult result =
+      platform::replaceFile(path, data::kAreaScratchFile, recordSize, [&](platform::DosFile& file) {
+        std::size_t written = 0;
+        return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
+      });
+  platform::leaveFailurePending(result);
+  return result.replaced;
 }
 
 // Every record of DIRS.DAT, the partial tail left out; 0 when the list

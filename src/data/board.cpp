@@ -138,6 +138,7 @@ bool Board::replaceAreaList(const AreaListRule& rule, const AreaListStart& start
         return tail.empty() || out.writeBytes(tail.data(), tail.size());
       },
       ifChanged);
+  platform::leaveFailurePending(result);
   // The list on disk from now on: kav's new one, or the old one as another
   // program may have changed it.
   closeAreaList();
@@ -183,6 +184,12 @@ bool Board::writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& fail
   platform::clearPendingIo();  // told through `failure`
   reopenAreaList();
   return written;
+}
+
+void Board::noteDescriptionLookup(const Text& extPath) {
+  if (lastLookedUpDesc_ != extPath) platform::forgetFileState(lastLookedUpDesc_);
+  lastLookedUpDesc_ = extPath;
+  platform::noteFileState(extPath);
 }
 
 }  // namespace kav::data

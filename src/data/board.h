@@ -117,6 +117,13 @@ class Board {
   // close) failed.  A failure to open the list again is left pending.
   bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure);
 
+  // A description lookup read the .EXT file at `extPath`: it is noted as
+  // kav read it (platform/file_watch.h), so that the change built on the
+  // lookup does not write over what another program put there meanwhile
+  // unasked.  Only the last one looked up stays noted: the others are read
+  // afresh by every operation.
+  void noteDescriptionLookup(const Text& extPath);
+
  private:
   // Opens DIRS.DAT and notes it as kav reads it from now on.
   void openNoted(OnError mode, platform::OpenMode access = platform::OpenMode::readWrite);
@@ -126,6 +133,7 @@ class Board {
   // The areas as read when DIRS.DAT was last opened, and its state then.
   std::vector<AreaRecord> shownAreas_;
   platform::ViewedState shownState_;
+  Text lastLookedUpDesc_;
 };
 
 }  // namespace kav::data

@@ -59,22 +59,29 @@ ListLayout tellListLayout(std::string_view head, std::uint64_t length) {
   return unclear;
 }
 
-bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
-                  ListLayout& layout) {
+bool openListFile(platform::DosFile& file, const Text& path, platform::OpenMode access, ListLayout& layout) {
   // Opened byte-wise for its first bytes, then read in records of the size
   // they tell (what the first read brought stays in the read-ahead).
-  if (!file.reset(path, 1, mode, access)) return false;
-  const std::uint64_t length = file.recordCount(mode);
+  if (!file.reset(path, 1, access)) return false;
+  const std::uint64_t length = file.recordCount();
   std::array<char, kLayoutProbeBytes> head{};
   std::size_t got = 0;
-  if (file.hasFailed() || !file.readBlock(head.data(), head.size(), got, mode)) {
-    file.close(OnError::lenient);
+  if (file.hasFailed() || !file.readBlock(head.data(), head.size(), got)) {
+    file.close();
     return false;
   }
   layout = tellListLayout(std::string_view(head.data(), got), length);
   if (!layout.hasHeader) layout.recordSize = kFileRecordSize;
   file.setRecordSize(layout.recordSize);
   return true;
+}
+
+bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
+                  ListLayout& layout) {
+  if (mode == OnError::strict) platform::reportPendingIo();
+  if (openListFile(file, path, access, layout)) return true;
+  ioFailed(mode, file.firstFailure());
+  return false;
 }
 
 ListLayout newListLayout(Board& board) {

@@ -863,12 +863,17 @@ std::vector<WriteOperation> makeTable() {
                [] { return extWords(data::removeExtDesc(kavBoard(), kavList(), 2)); },
                {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
+  // The lookup the editor makes before it stores the edited text.
+  static data::FoundDesc entryOnesDesc;
   t.push_back({"replace entry 1's description",
                [] {
                  enterUploads();
-                 data::findExtDesc(kavBoard(), kavList(), 1);
+                 entryOnesDesc = data::findExtDesc(kavBoard(), kavList(), 1);
                },
-               [] { return extWords(data::replaceExtDesc(kavBoard(), kavList(), 1, "A new text\r\nfor D.ZIP")); },
+               [] {
+                 return extWords(
+                     data::replaceExtDesc(kavBoard(), kavList(), 1, entryOnesDesc, "A new text\r\nfor D.ZIP"));
+               },
                {ext("UPLOADS")},
                {kExtScratch}});
   t.push_back({"append a description for entry 4",

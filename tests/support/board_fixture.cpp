@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/data_state.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -37,7 +36,6 @@ void resetProgramState() {
   platform::clearPendingIo();
   platform::setExitFunction({});
   platform::runExitHooks();  // what a test left behind must not run at the very end
-  data::resetDataState();
   platform::forgetAllFileStates();
   platform::setOverwriteQuestion({});
   platform::setClock(nullptr);
