@@ -123,17 +123,18 @@ TEST(PeerBoardTest, WhatTheRepairToolWouldFixReachesTheTestAndTheBoardStaysAsItW
   board.addFile(0, "foo.zip", "zip bytes", "Foo");
   board.addFile(0, "readme.txt", "read me\n", "A readme");
   board.addFile(1, "bar.txt", "bar", "Bar");
-  // Entry 1 (the repair tool never looks at the last one): marked as
-  // described without a description, and a size the file does not have.
+  // A size the file does not have on entry 1, and the last entry, which the
+  // repair tool itself never checks, marked as described without a
+  // description.
   std::string list = bytesOf(board.path("data/SYSOP.dir"));
-  list[kPeerRecord + 134] = 0x00;
-  list[kPeerRecord + 135] = 0x08;
   list[kPeerRecord + 140] = 99;
+  list[2 * kPeerRecord + 134] = 0x00;
+  list[2 * kPeerRecord + 135] = 0x08;
   std::ofstream(board.path("data/SYSOP.dir"), std::ios::binary | std::ios::trunc) << list;
 
   PeerFixReport fix = board.fixDryRun();
   EXPECT_EQ(fix.findings,
-            (std::vector<std::string>{"Fixing ext desc mask on: readme.txt", "Fixing file size for: readme.txt"}))
+            (std::vector<std::string>{"Fixing file size for: readme.txt", "Fixing ext desc mask on: foo.zip"}))
       << fix.output;
   EXPECT_EQ(bytesOf(board.path("data/SYSOP.dir")), list);
   EXPECT_FALSE(fs::exists(board.path("data/SYSOP.tmp")));

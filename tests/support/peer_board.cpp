@@ -75,6 +75,19 @@ std::uint32_t u32(std::string_view bytes, std::size_t offset) {
   return static_cast<std::uint32_t>(u16(bytes, offset)) | static_cast<std::uint32_t>(u16(bytes, offset + 2)) << 16;
 }
 
+// The repair tool never looks at a list's last entry: the copy it checks
+// gets one more at the end, a copy of the last one under a name of its own,
+// so that every entry of the board's list is checked.
+void appendUncheckedEntry(const std::string& list) {
+  std::string bytes = fileBytesAt(list);
+  if (bytes.size() < 2 * kPeerRecord || bytes.size() % kPeerRecord != 0) return;
+  std::string extra = bytes.substr(bytes.size() - kPeerRecord);
+  extra.replace(0, 13, std::string("ZZZZZZZZ.ZZZ\0", 13));
+  const std::uint32_t count = u32(bytes, 140) + 1;
+  for (std::size_t i = 0; i < 4; ++i) bytes[140 + i] = static_cast<char>(count >> (8 * i));
+  writeFileAt(list, bytes + extra);
+}
+
 }  // namespace
 
 std::string peerProgram(const std::string& name) {
@@ -127,6 +140,10 @@ PeerFixReport PeerBoard::fixDryRun() const {
   const std::string copy = folder_ / "fix-copy";
   fs::remove_all(copy);
   fs::copy(directory_, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  for (const PeerArea& area : areas()) {
+    const std::string list = copy + "/data/" + area.fileName + ".dir";
+    if (fs::exists(list)) appendUncheckedEntry(list);
+  }
   ProgramRun run = runPeer(peerProgram("bin/wwivutil"), {"fix", "dirs", "--dry_run"}, copy, folder_ / "home");
   fs::remove_all(copy);
   return parsePeerFix(run.standardOutput + run.standardError);

@@ -117,7 +117,9 @@ class PeerBoard {
   std::vector<PeerArea> areas() const;
   PeerListing files(int area) const;
   // The repair tool in its dry run, on a copy of the board: it leaves .tmp
-  // and .backup files even then.
+  // and .backup files even then.  It never checks the last entry of a
+  // list; on the copy every list gets one entry more at its end, so that
+  // all of the board's entries are checked.
   PeerFixReport fixDryRun() const;
   // Runs wwivutil with `arguments` in the board's directory; throws unless
   // it ends with status 0.
