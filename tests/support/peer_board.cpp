@@ -225,7 +225,7 @@ PeerFixReport parsePeerFix(const std::string& output) {
     if (text == std::string::npos) continue;
     std::string message = rightTrimmed(line.substr(text));
     if (message.starts_with("Checking ") && message.ends_with(" directories.")) continue;
-    if (message.ends_with("is not part of any conference."))
+    if (message.ends_with("is not part of any conference.") || message == "Reading Legacy Dirs")
       report.areaNotes.push_back(message);
     else
       report.findings.push_back(message);

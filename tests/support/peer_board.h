@@ -56,7 +56,8 @@ struct PeerListing {
 // says about the lists and their entries (a wrong flag, size or date, a
 // duplicate, an orphan description ...); `areaNotes` is what it says about
 // an area's configuration alone ("Dir: SYSOP is not part of any
-// conference.", on every fresh board).
+// conference.", on every fresh board) and "Reading Legacy Dirs" (it read
+// dirs.dat: there is no dirs.json).
 struct PeerFixReport {
   std::vector<std::string> findings;
   std::vector<std::string> areaNotes;
