@@ -1,5 +1,6 @@
 #include "support/peer_board.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,6 +156,20 @@ std::vector<PeerRecord> PeerBoard::records(const std::string& dataFile) const {
 
 std::vector<PeerExtEntry> PeerBoard::extEntries(const std::string& dataFile) const {
   return parsePeerExtEntries(fileBytesAt(path("data/" + dataFile)));
+}
+
+void PrintTo(const PeerArea& area, std::ostream* out) {
+  *out << "{#" << area.number << " " << area.fileName << " \"" << area.name << "\" " << area.path << "}";
+}
+
+void PrintTo(const PeerEntry& entry, std::ostream* out) {
+  *out << "{#" << entry.number << " " << entry.fileName << " \"" << entry.description << "\"";
+  for (const std::string& line : entry.extLines) *out << " | " << line;
+  *out << "}";
+}
+
+void PrintTo(const PeerExtEntry& entry, std::ostream* out) {
+  *out << "{" << ::testing::PrintToString(entry.fileName) << ": " << ::testing::PrintToString(entry.text) << "}";
 }
 
 // "#0   SYSOP    Sysop                          dloads/sysop/": the number

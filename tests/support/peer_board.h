@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,11 @@ class PeerBoard {
   TemporaryFolder folder_;
   std::string directory_;
 };
+
+// How a test's failure shows them.
+void PrintTo(const PeerArea& area, std::ostream* out);
+void PrintTo(const PeerEntry& entry, std::ostream* out);
+void PrintTo(const PeerExtEntry& entry, std::ostream* out);
 
 // The board's own programs, from the source tree.
 std::string peerProgram(const std::string& name);
