@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "support/peer_board.h"
@@ -14,6 +15,11 @@ namespace kav::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string bytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class KavOnPeerBoardTest : public ::testing::Test {
  protected:
@@ -26,9 +32,10 @@ class KavOnPeerBoardTest : public ::testing::Test {
     board.addFile(1, "bar.txt", "bar", "Bar", {.ext = "line one\nline two"});
   }
 
-  ProgramRun kav(std::vector<std::string> arguments) const {
+  ProgramRun kav(std::vector<std::string> arguments, std::string statedBoard = "") const {
     return runProgram(KAV_PATH, board.directory(),
-                      {.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}}, .arguments = std::move(arguments)});
+                      {.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", statedBoard}},
+                       .arguments = std::move(arguments)});
   }
 
   void expectNothingToRepair() const {
@@ -97,6 +104,46 @@ TEST_F(KavOnPeerBoardTest, ListJsonShowsTheAreasEntriesAndDescriptionsTheBoardsP
         EXPECT_EQ(linesOf(e["extendedDescription"]), entry.extLines);
     }
   }
+}
+
+TEST_F(KavOnPeerBoardTest, CheckAndTheListingSayWhichBoardThisIsAndWhatDoesNotFit) {
+  ProgramRun check = kav({"check"});
+  EXPECT_EQ(check.status, 1) << "the install archives lie in the Sysop area unlisted";
+  EXPECT_TRUE(
+      check.standardOutput.starts_with("Board: WWIV 5.x, told by config.json and data\\dirs.json.\n"
+                                       "  Lists: 144-byte records, named .dir; description mark 0800h.\n"
+                                       "Sysop #0"))
+      << check.standardOutput;
+
+  ProgramRun list = kav({"list", "--json"});
+  ASSERT_EQ(list.status, 0) << list.standardError;
+  EXPECT_NE(list.standardOutput.find("\n\"areas\":["), std::string::npos) << "the board on a line of its own";
+  const nlohmann::json told = nlohmann::json::parse(list.standardOutput)["board"];
+  EXPECT_EQ(told["release"], "5.x");
+  EXPECT_EQ(told["stated"], false);
+  EXPECT_EQ(told["configJson"], "config.json");
+  EXPECT_EQ(told["configDat"], "config.dat");
+  EXPECT_EQ(told["areaListJson"], "data\\dirs.json");
+  EXPECT_EQ(told["lists144"], 2);
+  EXPECT_EQ(told["lists146"], 0);
+  EXPECT_EQ(told["descriptionFlag"], kPeerDescribed);
+  EXPECT_EQ(told["described0800"], 2) << "foo.zip and bar.txt";
+  EXPECT_EQ(told["contradictions"], nlohmann::json::array());
+
+  // The sysop says otherwise; an entry carries the DOS-era mark as well.
+  std::string list0 = bytesOf(board.path("data/SYSOP.dir"));
+  list0[2 * kPeerRecord + 135] |= static_cast<char>(0x80);  // foo.zip: 8800h
+  std::ofstream(board.path("data/SYSOP.dir"), std::ios::binary | std::ios::trunc) << list0;
+  ProgramRun stated = kav({"check"}, "dos");
+  EXPECT_TRUE(
+      stated.standardOutput.starts_with("Board: WWIV of the DOS era, as KAV_BOARD says.\n"
+                                        "  Lists: 144-byte records, named .dir; description mark 0800h.\n"
+                                        "  but the board's files tell WWIV 5.x.\n"))
+      << stated.standardOutput;
+  ProgramRun mixed = kav({"check"});
+  EXPECT_NE(mixed.standardOutput.find("  but 1 described entry is marked 8000h, as the DOS-era board marks it.\n"),
+            std::string::npos)
+      << mixed.standardOutput;
 }
 
 TEST_F(KavOnPeerBoardTest, SizesMeasuresAGrownFileInPlaceAndTheBoardSeesTheNewSize) {
