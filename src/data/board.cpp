@@ -80,10 +80,18 @@ bool Board::readArea(unsigned index, AreaRecord& area, OnError mode) {
   return readRecordAt(areaList_, index, area, mode, encodeAreaRecord, decodeAreaRecord);
 }
 
-Text Board::areaTitle(unsigned index) {
-  AreaRecord area;
-  readArea(index, area, OnError::lenient);
-  return fieldText(area.name) + " #" + std::to_string(index);
+std::vector<AreaNumber> Board::allAreas() {
+  const unsigned count = areaCount();
+  std::vector<AreaNumber> all;
+  all.reserve(count);
+  for (unsigned index = 0; index < count; ++index) all.push_back(AreaNumber::fromIndex(index));
+  return all;
+}
+
+Text Board::areaTitle(AreaNumber area) {
+  AreaRecord record;
+  readArea(area.index(), record, OnError::lenient);
+  return fieldText(record.name) + " #" + std::to_string(area.index());
 }
 
 namespace {

@@ -80,9 +80,8 @@ bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platf
 ListLayout newListLayout(Board& board) {
   unsigned longLists = 0, shortLists = 0;
   const bool pendingBefore = platform::ioPending();
-  const unsigned areas = board.areaCount();
-  for (unsigned area = 0; area < areas; ++area) {
-    const Text path = board.fileListPath(AreaNumber::fromIndex(area));
+  for (const AreaNumber area : board.allAreas()) {
+    const Text path = board.fileListPath(area);
     if (!platform::fileExists(path)) continue;
     platform::DosFile list;
     ListLayout layout;
