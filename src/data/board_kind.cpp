@@ -75,8 +75,7 @@ void noteDescribed(const Text& extPath, const std::unordered_map<Text, std::uint
   if (!file.reset(extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) return;
   ExtFileReader reader(file, OnError::lenient);
   ExtEntry entry;
-  while (signs.described0800 + signs.described8000 + signs.describedNeither < kDescribedSample &&
-         reader.next(entry)) {
+  while (signs.described0800 + signs.described8000 + signs.describedNeither < kDescribedSample && reader.next(entry)) {
     const auto mark = marks.find(nameKey(entry.name));
     if (mark == marks.end()) continue;
     if (mark->second & kCurrentDescribedFlag) ++signs.described0800;
@@ -113,9 +112,7 @@ std::uint16_t releaseFlag(BoardRelease release) {
 
 }  // namespace
 
-Text releaseName(BoardRelease release) {
-  return release == BoardRelease::current ? "WWIV 5.x" : "WWIV of the DOS era";
-}
+Text releaseName(BoardRelease release) { return release == BoardRelease::current ? "WWIV 5.x" : "WWIV of the DOS era"; }
 
 BoardKind judgeBoardKind(const BoardSigns& signs, const Text& stated) {
   BoardKind kind;

@@ -37,10 +37,10 @@ inline constexpr const char* kBoardVariable = "KAV_BOARD";
 
 // What the board's files show; names as they are spelled on the disk.
 struct BoardSigns {
-  Text configJson;    // "config.json" as found in the main directory; empty: none
-  Text configDat;     // "config.dat" or "CONFIG.DAT"; empty: none
-  Text areaListJson;  // the data directory's dirs.json ("data\dirs.json"); empty: none
-  Text areaListDat;   // its DIRS.DAT ("DATA\DIRS.DAT"); empty: none
+  Text configJson;          // "config.json" as found in the main directory; empty: none
+  Text configDat;           // "config.dat" or "CONFIG.DAT"; empty: none
+  Text areaListJson;        // the data directory's dirs.json ("data\dirs.json"); empty: none
+  Text areaListDat;         // its DIRS.DAT ("DATA\DIRS.DAT"); empty: none
   unsigned shortLists = 0;  // lists of 144-byte records
   unsigned longLists = 0;   // lists of 146-byte records
   // Entries that have a long description (their name in the area's .EXT

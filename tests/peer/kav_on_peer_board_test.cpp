@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "support/peer_board.h"
 
@@ -15,11 +15,6 @@ namespace kav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class KavOnPeerBoardTest : public ::testing::Test {
  protected:
@@ -58,13 +53,8 @@ std::string shownName(std::string stored) {
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
@@ -131,7 +121,7 @@ TEST_F(KavOnPeerBoardTest, CheckAndTheListingSayWhichBoardThisIsAndWhatDoesNotFi
   EXPECT_EQ(told["contradictions"], nlohmann::json::array());
 
   // The sysop says otherwise; an entry carries the DOS-era mark as well.
-  std::string list0 = bytesOf(board.path("data/SYSOP.dir"));
+  std::string list0 = board.bytes("data/SYSOP.dir");
   list0[2 * kPeerRecord + 135] |= static_cast<char>(0x80);  // foo.zip: 8800h
   std::ofstream(board.path("data/SYSOP.dir"), std::ios::binary | std::ios::trunc) << list0;
   ProgramRun stated = kav({"check"}, "dos");

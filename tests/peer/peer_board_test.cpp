@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "support/peer_board.h"
 
@@ -17,16 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The files below data/, name by name, for "nothing changed" checks.
 std::vector<std::pair<std::string, std::string>> dataFiles(const PeerBoard& board) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(board.path("data"))) {
-    if (entry.is_regular_file()) files.emplace_back(entry.path().filename(), bytesOf(entry.path()));
+    if (entry.is_regular_file())
+      files.emplace_back(entry.path().filename(), board.bytes("data/" + entry.path().filename().string()));
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -57,7 +52,7 @@ TEST(PeerBoardTest, ABoardMadeByTheConfigurationProgramHasItsSettingsAreasAndNot
     EXPECT_EQ(fs::exists(board.path("config.dat")), c.configDat);
     EXPECT_EQ(fs::exists(board.path("config.ovr")), c.configDat);
     if (c.configDat) {
-      const std::string config = bytesOf(board.path("config.dat"));
+      const std::string config = board.bytes("config.dat");
       ASSERT_GT(config.size(), 204u + 81u);
       EXPECT_EQ(std::string(config.c_str() + 204), "data") << "the data directory, relative to the main directory";
     }
@@ -126,7 +121,7 @@ TEST(PeerBoardTest, WhatTheRepairToolWouldFixReachesTheTestAndTheBoardStaysAsItW
   // A size the file does not have on entry 1, and the last entry, which the
   // repair tool itself never checks, marked as described without a
   // description.
-  std::string list = bytesOf(board.path("data/SYSOP.dir"));
+  std::string list = board.bytes("data/SYSOP.dir");
   list[kPeerRecord + 140] = 99;
   list[2 * kPeerRecord + 134] = 0x00;
   list[2 * kPeerRecord + 135] = 0x08;
@@ -136,7 +131,7 @@ TEST(PeerBoardTest, WhatTheRepairToolWouldFixReachesTheTestAndTheBoardStaysAsItW
   EXPECT_EQ(fix.findings,
             (std::vector<std::string>{"Fixing file size for: readme.txt", "Fixing ext desc mask on: foo.zip"}))
       << fix.output;
-  EXPECT_EQ(bytesOf(board.path("data/SYSOP.dir")), list);
+  EXPECT_EQ(board.bytes("data/SYSOP.dir"), list);
   EXPECT_FALSE(fs::exists(board.path("data/SYSOP.tmp")));
 }
 

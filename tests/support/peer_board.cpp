@@ -150,12 +150,14 @@ PeerFixReport PeerBoard::fixDryRun() const {
   return parsePeerFix(run.standardOutput + run.standardError);
 }
 
+std::string PeerBoard::bytes(const std::string& relative) const { return fileBytesAt(path(relative)); }
+
 std::vector<PeerRecord> PeerBoard::records(const std::string& dataFile) const {
-  return parsePeerRecords(fileBytesAt(path("data/" + dataFile)));
+  return parsePeerRecords(bytes("data/" + dataFile));
 }
 
 std::vector<PeerExtEntry> PeerBoard::extEntries(const std::string& dataFile) const {
-  return parsePeerExtEntries(fileBytesAt(path("data/" + dataFile)));
+  return parsePeerExtEntries(bytes("data/" + dataFile));
 }
 
 void PrintTo(const PeerArea& area, std::ostream* out) {

@@ -110,6 +110,9 @@ class PeerBoard {
   // The board's main directory.
   const std::string& directory() const { return directory_; }
   std::string path(const std::string& relative) const { return directory_ + "/" + relative; }
+  // A file's bytes, by its path from the main directory; throws when it
+  // cannot be read.
+  std::string bytes(const std::string& relative) const;
 
   // Writes `name` with `contents` into area `area`'s directory and adds it
   // to the area's list through the board's own code, as an upload does.
