@@ -86,9 +86,7 @@ void noteDescribed(const Text& extPath, const std::unordered_map<Text, std::uint
 }
 
 void noteLists(Board& board, BoardSigns& signs) {
-  const unsigned areas = board.areaCount();
-  for (unsigned i = 0; i < areas; ++i) {
-    const AreaNumber area = AreaNumber::fromIndex(i);
+  for (const AreaNumber area : board.allAreas()) {
     const Text listPath = board.fileListPath(area);
     if (!platform::fileExists(listPath)) continue;
     const platform::HostPath host = platform::resolveDosPath(listPath);
