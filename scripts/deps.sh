@@ -27,7 +27,9 @@ package_tools=(debhelper dpkg-dev fakeroot lintian)
 case $what in
   build) pkgs=("${build[@]}") ;;
   demo) pkgs=("${build[@]}" "${archivers[@]}") ;;
-  test) pkgs=("${build[@]}" "${archivers[@]}" libgtest-dev tmux strace man-db groff-base git "${package_tools[@]}") ;;
+  # The board's own programs the peer tests run (third_party/wwiv5) need
+  # ncurses (libncurses-dev of the build brings it), unzip and python3.
+  test) pkgs=("${build[@]}" "${archivers[@]}" libgtest-dev tmux strace man-db groff-base git python3 "${package_tools[@]}") ;;
   package) pkgs=("${build[@]}" "${package_tools[@]}") ;;
   fuzz) pkgs=("${build[@]}" clang) ;;
   docs) pkgs=("${build[@]}" tmux python3-pil fonts-dejavu-core) ;;
