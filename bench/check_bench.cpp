@@ -77,7 +77,7 @@ void writeArea(const fs::path& root, unsigned area, const std::string& file) {
     setFieldText(e.upBy, "Sysop #1 @1");
     e.size = static_cast<std::int32_t>(1000 + i);
     if (i % 3 == 0) {
-      e.mask = kExtDescFlag;
+      e.mask = kDosEraDescribedFlag;
       const std::string text = "Unpack with PKUNZIP -d.\r\nRegistered users get free updates.";
       std::string entry(13, '\0');
       entry.replace(0, 12, paddedFileName(name));

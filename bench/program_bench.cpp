@@ -124,7 +124,7 @@ std::string listBytes(const std::vector<std::string>& names, bool described, uns
     setFieldText(e.upBy, "Sysop #1");
     e.ownerSystem = 1;  // another system's upload: no credit question
     e.ownerUser = 1;
-    e.mask = described ? kExtDescFlag : 0;
+    e.mask = described ? kDosEraDescribedFlag : 0;
     e.size = 1;
     encodeFileRecord(e, FileBytes(bytes.data() + (i + 1) * recordSize, recordSize));
   }

@@ -283,7 +283,7 @@ FileRecord listRecord(const Entry& e) {
   r.downloads = e.downloads;
   r.ownerSystem = e.uploader.system;
   r.ownerUser = e.uploader.user;
-  r.mask = static_cast<std::uint16_t>(e.extraMask | (e.longText.empty() ? 0 : data::kExtDescFlag));
+  r.mask = static_cast<std::uint16_t>(e.extraMask | (e.longText.empty() ? 0 : data::kDosEraDescribedFlag));
   r.dateSeconds = static_cast<std::uint32_t>(daysSinceEpoch(e.date) * 86400 + 43200);
   r.size = static_cast<std::int32_t>(e.content.size());
   return r;

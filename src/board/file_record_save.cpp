@@ -161,8 +161,10 @@ FileEditSave saveFileEdits(data::Board& board, data::OpenList& list, std::uint32
   setChangedNumber(updated.mask, F::mask, start, edited);
   setChangedNumber(updated.fileType, F::fileType, start, edited);
   setChangedNumber(updated.size, F::size, start, edited);
-  if (status == data::ExtEditStatus::written) updated.mask |= data::kExtDescFlag;
-  if (status == data::ExtEditStatus::removed) updated.mask &= static_cast<std::uint16_t>(~data::kExtDescFlag);
+  // The board's own mark; another bit kav did not set stays as it is.
+  const std::uint16_t described = board.kind().descriptionFlag;
+  if (status == data::ExtEditStatus::written) updated.mask |= described;
+  if (status == data::ExtEditStatus::removed) updated.mask &= static_cast<std::uint16_t>(~described);
 
   // Fields both sides changed: the operator decides, and a no saves nothing.
   const data::MergedEntry merged = data::mergeEntryChange(record, updated, inPlace.entries()[at.number - 1]);

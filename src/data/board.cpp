@@ -27,6 +27,11 @@ Text Board::extDescPath(AreaNumber area) {
   return path;
 }
 
+const BoardKind& Board::kind() {
+  if (!kind_) kind_ = tellBoardKind(*this);
+  return *kind_;
+}
+
 Text Board::areaDirectory(AreaNumber area) {
   AreaRecord record;
   readArea(area.index(), record, OnError::lenient);
@@ -67,6 +72,11 @@ bool Board::openAreaList(platform::OpenMode access) {
   const bool outOfReach = platform::filePresence(path, &why) == platform::FilePresence::unknown && why.driveUnmapped;
   if (!outOfReach && !platform::fileExists(path)) return false;
   openNoted(OnError::strict, access);
+  // A board opened anew is told anew: at once when it is opened for
+  // writing (the screens, before any command works on it), else on first
+  // use (a job that never asks does not pay for the telling).
+  kind_.reset();
+  if (access == platform::OpenMode::readWrite) kind_ = tellBoardKind(*this);
   return true;
 }
 

@@ -11,6 +11,7 @@
 //   unsigned n = board.areaCount();                     // strict
 //   AreaRecord a; board.readArea(0, a);                 // lenient
 //   board.areaTitle(AreaNumber::fromIndex(0)) == "Uploads #0"
+//   board.kind().descriptionFlag == 0x8000             // the DOS-era board's mark
 //   for (AreaNumber area : board.allAreas()) ...      // strict
 //   board.fileListPath(AreaNumber::fromIndex(0)) == "DATA\\UPLOADS.DIR"
 //   board.replaceAreaList([&](unsigned number, const AreaRecord& r, AreaListWriter& out) {
@@ -31,6 +32,7 @@
 #include "data/area_number.h"
 #include "data/area_record.h"
 #include "data/bbs_config.h"
+#include "data/board_kind.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 #include "platform/file_watch.h"
@@ -57,6 +59,12 @@ class Board {
   Text fileListPath(AreaNumber area);
   // The area's .EXT file: its fileListPath with "EXT" for "DIR".
   Text extDescPath(AreaNumber area);
+  // Which board's software keeps this board (data/board_kind.h), told from
+  // its files: by openAreaList() when it opens the list for writing, else
+  // on first use; kept until the next openAreaList(), so that everything
+  // kav writes in one run is written one way.
+  const BoardKind& kind();
+
   // The area's path (up to its NUL), upper-cased, with a backslash appended
   // unless it is empty or ends with a backslash or a colon.
   Text areaDirectory(AreaNumber area);
@@ -134,6 +142,7 @@ class Board {
   std::vector<AreaRecord> shownAreas_;
   platform::ViewedState shownState_;
   Text lastLookedUpDesc_;
+  std::optional<BoardKind> kind_;
 };
 
 }  // namespace kav::data

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "data/board.h"
 #include "data/ext_entry.h"
 #include "data/ext_file.h"
 #include "data/list_layout.h"

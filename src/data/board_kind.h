@@ -16,7 +16,8 @@
 // Where the files cannot tell, the sysop states it: KAV_BOARD=5 or
 // KAV_BOARD=dos (what the files tell against it is a contradiction then).
 //
-//   BoardKind kind = tellBoardKind(board);
+//   const BoardKind& kind = board.kind();                // told once, kept for the run
+//   BoardKind now = tellBoardKind(board);                // told afresh
 //   if (kind.release == BoardRelease::current) ... kind.descriptionFlag == 0x0800 ...
 //   for (const Text& line : boardKindLines(kind)) ...  // "Board: WWIV 5.x, told by ..."
 #pragma once
@@ -24,15 +25,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/board.h"
+#include <string_view>
+
+#include "data/file_record.h"
 #include "platform/text.h"
 
 namespace kav::data {
 
+class Board;
+
 enum class BoardRelease { dosEra, current };
 
-inline constexpr std::uint16_t kCurrentDescribedFlag = 0x0800;  // WWIV 5.x
-inline constexpr std::uint16_t kDosEraDescribedFlag = 0x8000;   // the DOS-era board
 inline constexpr const char* kBoardVariable = "KAV_BOARD";
 
 // What the board's files show; names as they are spelled on the disk.
@@ -64,6 +67,20 @@ struct BoardKind {
   BoardSigns signs;
 
   bool contradicting() const { return !contradictions.empty(); }
+
+  // What kav writes the way this board's own software writes it.
+  //
+  // WWIV 5.x: a new entry's uploader cut to 35 characters, its actual date
+  // filled in a list of 144-byte records, the first line of a FILE_ID.DIZ
+  // kept out of the long description (it is the one-line description); the
+  // DOS-era board gets what kav has always written.
+  bool writesAsCurrent() const { return release == BoardRelease::current; }
+  // Between the lines of a long description: LF on WWIV 5.x, CR LF on the
+  // DOS-era board and on a board whose signs contradict each other (both
+  // releases read CR LF; the DOS-era board does not read a bare LF).
+  std::string_view descriptionLineBreak() const {
+    return writesAsCurrent() && !contradicting() ? std::string_view("\n") : std::string_view("\r\n");
+  }
 };
 
 // The signs of `board` (its main directory is the current directory) and

@@ -142,7 +142,7 @@ FoundDesc findExtDesc(Board& board, OpenList& list, std::uint32_t record) {
   return found;
 }
 
-bool setExtFlag(OpenList& list, std::uint32_t record, bool on) {
+bool setExtFlag(Board& board, OpenList& list, std::uint32_t record, bool on) {
   // The flag goes into the entry as it is on disk now (list_in_place.h):
   // what the board's software changed in it meanwhile stays.
   const std::vector<FileRecord>& shown = list.entriesAsRead();
@@ -154,9 +154,9 @@ bool setExtFlag(OpenList& list, std::uint32_t record, bool on) {
     if (!list.readEntry(record, ref.asRead, OnError::lenient)) return false;
   }
   ListInPlace inPlace(list.path());
-  const InPlaceResult r = inPlace.change(ref, [on](FileRecord& now) {
-    now.mask =
-        on ? static_cast<std::uint16_t>(now.mask | kExtDescFlag) : static_cast<std::uint16_t>(now.mask & ~kExtDescFlag);
+  const std::uint16_t flag = board.kind().descriptionFlag;
+  const InPlaceResult r = inPlace.change(ref, [on, flag](FileRecord& now) {
+    now.mask = on ? static_cast<std::uint16_t>(now.mask | flag) : static_cast<std::uint16_t>(now.mask & ~flag);
     return true;
   });
   if (r.status == InPlaceStatus::written) list.noteOwnEntryWrite(record, r.record);
@@ -172,7 +172,7 @@ ExtDescResult removeExtDesc(Board& board, OpenList& list, std::uint32_t record) 
   if (!rewriteExtFile(board, board.extDescPath(list.area()), {.keep = dropKey(plainFileName(list, record))})) {
     return ExtDescResult::failed;
   }
-  setExtFlag(list, record, false);
+  setExtFlag(board, list, record, false);
   return ExtDescResult::done;
 }
 

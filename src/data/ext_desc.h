@@ -90,12 +90,12 @@ Text plainFileName(OpenList& list, std::uint32_t record);
 // there meanwhile unasked.
 FoundDesc findExtDesc(Board& board, OpenList& list, std::uint32_t record);
 
-// Sets or clears the extended-description bit (8000h) of the record's mask
-// in the list, writing the record only when the bit changes; the
-// other bits are left alone.  Does not check I/O errors (lenient): false
+// Sets or clears the board's extended-description bit
+// (Board::kind().descriptionFlag) of the record's mask in the list, writing
+// the record only when the bit changes; the other bits are left alone.  Does not check I/O errors (lenient): false
 // when the record could not be read or written, and then nothing is
 // written.
-bool setExtFlag(OpenList& list, std::uint32_t record, bool on);
+bool setExtFlag(Board& board, OpenList& list, std::uint32_t record, bool on);
 
 // Drops every entry of the record's key, then clears the record's flag.
 ExtDescResult removeExtDesc(Board& board, OpenList& list, std::uint32_t record);

@@ -21,7 +21,8 @@
 // 128   2 downloads    number of downloads
 // 130   2 ownerSystem  uploader's system number
 // 132   2 ownerUser    uploader's user number
-// 134   2 mask         flag word; bit 15 = has an extended description
+// 134   2 mask         flag word; one bit = has an extended description
+//                      (8000h or 0800h: see kDosEraDescribedFlag)
 // 136   4 dateSeconds  seconds from 01/01/70 00:00 to noon of `date`
 // 140   4 size         file size in bytes (signed); the count in record 0
 // 144   2 reserved     never interpreted, kept as it is (146-byte layout only)
@@ -71,7 +72,11 @@ static_assert(shortRecordSize == reservedOffset, "the short layout is the long o
 inline constexpr std::size_t kFileRecordSize = file_layout::recordSize;
 inline constexpr std::size_t kShortFileRecordSize = file_layout::shortRecordSize;
 inline constexpr const char* kListMarker = "|MARKER|";
-inline constexpr std::uint16_t kExtDescFlag = 0x8000;            // FileRecord.mask bit 15
+// The mask bit of an entry that has a long description: 8000h on the
+// DOS-era board, 0800h on WWIV 5.x.  The one a board uses is
+// Board::kind().descriptionFlag (data/board_kind.h).
+inline constexpr std::uint16_t kDosEraDescribedFlag = 0x8000;
+inline constexpr std::uint16_t kCurrentDescribedFlag = 0x0800;
 inline constexpr unsigned kMaxEntries = 10000;                   // as far as adding goes
 inline constexpr unsigned kMaxCountForAdding = kMaxEntries - 1;  // the largest count that still allows adding
 

@@ -114,7 +114,7 @@ data::ExtEditStatus editExisting(data::Board& board, data::OpenList& list, std::
                                  const data::FoundDesc& found) {
   DescriptionWindow window;
   // The description is there: the flag says so, whatever follows.
-  data::setExtFlag(list, record, true);
+  data::setExtFlag(board, list, record, true);
   if (auto reason = readOnlyReason(found.length, found.text())) {
     window.writeBottomLine(*reason);
     viewText(window.textArea(), found.text(), kTextAttr, kControlAttr);
@@ -137,7 +137,7 @@ data::ExtEditStatus writeNew(data::Board& board, data::OpenList& list, std::uint
   const std::optional<std::string> edited = runEditor(window, {});
   if (!edited || edited->empty()) return data::ExtEditStatus::nothing;
   const data::ExtDescResult r = data::appendExtDesc(board, list, record, *edited);
-  if (r == data::ExtDescResult::done) data::setExtFlag(list, record, true);
+  if (r == data::ExtDescResult::done) data::setExtFlag(board, list, record, true);
   tellUnstored(r);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }

@@ -174,7 +174,7 @@ class FileBrowser {
         list_.endAfterTypeAhead(frame::kListChangedCommand);
         return;
       }
-      if (item >= 1) showFileInfo(session_.list, static_cast<std::uint32_t>(item));
+      if (item >= 1) showFileInfo(run_.board, session_.list, static_cast<std::uint32_t>(item));
     };
     frame::fileListWindow().display();
     drawTitle();

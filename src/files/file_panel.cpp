@@ -51,7 +51,7 @@ void drawFileInfoFrame() {
   }
 }
 
-FileInfoValues fileInfoValues(const data::FileRecord& e) {
+FileInfoValues fileInfoValues(const data::FileRecord& e, std::uint16_t descriptionFlag) {
   auto width = [](FileInfoItem item) { return fileInfoField(item).valueWidth; };
   using I = FileInfoItem;
   FileInfoValues v;
@@ -69,14 +69,14 @@ FileInfoValues fileInfoValues(const data::FileRecord& e) {
   // The size's first 9 characters: a 10-character negative number loses
   // its last digit rather than spilling out of its box.
   put(I::size, frame::padLeft(std::to_string(e.size).substr(0, 9), width(I::size)));
-  put(I::extDesc, (e.mask & data::kExtDescFlag) ? "Yes" : "Nah");
+  put(I::extDesc, (e.mask & descriptionFlag) ? "Yes" : "Nah");
   return v;
 }
 
-void showFileInfo(data::OpenList& list, std::uint32_t entry) {
+void showFileInfo(data::Board& board, data::OpenList& list, std::uint32_t entry) {
   data::FileRecord record;
   list.shownEntry(entry, record, OnError::strict);
-  const FileInfoValues values = fileInfoValues(record);
+  const FileInfoValues values = fileInfoValues(record, board.kind().descriptionFlag);
   kit::Window& window = frame::fileInfoWindow();
   for (std::size_t i = 0; i < kFields.size(); ++i) {
     window.write(kFields[i].row, kFields[i].valueCol, values.texts[i], frame::kPanelAttr);

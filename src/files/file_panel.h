@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 
+#include "data/board.h"
 #include "data/file_record.h"
 #include "data/open_list.h"
 #include "platform/text.h"
@@ -55,11 +56,12 @@ void drawFileInfoFrame();
 struct FileInfoValues {
   Text texts[11];
 };
-FileInfoValues fileInfoValues(const data::FileRecord& entry);
+// "Ext Desc" is Yes when the entry carries the board's `descriptionFlag`.
+FileInfoValues fileInfoValues(const data::FileRecord& entry, std::uint16_t descriptionFlag);
 
 // Reads entry `entry` of the list as kav shows it (strict: a read that
 // fails ends the program with the run-time error report) and writes its
 // values.
-void showFileInfo(data::OpenList& list, std::uint32_t entry);
+void showFileInfo(data::Board& board, data::OpenList& list, std::uint32_t entry);
 
 }  // namespace kav::files

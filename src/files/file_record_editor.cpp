@@ -94,13 +94,13 @@ void tell(kit::EntryScreen& form, const kit::FieldCheck& refusal) {
   frame::showError(refusal.message);
 }
 
-// After the extended description editor: the Mask field shows the flag as
-// the list record now has it.
-void followExtFlag(kit::EntryScreen& form, data::OpenList& list, std::uint32_t entry) {
+// After the extended description editor: the Mask field shows the board's
+// flag as the list record now has it.
+void followExtFlag(kit::EntryScreen& form, std::uint16_t descriptionFlag, data::OpenList& list, std::uint32_t entry) {
   data::FileRecord stored;
   if (!list.shownEntry(entry, stored)) return;
   const std::uint32_t shown = form.number(number(F::mask));
-  const std::uint32_t wanted = (shown & ~std::uint32_t{data::kExtDescFlag}) | (stored.mask & data::kExtDescFlag);
+  const std::uint32_t wanted = (shown & ~std::uint32_t{descriptionFlag}) | (stored.mask & descriptionFlag);
   if (wanted == shown) return;
   form.setNumber(number(F::mask), wanted);
   form.draw();
@@ -162,12 +162,12 @@ void editFileEntry(frame::RunContext& run, std::uint32_t entry) {
       run.lastFileEditField = field;
       if (const ExtEditStatus stored = extdesc::editExtDesc(run.board, list, entry); stored != ExtEditStatus::nothing)
         extStored = stored;
-      followExtFlag(form, list, entry);
+      followExtFlag(form, run.board.kind().descriptionFlag, list, entry);
     }
   }
   run.lastFileEditField = field;
   // The panel shows what the list holds, not what was left unsaved.
-  showFileInfo(list, entry);
+  showFileInfo(run.board, list, entry);
 }
 
 }  // namespace kav::files

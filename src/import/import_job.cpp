@@ -289,7 +289,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
       data::setFieldText(file.record.description, d.firstLine);
       if (d.lines > 1) {
         file.extended = d.text;
-        file.record.mask |= data::kExtDescFlag;
+        file.record.mask |= board.kind().descriptionFlag;
       }
       addNote(file, d, found);
     } else if (!found.problem.empty()) {

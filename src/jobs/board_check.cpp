@@ -45,7 +45,7 @@ bool CheckReport::allRead() const {
   return std::none_of(areas.begin(), areas.end(), [](const AreaFindings& a) { return a.readFailed; });
 }
 
-AreaFindings findingsOf(const AreaScan& scan) {
+AreaFindings findingsOf(const AreaScan& scan, std::uint16_t descriptionFlag) {
   AreaFindings f;
   f.index = scan.which.index();
   f.title = scan.title;
@@ -60,7 +60,7 @@ AreaFindings findingsOf(const AreaScan& scan) {
   f.readFailed = scan.readFailed;
   for (const ScannedEntry& entry : scan.entries) {
     if (scan.reach.reachable() && !scan.onDisk(entry)) f.missing.push_back(named(entry));
-    const bool flagged = (entry.record.mask & data::kExtDescFlag) != 0;
+    const bool flagged = (entry.record.mask & descriptionFlag) != 0;
     const bool described = scan.descriptionOf(entry.key) != nullptr;
     if (flagged && !described) f.flagWithoutDescription.push_back(named(entry));
     if (!flagged && described) f.descriptionWithoutFlag.push_back(named(entry));
@@ -127,10 +127,11 @@ CheckReport checkBoard(data::Board& board, const std::vector<data::AreaNumber>& 
   std::vector<Listed> listed;
   unsigned done = 0;
   AreaScan scan;
+  const std::uint16_t descriptionFlag = board.kind().descriptionFlag;
   for (const data::AreaNumber area : areas) {
     scanArea(board, area, ScanParts::everything, scan);
     if (progress) progress(CheckProgress{done, static_cast<unsigned>(areas.size()), scan.title});
-    report.areas.push_back(findingsOf(scan));
+    report.areas.push_back(findingsOf(scan, descriptionFlag));
     for (const ScannedEntry& entry : scan.entries) {
       Listed one;
       one.hash = keyHash(entry.key);

@@ -78,8 +78,9 @@ using CheckProgressFn = std::function<void(const CheckProgress&)>;
 CheckReport checkBoard(data::Board& board, const std::vector<data::AreaNumber>& areas,
                        const CheckProgressFn& progress = {});
 
-// The findings of one scanned area.
-AreaFindings findingsOf(const AreaScan& scan);
+// The findings of one scanned area; an entry is marked as described by
+// the board's `descriptionFlag` (Board::kind()).
+AreaFindings findingsOf(const AreaScan& scan, std::uint16_t descriptionFlag);
 
 // The report for the operator, one line a finding, CP437: a heading for
 // each area with something to tell, its findings indented below it, then

@@ -263,7 +263,7 @@ ListingSummary writeListing(data::Board& board, const std::vector<data::AreaNumb
                             const ListingOptions& options, std::ostream& out, const ListingProgressFn& progress) {
   ListingSummary summary;
   ListingWriter writer(options, out);
-  writer.begin(options.format == ListingFormat::json ? data::tellBoardKind(board) : data::BoardKind{});
+  writer.begin(options.format == ListingFormat::json ? board.kind() : data::BoardKind{});
   for (const data::AreaNumber area : areas) {
     const AreaScan scan = scanArea(board, area, ScanParts::listAndDescriptions);
     if (progress) progress(ListingProgress{summary.areas, static_cast<unsigned>(areas.size()), scan.title});

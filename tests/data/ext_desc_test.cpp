@@ -296,12 +296,12 @@ TEST_F(ExtDescTest, SetExtFlagTouchesOnlyBit15) {
   } cases[] = {{0x0001, true, 0x8001}, {0x8001, true, 0x8001}, {0xFFFF, false, 0x7FFF}, {0x1234, false, 0x1234}};
   for (const auto& c : cases) {
     list({"A       .ZIP", "B       .ZIP"}, c.before);
-    EXPECT_TRUE(setExtFlag(openList(), 2, c.on));
+    EXPECT_TRUE(setExtFlag(bbs(), openList(), 2, c.on));
     EXPECT_EQ(maskOf(2), c.after) << c.before;
     EXPECT_EQ(maskOf(1), c.before);
   }
   const std::string listBytes = readBytes("DATA/SRC.DIR");
-  EXPECT_FALSE(setExtFlag(openList(), 5, true));  // no such record: nothing is written
+  EXPECT_FALSE(setExtFlag(bbs(), openList(), 5, true));  // no such record: nothing is written
   EXPECT_EQ(readBytes("DATA/SRC.DIR"), listBytes);
   EXPECT_TRUE(platform::ioPending());  // lenient
 }

@@ -73,7 +73,7 @@ TEST_F(ImportJobTest, NewFilesBecomeEntriesInNameOrderWithTheirDescriptions) {
   // Ten lines: the first as the description, the whole text as the
   // extended description under the entry's name field, bit 15 set.
   EXPECT_EQ(data::fieldText(entries[3].description), "Line 1 of the description");
-  EXPECT_EQ(entries[3].mask, data::kExtDescFlag);
+  EXPECT_EQ(entries[3].mask, data::kDosEraDescribedFlag);
   std::string ten = tenLines();
   ten.resize(ten.size() - 2);
   EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("TEN     .ZIP", ten));
@@ -141,7 +141,7 @@ TEST_F(ImportJobTest, DescriptionsAreCleanedCutAndNeverStoredRaw) {
     } else {
       EXPECT_EQ(at->extended, c.extended) << c.file;
     }
-    EXPECT_EQ(at->record.mask, at->extended.empty() ? 0 : data::kExtDescFlag) << c.file;
+    EXPECT_EQ(at->record.mask, at->extended.empty() ? 0 : data::kDosEraDescribedFlag) << c.file;
   }
   for (const ImportedFile& f : r.imported)
     if (!f.extended.empty()) expectedExt += extEntryBytes(data::fieldText(f.record.fileName), f.extended);
@@ -175,7 +175,7 @@ TEST_F(ImportJobTest, ArchivesOfTheRealToolsAndOfLzh) {
   EXPECT_EQ(data::fieldText(entries[0].description), "Packed by LHA");
   EXPECT_EQ(data::fieldText(entries[1].description), "Made by zip");
   EXPECT_EQ(data::fieldText(entries[2].description), "Made by zip");
-  EXPECT_EQ(entries[1].mask, data::kExtDescFlag);
+  EXPECT_EQ(entries[1].mask, data::kDosEraDescribedFlag);
   const std::string text = "Made by zip\r\nand deflated\r\n" + std::string(2000, 'z');
   EXPECT_EQ(readBytes(extFile("UP")), extEntryBytes("REAL    .ARJ", text) + extEntryBytes("REAL    .ZIP", text));
   EXPECT_EQ(r.imported.at(1).notes, std::vector<Text>{"read through the unpacker"});

@@ -83,7 +83,7 @@ TEST_F(BoardCheckTest, TheReportNamesEachFindingOnItsOwnLine) {
 
 TEST_F(BoardCheckTest, AnAreaInOrderHasNothingToReport) {
   makeAreas({{"Clean", "CLEAN", "C:\\FILES\\CLEAN\\"}});
-  writeList("CLEAN", {entry("A.ZIP", "", data::kExtDescFlag), entry("b.zip", "", 0, 0, false)});
+  writeList("CLEAN", {entry("A.ZIP", "", data::kDosEraDescribedFlag), entry("b.zip", "", 0, 0, false)});
   writeBytes(extFile("CLEAN"), extEntryBytes("A       .ZIP", "text"));
   writeBytes("../files/clean/A.ZIP", "a");
   writeBytes("../files/clean/B.ZIP", "b");

@@ -35,7 +35,7 @@ class FullDiskJobTest : public BoardListsFixture {
     // Uploads' list takes two pages of the disk, Games' one.
     std::vector<data::FileRecord> many;
     for (int i = 1; i <= 40; ++i) {
-      many.push_back(entry("UP" + std::to_string(i) + ".ZIP", "Upload", i <= 2 ? data::kExtDescFlag : 0));
+      many.push_back(entry("UP" + std::to_string(i) + ".ZIP", "Upload", i <= 2 ? data::kDosEraDescribedFlag : 0));
       if (i > 3) writeBytes("../FILES/UP/up" + std::to_string(i) + ".zip", "u");  // 1 to 3 are gone
     }
     writeList("UP", many);

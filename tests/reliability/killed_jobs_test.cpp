@@ -193,7 +193,8 @@ std::vector<std::string> pairsOldOrNew(const FileTree& before, const FileTree& c
 TEST_F(KilledJobTest, AnImportKilledAtAnyPointLeavesAUsableBoardThatTheNextImportCompletes) {
   if (!whyNot_.empty()) GTEST_SKIP() << whyNot_;
   makeAreas({{"Uploads", "UP", "C:\\FILES\\UP\\"}, {"Games", "GAMES", "C:\\FILES\\GAMES\\"}});
-  writeList("UP", {entry("OLD1.ZIP", "First", data::kExtDescFlag), entry("OLD2.ZIP", "Second"), entry("OLD3.ZIP")});
+  writeList("UP",
+            {entry("OLD1.ZIP", "First", data::kDosEraDescribedFlag), entry("OLD2.ZIP", "Second"), entry("OLD3.ZIP")});
   // A description an entry deleted long ago left, of a name about to come again.
   writeBytes(extFile("UP"), extEntryBytes("OLD1    .ZIP", "First\r\nin long") + extEntryBytes("NEW1    .ZIP", "stale"));
   writeList("GAMES", {entry("GAME.ZIP")});
@@ -221,8 +222,8 @@ TEST_F(KilledJobTest, APurgeKilledAtAnyPointLeavesAUsableBoardThatTheNextPurgeCo
              {"Games", "GAMES", "C:\\FILES\\GAMES\\"},
              {"Oldies", "OLDIES", "C:\\FILES\\OLDIES\\"}});
   // Two entries gone, one of them described; a description no entry names.
-  writeList("UP", {entry("A.ZIP", "", data::kExtDescFlag), entry("B.ZIP", "", data::kExtDescFlag), entry("C.ZIP"),
-                   entry("D.ZIP"), entry("E.ZIP")});
+  writeList("UP", {entry("A.ZIP", "", data::kDosEraDescribedFlag), entry("B.ZIP", "", data::kDosEraDescribedFlag),
+                   entry("C.ZIP"), entry("D.ZIP"), entry("E.ZIP")});
   writeBytes(extFile("UP"), extEntryBytes("A       .ZIP", "A\r\ntext") + extEntryBytes("B       .ZIP", "B\r\ntext") +
                                 extEntryBytes("X       .ZIP", "nobody's"));
   for (const char* name : {"a.zip", "c.zip", "e.zip"}) writeBytes(std::string("../FILES/UP/") + name, name);
@@ -231,7 +232,7 @@ TEST_F(KilledJobTest, APurgeKilledAtAnyPointLeavesAUsableBoardThatTheNextPurgeCo
   for (const char* name : {"g1.zip", "g3.zip"}) writeBytes(std::string("../FILES/GAMES/") + name, name);
   // Nothing gone, but two descriptions no entry names, as a purge killed
   // between its two rewrites leaves them.
-  writeList("OLDIES", {entry("O.ZIP", "", data::kExtDescFlag)});
+  writeList("OLDIES", {entry("O.ZIP", "", data::kDosEraDescribedFlag)});
   writeBytes(extFile("OLDIES"), extEntryBytes("P       .ZIP", "gone") + extEntryBytes("O       .ZIP", "O\r\ntext") +
                                     extEntryBytes("Q       .ZIP", "gone too"));
   writeBytes("../FILES/OLDIES/o.zip", "o");

@@ -52,7 +52,7 @@ std::string listBytes(const std::vector<ListedFile>& files) {
     data::setFieldText(e.upBy, "Sysop #1");
     e.ownerSystem = 1;  // another system's upload: no credit to take back
     e.ownerUser = 1;
-    e.mask = f.described ? data::kExtDescFlag : 0;
+    e.mask = f.described ? data::kDosEraDescribedFlag : 0;
     e.dateSeconds = 794000000u + f.day * 86400u;
     e.size = f.recordedSize;
     bytes += recordBytes(e);

@@ -880,7 +880,7 @@ std::vector<WriteOperation> makeTable() {
                enterUploads,
                [] {
                  std::string words = extWords(data::appendExtDesc(kavBoard(), kavList(), 4, "All about A.ZIP"));
-                 if (words.empty()) data::setExtFlag(kavList(), 4, true);
+                 if (words.empty()) data::setExtFlag(kavBoard(), kavList(), 4, true);
                  return words;
                },
                {ext("UPLOADS"), list("UPLOADS")},

@@ -24,8 +24,8 @@ std::string configBytes(std::string_view dataDir) {
 
 std::string MaintenanceBoardFixture::upListBytes() {
   std::string bytes = recordBytes(header(4));
-  bytes += recordBytes(sized(entry("NEW.ZIP", "New tool", data::kExtDescFlag), 100));
-  bytes += recordBytes(sized(entry("GONE.ZIP", "Gone, but described", data::kExtDescFlag), 300));
+  bytes += recordBytes(sized(entry("NEW.ZIP", "New tool", data::kDosEraDescribedFlag), 100));
+  bytes += recordBytes(sized(entry("GONE.ZIP", "Gone, but described", data::kDosEraDescribedFlag), 300));
   bytes += recordBytes(sized(entry("OLD.ZIP", "Old tool"), 200));
   bytes += recordBytes(sized(entry("LOST.ZIP", "Lost \"for good\""), 400));
   return bytes;
@@ -51,7 +51,7 @@ void MaintenanceBoardFixture::SetUp() {
   makeDirectories("../files/up/docs");
 
   writeList("GAMES",
-            {sized(entry("DOOM.ZIP", "Doom", data::kExtDescFlag), 50), sized(entry("NEW.ZIP", "New tool"), 100),
+            {sized(entry("DOOM.ZIP", "Doom", data::kDosEraDescribedFlag), 50), sized(entry("NEW.ZIP", "New tool"), 100),
              entry("QUAKE.ZIP", "Quake")},
             4);
   writeBytes(extFile("GAMES"), extEntryBytes("QUAKE   .ZIP", "Quake text"));

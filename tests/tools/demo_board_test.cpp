@@ -91,7 +91,7 @@ TEST_F(DemoBoardTest, EveryEntryHasItsFileDateAndDescription) {
       EXPECT_EQ(size, std::uint64_t(entry.size)) << plain;
       EXPECT_EQ(entry.dateSeconds % 86400, 43200u) << plain;
       const bool hasText = described.count(std::string(entry.fileName.data(), 13)) > 0;
-      EXPECT_EQ((entry.mask & data::kExtDescFlag) != 0, hasText) << plain;
+      EXPECT_EQ((entry.mask & data::kDosEraDescribedFlag) != 0, hasText) << plain;
       flagged += hasText;
       const std::string date = data::fieldText(entry.date);
       EXPECT_TRUE(date.size() == 8 && date[2] == '/' && date[5] == '/') << date;

@@ -1,0 +1,116 @@
+// The long descriptions, their mark and the dates of new entries on a board
+// the board's own programs made and filled: what kav writes there -- from
+// its screens and its jobs -- is what the board's programs write
+// themselves, and they show it with nothing to repair.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "e2e/support/tmux_session.h"
+#include "support/peer_board.h"
+
+namespace kav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DescriptionsOnPeerBoardTest : public ::testing::Test {
+ protected:
+  // Area 0 lists, newest first: readme.txt, foo.zip (described, from its
+  // DIZ), old.txt; area 1: bar.txt (described).
+  void SetUp() override {
+    board.addFile(0, "old.txt", "old\n", "An old file");
+    board.addFile(0, "foo.zip", "zip bytes\n", "", {.diz = "Foo from its DIZ\nSecond line of the DIZ.\nThird line\n"});
+    board.addFile(0, "readme.txt", "read me\n", "A readme");
+    board.addFile(1, "bar.txt", "bar\n", "Bar", {.ext = "line one\nline two"});
+  }
+
+  ProgramRun kav(std::vector<std::string> arguments) const {
+    return runProgram(KAV_PATH, board.directory(),
+                      {.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", ""}},
+                       .arguments = std::move(arguments)});
+  }
+
+  // kav's screens on the board, in the first area's file list.
+  std::unique_ptr<e2e::TmuxSession> screensInSysop() const {
+    auto t = std::make_unique<e2e::TmuxSession>(
+        e2e::TmuxOptions{.command = {KAV_PATH},
+                         .environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", ""}},
+                         .workDir = board.directory()});
+    EXPECT_TRUE(t->waitForText("[ Directory Listing ]")) << t->screenText();
+    t->sendKeys({"f"});
+    EXPECT_TRUE(t->waitForText("[ File Listing: Sysop #0")) << t->screenText();
+    return t;
+  }
+
+  static void leave(e2e::TmuxSession& t) {
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+    t.sendKeys({"Escape"});
+    ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
+    t.sendKeys({"y"});
+    EXPECT_EQ(t.waitForExit(), 0);
+  }
+
+  // Screen text at a position of the file panel (its inside starts at row
+  // 13, column 4): "Ext Desc" at 8, 67.
+  static std::string panel(e2e::TmuxSession& t, int row, int col, int width) {
+    return t.capture().text(12 + row, 3 + col, width);
+  }
+
+  void expectNothingToRepair() const {
+    PeerFixReport fix = board.fixDryRun();
+    EXPECT_EQ(fix.findings, std::vector<std::string>{}) << fix.output;
+  }
+
+  void setMask(const std::string& list, std::size_t record, std::uint16_t mask) const {
+    std::string bytes = board.bytes("data/" + list);
+    bytes[record * kPeerRecord + 134] = static_cast<char>(mask & 0xFF);
+    bytes[record * kPeerRecord + 135] = static_cast<char>(mask >> 8);
+    std::ofstream(board.path("data/" + list), std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  PeerBoard board{PeerBoard::Config::withConfigDat};
+};
+
+TEST_F(DescriptionsOnPeerBoardTest, TheCheckKnowsTheBoardsMarkForADescription) {
+  ProgramRun check = kav({"check", "--json"});
+  ASSERT_FALSE(check.standardOutput.empty()) << check.standardError;
+  const nlohmann::json report = nlohmann::json::parse(check.standardOutput);
+  ASSERT_EQ(report["areas"].size(), 2u);
+  for (const auto& area : report["areas"]) {
+    EXPECT_EQ(area["descriptionWithoutFlag"], nlohmann::json::array()) << area["title"];
+    EXPECT_EQ(area["flagWithoutDescription"], nlohmann::json::array()) << area["title"];
+  }
+  // The same entries, marked the DOS-era way, are the ones it finds.
+  setMask("misc.dir", 1, 0x8000);
+  const nlohmann::json marked = nlohmann::json::parse(kav({"check", "--json"}).standardOutput);
+  EXPECT_EQ(marked["areas"][1]["descriptionWithoutFlag"].size(), 1u) << marked["areas"][1];
+}
+
+// An entry an older kav marked with both bits (8800h): taking its
+// description away on the screens clears the board's bit, and the other
+// stays as it was.
+TEST_F(DescriptionsOnPeerBoardTest, ADescriptionTakenAwayClearsOnlyTheBoardsMark) {
+  setMask("SYSOP.dir", 2, 0x8800);
+  auto t = screensInSysop();
+  t->sendKeys({"Down"});
+  ASSERT_TRUE(t->waitFor([&] { return panel(*t, 8, 67, 3) == "Yes"; })) << t->screenText();
+  t->sendKeys({"x"});
+  ASSERT_TRUE(t->waitForText("Extended Description")) << t->screenText();
+  t->sendKeys({"C-y", "C-y", "C-y", "C-y"});
+  ASSERT_TRUE(t->waitFor([&] { return t->screenText().find("Third line") == std::string::npos; })) << t->screenText();
+  t->sendKeys({"Escape"});
+  ASSERT_TRUE(t->waitFor([&] { return panel(*t, 8, 67, 3) == "Nah"; })) << t->screenText();
+  leave(*t);
+
+  EXPECT_EQ(board.records("SYSOP.dir")[2].mask, 0x8000);
+  EXPECT_EQ(board.extEntries("SYSOP.ext"), std::vector<PeerExtEntry>{});
+  EXPECT_EQ(board.files(0).entries[1], (PeerEntry{2, "foo.zip", "Foo from its DIZ", {}}));
+  expectNothingToRepair();
+}
+
+}  // namespace
+}  // namespace kav::testing
