@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/memo_editor.h"
 #include "platform/screen_console.h"
 
 namespace kav::extdesc {
@@ -9,16 +10,11 @@ namespace kav::extdesc {
 std::vector<Text> viewRows(std::string_view text, int width) {
   std::vector<Text> rows;
   const auto cut = static_cast<std::size_t>(std::max(width, 1));
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t brk = text.find("\r\n", start);
-    std::string_view line = text.substr(start, brk == std::string_view::npos ? std::string_view::npos : brk - start);
+  for (std::string_view line : kit::memoLines(text)) {
     do {
       rows.emplace_back(line.substr(0, cut));
       line.remove_prefix(std::min(cut, line.size()));
     } while (!line.empty());
-    if (brk == std::string_view::npos) break;
-    start = brk + 2;
   }
   return rows;
 }

@@ -3,7 +3,7 @@
 //
 //   viewText({17, 8, 64, 17}, text, 0x1F, 0x1E);   // returns on a key
 //
-// Lines end at CR LF; a line wider than the rectangle goes on in the row
+// Lines end at CR LF or at a bare LF; a line wider than the rectangle goes on in the row
 // below, so every byte shown can be seen.  Up, Down, PgUp, PgDn, Home,
 // End, Ctrl-Home and Ctrl-End scroll; Esc, Enter and F1 (after the command
 // reference) end the view.  Every other key is taken by the view and does

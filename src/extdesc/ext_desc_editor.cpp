@@ -36,7 +36,7 @@ kit::Rect windowRect() {
   return {16, half - 5, 65, half + 6};
 }
 
-kit::MemoOptions memoOptions(const kit::Rect& textArea) {
+kit::MemoOptions memoOptions(const kit::Rect& textArea, std::string_view lineBreak) {
   return {.area = textArea,
           .textAttr = kTextAttr,
           .controlAttr = kControlAttr,
@@ -47,7 +47,8 @@ kit::MemoOptions memoOptions(const kit::Rect& textArea) {
           .tabWidth = kTabWidth,
           .maxLineLength = kMaxLineLength,
           .maxLines = kMaxLines,
-          .bufferSize = kMemoBufferSize};
+          .bufferSize = kMemoBufferSize,
+          .lineBreak = lineBreak};
 }
 
 // Why a stored description cannot go through the editor: storing what the
@@ -101,12 +102,14 @@ class DescriptionWindow {
   kit::Window window_;
 };
 
-// Runs the memo editor on `text`; the edited text when it changed.
-std::optional<std::string> runEditor(const DescriptionWindow& window, std::string_view text) {
+// Runs the memo editor on `text`; the edited text when it changed, its
+// lines separated as the board separates them.
+std::optional<std::string> runEditor(data::Board& board, const DescriptionWindow& window, std::string_view text) {
   std::string buffer(kEditorBufferSize, ' ');
   buffer.replace(0, text.size(), text);
   buffer[text.size()] = kit::kMemoEndMark;
-  if (!kit::editMemo(buffer, memoOptions(window.textArea())).changed) return std::nullopt;
+  if (!kit::editMemo(buffer, memoOptions(window.textArea(), board.kind().descriptionLineBreak())).changed)
+    return std::nullopt;
   return std::string(editedText(buffer));
 }
 
@@ -120,7 +123,7 @@ data::ExtEditStatus editExisting(data::Board& board, data::OpenList& list, std::
     viewText(window.textArea(), found.text(), kTextAttr, kControlAttr);
     return data::ExtEditStatus::nothing;
   }
-  const std::optional<std::string> edited = runEditor(window, found.text());
+  const std::optional<std::string> edited = runEditor(board, window, found.text());
   if (!edited) return data::ExtEditStatus::nothing;
   if (edited->empty()) {
     const data::ExtDescResult r = data::removeExtDesc(board, list, record);
@@ -134,7 +137,7 @@ data::ExtEditStatus editExisting(data::Board& board, data::OpenList& list, std::
 
 data::ExtEditStatus writeNew(data::Board& board, data::OpenList& list, std::uint32_t record) {
   DescriptionWindow window;
-  const std::optional<std::string> edited = runEditor(window, {});
+  const std::optional<std::string> edited = runEditor(board, window, {});
   if (!edited || edited->empty()) return data::ExtEditStatus::nothing;
   const data::ExtDescResult r = data::appendExtDesc(board, list, record, *edited);
   if (r == data::ExtDescResult::done) data::setExtFlag(board, list, record, true);

@@ -6,7 +6,10 @@
 // "Create an extended description (Y/N)?" first.  Leaving the editor by any
 // road (Esc, or F1 after the command reference) stores a changed text: an
 // emptied text removes the description, any other becomes the first entry
-// of the .EXT file; a new one goes to its end.  Opening an existing
+// of the .EXT file; a new one goes to its end.  Its lines are separated as
+// the board separates them (LF on WWIV 5.x, CR LF on the DOS-era board: see
+// BoardKind::descriptionLineBreak); the lines of a text the board wrote with
+// either show as lines.  Opening an existing
 // description sets the entry's flag even when nothing changes.
 //
 // A stored description the editor cannot hold whole -- longer than its

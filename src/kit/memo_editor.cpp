@@ -42,20 +42,14 @@ KeyTable standardMemoKeys() {
 class Memo {
  public:
   Memo(const Text& text, const MemoOptions& o) : o_(o), insert_(o.insertMode) {
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t brk = text.find("\r\n", start);
-      lines_.push_back(text.substr(start, brk == Text::npos ? Text::npos : brk - start));
-      if (brk == Text::npos) break;
-      start = brk + 2;
-    }
+    for (std::string_view line : memoLines(text)) lines_.emplace_back(line);
     margin_ = o.rightMargin > 0 ? o.rightMargin : o.area.width();
   }
 
   Text text() const {
     Text out;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (i > 0) out += "\r\n";
+      if (i > 0) out += o_.lineBreak;
       out += lines_[i];
     }
     return out;
@@ -73,7 +67,7 @@ class Memo {
   int len() const { return static_cast<int>(lines_[static_cast<std::size_t>(row_)].size()); }
   int lineCount() const { return static_cast<int>(lines_.size()); }
   int bytes() const {
-    int n = 1 + 2 * (lineCount() - 1);  // end mark and line breaks
+    int n = 1 + static_cast<int>(o_.lineBreak.size()) * (lineCount() - 1);  // end mark and line breaks
     for (const Text& l : lines_) n += static_cast<int>(l.size());
     return n;
   }
@@ -318,12 +312,26 @@ KeyTable& memoKeys() {
 
 void resetMemoKeys() { memoKeys() = standardMemoKeys(); }
 
+std::vector<std::string_view> memoLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
+      lines.push_back(text);
+      return lines;
+    }
+    lines.push_back(text.substr(0, lf > 0 && text[lf - 1] == '\r' ? lf - 1 : lf));
+    text.remove_prefix(lf + 1);
+  }
+}
+
 MemoResult editMemo(std::string& buffer, const MemoOptions& options) {
   CursorKeeper keeper;
   std::size_t window = std::min(buffer.size(), static_cast<std::size_t>(std::max(options.bufferSize, 0)));
   std::size_t mark = buffer.find(kMemoEndMark);
   const Text original = mark != std::string::npos && mark < window ? buffer.substr(0, mark) : Text{};
   Memo memo(original, options);
+  const Text start = memo.text();
   const KeyTable& keys = memoKeys();
   for (;;) {
     memo.draw();
@@ -343,7 +351,7 @@ MemoResult editMemo(std::string& buffer, const MemoOptions& options) {
     if (!ok) platform::beep();
   }
   Text text = memo.text();
-  MemoResult result{text != original};
+  MemoResult result{text != start};
   if (result.changed) {
     if (buffer.size() < static_cast<std::size_t>(options.bufferSize))
       buffer.resize(static_cast<std::size_t>(options.bufferSize), ' ');

@@ -7,15 +7,18 @@
 //   MemoResult r = editMemo(buffer, o);
 //   if (r.changed) ... the text is the bytes before the first ^Z ...
 //
-// The buffer: the text's lines separated by CR LF, ended by the mark ^Z.
-// The editor looks for the mark within the first bufferSize bytes only; with
-// no mark there the text starts empty.  When the text was changed it is
-// written back to the start of the buffer followed by ^Z (the buffer grows to
-// bufferSize if it is shorter); otherwise the buffer is left alone.
-// `changed` tells whether the text differs from the one the edit began with.
+// The buffer: the text's lines, ended by the mark ^Z.  A line ends at CR LF
+// or at a bare LF; the text is written back with `lineBreak` between its
+// lines.  The editor looks for the mark within the first bufferSize bytes
+// only; with no mark there the text starts empty.  When the text was changed
+// it is written back to the start of the buffer followed by ^Z (the buffer
+// grows to bufferSize if it is shorter); otherwise the buffer is left alone.
+// `changed` tells whether the lines differ from those the edit began with:
+// a text only read is never written back in other line breaks.
 //
 // Limits: no line longer than maxLineLength, no more than maxLines lines,
-// text plus line breaks plus the mark within bufferSize bytes.  A key that
+// text plus line breaks (as lineBreak writes them) plus the mark within
+// bufferSize bytes.  A key that
 // would break a limit is refused with a beep and changes nothing.  Texts
 // that came in over a limit are kept as they are and can be shortened.
 //
@@ -38,6 +41,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kit/key_table.h"
 #include "kit/screen.h"
@@ -56,6 +61,7 @@ struct MemoOptions {
   int maxLineLength = 127;
   int maxLines = 1000;
   int bufferSize = 65535;
+  std::string_view lineBreak = "\r\n";  // CR LF or LF
 };
 
 struct MemoResult {
@@ -73,6 +79,10 @@ KeyTable& memoKeys();
 void resetMemoKeys();
 
 MemoResult editMemo(std::string& buffer, const MemoOptions& options);
+
+// The lines of a memo text, each ended by CR LF or a bare LF (a text
+// without either is one line).
+std::vector<std::string_view> memoLines(std::string_view text);
 
 // The end mark of a memo text.
 inline constexpr char kMemoEndMark = 0x1A;

@@ -51,6 +51,43 @@ TEST_F(MemoEditorTest, TypedTextIsStoredWithCrLfLinesAndTheEndMark) {
   EXPECT_EQ(buffer.substr(0, 13), "Hello\r\nWorld\x1A");
 }
 
+// Lines end at CR LF or at a bare LF, whichever the text has; only an edit
+// writes the text back, in the line break asked for.
+TEST_F(MemoEditorTest, LinesEndAtCrLfOrLfAndAnEditWritesTheLineBreakAskedFor) {
+  const struct {
+    const char* stored;
+    const char* lineBreak;
+    const char* afterEdit;  // an x typed at the start
+  } cases[] = {
+      {"one\ntwo\n", "\n", "xone\ntwo\n"},
+      {"one\ntwo\n", "\r\n", "xone\r\ntwo\r\n"},
+      {"one\r\ntwo\nthree", "\n", "xone\ntwo\nthree"},
+      {"one\r\ntwo", "\r\n", "xone\r\ntwo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    options.lineBreak = c.lineBreak;
+    setText(c.stored);
+    const std::string before = buffer;
+    EXPECT_FALSE(edit({}).changed);
+    EXPECT_EQ(buffer, before);
+    EXPECT_EQ(s.text(8, 17, 4), "one ");
+    EXPECT_EQ(s.text(9, 17, 4), "two ");
+    EXPECT_TRUE(edit({platform::keyFor('x')}).changed);
+    EXPECT_EQ(text(), c.afterEdit);
+  }
+  // The limit counts the line breaks as they will be written: ten lines of
+  // 47 in 480 bytes take LF between them, not CR LF.
+  options.lineBreak = "\n";
+  setText("");
+  for (int line = 0; line < 10; ++line) {
+    typeText(std::string(47, 'a' + line));
+    if (line < 9) s.feed(platform::key::enter);
+  }
+  EXPECT_TRUE(edit({}).changed);
+  EXPECT_EQ(text().size(), 10u * 47 + 9);
+}
+
 TEST_F(MemoEditorTest, NoEndMarkWithinTheBufferSizeStartsEmpty) {
   buffer.assign(10240, ' ');
   buffer.back() = kMemoEndMark;

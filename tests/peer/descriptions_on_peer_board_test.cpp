@@ -28,9 +28,9 @@ class DescriptionsOnPeerBoardTest : public ::testing::Test {
   }
 
   ProgramRun kav(std::vector<std::string> arguments) const {
-    return runProgram(KAV_PATH, board.directory(),
-                      {.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", ""}},
-                       .arguments = std::move(arguments)});
+    return runProgram(
+        KAV_PATH, board.directory(),
+        {.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", ""}}, .arguments = std::move(arguments)});
   }
 
   // kav's screens on the board, in the first area's file list.
@@ -109,6 +109,48 @@ TEST_F(DescriptionsOnPeerBoardTest, ADescriptionTakenAwayClearsOnlyTheBoardsMark
   EXPECT_EQ(board.records("SYSOP.dir")[2].mask, 0x8000);
   EXPECT_EQ(board.extEntries("SYSOP.ext"), std::vector<PeerExtEntry>{});
   EXPECT_EQ(board.files(0).entries[1], (PeerEntry{2, "foo.zip", "Foo from its DIZ", {}}));
+  expectNothingToRepair();
+}
+
+// The board separates a description's lines by LF alone: the editor shows
+// them as lines and writes an edit the same way; one too long to edit
+// shows its lines read-only.
+TEST_F(DescriptionsOnPeerBoardTest, TheBoardsLinesShowAsLinesAndAnEditIsWrittenWithTheBoardsLineBreak) {
+  std::string longText;
+  for (int line = 1; line <= 30; ++line) longText += "Line " + std::to_string(line) + " of a long description\n";
+  board.addFile(0, "long.txt", "long\n", "Long", {.ext = longText});
+  auto t = screensInSysop();
+
+  // long.txt, the newest: read only, a line a row.
+  t->sendKeys({"x"});
+  ASSERT_TRUE(t->waitForText("too long to edit, read only")) << t->screenText();
+  EXPECT_EQ(t->capture().text(8, 17, 30), "Line 1 of a long description  ");
+  EXPECT_EQ(t->capture().text(9, 17, 30), "Line 2 of a long description  ");
+  t->sendKeys({"Escape"});
+  ASSERT_TRUE(t->waitFor([&] { return t->screenText().find("read only") == std::string::npos; })) << t->screenText();
+
+  // foo.zip: the lines of its DIZ, and one more.
+  t->sendKeys({"Down", "Down"});
+  ASSERT_TRUE(t->waitFor([&] { return panel(*t, 2, 11, 7) == "FOO.ZIP"; })) << t->screenText();
+  t->sendKeys({"x"});
+  ASSERT_TRUE(t->waitForText("Extended Description")) << t->screenText();
+  EXPECT_EQ(t->capture().text(8, 17, 24), "Second line of the DIZ. ");
+  EXPECT_EQ(t->capture().text(9, 17, 11), "Third line ");
+  t->sendKeys({"C-End"});
+  t->sendText("Added by kav.");
+  ASSERT_TRUE(t->waitFor([&] { return t->capture().text(10, 17, 13) == "Added by kav."; })) << t->screenText();
+  t->sendKeys({"Escape"});
+  ASSERT_TRUE(t->waitFor([&] { return t->screenText().find("Extended Description") == std::string::npos; }))
+      << t->screenText();
+  leave(*t);
+
+  const std::vector<PeerExtEntry> ext = board.extEntries("SYSOP.ext");
+  ASSERT_EQ(ext.size(), 2u);
+  EXPECT_EQ(ext[0], (PeerExtEntry{"FOO     .ZIP", "Second line of the DIZ.\nThird line\nAdded by kav."}));
+  EXPECT_EQ(ext[1].text, longText);
+  EXPECT_EQ(board.records("SYSOP.dir")[3].mask, kPeerDescribed);
+  EXPECT_EQ(board.files(0).entries[2],
+            (PeerEntry{3, "foo.zip", "Foo from its DIZ", {"Second line of the DIZ.", "Third line", "Added by kav."}}));
   expectNothingToRepair();
 }
 
