@@ -5,7 +5,9 @@
 
 #include "board/entry_files.h"
 #include "board/list_follow.h"
+#include "board/upload_date.h"
 #include "data/entry_identity.h"
+#include "platform/clock.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -146,6 +148,16 @@ data::FileRecord newFileEntry() {
   return e;
 }
 
+data::FileRecord newFileEntry(data::Board& board, std::size_t recordSize, std::int64_t now) {
+  data::FileRecord e = newFileEntry();
+  if (!board.kind().writesAsCurrent()) return e;
+  const UploadDate date = uploadDateAt(now);
+  data::setFieldText(e.date, date.text);
+  e.dateSeconds = date.seconds;
+  if (recordSize == data::kShortFileRecordSize) data::setActualDate(e, date.text);
+  return e;
+}
+
 namespace {
 
 // The entries a command may name: those kav read (the board's software may
@@ -156,7 +168,7 @@ std::uint32_t namedEntries(data::OpenList& list) {
 
 }  // namespace
 
-EditResult insertFileEntry(ListSession& session, std::uint32_t p) {
+EditResult insertFileEntry(data::Board& board, ListSession& session, std::uint32_t p) {
   const std::uint32_t count = namedEntries(session.list);
   if (count > kMaxCountForAdding) return nothingDone(EditStatus::listFull, p);
   if (p > count) return nothingDone(EditStatus::noSuchEntry, p);
@@ -166,7 +178,8 @@ EditResult insertFileEntry(ListSession& session, std::uint32_t p) {
   const std::vector<data::FileRecord> before = session.list.entriesAsRead();
   ListEdit edit;
   edit.insertAfter = p;
-  edit.inserted = newFileEntry();
+  edit.inserted =
+      newFileEntry(board, session.list.layout().recordSize, platform::secondsOfLocalTime(platform::clock().now()));
   result.rewrite = rewriteOpenList(session.list, edit);
   if (!result.rewrite.changedList()) {
     result.status = EditStatus::failed;

@@ -12,7 +12,7 @@
 // after the list has been rewritten: when the rewrite fails, the list, the
 // files and the credits are all as they were.
 //
-//   EditResult r = insertFileEntry(session, current);        // key a
+//   EditResult r = insertFileEntry(board, session, current); // key a
 //   if (r.status == EditStatus::done) current = r.currentEntry;
 //
 //   RemovalOptions o;                                         // key d
@@ -39,10 +39,16 @@ namespace kav::board {
 // The largest entry count that still allows adding.
 inline constexpr std::uint32_t kMaxCountForAdding = data::kMaxCountForAdding;
 
-// The entry that adding writes: "NEW     .ZIP", "New Record", "01/01/70",
-// "Random #1 @1", type 0, 0 downloads, owner 1 @1, mask 0, dateSeconds
-// 65536, size 1024, reserved 0; zeros after every text.
+// The entry that adding writes on the DOS-era board: "NEW     .ZIP", "New
+// Record", "01/01/70", "Random #1 @1", type 0, 0 downloads, owner 1 @1, mask
+// 0, dateSeconds 65536, size 1024, reserved 0; zeros after every text.
 data::FileRecord newFileEntry();
+// The entry that adding writes on `board` into a list of `recordSize`
+// records at the moment `now` (seconds since 1970): on WWIV 5.x that entry
+// dated as the board dates an upload -- the date text and the seconds of
+// `now` -- with `now`'s date as its actual date in a 144-byte record;
+// newFileEntry() on the DOS-era board.
+data::FileRecord newFileEntry(data::Board& board, std::size_t recordSize, std::int64_t now);
 
 enum class EditStatus {
   done,             // the list was rewritten (rewrite.status tells a failed reopen)
@@ -100,10 +106,10 @@ struct EditResult {
   std::uint32_t currentEntry = 0;
 };
 
-// Inserts newFileEntry() right after entry p as kav read it, wherever the
-// board's software moved it (p = 0: as the first entry); tags stay with
-// their entries.
-EditResult insertFileEntry(ListSession& session, std::uint32_t p);
+// Inserts the board's new entry (newFileEntry, dated now) right after entry
+// p as kav read it, wherever the board's software moved it (p = 0: as the
+// first entry); tags stay with their entries.
+EditResult insertFileEntry(data::Board& board, ListSession& session, std::uint32_t p);
 
 // Removes entry p of the session's list; its file is in the directory of
 // the list's area.

@@ -22,6 +22,8 @@
 //   for (const Text& line : boardKindLines(kind)) ...  // "Board: WWIV 5.x, told by ..."
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -81,6 +83,14 @@ struct BoardKind {
   std::string_view descriptionLineBreak() const {
     return writesAsCurrent() && !contradicting() ? std::string_view("\n") : std::string_view("\r\n");
   }
+  // The longest uploader kav writes into a list of `recordSize` records:
+  // what the record has room for (data::uploaderRoom), and at most the 35
+  // characters WWIV 5.x keeps.
+  std::size_t uploaderRoom(std::size_t recordSize) const {
+    const std::size_t room = data::uploaderRoom(recordSize);
+    return writesAsCurrent() ? std::min<std::size_t>(room, kCurrentUploaderLength) : room;
+  }
+  static constexpr std::size_t kCurrentUploaderLength = 35;
 };
 
 // The signs of `board` (its main directory is the current directory) and

@@ -62,6 +62,17 @@ Text uploaderText(const FileRecord& record, std::size_t recordSize) {
 
 std::size_t uploaderRoom(std::size_t recordSize) { return uploaderFieldSize(recordSize) - 1; }
 
+Text actualDateText(const FileRecord& record) {
+  const auto start = record.upBy.begin() + static_cast<std::ptrdiff_t>(uploaderSize);
+  return Text(start, std::find(start, start + static_cast<std::ptrdiff_t>(actualDateSize), '\0'));
+}
+
+void setActualDate(FileRecord& record, std::string_view text) {
+  const auto start = record.upBy.begin() + static_cast<std::ptrdiff_t>(uploaderSize);
+  std::fill(start, start + static_cast<std::ptrdiff_t>(actualDateSize), '\0');
+  std::copy_n(text.begin(), std::min(text.size(), actualDateSize - 1), start);
+}
+
 FileRecord recordForListSize(const FileRecord& record, std::size_t fromSize, std::size_t toSize) {
   if (fromSize == toSize) return record;
   FileRecord converted = record;

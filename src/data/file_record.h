@@ -118,6 +118,13 @@ Text uploaderText(const FileRecord& record, std::size_t recordSize);
 // its NUL: 45 characters, or 36 in a 144-byte record.
 std::size_t uploaderRoom(std::size_t recordSize);
 
+// The file's actual date in a 144-byte record (the last nine bytes of the
+// uploader field, "mm/dd/yy"), up to its NUL; setting it writes the text,
+// cut to eight characters, and NULs to the field's end.  A 146-byte record
+// has no such field: its bytes are the uploader's.
+Text actualDateText(const FileRecord& record);
+void setActualDate(FileRecord& record, std::string_view text);
+
 // A record read from a list of `fromSize` records, as a list of `toSize`
 // records is to hold it.  Between lists of one size it is the record
 // unchanged, every byte.  Between the sizes every field but the uploader

@@ -24,14 +24,14 @@ DosError startCreditProgram(const Text& program, const Text& commandTail) {
   return launch::runDirect(program, commandTail).status;
 }
 
-board::EditResult addFileEntry(board::ListSession& session, std::uint16_t& current) {
+board::EditResult addFileEntry(data::Board& board, board::ListSession& session, std::uint16_t& current) {
   if (session.list.entryCount() > board::kMaxCountForAdding) {
     board::EditResult full{board::EditStatus::listFull, {}, {}, current};
     frame::tellError(board::describe(full));
     return full;
   }
   frame::showWorking("Adding a new file record...");
-  board::EditResult result = board::insertFileEntry(session, current);
+  board::EditResult result = board::insertFileEntry(board, session, current);
   removeMessage();
   if (result.status == board::EditStatus::done) {
     current = static_cast<std::uint16_t>(result.currentEntry);

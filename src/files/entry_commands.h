@@ -3,7 +3,7 @@
 // (z), on the list-edit engine (entry_edit.h, size_update.h).
 //
 //   std::uint16_t& current = run.browse.filePos(area);
-//   addFileEntry(run.session, current);                       // the new entry is current;
+//   addFileEntry(run.board, run.session, current);            // the new entry is current;
 //                                                             // Enter is queued for its editor
 //   deleteFileEntry(run.board, run.session, true, current);   // asks "Delete NAME in DOS too (Y/N)?"
 //   deleteFileEntry(run.board, run.session, false, current);  // the move: asks and erases nothing
@@ -30,7 +30,7 @@ namespace kav::files {
 // Inserts the default entry after `current`, which then becomes the new
 // entry, and queues Enter so the record editor opens on it.  A list of
 // 10000 entries or more takes no more: the operator is told.
-board::EditResult addFileEntry(board::ListSession& session, std::uint16_t& current);
+board::EditResult addFileEntry(data::Board& board, board::ListSession& session, std::uint16_t& current);
 
 // Removes entry `current` of the session's list.  Interactive
 // (d): asks whether to delete the file in DOS too, shows "Deleting record

@@ -107,7 +107,7 @@ class FileBrowser {
     drawTitle();  // another program's version may have been taken in
   }
   void addRecord() {
-    addFileEntry(session_, current_);
+    addFileEntry(run_.board, session_, current_);
     drawTitle();
   }
   void deleteFile() {

@@ -71,7 +71,15 @@ std::vector<Text> cleanLines(std::string_view s, bool& controlsRemoved) {
 
 }  // namespace
 
-CleanDescription cleanDescription(std::string_view raw, bool rawCut) {
+DescriptionForm descriptionFormOf(const data::BoardKind& kind) {
+  if (!kind.writesAsCurrent()) return {};
+  return {.lineBreak = kind.descriptionLineBreak(),
+          .firstLineRepeated = false,
+          .lastLineEnded = true,
+          .longest = kLongestCurrentDescription};
+}
+
+CleanDescription cleanDescription(std::string_view raw, bool rawCut, const DescriptionForm& form) {
   CleanDescription d;
   if (const std::size_t end = raw.find(kCtrlZ); end != std::string_view::npos) raw = raw.substr(0, end);
   Text converted;
@@ -90,24 +98,35 @@ CleanDescription cleanDescription(std::string_view raw, bool rawCut) {
   while (last > first && lines[last - 1].empty()) --last;
 
   d.cut = rawCut;
+  if (first == last) return d;
+  d.firstLine = lines[first].substr(0, kLongestDescriptionLine);
+  while (!d.firstLine.empty() && d.firstLine.back() == ' ') d.firstLine.pop_back();
+  const bool firstInText = form.firstLineRepeated || d.firstLine.size() < lines[first].size();
+
+  const std::size_t breakSize = form.lineBreak.size();
+  std::size_t inText = 0;
   for (std::size_t i = first; i < last; ++i) {
-    const std::size_t needed = (d.lines > 0 ? 2 : 0) + lines[i].size();
-    if (d.text.size() + needed > kLongestDescription) {
+    if (i == first && !firstInText) {
+      ++d.lines;
+      continue;
+    }
+    const std::size_t ending = form.lastLineEnded || inText > 0 ? breakSize : 0;
+    if (d.text.size() + ending + lines[i].size() > form.longest) {
       d.cut = true;
-      // A first line too long on its own is cut where the limit falls.
-      if (d.lines == 0) {
-        d.text = lines[i].substr(0, kLongestDescription);
-        d.lines = 1;
+      // A line too long on its own is cut where the limit falls.
+      if (inText == 0) {
+        const std::size_t room = form.longest > ending ? form.longest - ending : 0;
+        d.text = lines[i].substr(0, room);
+        if (form.lastLineEnded) d.text += form.lineBreak;
+        ++d.lines;
       }
       break;
     }
-    if (d.lines > 0) d.text += "\r\n";
+    if (inText > 0 && !form.lastLineEnded) d.text += form.lineBreak;
     d.text += lines[i];
+    if (form.lastLineEnded) d.text += form.lineBreak;
+    ++inText;
     ++d.lines;
-  }
-  if (d.lines > 0) {
-    d.firstLine = lines[first].substr(0, kLongestDescriptionLine);
-    while (!d.firstLine.empty() && d.firstLine.back() == ' ') d.firstLine.pop_back();
   }
   return d;
 }

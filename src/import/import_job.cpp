@@ -59,12 +59,12 @@ Text takenWords(platform::FailureCatch& told) {
   return told.caught() ? platform::failureWords(told.take()) : Text("the file could not be written");
 }
 
-void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescription& a) {
+void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescription& a, const DescriptionForm& form) {
   if (a.unpacked) file.notes.push_back("read through the unpacker");
   if (d.fromUtf8)
     file.notes.push_back(d.unmappable ? "converted from UTF-8, some characters as '?'" : "converted from UTF-8");
   if (d.controlsRemoved) file.notes.push_back("control characters removed");
-  if (d.cut) file.notes.push_back("cut to 10240 bytes");
+  if (d.cut) file.notes.push_back("cut to " + std::to_string(form.longest) + " bytes");
   if (!a.problem.empty()) file.notes.push_back("no description: " + a.problem);
 }
 
@@ -82,15 +82,20 @@ board::UploadDate entryDate(const Candidate& c, const ImportOptions& options, st
   return board::uploadDateAt(now);
 }
 
+// The entry of a new file in a list of `recordSize` records on `kind`'s
+// board: WWIV 5.x cuts the uploader to its length and keeps the file's own
+// date as the actual date of a 144-byte record, as it does for an upload.
 FileRecord entryFor(const Candidate& c, const ImportOptions& options, const board::UploadDate& date,
-                    std::size_t uploaderRoom) {
+                    const data::BoardKind& kind, std::size_t recordSize) {
   FileRecord e = board::newFileEntry();
   data::setFieldText(e.fileName, c.stored);
   data::setFieldText(e.description, "");
-  if (options.uploader) data::setFieldText(e.upBy, options.uploader->substr(0, uploaderRoom));
+  if (options.uploader) data::setFieldText(e.upBy, options.uploader->substr(0, kind.uploaderRoom(recordSize)));
   data::setFieldText(e.date, date.text);
   e.dateSeconds = date.seconds;
   e.size = static_cast<std::int32_t>(c.info.size);
+  if (kind.writesAsCurrent() && recordSize == data::kShortFileRecordSize)
+    data::setActualDate(e, board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000).text);
   return e;
 }
 
@@ -267,6 +272,8 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   report.skipped = std::move(skipped);
 
   const std::int64_t now = platform::secondsOfLocalTime(platform::clock().now());
+  const data::BoardKind& kind = board.kind();
+  const DescriptionForm form = descriptionFormOf(kind);
   const auto total = static_cast<std::uint32_t>(taken.size());
   std::vector<char> archiveBlock;  // one for every archive
   for (std::uint32_t i = 0; i < total; ++i) {
@@ -274,8 +281,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     tell({ImportProgress::Stage::reading, i, total, c.diskName});
     ImportedFile file;
     file.diskName = c.diskName;
-    file.record =
-        entryFor(c, options, entryDate(c, options, now, file.notes), data::uploaderRoom(listed.ownLayout.recordSize));
+    file.record = entryFor(c, options, entryDate(c, options, now, file.notes), kind, listed.ownLayout.recordSize);
     const ArchiveDescription found = readArchiveDescription(
         {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings,
         archiveBlock);
@@ -285,13 +291,13 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
                                                     "; nothing was imported.");
     file.source = found.source;
     if (found.source != DescriptionSource::none) {
-      const CleanDescription d = cleanDescription(found.raw, found.rawCut);
+      const CleanDescription d = cleanDescription(found.raw, found.rawCut, form);
       data::setFieldText(file.record.description, d.firstLine);
       if (d.lines > 1) {
         file.extended = d.text;
-        file.record.mask |= board.kind().descriptionFlag;
+        file.record.mask |= kind.descriptionFlag;
       }
-      addNote(file, d, found);
+      addNote(file, d, found, form);
     } else if (!found.problem.empty()) {
       file.notes.push_back("no description: " + found.problem);
     }

@@ -82,12 +82,6 @@ Text padded(Text text, std::size_t width) {
 // bytes of the uploader field; a list of 146-byte records has no such field.
 bool hasActualDate(const AreaScan& scan) { return scan.layout.recordSize == data::kShortFileRecordSize; }
 
-Text actualDateOf(const data::FileRecord& record) {
-  const char* start = record.upBy.data() + data::file_layout::uploaderSize;
-  const char* end = std::find(start, start + data::file_layout::actualDateSize, '\0');
-  return Text(start, end);
-}
-
 Text uploaderOf(const AreaScan& scan, const data::FileRecord& record) {
   return data::uploaderText(record, scan.layout.recordSize);
 }
@@ -209,7 +203,7 @@ class ListingWriter {
            {"dateSeconds", r.dateSeconds},
            {"uploadDate", uploadDayOf(r)},
            {"uploadedBy", platform::cp437ToUtf8(uploaderOf(scan, r))},
-           {"actualDate", hasActualDate(scan) ? Json(platform::cp437ToUtf8(actualDateOf(r))) : Json(nullptr)},
+           {"actualDate", hasActualDate(scan) ? Json(platform::cp437ToUtf8(data::actualDateText(r))) : Json(nullptr)},
            {"fileType", r.fileType},
            {"downloads", r.downloads},
            {"ownerSystem", r.ownerSystem},
@@ -248,7 +242,7 @@ class ListingWriter {
            std::to_string(r.ownerUser), std::to_string(r.mask), std::to_string(r.size),
            hasActualDate(scan) ? Text() : std::to_string(data::getU16(r.reserved.data())), text ? *text : Text(),
            knownRecordSize(scan) ? std::to_string(*knownRecordSize(scan)) : Text(),
-           hasActualDate(scan) ? actualDateOf(r) : Text(), uploadDayOf(r)});
+           hasActualDate(scan) ? data::actualDateText(r) : Text(), uploadDayOf(r)});
     }
   }
 

@@ -109,7 +109,7 @@ class ListEditCrashTest : public ListBoard {
 TEST_F(ListEditCrashTest, OldOrNewListAtEveryFailureAndCrashPoint) {
   startRun();
   const Proof proofs[] = {
-      {"add after entry 3", [](ListSession& s) { return insertFileEntry(s, 3); },
+      {"add after entry 3", [this](ListSession& s) { return insertFileEntry(bbs(), s, 3); },
        headerBytes(7) + recordMade(1) + recordMade(2) + recordMade(3) + defaultEntryBytes() + recordMade(4) +
            recordMade(5) + recordMade(6)},
       {"delete entry 4, erasing its file",

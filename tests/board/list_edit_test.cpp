@@ -49,7 +49,7 @@ TEST_F(ListEditTest, AddPutsTheDefaultEntryAfterTheCurrentOne) {
   const struct { unsigned n, p; } cases[] = {{5, 3}, {5, 0}, {5, 5}, {0, 0}};
   for (const auto& c : cases) {
     makeNumberedList(c.n);
-    EditResult r = insertFileEntry(session, c.p);
+    EditResult r = insertFileEntry(bbs(), session, c.p);
     ASSERT_EQ(r.status, EditStatus::done) << c.n << "/" << c.p << ": " << describe(r);
     EXPECT_EQ(r.currentEntry, c.p + 1);
     std::string expected = headerBytes(c.n + 1);
@@ -108,7 +108,8 @@ TEST_F(ListEditTest, RefusalsLeaveTheListAlone) {
     for (unsigned i = 1; i <= c.records; ++i) entries.push_back(numberedEntry(i));
     makeList(c.count, entries);
     session.tags.tag(2);
-    EditResult r = c.add ? insertFileEntry(session, c.p) : removeFileEntry(bbs(), session, c.p, RemovalOptions{});
+    EditResult r =
+        c.add ? insertFileEntry(bbs(), session, c.p) : removeFileEntry(bbs(), session, c.p, RemovalOptions{});
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.currentEntry, c.p) << c.what;
     EXPECT_EQ(list(), listBytes) << c.what;
@@ -118,7 +119,7 @@ TEST_F(ListEditTest, RefusalsLeaveTheListAlone) {
   }
   // 9999 entries still allow adding one: the list reaches 10000.
   makeList(9999, {numberedEntry(1), numberedEntry(2)});
-  ASSERT_EQ(insertFileEntry(session, 2).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(bbs(), session, 2).status, EditStatus::done);
   EXPECT_EQ(u32At(list(), 140), 10000u);
 }
 
@@ -131,7 +132,7 @@ TEST_F(ListEditTest, TheCopyRunsToTheEndOfTheFileWhateverTheHeaderSays) {
   ASSERT_EQ(removeFileEntry(bbs(), session, 1, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), madeWithout({1}, 2));
   makeList(3, five);
-  ASSERT_EQ(insertFileEntry(session, 2).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(bbs(), session, 2).status, EditStatus::done);
   EXPECT_EQ(list(), headerBytes(4) + recordMade(1) + recordMade(2) + defaultEntryBytes() + recordMade(3) +
                         recordMade(4) + recordMade(5));
 
@@ -147,7 +148,7 @@ TEST_F(ListEditTest, TheCopyRunsToTheEndOfTheFileWhateverTheHeaderSays) {
 
   // The count changes on all 32 bits: 70000 (shown as 4464) becomes 70001.
   makeList(70000, five);
-  ASSERT_EQ(insertFileEntry(session, 5).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(bbs(), session, 5).status, EditStatus::done);
   EXPECT_EQ(u32At(list(), 140), 70001u);
 
   // A partial record at the end is no record and goes.
@@ -162,7 +163,7 @@ TEST_F(ListEditTest, TheCopyRunsToTheEndOfTheFileWhateverTheHeaderSays) {
 TEST_F(ListEditTest, TagsMoveWithTheEntries) {
   makeNumberedList(5);
   session.tags.tag(3);
-  ASSERT_EQ(insertFileEntry(session, 1).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(bbs(), session, 1).status, EditStatus::done);
   EXPECT_TRUE(session.tags.isTagged(4));
   EXPECT_EQ(session.tags.taggedCount(9999), 1u);
   ASSERT_EQ(removeFileEntry(bbs(), session, 1, RemovalOptions{}).status, EditStatus::done);
@@ -320,7 +321,7 @@ TEST_F(ListEditTest, AFailedRewriteKeepsTheOldListOpenAndDeletesNothing) {
       {
         testing::FaultFileSystem faults;
         fault.fault(faults);
-        r = add ? insertFileEntry(session, 2) : removeFileEntry(bbs(), session, 2, o);
+        r = add ? insertFileEntry(bbs(), session, 2) : removeFileEntry(bbs(), session, 2, o);
       }
       const std::string at = std::string(fault.what) + (add ? ", add" : ", delete");
       EXPECT_EQ(r.status, EditStatus::failed) << at;
@@ -346,7 +347,7 @@ TEST_F(ListEditTest, TheDataDirectoryOnAnotherDeviceIsNoObstacle) {
   makeNumberedList(4);
   testing::FaultFileSystem faults;
   faults.crossDevice(true);
-  ASSERT_EQ(insertFileEntry(session, 4).status, EditStatus::done);
+  ASSERT_EQ(insertFileEntry(bbs(), session, 4).status, EditStatus::done);
   ASSERT_EQ(removeFileEntry(bbs(), session, 1, RemovalOptions{}).status, EditStatus::done);
   EXPECT_EQ(list(), headerBytes(4) + recordMade(2) + recordMade(3) + recordMade(4) + defaultEntryBytes());
   EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));

@@ -256,7 +256,7 @@ TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
   writeNumberedList("UP", 5);
   ASSERT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0)));
   std::uint16_t current = 3;
-  addFileEntry(context.session, current);
+  addFileEntry(bbs(), context.session, current);
   EXPECT_EQ(current, 4);
   ASSERT_TRUE(platform::keyWaiting());
   EXPECT_EQ(platform::readKey(), platform::key::enter);

@@ -4,12 +4,18 @@
 // themselves, and they show it with nothing to repair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "e2e/support/tmux_session.h"
 #include "support/peer_board.h"
+#include "tools/zip_writer.h"
 
 namespace kav::testing {
 namespace {
@@ -151,6 +157,117 @@ TEST_F(DescriptionsOnPeerBoardTest, TheBoardsLinesShowAsLinesAndAnEditIsWrittenW
   EXPECT_EQ(board.records("SYSOP.dir")[3].mask, kPeerDescribed);
   EXPECT_EQ(board.files(0).entries[2],
             (PeerEntry{3, "foo.zip", "Foo from its DIZ", {"Second line of the DIZ.", "Third line", "Added by kav."}}));
+  expectNothingToRepair();
+}
+
+// The import, as the board takes an upload: the DIZ's first line is the
+// one-line description and not repeated, the rest in lines ended by LF;
+// the board's mark; the uploader cut to the board's 35 characters; the
+// upload dated now, the file's own date as its actual date.
+TEST_F(DescriptionsOnPeerBoardTest, AnImportIsStoredAsTheBoardStoresAnUpload) {
+  std::ofstream(board.path("dloads/misc/newtool.zip"), std::ios::binary)
+      << tools::makeZip({{.name = "FILE_ID.DIZ", .content = "New tool from its DIZ\r\nIt does things.\r\nReally.\r\n"},
+                         {.name = "tool.exe", .content = "x"}});
+  std::ofstream(board.path("dloads/misc/notes.txt")) << "notes\n";
+  const std::time_t longAgo = std::time(nullptr) - 400 * 24 * 3600;
+  fs::last_write_time(board.path("dloads/misc/notes.txt"),
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+  char notesDate[16];
+  std::strftime(notesDate, sizeof notesDate, "%m/%d/%y", std::localtime(&longAgo));
+  const std::uint32_t before = static_cast<std::uint32_t>(std::time(nullptr));
+  ProgramRun run = kav({"import", "--area", "1", "--uploader", std::string(40, 'U')});
+  const std::uint32_t after = static_cast<std::uint32_t>(std::time(nullptr));
+  ASSERT_EQ(run.status, 0) << run.standardOutput << run.standardError;
+
+  const std::vector<PeerEntry> listed = board.files(1).entries;
+  auto shown = [&](const std::string& name) {
+    for (const PeerEntry& e : listed)
+      if (e.fileName == name) return e;
+    return PeerEntry{};
+  };
+  EXPECT_EQ(shown("newtool.zip").description, "New tool from its DIZ");
+  EXPECT_EQ(shown("newtool.zip").extLines, (std::vector<std::string>{"It does things.", "Really."}));
+  EXPECT_EQ(shown("notes.txt").extLines, std::vector<std::string>{});
+  EXPECT_EQ(board.extEntries("misc.ext").back(), (PeerExtEntry{"NEWTOOL .ZIP", "It does things.\nReally.\n"}));
+
+  int added = 0;
+  for (const PeerRecord& r : board.records("misc.dir")) {
+    if (r.fileName != "NEWTOOL .ZIP" && r.fileName != "NOTES   .TXT") continue;
+    SCOPED_TRACE(r.fileName);
+    ++added;
+    EXPECT_EQ(r.uploader, std::string(35, 'U'));
+    EXPECT_GE(r.dateSeconds, before);
+    EXPECT_LE(r.dateSeconds, after);
+    EXPECT_EQ(r.mask, r.fileName == "NEWTOOL .ZIP" ? kPeerDescribed : 0);
+    EXPECT_EQ(r.actualDate, r.fileName == "NEWTOOL .ZIP" ? r.date : notesDate);
+  }
+  EXPECT_EQ(added, 2);
+  expectNothingToRepair();
+}
+
+// The edges of a DIZ on this board: a first line too long for the one-line
+// description stays whole in the long one (none of it is lost); a single
+// line gives no long description; a long text is cut to whole lines below
+// the 10,000 bytes from which the board skips a description it reads.
+TEST_F(DescriptionsOnPeerBoardTest, ADizIsCutWhereTheBoardWouldLoseIt) {
+  const std::string wide = "A first line far wider than the one-line description of an entry holds";
+  std::string big, bigKept;
+  for (int i = 0; big.size() < 12000; ++i) {
+    const std::string line = "Line " + std::to_string(i) + std::string(60, '.');
+    big += line + "\r\n";
+    if (bigKept.size() + line.size() + 1 < 10000) bigKept += line + "\n";
+  }
+  const struct {
+    const char* name;
+    const char* stored;
+    std::string diz;
+    std::string description;
+    std::string ext;  // the .ext text; empty: none
+  } cases[] = {
+      {"wide.zip", "WIDE    .ZIP", wide + "\r\nsecond\r\n", wide.substr(0, 58), wide + "\nsecond\n"},
+      {"one.zip", "ONE     .ZIP", "Just one line\r\n", "Just one line", ""},
+      {"big.zip", "BIG     .ZIP", "Big one\r\n" + big, "Big one", bigKept},
+  };
+  for (const auto& c : cases)
+    std::ofstream(board.path(std::string("dloads/misc/") + c.name), std::ios::binary)
+        << tools::makeZip({{.name = "FILE_ID.DIZ", .content = c.diz}});
+  ASSERT_EQ(kav({"import", "--area", "1"}).status, 0);
+
+  std::map<std::string, std::string> ext;
+  for (const PeerExtEntry& e : board.extEntries("misc.ext")) ext[e.fileName] = e.text;
+  std::map<std::string, PeerEntry> listed;
+  for (const PeerEntry& e : board.files(1).entries) listed[e.fileName] = e;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(listed[c.name].description, c.description);
+    EXPECT_EQ(ext[c.stored].size(), c.ext.size());
+    EXPECT_TRUE(ext[c.stored] == c.ext) << ext[c.stored].substr(0, 200);
+    EXPECT_EQ(listed[c.name].extLines.size(), static_cast<std::size_t>(std::count(c.ext.begin(), c.ext.end(), '\n')));
+  }
+  expectNothingToRepair();
+}
+
+// A new entry on the file level (a, then PgDn in the record editor) is
+// dated today, its actual date filled, and keeps that date when saved.
+TEST_F(DescriptionsOnPeerBoardTest, ANewEntryIsDatedTodayAndKeepsItsDateWhenSaved) {
+  std::ofstream(board.path("dloads/sysop/new.zip"), std::ios::binary) << std::string(1024, 'n');
+  const std::uint32_t before = static_cast<std::uint32_t>(std::time(nullptr));
+  auto t = screensInSysop();
+  t->sendKeys({"a"});
+  ASSERT_TRUE(t->waitFor([&] { return panel(*t, 2, 11, 7) == "NEW.ZIP"; })) << t->screenText();
+  t->sendKeys({"PageDown"});
+  ASSERT_TRUE(t->waitForText("[ File Listing: Sysop #0, 4 Records ]")) << t->screenText();
+  leave(*t);
+  const std::uint32_t after = static_cast<std::uint32_t>(std::time(nullptr));
+
+  const std::vector<PeerRecord> records = board.records("SYSOP.dir");
+  ASSERT_EQ(records.size(), 5u);
+  const PeerRecord& added = records[2];  // after the highlighted entry 1
+  EXPECT_EQ(added.fileName, "NEW     .ZIP");
+  EXPECT_GE(added.dateSeconds, before);
+  EXPECT_LE(added.dateSeconds, after);
+  EXPECT_EQ(added.date, records[1].date) << "today, as the board dated readme.txt";
+  EXPECT_EQ(added.actualDate, added.date);
   expectNothingToRepair();
 }
 

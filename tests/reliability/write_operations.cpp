@@ -567,7 +567,7 @@ std::vector<WriteOperation> makeTable() {
   // --- a file list (.DIR) and the areas' files ---
   t.push_back({"add an entry after entry 2",
                enterUploads,
-               [] { return board::describe(board::insertFileEntry(kavSession(), 2)); },
+               [] { return board::describe(board::insertFileEntry(kavBoard(), kavSession(), 2)); },
                {list("UPLOADS")},
                {kListScratch}});
   t.push_back({"delete entry 3 and its file",

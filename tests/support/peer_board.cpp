@@ -141,6 +141,11 @@ PeerFixReport PeerBoard::fixDryRun() const {
   const std::string copy = folder_ / "fix-copy";
   fs::remove_all(copy);
   fs::copy(directory_, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  // The files keep their times: the repair tool holds an entry's actual
+  // date up against its file's.
+  for (const fs::directory_entry& file : fs::recursive_directory_iterator(directory_))
+    if (file.is_regular_file() && !file.is_symlink())
+      fs::last_write_time(fs::path(copy) / fs::relative(file.path(), directory_), file.last_write_time());
   for (const PeerArea& area : areas()) {
     const std::string list = copy + "/data/" + area.fileName + ".dir";
     if (fs::exists(list)) appendUncheckedEntry(list);
