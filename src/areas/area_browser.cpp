@@ -23,6 +23,7 @@
 #include "frame/area_pick_line.h"
 #include "frame/colors.h"
 #include "frame/command_table.h"
+#include "frame/lifecycle.h"
 #include "frame/messages.h"
 #include "frame/run_context.h"
 #include "frame/screen_frame.h"
@@ -90,14 +91,14 @@ class AreaBrowser {
     if (state.currentArea >= 1) editArea(run_, state.highlighted());
   }
   void addFileArea() {
-    if (run_.board.areaCount() >= data::kMaxAreas) {
+    if (frame::areaCountOrEnd(run_.board) >= data::kMaxAreas) {
       frame::showError(kTooManyAreas);
     } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
       addArea(run_.board, run_.browse.currentArea);
     }
   }
   void deleteFileArea() {
-    if (run_.board.areaCount() <= 1) {
+    if (frame::areaCountOrEnd(run_.board) <= 1) {
       frame::showError(kLastArea);
     } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {
       deleteArea(run_.board, run_.browse.currentArea);
@@ -155,12 +156,9 @@ class AreaBrowser {
     data::Board& board = run_.board;
     if (!board.areaListChangedOnDisk()) return;
     const std::vector<data::AreaRecord> before = board.areasAsRead();
-    {
-      // A list that cannot be read shows empty; the next command tells why.
-      platform::FailureCatch shownEmpty(platform::OlderFailure::takenToo);
-      board.reopenAreaList();
-      shownEmpty.take();
-    }
+    // A list that cannot be opened again ends the run below, where the
+    // areas are counted, with the report of why.
+    board.reopenAreaList();
     frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
@@ -168,7 +166,7 @@ class AreaBrowser {
       if (const auto at = data::locateArea(board.areasAsRead(), index, before[index]))
         state.highlight(data::AreaNumber::fromIndex(*at));
     }
-    const unsigned count = board.areaCount();
+    const unsigned count = frame::areaCountOrEnd(board);
     if (state.currentArea > count) state.currentArea = static_cast<std::uint16_t>(count);
     if (state.currentArea == 0 && count > 0) state.currentArea = 1;
     listWindow_.bringToTop();
@@ -179,7 +177,7 @@ class AreaBrowser {
   // left highlighted and its first row.
   int pick() {
     frame::BrowseState& state = run_.browse;
-    list_.itemCount = run_.board.areaCount();
+    list_.itemCount = static_cast<int>(frame::areaCountOrEnd(run_.board));
     int current = state.currentArea;
     int top = run_.areaListTop;
     const int command = list_.run(current, top);

@@ -193,8 +193,9 @@ void editArea(frame::RunContext& run, data::AreaNumber area) {
   if (area.number() == 0) return;  // no area highlighted
   const unsigned index = area.index();
   data::AreaRecord record{};
-  if (!run.board.shownArea(index, record)) {
-    frame::showError("Cannot read area #" + std::to_string(index) + ": " + board::takeFailureWords() + ".");
+  if (const IoStatus read = run.board.shownArea(index, record); !read) {
+    frame::showError("Cannot read area #" + std::to_string(index) + ": " +
+                     Text(platform::failureReason(read.failure())) + ".");
     return;
   }
   kit::Window& panel = frame::areaInfoWindow();

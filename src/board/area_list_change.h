@@ -40,11 +40,11 @@ struct AreaChange {
   bool done = false;  // DIRS.DAT holds the change
   Text problem;       // what went wrong, in words for the operator (short
                       // enough for the message window's row); empty when
-                      // every step went through.  The failure is told here
-                      // and no longer pending -- except when DIRS.DAT
-                      // could not be opened again: the run cannot go on
-                      // without it, so the next strict operation ends it
-                      // with the failure's report.
+                      // every step went through.  When DIRS.DAT could not
+                      // be opened again, the board keeps why
+                      // (Board::areaListFailure): the run cannot go on
+                      // without it, and the area level ends it with the
+                      // failure's report when it counts the areas next.
 };
 
 // `highlighted` with the fields of a fresh area over it: name NEW, the
@@ -56,10 +56,14 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 // a .DIR nor a .EXT file is in the data directory and no area of the list
 // has that file name (in any case); empty when all are taken, and empty
 // with `cannotTell` set when whether such a file is there cannot be told.
-Text unusedNewFileName(data::Board& board, IoFailure* cannotTell = nullptr);
+// An area whose record cannot be read does not count; `unread` (when
+// given, and still holding no failure) gets the first such failure.
+Text unusedNewFileName(data::Board& board, IoFailure* cannotTell = nullptr, IoFailure* unread = nullptr);
 
 // The pending file failure in words ("disk write error"), no longer
-// pending: the caller tells the operator instead.
+// pending: the caller tells the operator instead.  For the description
+// editor and the record editor's save, which still leave their failures
+// pending; the area list's operations hand theirs back as values.
 Text takeFailureWords();
 
 // True when a file or a directory of that path exists, or when that cannot

@@ -70,9 +70,8 @@ RenamePlan planRenames(const data::Board& board, const Text& oldName, const Text
 Text undoRenames(const std::vector<Rename>& done, const Text& problem) {
   Text told = problem;
   for (auto step = done.rbegin(); step != done.rend(); ++step) {
-    platform::FailureCatch undoFailed(platform::OlderFailure::takenToo);  // told in the words
-    if (!platform::renameFile(step->to, step->from, OnError::lenient)) {
-      undoFailed.take();
+    // Why it failed is left out: the operator needs the file's name.
+    if (!platform::renameFile(step->to, step->from)) {
       told += " " + step->to.substr(step->to.find_last_of('\\') + 1) + " keeps its new name.";
     }
   }
@@ -132,8 +131,8 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
   // record: the board's software may have added or dropped areas, or
   // changed fields the operator left alone, since the editor read it.
   std::vector<data::AreaRecord> now;
-  if (!board.readAreasNow(now)) {
-    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + takeFailureWords() + ".";
+  if (const IoStatus read = board.readAreasNow(now); !read) {
+    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + Text(failureReason(read.failure())) + ".";
     return change;
   }
   const std::optional<unsigned> at = data::locateArea(now, index, record);
@@ -170,8 +169,9 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
       return change;
     }
     for (const Rename& step : plan.steps) {
-      if (!platform::renameFile(step.from, step.to, OnError::lenient)) {
-        change.problem = undoRenames(renamed, "Cannot rename the area's files: " + takeFailureWords() + ".");
+      if (const IoStatus moved = platform::renameFile(step.from, step.to); !moved) {
+        change.problem =
+            undoRenames(renamed, "Cannot rename the area's files: " + Text(failureReason(moved.failure())) + ".");
         return change;
       }
       renamed.push_back(step);
@@ -205,8 +205,8 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
   record = updated;
   change.done = true;
   if (!board.areaListOpen())
-    change.problem =
-        "Area saved, but " + Text(data::kAreaListName) + " cannot be opened again: " + takeFailureWords() + ".";
+    change.problem = "Area saved, but " + Text(data::kAreaListName) +
+                     " cannot be opened again: " + Text(failureReason(board.areaListFailure())) + ".";
   else if (failure.code != dos::ok)
     change.problem = "Area saved, but: " + Text(failureReason(failure)) + ".";
   return change;

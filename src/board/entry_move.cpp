@@ -337,7 +337,10 @@ Text EntryMove::errorMessage() const {
 
 Text moveDirectory(data::Board& board, data::AreaNumber which) {
   data::AreaRecord area;
-  board.readArea(which.index(), area, OnError::lenient);
+  // The destination was counted among the areas just before: a record of
+  // it that cannot be read is one the open DIRS.DAT lost meanwhile, and its
+  // directory is taken as blank, as it was when the failure stayed pending.
+  (void)board.readArea(which.index(), area);
   Text directory = data::fieldText(area.path);
   if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
   return directory;

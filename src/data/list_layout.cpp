@@ -86,18 +86,17 @@ bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platf
 
 ListLayout newListLayout(Board& board) {
   unsigned longLists = 0, shortLists = 0;
-  const bool pendingBefore = platform::ioPending();
   for (const AreaNumber area : board.allAreas()) {
     const Text path = board.fileListPath(area);
     if (!platform::fileExists(path)) continue;
     platform::DosFile list;
     ListLayout layout;
-    // A list that cannot be read, or tells no size, does not count.
-    if (!openListFile(list, path, OnError::lenient, platform::OpenMode::readOnly, layout)) continue;
+    // A list that cannot be read, or tells no size, does not count (and
+    // why is no concern of the new list's).
+    if (!openListFile(list, path, platform::OpenMode::readOnly, layout)) continue;
     if (!layout.writable || !layout.hasHeader) continue;
     ++(layout.recordSize == kFileRecordSize ? longLists : shortLists);
   }
-  if (!pendingBefore) platform::clearPendingIo();
   return sized(shortLists > longLists ? kShortFileRecordSize : kFileRecordSize);
 }
 

@@ -13,6 +13,7 @@
 #include "frame/area_pick_line.h"
 #include "frame/colors.h"
 #include "frame/escape_watch.h"
+#include "frame/lifecycle.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
@@ -124,7 +125,8 @@ board::OverwriteQuestion overwriteQuestion(data::Board& board, data::AreaNumber 
     const bool batch = esc != nullptr;
     if (esc) esc->giveBackKeys();  // typed ahead, they answer the question
     data::AreaRecord area;
-    board.readArea(destination.index(), area, OnError::lenient);
+    // Blank when unread: the question still names the file.
+    (void)board.readArea(destination.index(), area);
     const frame::Answer answer = frame::askYesNoOrStop(
         "Verify", fileName + " is in " + data::fieldText(area.name) + " already. Overwrite (Y/N)?");
     if (answer == frame::Answer::yes) return board::OverwriteAnswer::yes;
@@ -141,7 +143,7 @@ int pickDestination(data::Board& board) {
                                                           .frame = frame::color::listFrame,
                                                           .headerAttr = frame::color::listTitle});
   kit::PickList list(window);
-  list.itemCount = static_cast<int>(board.areaCount());
+  list.itemCount = static_cast<int>(frame::areaCountOrEnd(board));
   list.lineText = [&board](int item) { return frame::areaPickLine(board, item); };
   list.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
   window.display();

@@ -35,8 +35,16 @@ void beginRun() {
 
 void openAreaListOrEnd(data::Board& board) {
   if (board.openAreaList()) return;
+  // A list that is there but cannot be opened ends the run with its report.
+  if (board.areaListFailure().code != dos::ok) platform::runtimeError(board.areaListFailure());
   shutdown(board);
   platform::exitProgram(1);
+}
+
+unsigned areaCountOrEnd(data::Board& board) {
+  unsigned count = 0;
+  if (const IoStatus counted = board.countAreas(count); !counted) platform::runtimeError(counted.failure());
+  return count;
 }
 
 void shutdown(data::Board& board) {

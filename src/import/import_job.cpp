@@ -147,7 +147,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     return report;
   };
   data::AreaRecord area;
-  if (which.index() >= board.areaCount() || !board.readArea(which.index(), area, OnError::lenient))
+  if (which.index() >= board.areaCount() || !board.readArea(which.index(), area))
     return fail(ImportStatus::noSuchArea, "There is no area #" + std::to_string(which.index()) + ".");
   report.areaTitle = board.areaTitle(which);
   report.directory = board.areaDirectory(which);
@@ -155,9 +155,11 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   tell({ImportProgress::Stage::looking, 0, 0, {}});
 
   std::vector<Text> onDisk, unspelled;
-  if (report.directory.empty() || !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
+  const IoStatus listedDirectory =
+      report.directory.empty() ? IoStatus(IoFailure{}) : platform::listDirectory(report.directory, onDisk, &unspelled);
+  if (!listedDirectory) {
     const Text words =
-        platform::ioPending() ? platform::failureWords(platform::pendingIoFailure()) : Text("no directory is set");
+        report.directory.empty() ? Text("no directory is set") : platform::failureWords(listedDirectory.failure());
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
   }
 

@@ -126,9 +126,11 @@ class AreaListChangeFaultTest : public testing::BoardListsFixture {
           EXPECT_NE(c.problem, "") << at;
         }
         if (!killed) {
-          // Told in words, and no longer pending -- unless DIRS.DAT could
-          // not be opened again, which the next strict operation reports.
-          EXPECT_EQ(platform::ioPending(), !bbs().areaListFile().isOpen()) << at << ": " << c.problem;
+          // Told in words, and nothing left pending; a DIRS.DAT that could
+          // not be opened again keeps why, for the count that ends the run.
+          EXPECT_FALSE(platform::ioPending()) << at << ": " << c.problem;
+          unsigned areas = 0;
+          EXPECT_EQ(!bbs().countAreas(areas), !bbs().areaListFile().isOpen()) << at << ": " << c.problem;
         }
         check(killed, c, at);
       }
