@@ -119,8 +119,8 @@ double searchSeconds(kav::data::Board& board, kav::frame::BrowseState& state) {
       board, state.searchSpec, state.searchStart(board.areaCount()), kav::board::SearchDirection::down, hooks);
   const double seconds = secondsSince(start);
   if (hit || areasScanned != kAreas) {
-    std::fprintf(stderr, "search went wrong: hit in area %u at entry %u, %zu areas scanned\n", hit ? hit->area : 0u,
-                 hit ? hit->entry : 0u, areasScanned);
+    std::fprintf(stderr, "search went wrong: hit in area %u at entry %u, %zu areas scanned\n",
+                 hit ? unsigned{hit->area.number()} : 0u, hit ? hit->entry : 0u, areasScanned);
     std::exit(2);
   }
   return seconds;

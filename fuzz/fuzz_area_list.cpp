@@ -38,24 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "area count is not every whole record");
     for (std::size_t i = 0; i < records && i < kRecordsLooked; ++i) {
       const auto index = static_cast<unsigned>(i);
+      const data::AreaNumber which = data::AreaNumber::fromIndex(index);
       data::AreaRecord area;
       fuzz::require(bbs.readArea(index, area), "a whole record could not be read");
       std::array<char, data::kAreaRecordSize> again;
       data::encodeAreaRecord(area, again);
       fuzz::require(bytes.compare(i * data::kAreaRecordSize, again.size(), again.data(), again.size()) == 0,
                     "a record does not read back as its bytes");
-      fuzz::require(bbs.areaTitle(index) == data::fieldText(area.name) + " #" + std::to_string(i), "area title");
+      fuzz::require(bbs.areaTitle(which) == data::fieldText(area.name) + " #" + std::to_string(i), "area title");
 
-      const Text listPath = bbs.fileListPath(data::AreaNumber::fromIndex(index));
+      const Text listPath = bbs.fileListPath(which);
       platform::HostPath host = platform::resolveDosPath(listPath);
       if (host.error == dos::ok)
         fuzz::require(fuzz::parentOf(host.path) == dataDirectory,
                       "a list file outside the data directory: " + host.path);
-      const Text directory = bbs.areaDirectory(data::AreaNumber::fromIndex(index));
+      const Text directory = bbs.areaDirectory(which);
       fuzz::require(directory.empty() || directory.back() == '\\' || directory.back() == ':',
                     "area directory without its backslash");
-      fuzz::require(!list.open(bbs, data::AreaNumber::fromIndex(index)) || host.error == dos::ok,
-                    "opened a list that names no file");
+      fuzz::require(!list.open(bbs, which) || host.error == dos::ok, "opened a list that names no file");
       list.close();
     }
     // Past the end: a lenient failure, left pending.

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "data/data_state.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/file_watch.h"
 #include "platform/io_errors.h"
 
 namespace kav::fuzz {
@@ -29,7 +29,7 @@ void putStateBack() {
   platform::clearPendingIo();
   platform::setExitFunction({});
   platform::runExitHooks();
-  data::resetDataState();
+  platform::forgetAllFileStates();
 }
 
 // What program code prints to standard error goes to memory while it runs:

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/archive_description.h"
 #include "import/description_text.h"
@@ -56,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string name = kNames[size % 5];
   const std::string path = scratchDirectory() + "/" + name;
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(size));
+  std::vector<char> block;
   const importjob::ArchiveDescription found =
-      importjob::readArchiveDescription({path, "C:\\FUZZ\\" + name, name, size}, nullptr);
+      importjob::readArchiveDescription({path, "C:\\FUZZ\\" + name, name, size}, nullptr, block);
   if (found.raw.size() > importjob::kMemberReadLimit) std::abort();
   if (found.source == importjob::DescriptionSource::none && !found.raw.empty()) std::abort();
   check(importjob::cleanDescription(found.raw, found.rawCut));

@@ -121,21 +121,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ProgramEnd end = board.run([&] {
       bbs.openAreaList();
       fresh();
-      const bool found = data::findExtDesc(bbs, openList, record);
-      fuzz::require(found == (first != nullptr), "lookup of " + key);
+      const data::FoundDesc found = data::findExtDesc(bbs, openList, record);
+      fuzz::require(found.found == (first != nullptr), "lookup of " + key);
       if (found) {
         const std::size_t length = data::getU16(first->bytes.data() + kNameSize);
-        fuzz::require(data::descState.foundLength == length, "found length");
-        fuzz::require(first->bytes.compare(kHeader, std::string::npos, data::descState.foundText()) == 0 ||
-                          data::descState.foundTooLong(),
+        fuzz::require(found.length == length, "found length");
+        fuzz::require(first->bytes.compare(kHeader, std::string::npos, found.text()) == 0 || found.tooLong(),
                       "found text");
         fuzz::require(data::removeExtDesc(bbs, openList, record) == data::ExtDescResult::done, "remove");
         fuzz::require(board.read("DATA/AREA.EXT") == without(parsed, key) + parsed.tail, "remove lost an entry");
 
         fresh();
-        data::findExtDesc(bbs, openList, record);
+        const data::FoundDesc again = data::findExtDesc(bbs, openList, record);
         const std::string stored = first->bytes.substr(0, kNameSize);
-        fuzz::require(data::replaceExtDesc(bbs, openList, record, kNewText) == data::ExtDescResult::done, "replace");
+        fuzz::require(data::replaceExtDesc(bbs, openList, record, again, kNewText) == data::ExtDescResult::done,
+                      "replace");
         fuzz::require(board.read("DATA/AREA.EXT") == entryBytes(stored, kNewText) + without(parsed, key) + parsed.tail,
                       "replace lost an entry");
       } else {

@@ -57,10 +57,7 @@ int openBoard(std::optional<data::Board>& board) {
 
 std::vector<data::AreaNumber> AreaChoice::areas(data::Board& board) const {
   if (!all) return {area};
-  std::vector<data::AreaNumber> every;
-  const unsigned count = board.areaCount();
-  for (unsigned i = 0; i < count; ++i) every.push_back(data::AreaNumber::fromIndex(i));
-  return every;
+  return board.allAreas();
 }
 
 void addAreaOption(CLI::App& command, std::string& area) {
@@ -102,31 +99,32 @@ std::optional<AreaChoice> chooseAreas(data::Board& board, const std::string& are
   const bool onlyNumber = area.size() > 1 && area[0] == '#';
   const std::optional<unsigned> number = areaNumber(onlyNumber ? std::string_view(area).substr(1) : area, areas);
   // Every area the text names, in each of the ways, in area order.
-  std::vector<std::pair<unsigned, std::string>> named;  // area, the way it is named
+  std::vector<std::pair<data::AreaNumber, std::string>> named;  // area, the way it is named
   const Text wanted = comparable(platform::utf8ToCp437(area));
-  for (unsigned i = 0; i < areas; ++i) {
-    if (number == i) {
-      named.emplace_back(i, "by its number");
+  for (const data::AreaNumber each : board.allAreas()) {
+    if (number == each.index()) {
+      named.emplace_back(each, "by its number");
       continue;
     }
     if (onlyNumber) continue;
     data::AreaRecord record;
-    if (!board.readArea(i, record, OnError::strict)) continue;
+    if (!board.readArea(each.index(), record, OnError::strict)) continue;
     if (comparable(data::fieldText(record.name)) == wanted)
-      named.emplace_back(i, "by its name");
+      named.emplace_back(each, "by its name");
     else if (comparable(data::fieldText(record.fileName)) == wanted)
-      named.emplace_back(i, "by its list's name " + platform::cp437ToUtf8(data::fieldText(record.fileName)) + ".DIR");
+      named.emplace_back(each,
+                         "by its list's name " + platform::cp437ToUtf8(data::fieldText(record.fileName)) + ".DIR");
   }
-  if (named.size() == 1) return AreaChoice{false, data::AreaNumber::fromIndex(named[0].first)};
+  if (named.size() == 1) return AreaChoice{false, named[0].first};
   if (named.empty()) {
     printProblem("kav: no area is numbered or named '" + area + "' (the board has " + std::to_string(areas) +
                  (areas == 1 ? " area, number 0)." : " areas, numbers 0 to " + std::to_string(areas - 1) + ")."));
     return std::nullopt;
   }
   std::string each;
-  for (const auto& [index, way] : named)
-    each += (each.empty() ? "" : ", ") + platform::cp437ToUtf8(board.areaTitle(index)) + " " + way + " (--area '#" +
-            std::to_string(index) + "')";
+  for (const auto& [which, way] : named)
+    each += (each.empty() ? "" : ", ") + platform::cp437ToUtf8(board.areaTitle(which)) + " " + way + " (--area '#" +
+            std::to_string(which.index()) + "')";
   printProblem("kav: '" + area + "' names " + std::to_string(named.size()) + " areas: " + each +
                "; give the number of the one meant.");
   return std::nullopt;

@@ -34,7 +34,8 @@ int runKav(const ScreenOpener& openScreen) {
   frame::beginRun();
   frame::setupScreen(areas::commandHelp());
   frame::openAreaListOrEnd(run.board);  // without DIRS.DAT: shutdown, status 1
-  areas::areaBrowser(run);
+  areas::AreaLevel areaLevel(run);
+  areaLevel.run();
   frame::shutdown(run.board);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "areas/area_add_delete.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "board/area_list_change.h"
@@ -27,7 +28,9 @@ Text sharedFilesQuestion(const std::vector<data::AreaNumber>& others, const Text
 void addArea(data::Board& board, std::uint16_t& currentArea) {
   frame::showMessage("Working", "Adding a new directory...");
   const bool firstArea = board.areaCount() == 0;
-  const board::AreaChange change = board::insertNewArea(board, currentArea);
+  const std::optional<data::AreaNumber> after =
+      currentArea >= 1 ? std::optional(data::AreaNumber::fromNumber(currentArea)) : std::nullopt;
+  const board::AreaChange change = board::insertNewArea(board, after);
   kit::eraseTopWindow();
   if (!change.problem.empty()) frame::showError(change.problem);
   if (!change.done) return;
@@ -45,7 +48,7 @@ void deleteArea(data::Board& board, std::uint16_t& currentArea) {
     board.readArea(current.index(), area);
     eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
   }
-  frame::showMessage("Working", "Deleting " + board.areaTitle(current.index()) + "...");
+  frame::showMessage("Working", "Deleting " + board.areaTitle(current) + "...");
   const board::AreaChange change = board::removeArea(board, current, eraseFiles);
   kit::eraseTopWindow();
   if (change.done && wasLast) currentArea = static_cast<std::uint16_t>(board.areaCount());

@@ -36,8 +36,6 @@ namespace {
 
 static_assert(data::kMaxAreas == 64, "kTooManyAreas names the limit of areas");
 
-class AreaBrowser;
-
 // One command of the area level: its keys, how the reference and the hint
 // line name it (frame/command_help.h), and what it does
 // (frame/command_table.h makes the list's keys of them).
@@ -56,6 +54,8 @@ const AreaCommand* commandOf(int number);
 // file level has a table of its own, so these stay bound while it runs and
 // after.
 kit::KeyTable areaLevelKeys();
+
+}  // namespace
 
 class AreaBrowser {
  public:
@@ -87,7 +87,7 @@ class AreaBrowser {
   // The commands, as the table below gives them their keys.
   void editRecord() {
     frame::BrowseState& state = run_.browse;
-    if (state.currentArea >= 1) editArea(run_, data::AreaNumber::fromNumber(state.currentArea));
+    if (state.currentArea >= 1) editArea(run_, state.highlighted());
   }
   void addFileArea() {
     if (run_.board.areaCount() >= data::kMaxAreas) {
@@ -106,7 +106,7 @@ class AreaBrowser {
     }
   }
   void enterFileLevel() {
-    const data::AreaNumber area = data::AreaNumber::fromNumber(run_.browse.currentArea);
+    const data::AreaNumber area = run_.browse.highlighted();
     data::OpenList& list = run_.session.list;
     if (run_.browse.currentArea >= 1 && list.open(run_.board, area) && list.entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
@@ -164,9 +164,9 @@ class AreaBrowser {
     frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
-      const unsigned index = data::AreaNumber::fromNumber(current).index();
+      const unsigned index = state.highlighted().index();
       if (const auto at = data::locateArea(board.areasAsRead(), index, before[index]))
-        state.currentArea = data::AreaNumber::fromIndex(*at).number();
+        state.highlight(data::AreaNumber::fromIndex(*at));
     }
     const unsigned count = board.areaCount();
     if (state.currentArea > count) state.currentArea = static_cast<std::uint16_t>(count);
@@ -195,10 +195,9 @@ class AreaBrowser {
     frame::BrowseState& state = run_.browse;
     // The search has made the found area current; the file level opens on
     // the found entry.
-    state.filePos(state.currentArea) = hit->entry;
-    const data::AreaNumber found = data::AreaNumber::fromNumber(state.currentArea);
+    state.filePos(hit->area) = hit->entry;
     data::OpenList& list = run_.session.list;
-    if (list.open(run_.board, found)) {
+    if (list.open(run_.board, hit->area)) {
       files::fileBrowser(run_);
       list.close();
     }
@@ -220,6 +219,8 @@ class AreaBrowser {
   kit::PickList list_;
 };
 
+namespace {
+
 using Column = frame::ReferenceColumn;
 constexpr kit::Attr kHintKey = frame::color::hintKey;
 platform::KeyCode k(char c) { return platform::keyFor(c); }
@@ -240,6 +241,7 @@ const AreaCommand kAreaCommands[] = {
     {{platform::key::esc}, "Quit KAV", Column::right, {}, &AreaBrowser::quit},
     {{platform::altKey('S')}, "Shell To Dos", Column::right, {}, &AreaBrowser::shell},
 };
+
 const AreaCommand* commandOf(int number) { return frame::commandOf(kAreaCommands, number); }
 
 kit::KeyTable areaLevelKeys() { return frame::commandKeys(kAreaCommands); }
@@ -252,12 +254,10 @@ frame::CommandHelp commandHelp() { return {areaLevelLabels(), files::fileLevelLa
 
 kit::Rect areaListRect(int rows) { return {17, 3, 64, rows - 16}; }
 
-void areaBrowser(frame::RunContext& run) {
-  // The browser, with its list window, stays after it returns: the list is
-  // one of the windows shutdown() takes off the screen.
-  static std::unique_ptr<AreaBrowser> browser;
-  browser = std::make_unique<AreaBrowser>(run);
-  browser->run();
-}
+AreaLevel::AreaLevel(frame::RunContext& run) : browser_(std::make_unique<AreaBrowser>(run)) {}
+
+AreaLevel::~AreaLevel() = default;
+
+void AreaLevel::run() { browser_->run(); }
 
 }  // namespace kav::areas

@@ -1,8 +1,10 @@
 // The area level: the list of the board's file areas with the panel of the
 // highlighted area, and the one-key commands on areas.
 //
-//   areaBrowser(run);  // returns when "Leave KAV Now (Y/N)?" is answered Y;
+//   AreaLevel areaLevel(run);
+//   areaLevel.run();   // returns when "Leave KAV Now (Y/N)?" is answered Y;
 //                      // its list stays on screen for shutdown() to take off
+//                      // while areaLevel is kept
 //
 // The list lies in areaListWindow (17, 3, 64, H-16; "[ Directory Listing ]";
 // inside 1Fh, frame 1Bh, header 70h; the highlight 3Fh), the panel in
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "frame/command_help.h"
 #include "frame/run_context.h"
@@ -22,7 +25,23 @@ namespace kav::areas {
 
 kit::Rect areaListRect(int rows);
 
-void areaBrowser(frame::RunContext& run);
+class AreaBrowser;
+
+// The area level of one run: its list window is made with it and stays on
+// the screen after run() returns, until shutdown() takes it off or the
+// area level goes.
+class AreaLevel {
+ public:
+  explicit AreaLevel(frame::RunContext& run);
+  AreaLevel(const AreaLevel&) = delete;
+  AreaLevel& operator=(const AreaLevel&) = delete;
+  ~AreaLevel();
+
+  void run();
+
+ private:
+  std::unique_ptr<AreaBrowser> browser_;
+};
 
 // The commands of both levels as the hint lines and the command reference
 // name them: what setupScreen() is given.

@@ -4,6 +4,7 @@
 
 #include "board/size_update.h"
 #include "data/area_list.h"
+#include "data/area_number.h"
 #include "files/batch_progress.h"
 #include "files/entry_commands.h"
 #include "files/sort_area.h"
@@ -79,14 +80,14 @@ void sortAllAreas(data::Board& board) {
   frame::EscapeWatch esc;
   const board::SortAllResult all = board::sortAllAreas(board, mode, [&](const board::SortAllStep& step) {
     if (esc.pressed()) return false;
-    frame::showWorking("Sorting " + step.title + " (" + std::to_string(step.area) + " of " +
+    frame::showWorking("Sorting " + step.title + " (" + std::to_string(step.area.number()) + " of " +
                        std::to_string(step.areas) + ")...");
     return true;
   });
   frame::messageWindow().erase();
   for (std::size_t i = 0; i < all.areas.size(); ++i)
     for (const Text& message : all.areas[i].messages())
-      frame::tellError(board.areaTitle(static_cast<unsigned>(i)) + ": " + message);
+      frame::tellError(board.areaTitle(data::AreaNumber::fromIndex(static_cast<unsigned>(i))) + ": " + message);
   frame::tellDone("Done", sortSummaryWords(all, areas));
 }
 
@@ -103,7 +104,7 @@ void updateAllAreaSizes(data::Board& board) {
         // Every area as its turn begins, also one without a list, and at its
         // end; a long list in between every so often, as time passes.
         if (p.update && p.done % kSizeProgressEvery != 0 && p.done != p.total) return;
-        const Text title = board.areaTitle(p.areaIndex);
+        const Text title = board.areaTitle(p.area);
         if (!p.readOnlyWords.empty()) {
           frame::tellError(title + ": " + p.readOnlyWords);
           return;

@@ -25,10 +25,7 @@ kit::Rect windowRect() { return {3, 3, 78, kit::screenRows() - 2}; }
 }  // namespace
 
 void showBoardCheck(data::Board& board) {
-  const unsigned areas = board.areaCount();
-  std::vector<data::AreaNumber> all;
-  for (unsigned i = 0; i < areas; ++i) all.push_back(data::AreaNumber::fromIndex(i));
-  const jobs::CheckReport report = jobs::checkBoard(board, all, [](const jobs::CheckProgress& p) {
+  const jobs::CheckReport report = jobs::checkBoard(board, board.allAreas(), [](const jobs::CheckProgress& p) {
     frame::showWorking(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
   });
   frame::messageWindow().erase();

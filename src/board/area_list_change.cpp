@@ -43,12 +43,13 @@ bool nameTaken(const data::Board& board, const Text& fileName, IoFailure& cannot
 // A new file holding `content` (whole records of `recordSize`), created
 // through the scratch file so that it appears complete or not at all.
 bool createWhole(const Text& path, std::size_t recordSize, const char* content, std::size_t records) {
-  return platform::replaceFile(path, data::kAreaScratchFile, recordSize,
-                               [&](platform::DosFile& file) {
-                                 std::size_t written = 0;
-                                 return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
-                               })
-      .replaced;
+  const platform::ReplaceResult result =
+      platform::replaceFile(path, data::kAreaScratchFile, recordSize, [&](platform::DosFile& file) {
+        std::size_t written = 0;
+        return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
+      });
+  platform::leaveFailurePending(result);
+  return result.replaced;
 }
 
 // Every record of DIRS.DAT, the partial tail left out; 0 when the list
@@ -96,21 +97,21 @@ unsigned areasNaming(const std::vector<data::AreaRecord>& areas, const Text& fil
   }));
 }
 
-// Finds the area kav read as `chosen` (record `index` then; none: the list
+// Finds the area kav read as `chosen` (area `was` then; none: the list
 // had no area) in DIRS.DAT as it is now and lets `rewrite` replace the list
-// with the change made at its index there (refusing a list changed since
+// with the change made at that area there (refusing a list changed since
 // that reading).  When the board's software wrote the list meanwhile, it is
 // read and the area looked for again.  failed: the failure is in `told`.
-AtArea rewriteAtArea(data::Board& board, const data::AreaRecord* chosen, unsigned index,
-                     const std::function<bool(unsigned at)>& rewrite, platform::FailureCatch& told) {
+AtArea rewriteAtArea(data::Board& board, const data::AreaRecord* chosen, data::AreaNumber was,
+                     const std::function<bool(data::AreaNumber at)>& rewrite, platform::FailureCatch& told) {
   for (int attempt = 1;; ++attempt) {
     std::vector<data::AreaRecord> now;
     if (!board.readAreasNow(now)) return AtArea::failed;
-    unsigned at = 0;
+    data::AreaNumber at = data::AreaNumber::fromIndex(0);
     if (chosen) {
-      const std::optional<unsigned> found = data::locateArea(now, index, *chosen);
+      const std::optional<unsigned> found = data::locateArea(now, was.index(), *chosen);
       if (!found) return AtArea::gone;
-      at = *found;
+      at = data::AreaNumber::fromIndex(*found);
     }
     if (rewrite(at)) return AtArea::rewritten;
     if (told.failure().code != dos::sharingViolation || attempt == kAttempts || !board.areaListOpen())
@@ -168,7 +169,7 @@ Text unusedNewFileName(data::Board& board, IoFailure* cannotTell) {
   return {};
 }
 
-AreaChange insertNewArea(data::Board& board, unsigned after) {
+AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> after) {
   AreaChange change;
   // What fails is told in change.problem; a failure pending from before is
   // taken with it (told first), as the pending slot was cleared here before.
@@ -179,12 +180,13 @@ AreaChange insertNewArea(data::Board& board, unsigned after) {
     return change;
   }
   // The first area of an empty list (or of one holding only a partial
-  // record) starts from a blank record.
-  after = std::min(after, count);
-  if (count > 0) after = std::max(after, 1u);
+  // record) starts from a blank record; past the last area is the last.
+  std::optional<data::AreaNumber> follows;
+  if (count > 0)
+    follows = after ? std::min(*after, data::AreaNumber::fromIndex(count - 1)) : data::AreaNumber::fromIndex(0);
 
   data::AreaRecord highlighted;
-  if (after > 0 && !board.shownArea(after - 1, highlighted)) {
+  if (follows && !board.shownArea(follows->index(), highlighted)) {
     change.problem = "Cannot read the highlighted area: " + takeFailureWords(told) + ".";
     return change;
   }
@@ -224,15 +226,15 @@ AreaChange insertNewArea(data::Board& board, unsigned after) {
   // The new area goes after the highlighted one wherever the board's
   // software moved it meanwhile (first on a list that had none).
   const AtArea placed = rewriteAtArea(
-      board, after == 0 ? nullptr : &highlighted, after == 0 ? 0 : data::AreaNumber::fromNumber(after).index(),
-      [&](unsigned at) {
+      board, follows ? &highlighted : nullptr, follows.value_or(data::AreaNumber::fromIndex(0)),
+      [&](data::AreaNumber at) {
         return board.replaceAreaList(
             [&](unsigned number, const data::AreaRecord& area, data::AreaListWriter& out) {
               out.write(area);
-              if (after > 0 && number == data::AreaNumber::fromIndex(at).number()) out.write(fresh);
+              if (follows && number == at.number()) out.write(fresh);
             },
             [&](data::AreaListWriter& out) {
-              if (after == 0) out.write(fresh);
+              if (!follows) out.write(fresh);
             },
             platform::ChangedTarget::refuse);
       },
@@ -296,12 +298,12 @@ AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles
   data::AreaRecord removed;
   bool found = false;
   const AtArea placed = rewriteAtArea(
-      board, &shown, area.index(),
-      [&](unsigned at) {
+      board, &shown, area,
+      [&](data::AreaNumber at) {
         found = false;
         return board.replaceAreaList(
             [&](unsigned n, const data::AreaRecord& record, data::AreaListWriter& out) {
-              if (n == data::AreaNumber::fromIndex(at).number()) {
+              if (n == at.number()) {
                 removed = record;
                 found = true;
               } else {

@@ -1,15 +1,12 @@
 // Inserting and removing areas: the area list rewritten through the data
 // layer's crash-safe replacement, and the files that belong to the area.
 //
-//   AreaChange c = insertNewArea(board, run.browse.currentArea);
+//   AreaChange c = insertNewArea(board, run.browse.highlighted());
 //   if (c.done) ++currentArea;            // the new area follows it
 //   if (!c.problem.empty()) ...tell the operator...
 //
 //   std::vector<data::AreaNumber> others = areasSharingFiles(board, area);
 //   AreaChange c = removeArea(board, area, others.empty() /* erase its files */);
-//
-// insertNewArea takes the one-based number (record index + 1) of the area
-// the new one follows.
 //
 // A new area's files get a name that nothing on the board uses yet: NEW,
 // or NEW1, NEW2 ... when a NEW.DIR or NEW.EXT is already in the data
@@ -25,6 +22,7 @@
 // the old one or the new one.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "data/area_number.h"
@@ -72,11 +70,12 @@ bool pathTaken(const Text& path);
 // name that is no plain file name names no file (platform/dos_path.h).
 Text areaFilePath(const data::Board& board, const Text& fileName, const char* extension);
 
-// Adds a new area after area `after` (the first one when the list holds no
-// area, starting from a blank record): its .DIR holding the header of a new
-// area's list, its .EXT empty, its record in DIRS.DAT.  When the result is
-// not done, DIRS.DAT and the data directory are as they were.
-AreaChange insertNewArea(data::Board& board, unsigned after);
+// Adds a new area after area `after` (none: after the first area; past the
+// last area: after the last; the first one, starting from a blank record,
+// when the list holds no area): its .DIR holding the header of a new area's
+// list, its .EXT empty, its record in DIRS.DAT.  When the result is not
+// done, DIRS.DAT and the data directory are as they were.
+AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> after);
 
 // The other areas whose file name is that of area `which` (compared
 // without regard to case), in list order: they use the same .DIR and .EXT

@@ -353,13 +353,14 @@ AreaSortResult sortOpenList(data::Board& board, data::OpenList& list, SortMode m
 SortAllResult sortAllAreas(data::Board& board, SortMode mode, const std::function<bool(const SortAllStep&)>& progress,
                            SortAllocator& allocator) {
   SortAllResult all;
-  const std::uint16_t areas = board.areaCount();
-  for (std::uint16_t area = 1; area <= areas; ++area) {
-    if (progress && !progress(SortAllStep{area, areas, board.areaTitle(data::AreaNumber::fromNumber(area).index())})) {
+  const std::vector<data::AreaNumber> areas = board.allAreas();
+  const auto count = static_cast<std::uint16_t>(areas.size());
+  for (const data::AreaNumber area : areas) {
+    if (progress && !progress(SortAllStep{area, count, board.areaTitle(area)})) {
       all.interrupted = true;
       break;
     }
-    all.areas.push_back(sortArea(board, data::AreaNumber::fromNumber(area), mode, allocator));
+    all.areas.push_back(sortArea(board, area, mode, allocator));
   }
   return all;
 }

@@ -99,9 +99,9 @@ bool lessByName(const void* a, const void* b);
 bool lessByDate(const void* a, const void* b);
 
 struct SortAllStep {
-  std::uint16_t area = 0;   // about to be sorted
-  std::uint16_t areas = 0;  // how many there are
-  Text title;               // areaTitle of the area ("Uploads #0")
+  data::AreaNumber area = data::AreaNumber::fromIndex(0);  // about to be sorted
+  std::uint16_t areas = 0;                                 // how many there are
+  Text title;                                              // areaTitle of the area ("Uploads #0")
 };
 
 struct SortAllResult {

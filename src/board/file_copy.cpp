@@ -53,6 +53,7 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
           if (!copy.writeBlock(buffer.data(), got, written, OnError::lenient)) return false;
         }
       });
+  platform::leaveFailurePending(replaced);
   source.close(OnError::lenient);
 
   if (readFailed) {

@@ -38,20 +38,20 @@ using Block = std::unique_ptr<char, FreeBlock>;
 
 // One turn of the search: entries `first` to `last` of an area.
 struct Visit {
-  std::uint16_t area;
+  data::AreaNumber area;
   std::uint32_t first;
   std::uint32_t last;
 };
 
-std::vector<Visit> visitingOrder(std::uint16_t start, std::uint16_t startEntry, std::uint16_t areas,
-                                 SearchDirection direction) {
+std::vector<Visit> visitingOrder(data::AreaNumber start, std::uint16_t startEntry,
+                                 const std::vector<data::AreaNumber>& areas, SearchDirection direction) {
   constexpr std::uint32_t kToTheEnd = 0xFFFF;
+  const std::size_t count = areas.size();
   std::vector<Visit> visits{{start, std::uint32_t{startEntry} + 1, kToTheEnd}};
-  for (std::uint16_t step = 1; step < areas; ++step) {
-    const std::uint16_t area = direction == SearchDirection::down
-                                   ? static_cast<std::uint16_t>((start - 1 + areas - step) % areas + 1)
-                                   : static_cast<std::uint16_t>((start - 1 + step) % areas + 1);
-    visits.push_back({area, 1, kToTheEnd});
+  for (std::size_t step = 1; step < count; ++step) {
+    const std::size_t at =
+        direction == SearchDirection::down ? (start.index() + count - step) % count : (start.index() + step) % count;
+    visits.push_back({areas[at], 1, kToTheEnd});
   }
   if (startEntry > 0) visits.push_back({start, 1, startEntry});
   return visits;
@@ -80,7 +80,7 @@ class Poll {
 // neighbours costs no more than the header alone).
 VisitEnd examine(data::Board& board, const Visit& visit, const SpecMatcher& matcher, Poll& poll, char* block,
                  std::uint32_t& hit) {
-  const Text path = board.fileListPath(data::AreaNumber::fromNumber(visit.area));
+  const Text path = board.fileListPath(visit.area);
   if (!platform::fileExists(path)) return VisitEnd::nothing;
   // A list whose record size cannot be told is read as the file level
   // shows it: reading changes nothing.  A list that cannot be read ends
@@ -130,10 +130,10 @@ std::optional<FoundEntry> searchFiles(data::Board& board, const Text& wanted, Se
   auto finish = [&] {
     if (hooks.finished) hooks.finished();
   };
-  const std::uint16_t areas = board.areaCount();
-  if (areas > 0) {
-    const bool fromThere = from.area >= 1 && from.area <= areas;
-    const std::uint16_t start = fromThere ? from.area : 1;
+  const std::vector<data::AreaNumber> areas = board.allAreas();
+  if (!areas.empty()) {
+    const bool fromThere = from.area >= areas.front() && from.area <= areas.back();
+    const data::AreaNumber start = fromThere ? from.area : areas.front();
     const std::uint16_t startEntry = fromThere ? from.entry : 0;
     const SpecMatcher matcher(wanted);
     // One block for every area.
@@ -145,8 +145,7 @@ std::optional<FoundEntry> searchFiles(data::Board& board, const Text& wanted, Se
         finish();
         return std::nullopt;
       }
-      if (hooks.progress)
-        hooks.progress("Scanning " + board.areaTitle(data::AreaNumber::fromNumber(visit.area).index()) + "...");
+      if (hooks.progress) hooks.progress("Scanning " + board.areaTitle(visit.area) + "...");
       std::uint32_t entry = 0;
       const VisitEnd end = examine(board, visit, matcher, poll, block.get(), entry);
       if (end == VisitEnd::stopped) {

@@ -33,11 +33,10 @@ namespace kav::board {
 // The two orders above: down from A0 - 1, up from A0 + 1.
 enum class SearchDirection : std::uint8_t { down = 0, up = 1 };
 
-// Where a search found its entry, numbered as the browse state numbers
-// them: `area` from 1 (as currentArea), `entry` from 1 (the list's record
-// 0 is its header, as for filePos).
+// Where a search found its entry: its area, and its entry numbered from 1
+// (the list's record 0 is its header, as for filePos).
 struct FoundEntry {
-  std::uint16_t area = 0;
+  data::AreaNumber area = data::AreaNumber::fromIndex(0);
   std::uint16_t entry = 0;
   bool operator==(const FoundEntry&) const = default;
 };
@@ -62,10 +61,10 @@ inline constexpr std::int64_t kSearchPollMs = 50;
 // Entries examined between two looks at the clock.
 inline constexpr std::uint32_t kSearchClockEntries = 256;
 
-// Where a search starts: the area (one-based; outside 1..area count: the
+// Where a search starts: the area (one that is not on the board: the
 // first) and the entry the file level would reopen it at.
 struct SearchStart {
-  std::uint16_t area = 0;
+  data::AreaNumber area = data::AreaNumber::fromIndex(0);
   std::uint16_t entry = 0;
 };
 

@@ -100,6 +100,7 @@ bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& wri
         listPath, kListScratchFile, recordSize,
         [&](DosFile& newList) { return write(oldList, newList) && !(opened && oldList.hasFailed()); },
         platform::ChangedTarget::refuse);
+    platform::leaveFailurePending(result);
     if (oldList.isOpen()) oldList.close(OnError::lenient);
     replaced = result.replaced;
     if (replaced)

@@ -214,6 +214,7 @@ RewriteResult rewriteOpenList(data::OpenList& list, const ListEdit& edit) {
     replaced = platform::replaceFile(
         path, kListScratchFile, now.recordSize(), [&](platform::DosFile& scratch) { return writeAll(scratch, bytes); },
         platform::ChangedTarget::refuse);
+    platform::leaveFailurePending(replaced);
     if (replaced.replaced) break;
     result.removed.clear();
     // The board wrote the list meanwhile: start again from what it holds.

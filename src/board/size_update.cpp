@@ -121,13 +121,13 @@ bool outOfReach(const Text& directory, std::uint32_t entries, SizeSummary& summa
 
 // A list whose record size cannot be told is not written: the area is
 // left out with its `entries`, and the progress says why.
-bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayout& layout, std::uint32_t entries,
+bool leftOutReadOnly(data::AreaNumber area, const Text& path, const data::ListLayout& layout, std::uint32_t entries,
                      SizeSummary& summary, const SizeProgressFn& progress) {
   if (layout.writable) return false;
   ++summary.areasReadOnly;
   summary.readOnlyEntries += entries;
   if (progress) {
-    SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
+    SizeProgress turn{area, 0, 0, 0, nullptr};
     turn.readOnlyWords = data::readOnlyWords(path, layout.why);
     progress(turn);
   }
@@ -138,7 +138,6 @@ bool leftOutReadOnly(unsigned areaIndex, const Text& path, const data::ListLayou
 // dry run reads the list only, and writes nothing.
 void updateListSizes(data::Board& board, data::AreaNumber area, const Text& path, SizeSummary& summary,
                      const SizeProgressFn& progress, SizeWrites writes) {
-  const unsigned areaIndex = area.index();
   const Text directory = board.areaDirectory(area);
   data::ListInPlace list(path);
   data::ListImage image;
@@ -147,8 +146,7 @@ void updateListSizes(data::Board& board, data::AreaNumber area, const Text& path
   const data::ListLayout& layout = writes == SizeWrites::write ? list.layout() : image.layout;
   // A list that is never written is read only to count what is left out.
   if (!layout.writable && writes == SizeWrites::write) data::readListImage(path, image, unread);
-  if (leftOutReadOnly(areaIndex, path, layout, static_cast<std::uint32_t>(image.entries.size()), summary, progress))
-    return;
+  if (leftOutReadOnly(area, path, layout, static_cast<std::uint32_t>(image.entries.size()), summary, progress)) return;
   if (!read) {
     SizeUpdate update;
     update.outcome = SizeOutcome::notWritten;
@@ -158,7 +156,7 @@ void updateListSizes(data::Board& board, data::AreaNumber area, const Text& path
     // Handed on, so that a job's report refuses the area with it (a
     // read-only disk, a read error) instead of the area looking done.
     if (progress) {
-      SizeProgress turn{areaIndex, 0, 0, 0, nullptr};
+      SizeProgress turn{area, 0, 0, 0, nullptr};
       const bool opened = unread.what != "open";
       turn.unreadWords = (opened                        ? "the list cannot be read: "
                           : writes == SizeWrites::write ? "the list cannot be opened to write its sizes: "
@@ -171,10 +169,10 @@ void updateListSizes(data::Board& board, data::AreaNumber area, const Text& path
   const std::vector<FileRecord> entries = writes == SizeWrites::write ? list.entries() : image.entries;
   const auto total = static_cast<std::uint32_t>(entries.size());
   if (outOfReach(directory, total, summary)) {
-    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, true, &summary.unreachedWhy});
+    if (progress) progress(SizeProgress{area, 0, 0, 0, nullptr, true, &summary.unreachedWhy});
     return;
   }
-  if (progress) progress(SizeProgress{areaIndex, 0, 0, total, nullptr});
+  if (progress) progress(SizeProgress{area, 0, 0, total, nullptr});
   std::unordered_map<Text, std::uint32_t> uses;
   for (const FileRecord& e : entries) ++uses[data::nameKey(e.fileName)];
   for (std::uint32_t entry = 1; entry <= total; ++entry) {
@@ -183,7 +181,7 @@ void updateListSizes(data::Board& board, data::AreaNumber area, const Text& path
                             ? updateSizeIn(list, directory, {entry, record, uses[data::nameKey(record.fileName)] > 1})
                             : measureEntry(record, directory);
     count(summary, update);
-    if (progress) progress(SizeProgress{areaIndex, entry, entry, total, &update});
+    if (progress) progress(SizeProgress{area, entry, entry, total, &update});
   }
 }
 
@@ -217,11 +215,11 @@ SizeUpdate updateEntrySize(data::Board& board, data::OpenList& list, std::uint32
 
 SizeSummary updateTaggedSizes(data::Board& board, ListSession& session, const SizeProgressFn& progress) {
   data::OpenList& list = session.list;
-  const unsigned areaIndex = list.area().index();
+  const data::AreaNumber area = list.area();
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary summary;
-  const Text directory = board.areaDirectory(list.area());
+  const Text directory = board.areaDirectory(area);
   const std::vector<FileRecord> shown = list.entriesAsRead();
   const std::uint32_t last = std::min<std::uint32_t>(static_cast<std::uint32_t>(shown.size()), TagTable::kLastTaggable);
   std::vector<std::uint32_t> tagged;
@@ -229,7 +227,7 @@ SizeSummary updateTaggedSizes(data::Board& board, ListSession& session, const Si
     if (session.tags.isTagged(entry)) tagged.push_back(entry);
   }
   const auto total = static_cast<std::uint32_t>(tagged.size());
-  if (leftOutReadOnly(areaIndex, list.path(), list.layout(), total, summary, progress)) return summary;
+  if (leftOutReadOnly(area, list.path(), list.layout(), total, summary, progress)) return summary;
   if (outOfReach(directory, total, summary)) return summary;
   const std::vector<data::EntryRef> refs = data::refsTo(shown, tagged);
   data::ListInPlace inPlace(list.path());
@@ -238,14 +236,13 @@ SizeSummary updateTaggedSizes(data::Board& board, ListSession& session, const Si
     SizeUpdate update = updateSizeIn(inPlace, directory, ref);
     noteWritten(list, ref.number, update);
     count(summary, update);
-    if (progress) progress(SizeProgress{areaIndex, ref.number, ++done, total, &update});
+    if (progress) progress(SizeProgress{area, ref.number, ++done, total, &update});
   }
   return summary;
 }
 
 SizeSummary updateAreaSizes(data::Board& board, data::AreaNumber area, const SizeProgressFn& progress,
                             SizeWrites writes) {
-  const unsigned areaIndex = area.index();
   // Every entry's name is looked up in the area's directory: listed once
   // for the area, not once for each name the disk spells otherwise or
   // does not hold (platform/directory_listings.h).
@@ -254,7 +251,7 @@ SizeSummary updateAreaSizes(data::Board& board, data::AreaNumber area, const Siz
   const Text path = board.fileListPath(area);
   if (!platform::fileExists(path)) {
     ++summary.areasWithoutList;
-    if (progress) progress(SizeProgress{areaIndex, 0, 0, 0, nullptr, false});
+    if (progress) progress(SizeProgress{area, 0, 0, 0, nullptr, false});
     return summary;
   }
   updateListSizes(board, area, path, summary, progress, writes);
@@ -265,9 +262,8 @@ SizeSummary updateAllAreaSizes(data::Board& board, const SizeProgressFn& progres
   // Many lookups of names in one or two directories (platform/directory_listings.h).
   platform::ListingScope listings;
   SizeSummary all;
-  const unsigned areas = board.areaCount();
-  for (unsigned area = 0; area < areas; ++area) {
-    SizeSummary one = updateAreaSizes(board, data::AreaNumber::fromIndex(area), progress);
+  for (const data::AreaNumber area : board.allAreas()) {
+    SizeSummary one = updateAreaSizes(board, area, progress);
     all.entries += one.entries;
     all.updated += one.updated;
     all.changed += one.changed;

@@ -94,7 +94,7 @@ struct SizeSummary {
 // null, `total` its entries (0 when it has none or no list, `listFound`
 // telling which).
 struct SizeProgress {
-  unsigned areaIndex = 0;
+  data::AreaNumber area = data::AreaNumber::fromIndex(0);
   std::uint32_t entry = 0;
   std::uint32_t done = 0;
   std::uint32_t total = 0;

@@ -26,6 +26,7 @@ class MallocAllocator final : public SortAllocator {
 }  // namespace
 
 SortAllocator& defaultSortAllocator() {
+  // Holds nothing of its own: the process's one heap, behind the interface.
   static MallocAllocator allocator;
   return allocator;
 }

@@ -13,6 +13,7 @@
 //   AreaNumber::fromNumber(3).index() == 2
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 namespace kav::data {
@@ -25,7 +26,7 @@ class AreaNumber {
   constexpr unsigned index() const { return number_ - 1u; }
   constexpr std::uint16_t number() const { return static_cast<std::uint16_t>(number_); }
 
-  friend constexpr bool operator==(AreaNumber, AreaNumber) = default;
+  friend constexpr auto operator<=>(AreaNumber, AreaNumber) = default;
 
  private:
   explicit constexpr AreaNumber(unsigned number) : number_(number) {}

@@ -80,10 +80,18 @@ bool Board::readArea(unsigned index, AreaRecord& area, OnError mode) {
   return readRecordAt(areaList_, index, area, mode, encodeAreaRecord, decodeAreaRecord);
 }
 
-Text Board::areaTitle(unsigned index) {
-  AreaRecord area;
-  readArea(index, area, OnError::lenient);
-  return fieldText(area.name) + " #" + std::to_string(index);
+std::vector<AreaNumber> Board::allAreas() {
+  const unsigned count = areaCount();
+  std::vector<AreaNumber> all;
+  all.reserve(count);
+  for (unsigned index = 0; index < count; ++index) all.push_back(AreaNumber::fromIndex(index));
+  return all;
+}
+
+Text Board::areaTitle(AreaNumber area) {
+  AreaRecord record;
+  readArea(area.index(), record, OnError::lenient);
+  return fieldText(record.name) + " #" + std::to_string(area.index());
 }
 
 namespace {
@@ -130,6 +138,7 @@ bool Board::replaceAreaList(const AreaListRule& rule, const AreaListStart& start
         return tail.empty() || out.writeBytes(tail.data(), tail.size());
       },
       ifChanged);
+  platform::leaveFailurePending(result);
   // The list on disk from now on: kav's new one, or the old one as another
   // program may have changed it.
   closeAreaList();
@@ -175,6 +184,12 @@ bool Board::writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& fail
   platform::clearPendingIo();  // told through `failure`
   reopenAreaList();
   return written;
+}
+
+void Board::noteDescriptionLookup(const Text& extPath) {
+  if (lastLookedUpDesc_ != extPath) platform::forgetFileState(lastLookedUpDesc_);
+  lastLookedUpDesc_ = extPath;
+  platform::noteFileState(extPath);
 }
 
 }  // namespace kav::data

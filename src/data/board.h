@@ -10,7 +10,8 @@
 //   if (!board.openAreaList()) ...no DIRS.DAT: the run ends...
 //   unsigned n = board.areaCount();                     // strict
 //   AreaRecord a; board.readArea(0, a);                 // lenient
-//   board.areaTitle(0) == "Uploads #0"
+//   board.areaTitle(AreaNumber::fromIndex(0)) == "Uploads #0"
+//   for (AreaNumber area : board.allAreas()) ...      // strict
 //   board.fileListPath(AreaNumber::fromIndex(0)) == "DATA\\UPLOADS.DIR"
 //   board.replaceAreaList([&](unsigned number, const AreaRecord& r, AreaListWriter& out) {
 //     out.write(r);
@@ -78,9 +79,11 @@ class Board {
   // them -- not only what an 8-bit count reaches: a later board may hold 256
   // or more areas, and none may be hidden or left out; strict.
   unsigned areaCount();
+  // Every area of DIRS.DAT, in list order (strict, as areaCount).
+  std::vector<AreaNumber> allAreas();
   bool readArea(unsigned index, AreaRecord& area, OnError mode = OnError::lenient);
   // The area's name, " #" and its index: "Uploads #0".  Lenient.
-  Text areaTitle(unsigned index);
+  Text areaTitle(AreaNumber area);
 
   // Rewrites DIRS.DAT through the scratch file, record by record through
   // `rule` (after `start`, when given), and opens it again.  A partial
@@ -114,6 +117,13 @@ class Board {
   // close) failed.  A failure to open the list again is left pending.
   bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure);
 
+  // A description lookup read the .EXT file at `extPath`: it is noted as
+  // kav read it (platform/file_watch.h), so that the change built on the
+  // lookup does not write over what another program put there meanwhile
+  // unasked.  Only the last one looked up stays noted: the others are read
+  // afresh by every operation.
+  void noteDescriptionLookup(const Text& extPath);
+
  private:
   // Opens DIRS.DAT and notes it as kav reads it from now on.
   void openNoted(OnError mode, platform::OpenMode access = platform::OpenMode::readWrite);
@@ -123,6 +133,7 @@ class Board {
   // The areas as read when DIRS.DAT was last opened, and its state then.
   std::vector<AreaRecord> shownAreas_;
   platform::ViewedState shownState_;
+  Text lastLookedUpDesc_;
 };
 
 }  // namespace kav::data

@@ -15,27 +15,14 @@
 
 namespace kav::data {
 
-DescriptionState descState;
-
 namespace {
 
 enum class Lookup { found, notFound, failed };
 
-// The description file of the last lookup is noted as kav read it, so that
-// the operation built on the lookup does not write over what another
-// program put there meanwhile unasked (platform/file_watch.h).  Only that
-// one: the others are read afresh by every operation.
-void noteLookedUp(const Text& path) {
-  static Text lastLookedUp;
-  if (lastLookedUp != path) platform::forgetFileState(lastLookedUp);
-  lastLookedUp = path;
-  platform::noteFileState(path);
-}
-
-// Looks `key` up in `path` as findExtDesc describes, filling descState;
-// `offset` is where the found entry starts.
-Lookup lookUp(const Text& path, const Text& key, OnError mode, std::uint64_t& offset) {
-  noteLookedUp(path);
+// Looks `key` up in `path` as findExtDesc describes; `offset` is where the
+// found entry starts.
+Lookup lookUp(Board& board, const Text& path, const Text& key, OnError mode, FoundDesc& found, std::uint64_t& offset) {
+  board.noteDescriptionLookup(path);
   // A file that only could not be seen is no file without descriptions: a
   // move would leave its description behind.
   IoFailure why;
@@ -48,25 +35,20 @@ Lookup lookUp(const Text& path, const Text& key, OnError mode, std::uint64_t& of
     default:
       return Lookup::notFound;  // nothing, or no file, of that name
   }
-  descState.descText.fill(' ');
   platform::DosFile file;
   if (!file.reset(path, 1, mode, platform::OpenMode::readOnly)) return Lookup::failed;
   ExtFileReader reader(file, mode);
   ExtEntry entry;
-  bool hadEntries = false;
   while (reader.next(entry)) {
-    hadEntries = true;
-    descState.lastHeader = entry;
     // A record without a name has no description.
     if (key.empty() || nameKey(entry.name) != key) continue;
-    if (!reader.readText(descState.descText.data(), kDescTextSize)) break;
-    descState.foundLength = entry.length;
+    std::string text(std::min<std::size_t>(entry.length, kDescTextSize), ' ');
+    if (!reader.readText(text.data(), text.size())) break;
+    found = FoundDesc{.found = true, .storedName = entry.name, .length = entry.length, .shownText = std::move(text)};
     offset = reader.entryOffset();
     return Lookup::found;
   }
   if (reader.failed()) return Lookup::failed;
-  // An empty file leaves the lengths as they were.
-  if (hadEntries) descState.foundLength = 0;
   return Lookup::notFound;
 }
 
@@ -94,8 +76,8 @@ struct FoundEntry {
 
 // One walk through `path` for several keys: the first entry of each key
 // that has one (lenient).  False when the file could not be read.
-bool lookUpAll(const Text& path, const std::set<Text>& keys, std::map<Text, FoundEntry>& found) {
-  noteLookedUp(path);
+bool lookUpAll(Board& board, const Text& path, const std::set<Text>& keys, std::map<Text, FoundEntry>& found) {
+  board.noteDescriptionLookup(path);
   IoFailure why;
   switch (platform::filePresence(path, &why)) {
     case platform::FilePresence::there:
@@ -118,18 +100,9 @@ bool lookUpAll(const Text& path, const std::set<Text>& keys, std::map<Text, Foun
   return !reader.failed();
 }
 
-// Puts `text` into the state as the entry about to be stored under `name`.
-// The text may be descText itself, as the editor hands it over.
-void holdNewText(const TextField<ext_layout::nameSize>& name, std::string_view text) {
-  std::memmove(descState.descText.data(), text.data(), text.size());
-  std::fill(descState.descText.begin() + text.size(), descState.descText.end(), ' ');
-  descState.lastHeader.name = name;
-  descState.lastHeader.length = static_cast<std::uint16_t>(text.size());
-  descState.foundLength = descState.lastHeader.length;
-}
-
 // The record a new text is to be stored for, and its key; false when the
-// text does not fit descText or the record has no name to store it under.
+// text does not fit kDescTextSize or the record has no name to store it
+// under.
 bool recordForNewText(OpenList& list, std::uint32_t record, std::string_view text, FileRecord& entry, Text& key) {
   if (text.empty() || text.size() > kDescTextSize) return false;
   if (!list.shownEntry(record, entry, OnError::lenient)) return false;
@@ -137,8 +110,13 @@ bool recordForNewText(OpenList& list, std::uint32_t record, std::string_view tex
   return !key.empty();
 }
 
-std::function<bool(ExtWriter&)> writeHeldEntry() {
-  return [](ExtWriter& out) { return writeExtEntry(out, descState.lastHeader, descState.descText.data()); };
+// Writes `text` as an entry stored under `name`; the text is copied, so it
+// may come from anywhere.
+std::function<bool(ExtWriter&)> writeNewEntry(const TextField<ext_layout::nameSize>& name, std::string_view text) {
+  ExtEntry header;
+  header.name = name;
+  header.length = static_cast<std::uint16_t>(text.size());
+  return [header, stored = std::string(text)](ExtWriter& out) { return writeExtEntry(out, header, stored.data()); };
 }
 
 ExtDescResult rewritten(bool ok) { return ok ? ExtDescResult::done : ExtDescResult::failed; }
@@ -157,9 +135,11 @@ Text plainFileName(OpenList& list, std::uint32_t record) {
   return nameKey(entry.fileName);
 }
 
-bool findExtDesc(Board& board, OpenList& list, std::uint32_t record) {
+FoundDesc findExtDesc(Board& board, OpenList& list, std::uint32_t record) {
+  FoundDesc found;
   std::uint64_t offset = 0;
-  return lookUp(board.extDescPath(list.area()), plainFileName(list, record), OnError::strict, offset) == Lookup::found;
+  lookUp(board, board.extDescPath(list.area()), plainFileName(list, record), OnError::strict, found, offset);
+  return found;
 }
 
 bool setExtFlag(OpenList& list, std::uint32_t record, bool on) {
@@ -196,26 +176,27 @@ ExtDescResult removeExtDesc(Board& board, OpenList& list, std::uint32_t record) 
   return ExtDescResult::done;
 }
 
-ExtDescResult replaceExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view text) {
+ExtDescResult replaceExtDesc(Board& board, OpenList& list, std::uint32_t record, const FoundDesc& found,
+                             std::string_view text) {
   FileRecord entry;
   Text key;
   if (!recordForNewText(list, record, text, entry, key)) return ExtDescResult::refused;
-  // The stored name field is kept ('read.me' stays 'read.me'); a state left
-  // by the lookup of another record must not give this text another name.
-  const bool headerIsThisRecords = nameKey(descState.lastHeader.name) == key;
-  holdNewText(headerIsThisRecords ? descState.lastHeader.name : entry.fileName, text);
+  // The stored name field is kept ('read.me' stays 'read.me'); the lookup of
+  // another record must not give this text another name.
+  const bool foundIsThisRecords = found && nameKey(found.storedName) == key;
   return rewritten(
-      rewriteExtFile(board, board.extDescPath(list.area()), {.writeFirst = writeHeldEntry(), .keep = dropKey(key)}));
+      rewriteExtFile(board, board.extDescPath(list.area()),
+                     {.writeFirst = writeNewEntry(foundIsThisRecords ? found.storedName : entry.fileName, text),
+                      .keep = dropKey(key)}));
 }
 
 ExtDescResult appendExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view text) {
   FileRecord entry;
   Text key;
   if (!recordForNewText(list, record, text, entry, key)) return ExtDescResult::refused;
-  holdNewText(entry.fileName, text);
   // An older entry of the key would be found before the new one.
-  return rewritten(
-      rewriteExtFile(board, board.extDescPath(list.area()), {.keep = dropKey(key), .writeLast = writeHeldEntry()}));
+  return rewritten(rewriteExtFile(board, board.extDescPath(list.area()),
+                                  {.keep = dropKey(key), .writeLast = writeNewEntry(entry.fileName, text)}));
 }
 
 std::vector<ExtDescResult> moveExtDescs(Board& board, OpenList& sourceList, const std::vector<std::uint32_t>& records,
@@ -229,7 +210,7 @@ std::vector<ExtDescResult> moveExtDescs(Board& board, OpenList& sourceList, cons
     if (!keys.back().empty()) wanted.insert(keys.back());
   }
   std::map<Text, FoundEntry> found;
-  if (!lookUpAll(source, wanted, found)) {
+  if (!lookUpAll(board, source, wanted, found)) {
     std::fill(results.begin(), results.end(), ExtDescResult::failed);
     return results;
   }
@@ -251,7 +232,7 @@ std::vector<ExtDescResult> moveExtDescs(Board& board, OpenList& sourceList, cons
   };
 
   // The texts come from the source file itself, so an entry longer than
-  // descText moves whole.  Each one goes last, taking the place of any
+  // kDescTextSize moves whole.  Each one goes last, taking the place of any
   // entry of its key the destination held.
   auto writeMoved = [&](ExtWriter& out) {
     platform::DosFile in;
@@ -272,8 +253,9 @@ ExtDescResult renameExtDesc(Board& board, OpenList& list, std::uint32_t record, 
                             std::string_view newName) {
   // Lenient, unlike findExtDesc: the record editor gives the file its old
   // name back when its description cannot follow.
+  FoundDesc found;
   std::uint64_t offset = 0;
-  switch (lookUp(board.extDescPath(list.area()), plainFileName(list, record), OnError::lenient, offset)) {
+  switch (lookUp(board, board.extDescPath(list.area()), plainFileName(list, record), OnError::lenient, found, offset)) {
     case Lookup::found:
       break;
     case Lookup::notFound:

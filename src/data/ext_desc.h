@@ -7,10 +7,11 @@
 // list's area; a move names its destination area.  A record is the entry
 // as kav shows it (OpenList::shownEntry).
 //
-//   if (findExtDesc(board, list, record)) {
-//     if (descState.foundTooLong()) { ...show it read-only, say so... }
-//     else edit(descState.foundText());
-//     ExtDescResult r = replaceExtDesc(board, list, record, newText);
+//   FoundDesc found = findExtDesc(board, list, record);
+//   if (found) {
+//     if (found.tooLong()) { ...show it read-only, say so... }
+//     else edit(found.text());
+//     ExtDescResult r = replaceExtDesc(board, list, record, found, newText);
 //   } else {
 //     ExtDescResult r = appendExtDesc(board, list, record, newText);
 //   }
@@ -45,40 +46,28 @@ enum class ExtEditStatus : std::uint16_t { nothing = 0, written = 1, removed = 2
 
 inline constexpr std::size_t kDescTextSize = 10240;
 
-// The shared description state, one for the whole program.  Each lookup
-// overwrites it; replace and move rely on what the lookup left in it, so no
-// other lookup may run in between.
-struct DescriptionState {
-  // The text of the entry found by the last successful lookup (its first
-  // kDescTextSize bytes), followed by blanks to the end; also the text the
-  // last replace or append stored.
-  std::array<char, kDescTextSize> descText;
-  // Name field and length of the last entry header the lookup read; after a
-  // successful lookup, those of the matching entry as stored.
-  ExtEntry lastHeader;
-  // Length of the entry found by the last lookup, its full length even when
-  // it does not fit descText; 0 when a lookup in a file with entries found
-  // none.
-  std::uint16_t foundLength = 0;
+// What a lookup found: the entry of the record's key, as stored.
+struct FoundDesc {
+  bool found = false;
+  // The entry's name field as stored ('read.me' stays 'read.me').
+  TextField<ext_layout::nameSize> storedName{};
+  // Its full length, even when the text does not fit kDescTextSize.
+  std::uint16_t length = 0;
+  // Its text, the first kDescTextSize bytes of it at most.
+  std::string shownText;
 
-  DescriptionState() { descText.fill(' '); }
-
-  // The found entry is longer than descText: descText holds only its start.
+  explicit operator bool() const { return found; }
+  // The entry is longer than kDescTextSize: shownText holds only its start.
   // It must not be edited, since storing what was shown would cut it.
-  bool foundTooLong() const { return foundLength > kDescTextSize; }
-  // The found text as far as descText holds it.
-  std::string_view foundText() const {
-    return std::string_view(descText.data(), foundTooLong() ? kDescTextSize : foundLength);
-  }
+  bool tooLong() const { return length > kDescTextSize; }
+  std::string_view text() const { return shownText; }
 };
-
-extern DescriptionState descState;
 
 enum class ExtDescResult {
   done,        // the .EXT file(s) now hold the change
   notFound,    // the record has no description there: nothing changed
   refused,     // nothing written: the text is empty or longer than
-               // descText, or there is no name to store it under (the
+               // kDescTextSize, or there is no name to store it under (the
                // list record cannot be read, or a name is empty)
   failed,      // a file could not be read or rewritten: every .EXT file is
                // as it was; the failure is pending (pendingIoFailure())
@@ -93,11 +82,13 @@ enum class ExtDescResult {
 // matches no description.
 Text plainFileName(OpenList& list, std::uint32_t record);
 
-// True when the area's .EXT file holds an entry whose key equals the
-// record's; the first one in file order wins.  Fills descState (see there;
-// a missing file leaves it alone).  An entry cut short by the end of the
-// file is never found.  Strict: an I/O error ends the program.
-bool findExtDesc(Board& board, OpenList& list, std::uint32_t record);
+// The entry of the area's .EXT file whose key equals the record's; the
+// first one in file order wins.  An entry cut short by the end of the file
+// is never found.  Strict: an I/O error ends the program.  The board notes
+// the file as it was read (Board::noteDescriptionLookup), so that the
+// change built on the lookup does not write over what another program put
+// there meanwhile unasked.
+FoundDesc findExtDesc(Board& board, OpenList& list, std::uint32_t record);
 
 // Sets or clears the extended-description bit (8000h) of the record's mask
 // in the list, writing the record only when the bit changes; the
@@ -111,10 +102,11 @@ ExtDescResult removeExtDesc(Board& board, OpenList& list, std::uint32_t record);
 
 // Stores `text` (1 to kDescTextSize bytes) as the record's description: the
 // new entry first, then every entry of other keys in their order (every old
-// entry of the key is dropped).  The name field is lastHeader's, as the
-// preceding successful findExtDesc for this record left it (the record's
-// own when lastHeader belongs to another key).  The caller sets the flag.
-ExtDescResult replaceExtDesc(Board& board, OpenList& list, std::uint32_t record, std::string_view text);
+// entry of the key is dropped).  The name field is the one `found` stored
+// (the record's own when `found` is of another key or found nothing).  The
+// caller sets the flag.
+ExtDescResult replaceExtDesc(Board& board, OpenList& list, std::uint32_t record, const FoundDesc& found,
+                             std::string_view text);
 
 // Stores `text` (1 to kDescTextSize bytes) as a new entry at the end of the
 // area's .EXT file (before an incomplete entry at its end), under the
@@ -131,8 +123,7 @@ ExtDescResult appendExtDesc(Board& board, OpenList& list, std::uint32_t record, 
 // destination is safely on the disk does the source lose every entry of
 // those keys.  A second record of a key already moved finds nothing.
 // Either file is always old or new, and a description is at worst in both.
-// The records' flags are not changed.  Lenient throughout; does not fill
-// descState.  Two areas sharing one .EXT file: nothing to move.
+// The records' flags are not changed.  Lenient throughout.  Two areas sharing one .EXT file: nothing to move.
 std::vector<ExtDescResult> moveExtDescs(Board& board, OpenList& sourceList, const std::vector<std::uint32_t>& records,
                                         AreaNumber destinationArea);
 

@@ -155,7 +155,9 @@ bool rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& p
     if (reader && !reader->copyTail(out)) return false;
     return out.finish();
   };
-  return platform::replaceFile(extPath, board.dataDir() + kExtTempName, 1, build).replaced;
+  const platform::ReplaceResult result = platform::replaceFile(extPath, board.dataDir() + kExtTempName, 1, build);
+  platform::leaveFailurePending(result);
+  return result.replaced;
 }
 
 }  // namespace kav::data

@@ -43,8 +43,8 @@ class ListBlocks {
   void close();
 
  private:
-  // Keeps the first failure of the handle or of the call.
-  bool failed(platform::FailureCatch& caught);
+  // Keeps the first failure met.
+  bool failed(const IoFailure& met);
 
   platform::DosFile file_;
   ListLayout layout_;

@@ -59,16 +59,15 @@ ListLayout tellListLayout(std::string_view head, std::uint64_t length) {
   return unclear;
 }
 
-bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
-                  ListLayout& layout) {
+bool openListFile(platform::DosFile& file, const Text& path, platform::OpenMode access, ListLayout& layout) {
   // Opened byte-wise for its first bytes, then read in records of the size
   // they tell (what the first read brought stays in the read-ahead).
-  if (!file.reset(path, 1, mode, access)) return false;
-  const std::uint64_t length = file.recordCount(mode);
+  if (!file.reset(path, 1, access)) return false;
+  const std::uint64_t length = file.recordCount();
   std::array<char, kLayoutProbeBytes> head{};
   std::size_t got = 0;
-  if (file.hasFailed() || !file.readBlock(head.data(), head.size(), got, mode)) {
-    file.close(OnError::lenient);
+  if (file.hasFailed() || !file.readBlock(head.data(), head.size(), got)) {
+    file.close();
     return false;
   }
   layout = tellListLayout(std::string_view(head.data(), got), length);
@@ -77,12 +76,19 @@ bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platf
   return true;
 }
 
+bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
+                  ListLayout& layout) {
+  if (mode == OnError::strict) platform::reportPendingIo();
+  if (openListFile(file, path, access, layout)) return true;
+  ioFailed(mode, file.firstFailure());
+  return false;
+}
+
 ListLayout newListLayout(Board& board) {
   unsigned longLists = 0, shortLists = 0;
   const bool pendingBefore = platform::ioPending();
-  const unsigned areas = board.areaCount();
-  for (unsigned area = 0; area < areas; ++area) {
-    const Text path = board.fileListPath(AreaNumber::fromIndex(area));
+  for (const AreaNumber area : board.allAreas()) {
+    const Text path = board.fileListPath(area);
     if (!platform::fileExists(path)) continue;
     platform::DosFile list;
     ListLayout layout;

@@ -18,7 +18,7 @@
 //
 //   ListLayout layout;
 //   platform::DosFile list;
-//   if (openListFile(list, path, OnError::strict, OpenMode::readOnly, layout)) ...
+//   if (!openListFile(list, path, OpenMode::readOnly, layout)) ...tell list.firstFailure()...
 //   if (!layout.writable) showError(readOnlyWords(path, layout.why));
 #pragma once
 
@@ -47,7 +47,9 @@ inline constexpr std::size_t kLayoutProbeBytes = kFileRecordSize + file_layout::
 ListLayout tellListLayout(std::string_view head, std::uint64_t length);
 
 // Opens the list at `path` with records of its own size and tells `layout`.
-// False when it cannot be opened (the failure handled as `mode` says).
+// False when it cannot be opened: the handle's firstFailure() says why.
+bool openListFile(platform::DosFile& file, const Text& path, platform::OpenMode access, ListLayout& layout);
+// The same in the strict and lenient model (platform/io_errors.h).
 bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
                   ListLayout& layout);
 

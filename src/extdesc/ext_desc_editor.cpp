@@ -110,24 +110,24 @@ std::optional<std::string> runEditor(const DescriptionWindow& window, std::strin
   return std::string(editedText(buffer));
 }
 
-data::ExtEditStatus editExisting(data::Board& board, data::OpenList& list, std::uint32_t record) {
-  const std::string_view found = data::descState.foundText();
+data::ExtEditStatus editExisting(data::Board& board, data::OpenList& list, std::uint32_t record,
+                                 const data::FoundDesc& found) {
   DescriptionWindow window;
   // The description is there: the flag says so, whatever follows.
   data::setExtFlag(list, record, true);
-  if (auto reason = readOnlyReason(data::descState.foundLength, found)) {
+  if (auto reason = readOnlyReason(found.length, found.text())) {
     window.writeBottomLine(*reason);
-    viewText(window.textArea(), found, kTextAttr, kControlAttr);
+    viewText(window.textArea(), found.text(), kTextAttr, kControlAttr);
     return data::ExtEditStatus::nothing;
   }
-  const std::optional<std::string> edited = runEditor(window, found);
+  const std::optional<std::string> edited = runEditor(window, found.text());
   if (!edited) return data::ExtEditStatus::nothing;
   if (edited->empty()) {
     const data::ExtDescResult r = data::removeExtDesc(board, list, record);
     tellUnstored(r);
     return r == data::ExtDescResult::done ? data::ExtEditStatus::removed : data::ExtEditStatus::nothing;
   }
-  const data::ExtDescResult r = data::replaceExtDesc(board, list, record, *edited);
+  const data::ExtDescResult r = data::replaceExtDesc(board, list, record, found, *edited);
   tellUnstored(r);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
@@ -147,8 +147,8 @@ data::ExtEditStatus writeNew(data::Board& board, data::OpenList& list, std::uint
 data::ExtEditStatus editExtDesc(data::Board& board, data::OpenList& list, std::uint32_t entry) {
   kit::memoKeys().unbind(platform::key::pgDn);
   data::ExtEditStatus status = data::ExtEditStatus::nothing;
-  if (data::findExtDesc(board, list, entry)) {
-    status = editExisting(board, list, entry);
+  if (const data::FoundDesc found = data::findExtDesc(board, list, entry)) {
+    status = editExisting(board, list, entry, found);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
     status = writeNew(board, list, entry);
   }

@@ -25,10 +25,9 @@ class NoConsole final : public LaunchConsole {
 
 }  // namespace
 
-LaunchConsole& launchConsole() {
-  static NoConsole none;
-  static KitLaunchConsole kit;
-  return platform::hasScreenConsole() ? static_cast<LaunchConsole&>(kit) : none;
+std::unique_ptr<LaunchConsole> launchConsole() {
+  if (platform::hasScreenConsole()) return std::make_unique<KitLaunchConsole>();
+  return std::make_unique<NoConsole>();
 }
 
 }  // namespace kav::external

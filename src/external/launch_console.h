@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "kit/screen.h"
@@ -54,8 +55,9 @@ class LaunchConsole {
   virtual void restoreScreen(const SavedScreen& saved) = 0;
 };
 
-// The console the launch operations use: the screen kit's while a screen
-// console is installed, else one that shows nothing and has no keys.
-LaunchConsole& launchConsole();
+// The console a launch operation uses: the screen kit's while a screen
+// console is installed, else one that shows nothing and has no keys.  Each
+// launch makes its own; neither holds anything between launches.
+std::unique_ptr<LaunchConsole> launchConsole();
 
 }  // namespace kav::external

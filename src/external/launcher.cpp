@@ -67,14 +67,14 @@ LaunchResult shellToDos(LaunchConsole& console) {
 }
 
 LaunchResult runSwapped(bool showSwapMessage, const Text& programPath, const Text& commandTail) {
-  return runSwapped(launchConsole(), showSwapMessage, programPath, commandTail);
+  return runSwapped(*launchConsole(), showSwapMessage, programPath, commandTail);
 }
 
 LaunchResult runSwappedInWindow(bool showSwapMessage, const Text& programPath, const Text& commandTail,
                                 const LaunchWindow& window) {
-  return runSwappedInWindow(launchConsole(), showSwapMessage, programPath, commandTail, window);
+  return runSwappedInWindow(*launchConsole(), showSwapMessage, programPath, commandTail, window);
 }
 
-LaunchResult shellToDos() { return shellToDos(launchConsole()); }
+LaunchResult shellToDos() { return shellToDos(*launchConsole()); }
 
 }  // namespace kav::external

@@ -2,7 +2,7 @@
 // (a), deleting (d, and the quiet form the move uses) and the size update
 // (z), on the list-edit engine (entry_edit.h, size_update.h).
 //
-//   std::uint16_t& current = run.browse.filePos(area.number());
+//   std::uint16_t& current = run.browse.filePos(area);
 //   addFileEntry(run.session, current);                       // the new entry is current;
 //                                                             // Enter is queued for its editor
 //   deleteFileEntry(run.board, run.session, true, current);   // asks "Delete NAME in DOS too (Y/N)?"

@@ -71,7 +71,7 @@ kit::KeyTable fileLevelKeys();
 class FileBrowser {
  public:
   explicit FileBrowser(frame::RunContext& run)
-      : current_(run.browse.filePos(run.session.list.area().number())),
+      : current_(run.browse.filePos(run.session.list.area())),
         run_(run),
         session_(run.session),
         list_(frame::fileListWindow()) {

@@ -45,7 +45,7 @@ void drawFileListTitle(data::Board& board, data::OpenList& list) {
   Text count = std::to_string(listed) + " Records";
   if (counted > inFile) count += " (header: " + std::to_string(counted) + ")";
   if (counted < inFile) count += " (" + std::to_string(inFile) + " in the file)";
-  window.writeCentered(0, "[ File Listing: " + board.areaTitle(list.area().index()) + ", " + count + " ]", kTitleAttr);
+  window.writeCentered(0, "[ File Listing: " + board.areaTitle(list.area()) + ", " + count + " ]", kTitleAttr);
 }
 
 }  // namespace kav::files

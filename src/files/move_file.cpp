@@ -57,7 +57,7 @@ Text troubleWith(data::Board& board, const board::EntryMove& m, data::AreaNumber
       if (notErasedHere(m)) return m.fileName + " was copied, but the file here could not be erased.";
       return {};
     case board::MoveOutcome::destinationFull:
-      return board.areaTitle(destination.index()) + " cannot list more entries: " + m.fileName + " stays here.";
+      return board.areaTitle(destination) + " cannot list more entries: " + m.fileName + " stays here.";
     case board::MoveOutcome::notOverwritten:
       return {};  // the operator's own answer
     case board::MoveOutcome::sourceChanged:
@@ -71,7 +71,7 @@ Text troubleWith(data::Board& board, const board::EntryMove& m, data::AreaNumber
 
 // What a batch did, in one text: the count moved, then what stayed.
 Text batchWords(data::Board& board, const board::MoveSummary& s, data::AreaNumber destination) {
-  Text words = count(s.moved, "file", "files") + " moved to " + board.areaTitle(destination.index()) + ".";
+  Text words = count(s.moved, "file", "files") + " moved to " + board.areaTitle(destination) + ".";
   Text notCopied, notErased, notOverwritten;
   std::uint32_t copyFailures = 0, erasures = 0, full = 0, sameFile = 0, notReached = 0, kept = 0;
   std::map<board::MoveOutcome, std::uint32_t> changed;

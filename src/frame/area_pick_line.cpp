@@ -7,10 +7,10 @@
 
 namespace kav::frame {
 
-bool readAreaKeepingPosition(data::Board& board, unsigned index, data::AreaRecord& area) {
+bool readAreaKeepingPosition(data::Board& board, data::AreaNumber which, data::AreaRecord& area) {
   platform::DosFile& list = board.areaListFile();
   const std::uint64_t position = list.position();
-  const bool read = board.readArea(index, area, OnError::lenient);
+  const bool read = board.readArea(which.index(), area, OnError::lenient);
   if (list.isOpen()) list.seek(position, OnError::lenient);
   return read;
 }
@@ -18,9 +18,9 @@ bool readAreaKeepingPosition(data::Board& board, unsigned index, data::AreaRecor
 Text areaPickLine(data::Board& board, int item) {
   data::AreaRecord area;
   // The list's items are the areas' numbers.
-  const unsigned index = item >= 1 ? data::AreaNumber::fromNumber(static_cast<unsigned>(item)).index() : 0;
-  readAreaKeepingPosition(board, index, area);
-  return frame::padLeft(std::to_string(index), 3) + "  " + data::fieldText(area.name);
+  const data::AreaNumber which = data::AreaNumber::fromNumber(item >= 1 ? static_cast<unsigned>(item) : 1);
+  readAreaKeepingPosition(board, which, area);
+  return frame::padLeft(std::to_string(which.index()), 3) + "  " + data::fieldText(area.name);
 }
 
 }  // namespace kav::frame

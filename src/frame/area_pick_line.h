@@ -5,6 +5,7 @@
 //   areaPickLine(board, 1) == "  0  Sysop"      // item n is record n - 1
 #pragma once
 
+#include "data/area_number.h"
 #include "data/area_record.h"
 #include "data/board.h"
 #include "platform/text.h"
@@ -15,8 +16,9 @@ namespace kav::frame {
 // area's name.  `item` counts from 1.
 Text areaPickLine(data::Board& board, int item);
 
-// Reads record `index` of DIRS.DAT (lenient) and puts the file's position
-// back where it was, so whoever reads the list next finds it unmoved.
-bool readAreaKeepingPosition(data::Board& board, unsigned index, data::AreaRecord& area);
+// Reads the area's record of DIRS.DAT (lenient) and puts the file's
+// position back where it was, so whoever reads the list next finds it
+// unmoved.
+bool readAreaKeepingPosition(data::Board& board, data::AreaNumber which, data::AreaRecord& area);
 
 }  // namespace kav::frame

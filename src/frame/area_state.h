@@ -3,8 +3,11 @@
 // it (frame/run_context.h).
 //
 //   BrowseState& s = run.browse;
-//   s.currentArea        one-based number of the highlighted area; 0 at start
-//                        (the list then opens on the first area)
+//   s.currentArea        the highlighted item of the area list (one-based: the
+//                        area's number); 0 at start (the list then opens on
+//                        the first area)
+//   s.highlighted()      the area it is, once it is 1 or more
+//   s.highlight(area)    makes the area the highlighted one
 //   s.filePos(area)      the entry the file level reopens that area at (0 for
 //                        an area never entered); belongs to the area NUMBER,
 //                        so it does not move when areas are inserted or
@@ -26,6 +29,7 @@
 #include <cstdint>
 
 #include "board/file_search.h"
+#include "data/area_number.h"
 #include "platform/text.h"
 
 namespace kav::frame {
@@ -38,7 +42,9 @@ struct BrowseState {
   Text searchSpec;
   int lastEditField = 1;
 
-  std::uint16_t& filePos(std::uint16_t area);
+  data::AreaNumber highlighted() const { return data::AreaNumber::fromNumber(currentArea); }
+  void highlight(data::AreaNumber area) { currentArea = area.number(); }
+  std::uint16_t& filePos(data::AreaNumber area);
 
   // Where a search across `areaCount` areas starts: the current area (the
   // first when there is none or it is gone) at its remembered entry.

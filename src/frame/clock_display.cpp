@@ -49,6 +49,7 @@ class SecondTicker {
 };
 
 SecondTicker& ticker() {
+  // The one clock of the terminal's one screen, learning the host's seconds.
   static SecondTicker t;
   return t;
 }

@@ -17,6 +17,7 @@ struct SavedCursor {
 };
 
 SavedCursor& savedCursor() {
+  // The terminal's cursor as the process found it, given back when it ends.
   static SavedCursor c;
   return c;
 }

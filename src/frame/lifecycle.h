@@ -5,7 +5,8 @@
 //                    // another program is written over
 //   setupScreen();
 //   openAreaListOrEnd(run.board);  // without DIRS.DAT: shutdown, status 1
-//   areaBrowser(run);
+//   areas::AreaLevel areaLevel(run);
+//   areaLevel.run();
 //   shutdown(run.board);           // closes DIRS.DAT, takes the windows
 //                                  // off, puts the cursor back
 #pragma once

@@ -3,7 +3,7 @@
 // read or change it.  A fresh one is the state at program start.
 //
 //   frame::RunContext run(data::Board(*config));
-//   areas::areaBrowser(run);      // the area level, and from it the file level
+//   areas::AreaLevel(run).run();  // the area level, and from it the file level
 //   run.board.areaCount()         // the board kav works on (data/board.h)
 //   run.browse.currentArea        // the highlighted area (frame/area_state.h)
 //   run.session.list              // the list the file level works in (data/open_list.h)

@@ -27,6 +27,7 @@ struct FrameState {
 };
 
 FrameState& state() {
+  // The terminal has one screen, and this is its frame: every screen and message of the process draws in it.
   static FrameState s;
   return s;
 }

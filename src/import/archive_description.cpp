@@ -55,19 +55,15 @@ bool atTopLevel(std::string_view memberPath) { return memberPath.find_first_of("
 // libarchive reads the archive through these, on the file interface (so
 // that the file layer's faults reach it too), one block at a time.
 struct ArchiveSource {
+  explicit ArchiveSource(std::vector<char>& readBlock) : block(readBlock) {}
+
   std::unique_ptr<platform::File> file;
   Text dosPath;
   std::uint64_t size = 0;
   std::uint64_t position = 0;
   DosError failure = dos::ok;
   const char* failedAt = "";
-  // One block for every archive of a run: most are read whole in one.
-  std::vector<char>& block = sharedBlock();
-
-  static std::vector<char>& sharedBlock() {
-    static std::vector<char> block(kReadBlock);
-    return block;
-  }
+  std::vector<char>& block;  // the caller's, kReadBlock bytes
   bool failed(DosError error, const char* what) {
     if (failure == dos::ok) {
       failure = error;
@@ -168,9 +164,11 @@ Text extensionOf(const Text& plainName) {
   return dot == Text::npos ? Text() : platform::upCase(plainName.substr(dot + 1));
 }
 
-Look lookWithLibarchive(const ArchiveFile& archiveFile, const Text& extension, ArchiveDescription& found) {
+Look lookWithLibarchive(const ArchiveFile& archiveFile, const Text& extension, std::vector<char>& block,
+                        ArchiveDescription& found) {
   const Text& fullPath = archiveFile.fullPath;
-  ArchiveSource source;
+  if (block.size() != kReadBlock) block.assign(kReadBlock, 0);
+  ArchiveSource source(block);
   source.dosPath = fullPath;
   source.size = archiveFile.size;
   if (const DosError error =
@@ -295,14 +293,15 @@ const char* sourceName(DescriptionSource source) {
   return "";
 }
 
-ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings) {
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings,
+                                          std::vector<char>& block) {
   ArchiveDescription found;
   const Text& plainName = file.plainName;
   const Text& fullPath = file.fullPath;
   const Text extension = extensionOf(plainName);
-  if (lookWithLibarchive(file, extension, found) == Look::read) return found;
+  if (lookWithLibarchive(file, extension, block, found) == Look::read) return found;
   // A file named as one kind may be another (an LZH called .ZIP).
-  if (!namesAllFormats(extension) && lookWithLibarchive(file, "", found) == Look::read) return found;
+  if (!namesAllFormats(extension) && lookWithLibarchive(file, "", block, found) == Look::read) return found;
   // An archive of a kind libarchive reads that it could not read is damaged
   // (or no archive at all): its unpacker would do no better.
   if (kLibarchiveKinds.count(extension)) {

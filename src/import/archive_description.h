@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/io_errors.h"
 #include "platform/text.h"
@@ -47,8 +48,11 @@ struct ArchiveFile {
   std::uint64_t size = 0;  // its length, as looked at just before
 };
 
-// `settings` null: no unpacker is tried.
-ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings);
+// `settings` null: no unpacker is tried.  The archive is read through
+// `block`, which the caller keeps for every archive of its run (most are
+// read whole in one block); it is sized here.
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings,
+                                          std::vector<char>& block);
 
 // "FILE_ID.DIZ", "DESC.SDI" or "".
 const char* sourceName(DescriptionSource source);

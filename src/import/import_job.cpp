@@ -133,9 +133,8 @@ bool takeTheListAgain(data::Board& board, ImportReport& report, data::AreaNumber
 
 ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportOptions& options,
                        const ImportProgressFn& progress) {
-  const unsigned areaIndex = which.index();
   ImportReport report;
-  report.areaIndex = areaIndex;
+  report.area = which;
   // What fails is told in the report, not left pending.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
   auto tell = [&](const ImportProgress& p) {
@@ -148,9 +147,9 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     return report;
   };
   data::AreaRecord area;
-  if (areaIndex >= board.areaCount() || !board.readArea(areaIndex, area, OnError::lenient))
-    return fail(ImportStatus::noSuchArea, "There is no area #" + std::to_string(areaIndex) + ".");
-  report.areaTitle = board.areaTitle(areaIndex);
+  if (which.index() >= board.areaCount() || !board.readArea(which.index(), area, OnError::lenient))
+    return fail(ImportStatus::noSuchArea, "There is no area #" + std::to_string(which.index()) + ".");
+  report.areaTitle = board.areaTitle(which);
   report.directory = board.areaDirectory(which);
   report.mostEntries = mostEntriesOf(area);
   tell({ImportProgress::Stage::looking, 0, 0, {}});
@@ -248,7 +247,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     if (!options.allowDuplicates) {
       if (auto other = listed.elsewhere.find(key); other != listed.elsewhere.end()) {
         skipped.push_back({name, SkipReason::listedElsewhere,
-                           "a duplicate: " + board.areaTitle(other->second.areaIndex) + " lists it (" +
+                           "a duplicate: " + board.areaTitle(other->second.area) + " lists it (" +
                                std::to_string(other->second.size) + " bytes there, " + std::to_string(c.info.size) +
                                " here)"});
         continue;
@@ -269,6 +268,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
 
   const std::int64_t now = platform::secondsOfLocalTime(platform::clock().now());
   const auto total = static_cast<std::uint32_t>(taken.size());
+  std::vector<char> archiveBlock;  // one for every archive
   for (std::uint32_t i = 0; i < total; ++i) {
     const Candidate& c = taken[i];
     tell({ImportProgress::Stage::reading, i, total, c.diskName});
@@ -277,7 +277,8 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     file.record =
         entryFor(c, options, entryDate(c, options, now, file.notes), data::uploaderRoom(listed.ownLayout.recordSize));
     const ArchiveDescription found = readArchiveDescription(
-        {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings);
+        {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings,
+        archiveBlock);
     if (found.readFailure)
       return fail(ImportStatus::fileUnreadable, "The file " + platform::joinPlainName(report.directory, c.diskName) +
                                                     " cannot be read: " + failureWords(*found.readFailure) +

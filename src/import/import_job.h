@@ -94,7 +94,7 @@ enum class ImportStatus {
 
 struct ImportReport {
   ImportStatus status = ImportStatus::nothingNew;
-  unsigned areaIndex = 0;
+  data::AreaNumber area = data::AreaNumber::fromIndex(0);
   Text areaTitle;  // "Uploads #0"
   Text directory;  // the area's directory, DOS path
   std::uint32_t entriesBefore = 0;

@@ -88,7 +88,7 @@ std::string importReportJson(const ImportReport& report, int indent) {
                        {"why", platform::cp437ToUtf8(s.words)}});
   json warnings = json::array();
   for (const Text& w : report.warnings) warnings.push_back(platform::cp437ToUtf8(w));
-  json out = {{"area", report.areaIndex},
+  json out = {{"area", report.area.index()},
               {"title", platform::cp437ToUtf8(report.areaTitle)},
               {"directory", platform::cp437ToUtf8(report.directory)},
               {"status", statusName(report.status)},

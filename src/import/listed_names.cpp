@@ -70,7 +70,6 @@ bool forEachEntry(const Text& listPath, Each each) {
 }  // namespace
 
 ListedNames readListedNames(data::Board& board, data::AreaNumber area, bool otherAreas) {
-  const unsigned areaIndex = area.index();
   ListedNames names;
   const Text ownPath = board.fileListPath(area);
   names.ownListThere = platform::filePresence(ownPath) == platform::FilePresence::there;
@@ -83,10 +82,9 @@ ListedNames readListedNames(data::Board& board, data::AreaNumber area, bool othe
           names.ownLayout))
     names.unreadable.push_back(ownPath);
   if (!otherAreas) return names;
-  const unsigned areas = board.areaCount();
-  for (unsigned other = 0; other < areas; ++other) {
-    if (other == areaIndex) continue;
-    const Text path = board.fileListPath(data::AreaNumber::fromIndex(other));
+  for (const data::AreaNumber other : board.allAreas()) {
+    if (other == area) continue;
+    const Text path = board.fileListPath(other);
     if (names.ownListThere && platform::sameExistingFile(path, ownPath)) continue;
     const bool read = forEachEntry(path, [&](const data::FileRecord& e) {
       names.elsewhere.try_emplace(data::nameKey(e.fileName), ListedElsewhere{other, e.size});

@@ -15,7 +15,7 @@
 namespace kav::importjob {
 
 struct ListedElsewhere {
-  unsigned areaIndex = 0;
+  data::AreaNumber area = data::AreaNumber::fromIndex(0);
   std::int32_t size = 0;  // as that list records it
 };
 

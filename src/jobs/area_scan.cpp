@@ -186,13 +186,12 @@ AreaScan scanArea(data::Board& board, data::AreaNumber area, ScanParts parts) {
 }
 
 void scanArea(data::Board& board, data::AreaNumber area, ScanParts parts, AreaScan& scan) {
-  const unsigned index = area.index();
   // What fails is told in readProblems and reach, not left pending.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
   scan.clear();
-  scan.index = index;
-  board.readArea(index, scan.area, OnError::lenient);
-  scan.title = board.areaTitle(index);
+  scan.which = area;
+  board.readArea(area.index(), scan.area, OnError::lenient);
+  scan.title = board.areaTitle(area);
   scan.directory = board.areaDirectory(area);
   scan.listPath = board.fileListPath(area);
   scan.extPath = board.extDescPath(area);

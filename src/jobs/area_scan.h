@@ -61,7 +61,7 @@ struct ScannedDescription {
 enum class ScanParts { list, listAndDescriptions, everything };
 
 struct AreaScan {
-  unsigned index = 0;  // the area's record index, shown as its number
+  data::AreaNumber which = data::AreaNumber::fromIndex(0);  // its record index is shown as its number
   data::AreaRecord area;
   Text title;      // "Uploads #1"
   Text directory;  // areaDirectory: 'C:\FILES\UP\'

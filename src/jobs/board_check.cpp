@@ -47,7 +47,7 @@ bool CheckReport::allRead() const {
 
 AreaFindings findingsOf(const AreaScan& scan) {
   AreaFindings f;
-  f.index = scan.index;
+  f.index = scan.which.index();
   f.title = scan.title;
   f.directory = scan.directory;
   f.reach = scan.reach;

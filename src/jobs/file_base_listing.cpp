@@ -163,7 +163,7 @@ class ListingWriter {
     for (const ScannedEntry& e : scan.entries) bytes += e.record.size;
     const Text rule(79, '-');
     textLine(rule);
-    textLine(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.index) +
+    textLine(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.which.index()) +
              "): " + counted(scan.entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes");
     textLine(rule);
     for (const ScannedEntry& e : scan.entries) {
@@ -178,7 +178,7 @@ class ListingWriter {
   void jsonArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
     const data::AreaRecord& a = scan.area;
     Json area = {
-        {"number", scan.index},
+        {"number", scan.which.index()},
         {"name", platform::cp437ToUtf8(data::fieldText(a.name))},
         {"listName", platform::cp437ToUtf8(data::fieldText(a.fileName))},
         {"path", platform::cp437ToUtf8(data::fieldText(a.path))},
@@ -239,7 +239,7 @@ class ListingWriter {
     for (const ScannedEntry& e : scan.entries) {
       const data::FileRecord& r = e.record;
       const Text* text = textOf(texts, e);
-      row({std::to_string(scan.index), areaName, std::to_string(e.number), data::fieldText(r.fileName),
+      row({std::to_string(scan.which.index()), areaName, std::to_string(e.number), data::fieldText(r.fileName),
            data::fieldText(r.description), data::fieldText(r.date), std::to_string(r.dateSeconds), uploaderOf(scan, r),
            std::to_string(r.fileType), std::to_string(r.downloads), std::to_string(r.ownerSystem),
            std::to_string(r.ownerUser), std::to_string(r.mask), std::to_string(r.size),

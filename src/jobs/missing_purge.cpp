@@ -50,7 +50,7 @@ DescriptionsGoing descriptionsGoing(const AreaScan& scan, const std::unordered_s
 // at.  False, with the reason, when the file is as it was.
 bool purgeDescriptions(data::Board& board, const AreaScan& scan, const DescriptionsGoing& going, AreaPurge& purge,
                        Text& why) {
-  const AreaScan now = scanArea(board, data::AreaNumber::fromIndex(scan.index), ScanParts::listAndDescriptions);
+  const AreaScan now = scanArea(board, scan.which, ScanParts::listAndDescriptions);
   if (!now.listFound || !now.readProblems.empty()) {
     why =
         "the list cannot be read again: " + (now.readProblems.empty() ? Text("it is gone") : now.readProblems.front());
@@ -185,7 +185,7 @@ PurgeReport purgeMissing(data::Board& board, const std::vector<data::AreaNumber>
   for (const data::AreaNumber area : areas) {
     if (progress)
       progress(PurgeProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()),
-                             board.areaTitle(area.index())});
+                             board.areaTitle(area)});
     report.areas.push_back(purgeArea(board, area, dryRun));
   }
   return report;

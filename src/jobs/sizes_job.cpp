@@ -35,7 +35,7 @@ SizesReport refreshSizes(data::Board& board, const std::vector<data::AreaNumber>
   for (const data::AreaNumber area : areas) {
     AreaSizes sizes;
     sizes.index = area.index();
-    sizes.title = board.areaTitle(area.index());
+    sizes.title = board.areaTitle(area);
     const unsigned done = static_cast<unsigned>(report.areas.size());
     bool unread = false;
     sizes.summary = board::updateAreaSizes(

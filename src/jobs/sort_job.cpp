@@ -39,7 +39,7 @@ SortReport sortLists(data::Board& board, const std::vector<data::AreaNumber>& ar
   for (const data::AreaNumber area : areas) {
     AreaSortOutcome outcome;
     outcome.index = area.index();
-    outcome.title = board.areaTitle(area.index());
+    outcome.title = board.areaTitle(area);
     if (progress)
       progress(
           SortProgress{static_cast<unsigned>(report.areas.size()), static_cast<unsigned>(areas.size()), outcome.title});

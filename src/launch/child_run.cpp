@@ -18,6 +18,7 @@ constexpr int kTurnMs = 10;
 
 // A child still running when kav ends is killed, whatever ends kav.  Exit
 // hooks run once; the hook is laid again by the next launch after that.
+// The exit hooks are the process's, so whether this one is laid is too.
 bool gExitHookLaid = false;
 
 void endChildrenAtExit() {

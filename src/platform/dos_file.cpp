@@ -21,37 +21,27 @@ const Text& noPath() {
   return empty;
 }
 
-// Records a failure of a whole-file operation; false for the caller.
-bool failed(OnError mode, DosError code, const char* what, const Text& path, std::string detail = {}) {
-  ioFailed(mode, IoFailure{code, what, path, std::move(detail)});
-  return false;
-}
-
-// Resolves `dosPath`, or records why it cannot be.
-bool resolve(const Text& dosPath, OnError mode, const char* what, std::string& host) {
-  HostPath resolved = resolveDosPath(dosPath);
-  if (resolved.error != dos::ok) {
-    ioFailed(mode, IoFailure{resolved.error, what, dosPath, resolved.detail, resolved.driveUnmapped});
-    return false;
-  }
-  host = std::move(resolved.path);
-  return true;
-}
-
 void beginStrict(OnError mode) {
   if (mode == OnError::strict) reportPendingIo();
 }
 
 // A whole-file operation: resolves `dosPath`, runs `operation` on the host
-// path and records its failure.
-bool onHostPath(const Text& dosPath, OnError mode, const char* what,
-                const std::function<DosError(const std::string& host)>& operation) {
+// path and gives back its failure.
+IoStatus onHostPath(const Text& dosPath, const char* what,
+                    const std::function<DosError(const std::string& host)>& operation) {
+  HostPath host = resolveDosPath(dosPath);
+  if (host.error != dos::ok) return IoFailure{host.error, what, dosPath, host.detail, host.driveUnmapped};
+  DosError code = operation(host.path);
+  if (code != dos::ok) return IoFailure{code, what, dosPath, {}};
+  return {};
+}
+
+// A whole-file operation in the strict and lenient model.
+bool inMode(OnError mode, const std::function<IoStatus()>& operation) {
   beginStrict(mode);
-  std::string host;
-  if (!resolve(dosPath, mode, what, host)) return false;
-  DosError code = operation(host);
-  if (code != dos::ok) return failed(mode, code, what, dosPath);
-  return true;
+  const IoStatus status = operation();
+  if (!status) ioFailed(mode, status.failure());
+  return status.ok();
 }
 
 }  // namespace
@@ -69,15 +59,18 @@ struct DosFile::Impl {
   std::uint64_t hostOffset = kUnknownOffset;
   bool hasFailed = false;
   IoFailure failure;
+  IoFailure lastFailure;
+  bool callFailed = false;   // the call under way failed
   bool onlyAsNoted = false;  // writeOnlyAsNoted()
 
-  bool fail(OnError mode, DosError code, const char* what, std::string detail = {}, bool driveUnmapped = false) {
+  bool fail(DosError code, const char* what, std::string detail = {}, bool driveUnmapped = false) {
     IoFailure f{code, what, path, std::move(detail), driveUnmapped};
     if (!hasFailed) {
       hasFailed = true;
       failure = f;
     }
-    ioFailed(mode, f);
+    lastFailure = std::move(f);
+    callFailed = true;
     return false;
   }
 
@@ -152,31 +145,30 @@ DosFile::~DosFile() {
   if (impl_ && impl_->file) impl_->file->close();
 }
 
-bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access) {
-  return openWith(dosPath, recordSize, mode, "open", [access](const std::string& host, std::unique_ptr<File>& file) {
+bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OpenMode access) {
+  return openWith(dosPath, recordSize, "open", [access](const std::string& host, std::unique_ptr<File>& file) {
     return fileSystem().open(host, access, file);
   });
 }
 
-bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode) {
-  return openWith(dosPath, recordSize, mode, "create",
+bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize) {
+  return openWith(dosPath, recordSize, "create",
                   [](const std::string& host, std::unique_ptr<File>& file) { return createListed(host, file); });
 }
 
-bool DosFile::openWith(const Text& dosPath, std::size_t recordSize, OnError mode, const char* what,
+bool DosFile::openWith(const Text& dosPath, std::size_t recordSize, const char* what,
                        const std::function<DosError(const std::string&, std::unique_ptr<File>&)>& opener) {
   assert(recordSize > 0);
-  beginStrict(mode);
   if (impl_ && impl_->file) impl_->file->close();
   impl_ = std::make_unique<Impl>();
   impl_->path = dosPath;
   impl_->recordSize = recordSize;
   HostPath host = resolveDosPath(dosPath);
-  if (host.error != dos::ok) return impl_->fail(mode, host.error, what, host.detail, host.driveUnmapped);
+  if (host.error != dos::ok) return impl_->fail(host.error, what, host.detail, host.driveUnmapped);
   DosError code = opener(host.path, impl_->file);
   if (code != dos::ok) {
     impl_->file.reset();
-    return impl_->fail(mode, code, what);
+    return impl_->fail(code, what);
   }
   impl_->hostOffset = 0;
   impl_->hostPath = host.path;
@@ -196,70 +188,70 @@ void DosFile::setRecordSize(std::size_t recordSize) {
   impl_->position = 0;  // the read-ahead holds bytes, whatever their records
 }
 
-bool DosFile::seek(std::uint64_t record, OnError mode) {
-  beginStrict(mode);
-  if (!isOpen()) return failNotOpen(mode, "seek");
+bool DosFile::seek(std::uint64_t record) {
+  if (!isOpen()) return failNotOpen("seek");
   impl_->position = record;
   return true;
 }
 
 std::uint64_t DosFile::position() const { return impl_ ? impl_->position : 0; }
 
-std::uint64_t DosFile::recordCount(OnError mode) {
-  beginStrict(mode);
-  if (!isOpen()) return failNotOpen(mode, "size");
-  std::uint64_t bytes = 0;
-  DosError code = impl_->file->size(bytes);
-  if (code != dos::ok) {
-    impl_->fail(mode, code, "size");
-    return 0;
-  }
-  return bytes / impl_->recordSize;
+std::uint64_t DosFile::recordCount() {
+  std::uint64_t records = 0;
+  countRecords(records);
+  return records;
 }
 
-bool DosFile::atEnd(OnError mode) {
-  std::uint64_t count = recordCount(mode);
+bool DosFile::countRecords(std::uint64_t& records) {
+  records = 0;
+  if (!isOpen()) return failNotOpen("size");
+  std::uint64_t bytes = 0;
+  DosError code = impl_->file->size(bytes);
+  if (code != dos::ok) return impl_->fail(code, "size");
+  records = bytes / impl_->recordSize;
+  return true;
+}
+
+bool DosFile::atEnd() {
+  std::uint64_t count = recordCount();
   return !isOpen() || impl_->position >= count;
 }
 
-bool DosFile::read(void* record, OnError mode) {
+bool DosFile::read(void* record) {
   std::size_t got = 0;
-  beginStrict(mode);
-  if (!isOpen()) return failNotOpen(mode, "read");
+  if (!isOpen()) return failNotOpen("read");
   const std::size_t size = impl_->recordSize;
   DosError code = impl_->readAt(impl_->position * size, static_cast<char*>(record), size, got);
-  if (code != dos::ok) return impl_->fail(mode, code, "read");
+  if (code != dos::ok) return impl_->fail(code, "read");
   if (got < size) {
     // A partial record: what there is stays in the buffer, as DOS leaves it.
     impl_->position = (impl_->position * size + got + size - 1) / size;
-    return impl_->fail(mode, dos::diskReadError, "read");
+    return impl_->fail(dos::diskReadError, "read");
   }
   ++impl_->position;
   return true;
 }
 
-bool DosFile::readBlock(void* records, std::size_t count, std::size_t& got, OnError mode) {
+bool DosFile::readBlock(void* records, std::size_t count, std::size_t& got) {
   got = 0;
-  beginStrict(mode);
-  if (!isOpen()) return failNotOpen(mode, "read");
+  if (!isOpen()) return failNotOpen("read");
   const std::size_t size = impl_->recordSize;
   std::size_t bytes = 0;
   DosError code = impl_->readAt(impl_->position * size, static_cast<char*>(records), count * size, bytes);
   got = bytes / size;
   impl_->position += got;
-  if (code != dos::ok) return impl_->fail(mode, code, "read");
+  if (code != dos::ok) return impl_->fail(code, "read");
   return true;
 }
 
-bool DosFile::write(const void* record, OnError mode) {
+bool DosFile::write(const void* record) {
   std::size_t written = 0;
-  return writeBlock(record, 1, written, mode);
+  return writeBlock(record, 1, written);
 }
 
-bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& written, OnError mode) {
+bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& written) {
   written = 0;
-  beginStrict(mode);
-  if (!isOpen()) return failNotOpen(mode, "write");
+  if (!isOpen()) return failNotOpen("write");
   const std::size_t size = impl_->recordSize;
   std::size_t bytes = 0;
   // A file kav noted keeps a true note through kav's own writes, but never
@@ -269,7 +261,7 @@ bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& wr
   // does not go into a file another program changed since.
   if (impl_->onlyAsNoted && !asNoted) {
     const IoFailure changed = file_watch::changedWhileRewriting(impl_->path);
-    return impl_->fail(mode, changed.code, "write", changed.detail);
+    return impl_->fail(changed.code, "write", changed.detail);
   }
   DosError code = impl_->writeAt(impl_->position * size, static_cast<const char*>(records), count * size, bytes);
   // Taken in only when the file has the size kav's own write gives it: a
@@ -278,15 +270,14 @@ bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& wr
   written = bytes / size;
   impl_->position += written;
   if (code == dos::ok && bytes < count * size) code = dos::diskWriteError;
-  if (code != dos::ok) return impl_->fail(mode, code, "write");
+  if (code != dos::ok) return impl_->fail(code, "write");
   return true;
 }
 
-bool DosFile::flush(OnError mode) {
-  beginStrict(mode);
-  if (!isOpen()) return failNotOpen(mode, "flush");
+bool DosFile::flush() {
+  if (!isOpen()) return failNotOpen("flush");
   DosError code = impl_->file->flush();
-  if (code != dos::ok) return impl_->fail(mode, code, "flush");
+  if (code != dos::ok) return impl_->fail(code, "flush");
   return true;
 }
 
@@ -302,20 +293,19 @@ void DosFile::dropReadAhead() {
   if (impl_) impl_->buffer.clear();
 }
 
-bool DosFile::close(OnError mode) {
-  beginStrict(mode);
-  if (!isOpen()) return failNotOpen(mode, "close");
+bool DosFile::close() {
+  if (!isOpen()) return failNotOpen("close");
   DosError code = impl_->file->close();
   impl_->file.reset();
   impl_->buffer.clear();
   impl_->position = 0;
-  if (code != dos::ok) return impl_->fail(mode, code, "close");
+  if (code != dos::ok) return impl_->fail(code, "close");
   return true;
 }
 
-bool DosFile::failNotOpen(OnError mode, const char* what) {
+bool DosFile::failNotOpen(const char* what) {
   if (!impl_) impl_ = std::make_unique<Impl>();
-  return impl_->fail(mode, dos::fileNotOpen, what);
+  return impl_->fail(dos::fileNotOpen, what);
 }
 
 bool DosFile::hasFailed() const { return impl_ && impl_->hasFailed; }
@@ -323,6 +313,73 @@ bool DosFile::hasFailed() const { return impl_ && impl_->hasFailed; }
 const IoFailure& DosFile::firstFailure() const {
   static const IoFailure none;
   return impl_ ? impl_->failure : none;
+}
+
+const IoFailure& DosFile::lastFailure() const {
+  static const IoFailure none;
+  return impl_ ? impl_->lastFailure : none;
+}
+
+bool DosFile::inMode(OnError mode, const std::function<bool()>& call) {
+  beginStrict(mode);
+  if (impl_) impl_->callFailed = false;
+  const bool ok = call();
+  if (impl_ && impl_->callFailed) ioFailed(mode, impl_->lastFailure);
+  return ok;
+}
+
+bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access) {
+  return inMode(mode, [&] { return reset(dosPath, recordSize, access); });
+}
+
+bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode) {
+  return inMode(mode, [&] { return rewrite(dosPath, recordSize); });
+}
+
+bool DosFile::seek(std::uint64_t record, OnError mode) {
+  return inMode(mode, [&] { return seek(record); });
+}
+
+std::uint64_t DosFile::recordCount(OnError mode) {
+  std::uint64_t count = 0;
+  inMode(mode, [&] {
+    count = recordCount();
+    return true;
+  });
+  return count;
+}
+
+bool DosFile::atEnd(OnError mode) {
+  bool end = true;
+  inMode(mode, [&] {
+    end = atEnd();
+    return true;
+  });
+  return end;
+}
+
+bool DosFile::read(void* record, OnError mode) {
+  return inMode(mode, [&] { return read(record); });
+}
+
+bool DosFile::readBlock(void* records, std::size_t count, std::size_t& got, OnError mode) {
+  return inMode(mode, [&] { return readBlock(records, count, got); });
+}
+
+bool DosFile::write(const void* record, OnError mode) {
+  return inMode(mode, [&] { return write(record); });
+}
+
+bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& written, OnError mode) {
+  return inMode(mode, [&] { return writeBlock(records, count, written); });
+}
+
+bool DosFile::flush(OnError mode) {
+  return inMode(mode, [&] { return flush(); });
+}
+
+bool DosFile::close(OnError mode) {
+  return inMode(mode, [&] { return close(); });
 }
 
 namespace {
@@ -379,8 +436,8 @@ bool sameExistingFile(const Text& dosPathA, const Text& dosPathB) {
   return infoA.inode != 0 && infoA.device == infoB.device && infoA.inode == infoB.inode;
 }
 
-bool eraseFile(const Text& dosPath, OnError mode) {
-  return onHostPath(dosPath, mode, "erase", [](const std::string& host) {
+IoStatus eraseFile(const Text& dosPath) {
+  return onHostPath(dosPath, "erase", [](const std::string& host) {
     FileInfo info;
     DosError code = fileSystem().info(host, info);
     if (code == dos::ok && info.kind == FileKind::missing) code = dos::fileNotFound;
@@ -389,52 +446,55 @@ bool eraseFile(const Text& dosPath, OnError mode) {
   });
 }
 
-bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode) {
-  beginStrict(mode);
-  std::string from, to;
-  if (!resolve(fromDosPath, mode, "rename", from) || !resolve(toDosPath, mode, "rename", to)) return false;
+IoStatus renameFile(const Text& fromDosPath, const Text& toDosPath) {
+  HostPath from = resolveDosPath(fromDosPath);
+  if (from.error != dos::ok) return IoFailure{from.error, "rename", fromDosPath, from.detail, from.driveUnmapped};
+  HostPath to = resolveDosPath(toDosPath);
+  if (to.error != dos::ok) return IoFailure{to.error, "rename", toDosPath, to.detail, to.driveUnmapped};
   FileInfo source, target;
-  DosError code = fileSystem().info(from, source);
+  DosError code = fileSystem().info(from.path, source);
   if (code == dos::ok && source.kind == FileKind::missing) code = dos::fileNotFound;
   // DOS never renames over an existing file, and neither do we.  (A new
   // spelling of the same name resolves to the same host path.)
-  if (code == dos::ok && from != to) code = fileSystem().info(to, target);
-  if (code == dos::ok && from != to && target.kind != FileKind::missing) code = dos::accessDenied;
-  if (code == dos::ok) code = renameListed(from, to);
-  if (code != dos::ok) return failed(mode, code, "rename", fromDosPath, "to " + cp437ToUtf8(toDosPath));
-  return true;
+  if (code == dos::ok && from.path != to.path) code = fileSystem().info(to.path, target);
+  if (code == dos::ok && from.path != to.path && target.kind != FileKind::missing) code = dos::accessDenied;
+  if (code == dos::ok) code = renameListed(from.path, to.path);
+  if (code != dos::ok) return IoFailure{code, "rename", fromDosPath, "to " + cp437ToUtf8(toDosPath)};
+  return {};
 }
 
-bool makeDirectory(const Text& dosPath, OnError mode) {
-  return onHostPath(dosPath, mode, "mkdir", [](const std::string& host) { return fileSystem().makeDirectory(host); });
+IoStatus makeDirectory(const Text& dosPath) {
+  return onHostPath(dosPath, "mkdir", [](const std::string& host) { return fileSystem().makeDirectory(host); });
 }
 
-bool removeDirectory(const Text& dosPath, OnError mode) {
-  return onHostPath(dosPath, mode, "rmdir", [](const std::string& host) { return fileSystem().removeDirectory(host); });
+IoStatus removeDirectory(const Text& dosPath) {
+  return onHostPath(dosPath, "rmdir", [](const std::string& host) { return fileSystem().removeDirectory(host); });
 }
 
-bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
+IoStatus measureFile(const Text& dosPath, std::uint64_t& bytes) {
   bytes = 0;
   DosFile file;
-  if (!file.reset(dosPath, 1, mode, OpenMode::readOnly)) return false;
-  bytes = file.recordCount(mode);
-  bool ok = !file.hasFailed();
-  return file.close(mode) && ok;
+  if (!file.reset(dosPath, 1, OpenMode::readOnly)) return file.lastFailure();
+  bytes = file.recordCount();
+  file.close();
+  if (file.hasFailed()) return file.firstFailure();
+  return {};
 }
 
-bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
+IoStatus freeDiskSpace(const Text& dosPath, std::uint64_t& bytes) {
   bytes = 0;
-  return onHostPath(dosPath, mode, "free space",
+  return onHostPath(dosPath, "free space",
                     [&](const std::string& host) { return fileSystem().freeSpace(host, bytes); });
 }
 
-bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode, std::vector<Text>* unspelled) {
+IoStatus listDirectory(const Text& dosDirectory, std::vector<Text>& names, std::vector<Text>* unspelled) {
   names.clear();
   if (unspelled) unspelled->clear();
   std::vector<std::string> hostNames;
-  if (!onHostPath(dosDirectory, mode, "list",
-                  [&](const std::string& host) { return fileSystem().list(host, hostNames); }))
-    return false;
+  if (IoStatus listed =
+          onHostPath(dosDirectory, "list", [&](const std::string& host) { return fileSystem().list(host, hostNames); });
+      !listed)
+    return listed;
   std::sort(hostNames.begin(), hostNames.end());
   for (const std::string& name : hostNames) {
     bool exact = false;
@@ -444,7 +504,35 @@ bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError m
     else if (unspelled)
       unspelled->push_back(std::move(dosName));
   }
-  return true;
+  return {};
+}
+
+bool eraseFile(const Text& dosPath, OnError mode) {
+  return inMode(mode, [&] { return eraseFile(dosPath); });
+}
+
+bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode) {
+  return inMode(mode, [&] { return renameFile(fromDosPath, toDosPath); });
+}
+
+bool makeDirectory(const Text& dosPath, OnError mode) {
+  return inMode(mode, [&] { return makeDirectory(dosPath); });
+}
+
+bool removeDirectory(const Text& dosPath, OnError mode) {
+  return inMode(mode, [&] { return removeDirectory(dosPath); });
+}
+
+bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
+  return inMode(mode, [&] { return measureFile(dosPath, bytes); });
+}
+
+bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
+  return inMode(mode, [&] { return freeDiskSpace(dosPath, bytes); });
+}
+
+bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode, std::vector<Text>* unspelled) {
+  return inMode(mode, [&] { return listDirectory(dosDirectory, names, unspelled); });
 }
 
 }  // namespace kav::platform

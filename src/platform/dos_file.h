@@ -1,13 +1,16 @@
 // Files as the DOS program sees them: opened by DOS path, read and written
-// in records of a fixed size, every failure handled strict or lenient
-// (io_errors.h).  Built on the file interface (file_system.h) and the path
-// resolution (dos_path.h); the data files of the board are all reached here.
+// in records of a fixed size.  Built on the file interface (file_system.h)
+// and the path resolution (dos_path.h); the data files of the board are all
+// reached here.
 //
-// Every operation takes an OnError mode.  Strict: a pending lenient failure
-// is reported first, and a failure ends the program.  Lenient: a failure is
-// recorded as pending and the call returns false.  Either way the handle
-// remembers its own first failure (hasFailed), so a caller that wrote a
-// whole file can tell whether every step went through.
+// A handle's operation that fails returns false (recordCount: 0) and keeps
+// the failure on the handle: lastFailure() is why the last failing call
+// failed, firstFailure() the first failure since the handle was opened
+// (hasFailed), so a caller that wrote a whole file can tell whether every
+// step went through.  The whole-file operations return an IoStatus.
+// Nothing is left pending (io_errors.h); the overloads that take an
+// OnError mode still speak the strict and lenient model for the code not
+// yet moved off it.
 //
 // Reads come through a read-ahead buffer, so walking a list record by record
 // costs about what reading the file end to end does.  The buffer follows the
@@ -38,9 +41,9 @@ class DosFile {
   ~DosFile();  // closes silently
 
   // Opens an existing file (Pascal Reset).  recordSize 1 = byte-wise.
-  bool reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access = OpenMode::readWrite);
+  bool reset(const Text& dosPath, std::size_t recordSize, OpenMode access = OpenMode::readWrite);
   // Creates the file or empties an existing one (Pascal Rewrite).
-  bool rewrite(const Text& dosPath, std::size_t recordSize, OnError mode);
+  bool rewrite(const Text& dosPath, std::size_t recordSize);
 
   bool isOpen() const;
   const Text& path() const;
@@ -50,28 +53,31 @@ class DosFile {
   void setRecordSize(std::size_t recordSize);
 
   // Positions at a record number.
-  bool seek(std::uint64_t record, OnError mode);
+  bool seek(std::uint64_t record);
   // The position, in records.
   std::uint64_t position() const;
-  // Whole records in the file (a partial tail does not count).
-  std::uint64_t recordCount(OnError mode);
-  bool atEnd(OnError mode);
+  // Whole records in the file (a partial tail does not count); 0 when the
+  // size cannot be taken.
+  std::uint64_t recordCount();
+  // The same, false when the size cannot be taken.
+  bool countRecords(std::uint64_t& records);
+  bool atEnd();
 
   // One record; reading past the end or a short read fails with
   // dos::diskReadError.
-  bool read(void* record, OnError mode);
+  bool read(void* record);
   // Up to `count` records; `got` tells how many came (BlockRead).
-  bool readBlock(void* records, std::size_t count, std::size_t& got, OnError mode);
+  bool readBlock(void* records, std::size_t count, std::size_t& got);
   // One record; a short write fails with dos::diskWriteError.
-  bool write(const void* record, OnError mode);
-  bool writeBlock(const void* records, std::size_t count, std::size_t& written, OnError mode);
+  bool write(const void* record);
+  bool writeBlock(const void* records, std::size_t count, std::size_t& written);
 
   // Forces the data to the disk.
-  bool flush(OnError mode);
+  bool flush();
   // Starts writing the data to the disk without waiting for it (a hint that
   // makes the flush to come quicker; flush() is still what makes it safe).
   void startFlush();
-  bool close(OnError mode);
+  bool close();
   // From now on a write into the file fails, writing nothing, when the file
   // is no longer as noted (platform/file_watch.h): dos::sharingViolation.
   void writeOnlyAsNoted();
@@ -82,11 +88,28 @@ class DosFile {
   // The first failure met by this handle since it was opened.
   bool hasFailed() const;
   const IoFailure& firstFailure() const;
+  // Why the last call that failed failed (none: no DOS number).
+  const IoFailure& lastFailure() const;
+
+  // The same operations in the strict and lenient model (io_errors.h).
+  bool reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access = OpenMode::readWrite);
+  bool rewrite(const Text& dosPath, std::size_t recordSize, OnError mode);
+  bool seek(std::uint64_t record, OnError mode);
+  std::uint64_t recordCount(OnError mode);
+  bool atEnd(OnError mode);
+  bool read(void* record, OnError mode);
+  bool readBlock(void* records, std::size_t count, std::size_t& got, OnError mode);
+  bool write(const void* record, OnError mode);
+  bool writeBlock(const void* records, std::size_t count, std::size_t& written, OnError mode);
+  bool flush(OnError mode);
+  bool close(OnError mode);
 
  private:
-  bool openWith(const Text& dosPath, std::size_t recordSize, OnError mode, const char* what,
+  bool openWith(const Text& dosPath, std::size_t recordSize, const char* what,
                 const std::function<DosError(const std::string&, std::unique_ptr<File>&)>& opener);
-  bool failNotOpen(OnError mode, const char* what);
+  bool failNotOpen(const char* what);
+  // Runs a call of the handle in the strict and lenient model.
+  bool inMode(OnError mode, const std::function<bool()>& call);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -109,19 +132,28 @@ FilePresence filePresence(const Text& dosPath, IoFailure* why = nullptr);
 // (letter case, separators, a link, two drives mapped onto one directory).
 bool sameExistingFile(const Text& dosPathA, const Text& dosPathB);
 
-// Whole-file operations, strict or lenient.
+// Whole-file operations.
+IoStatus eraseFile(const Text& dosPath);
+IoStatus renameFile(const Text& fromDosPath, const Text& toDosPath);
+IoStatus makeDirectory(const Text& dosPath);
+IoStatus removeDirectory(const Text& dosPath);
+// Size in bytes of a file opened read-only (so read-only files can be
+// measured); a failure when it cannot be taken.
+IoStatus measureFile(const Text& dosPath, std::uint64_t& bytes);
+// Free bytes on the disk that holds `dosPath`.
+IoStatus freeDiskSpace(const Text& dosPath, std::uint64_t& bytes);
+// Names (CP437) of the entries of a directory, without "." and "..";
+// names that have no CP437 spelling are left out (`unspelled`, when
+// given, gets them as CP437 with '?' for what has none).
+IoStatus listDirectory(const Text& dosDirectory, std::vector<Text>& names, std::vector<Text>* unspelled = nullptr);
+
+// The same operations in the strict and lenient model (io_errors.h).
 bool eraseFile(const Text& dosPath, OnError mode);
 bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode);
 bool makeDirectory(const Text& dosPath, OnError mode);
 bool removeDirectory(const Text& dosPath, OnError mode);
-// Size in bytes of a file opened read-only (so read-only files can be
-// measured); false when it cannot be taken.
 bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode);
-// Free bytes on the disk that holds `dosPath`.
 bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode);
-// Names (CP437) of the entries of a directory, without "." and "..";
-// names that have no CP437 spelling are left out (`unspelled`, when
-// given, gets them as CP437 with '?' for what has none).
 bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode,
                    std::vector<Text>* unspelled = nullptr);
 

@@ -119,6 +119,10 @@ DosError followLinks(const std::string& path, std::string& file) {
 
 }  // namespace
 
+void leaveFailurePending(const ReplaceResult& result) {
+  if (result.failure.code != dos::ok) ioFailed(OnError::lenient, result.failure);
+}
+
 void setRewriteLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
 
 std::chrono::milliseconds rewriteLockWait() { return lockWait; }
@@ -128,7 +132,6 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   ReplaceResult result;
   auto giveUp = [&](IoFailure failure) {
     result.failure = std::move(failure);
-    if (result.failure.code != dos::ok) ioFailed(OnError::lenient, result.failure);
     return result;
   };
 
@@ -183,10 +186,10 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   // never stand for the new content before it is complete.
   removeListed(temp.path);
   DosFile file;
-  if (!file.rewrite(tempDosPath, recordSize, OnError::lenient)) return giveUp(file.firstFailure());
+  if (!file.rewrite(tempDosPath, recordSize)) return giveUp(file.firstFailure());
   bool completed = writeContent(file);
-  if (completed && !file.hasFailed()) file.flush(OnError::lenient);
-  if (file.isOpen()) file.close(OnError::lenient);
+  if (completed && !file.hasFailed()) file.flush();
+  if (file.isOpen()) file.close();
   if (!completed || file.hasFailed()) {
     removeListed(temp.path);
     return giveUp(file.hasFailed() ? file.firstFailure() : IoFailure{});

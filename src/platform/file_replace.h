@@ -39,8 +39,9 @@ struct ReplaceResult {
 
 // Creates `tempDosPath` with `recordSize`, lets `writeContent` fill it
 // (return false to abandon), then makes it the target.  On any failure the
-// target is left as it was, the temporary file is removed, and the failure
-// is also recorded as pending (lenient), as the DOS steps it replaces would.
+// target is left as it was, the temporary file is removed, and the result
+// says why (a failure with no DOS number when writeContent gave up without
+// a failure of the temporary file).
 // What a target that changed since kav noted it (platform/file_watch.h)
 // brings: the overwrite question, or -- for a rewrite that read the target
 // afresh right before and made its content from that reading -- a refusal
@@ -51,6 +52,10 @@ enum class ChangedTarget { ask, refuse };
 // How long a rewrite waits for the lock (5 seconds unless set).
 void setRewriteLockWait(std::chrono::milliseconds wait);
 std::chrono::milliseconds rewriteLockWait();
+
+// For code still on the pending model (io_errors.h): a replacement's
+// failure recorded as pending, as a lenient step records it.
+void leaveFailurePending(const ReplaceResult& result);
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
                           const std::function<bool(DosFile& temp)>& writeContent,

@@ -48,6 +48,11 @@ void installExitRoads() {
 
 }  // namespace
 
+const IoFailure& IoStatus::failure() const {
+  static const IoFailure none;
+  return failure_ ? *failure_ : none;
+}
+
 void ioFailed(OnError mode, const IoFailure& failure) {
   if (mode == OnError::strict) runtimeError(failure);
   ErrorState& state = errorState();

@@ -1,14 +1,25 @@
-// The strict and lenient error model of file operations.
+// Failures of file operations, and the ending of a run on one.
 //
-// A strict operation that fails ends the program: the exit hooks run (they
-// restore the terminal), then "Runtime error N: <what> <path>" goes to
-// standard error and the process exits with status N.  A lenient operation
-// records its failure as pending instead; the next strict operation reports a
-// pending failure the same way, unless a file-existence test came first,
-// which discards it.
+// A file operation hands its failure back as a value: a whole-file
+// operation returns an IoStatus (success, or the IoFailure), a handle
+// (platform::DosFile) returns false and keeps the failure on itself.  The
+// caller tells it, hands it up, or -- at the top of a command, where that is
+// the behaviour wanted -- ends the run on it with runtimeError(): the exit
+// hooks run (they restore the terminal), then "Runtime error N: <what>
+// <path>" goes to standard error and the process exits with status N.
+//
+//   if (const IoStatus erased = eraseFile(path); !erased) tell(failureWords(erased.failure()));
+//   if (!list.reset(path, 146)) runtimeError(list.lastFailure());
+//
+// Older code still speaks the strict and lenient model, which is going: a
+// strict operation that fails ends the program as runtimeError() does; a
+// lenient one records its failure as pending instead, and the next strict
+// operation reports a pending failure the same way, unless a file-existence
+// test came first, which discards it.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -27,6 +38,21 @@ struct IoFailure {
   // The path lies on a drive with no mapping (detail names the variable):
   // the file is out of reach, which is not the same as missing.
   bool driveUnmapped = false;
+};
+
+// The outcome of a file operation: success, or why it failed.
+class IoStatus {
+ public:
+  IoStatus() = default;                                          // success
+  IoStatus(IoFailure failure) : failure_(std::move(failure)) {}  // NOLINT: a failure is a status
+
+  bool ok() const { return !failure_; }
+  explicit operator bool() const { return ok(); }
+  // What failed (none: one with no DOS number).
+  const IoFailure& failure() const;
+
+ private:
+  std::optional<IoFailure> failure_;
 };
 
 // Why it failed, in a few words: for an unmapped drive the detail
@@ -112,5 +138,6 @@ void setExitFunction(ExitFunction fn);  // empty function restores std::exit
 // layer's file work: named in the whole program unqualified.
 namespace kav {
 using platform::IoFailure;
+using platform::IoStatus;
 using platform::OnError;
 }  // namespace kav

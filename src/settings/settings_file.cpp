@@ -11,13 +11,6 @@ namespace {
 
 constexpr std::size_t kRecordSize = settings_layout::recordSize;
 
-// The failure a lenient step left pending, taken back from the pending slot.
-IoFailure takePendingFailure() {
-  IoFailure failure = platform::pendingIoFailure();
-  platform::clearPendingIo();
-  return failure;
-}
-
 }  // namespace
 
 bool readSettings(Settings& settings) {
@@ -30,9 +23,10 @@ bool readSettings(Settings& settings) {
   }
   platform::DosFile file;
   SettingsRecord record;
-  file.reset(kSettingsFileName, kRecordSize, OnError::strict, platform::OpenMode::readOnly);
-  file.read(record.data(), OnError::strict);
-  file.close(OnError::strict);
+  // The run cannot go on without its settings.
+  if (!file.reset(kSettingsFileName, kRecordSize, platform::OpenMode::readOnly) || !file.read(record.data()) ||
+      !file.close())
+    runtimeError(file.lastFailure());
   settings = decodeSettings(record);
   return true;
 }
@@ -43,8 +37,8 @@ SettingsFileRead loadSettingsFile(Settings& settings) {
   // a file that is certainly not there counts as missing: any other failure
   // must not lead to a new file of defaults over the old one.
   platform::DosFile file;
-  if (!file.reset(kSettingsFileName, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    IoFailure failure = takePendingFailure();
+  if (!file.reset(kSettingsFileName, 1, platform::OpenMode::readOnly)) {
+    const IoFailure& failure = file.lastFailure();
     if (failure.code == dos::fileNotFound) {
       settings = defaultSettings();
       result.state = SettingsFileState::missing;
@@ -57,9 +51,9 @@ SettingsFileRead loadSettingsFile(Settings& settings) {
 
   SettingsRecord record;
   std::size_t got = 0;
-  if (!file.readBlock(record.data(), record.size(), got, OnError::lenient) || !file.close(OnError::lenient)) {
+  if (!file.readBlock(record.data(), record.size(), got) || !file.close()) {
     result.state = SettingsFileState::unreadable;
-    result.failure = takePendingFailure();
+    result.failure = file.lastFailure();
     return result;
   }
 
@@ -78,10 +72,9 @@ bool writeSettingsFile(const Settings& settings, IoFailure& failure) {
   const SettingsRecord record = encodeSettings(settings);
   platform::ReplaceResult result =
       platform::replaceFile(kSettingsFileName, kSettingsTempName, kRecordSize,
-                            [&record](platform::DosFile& temp) { return temp.write(record.data(), OnError::lenient); });
+                            [&record](platform::DosFile& temp) { return temp.write(record.data()); });
   if (!result.replaced) {
     failure = result.failure;
-    platform::clearPendingIo();  // reported to the caller through `failure`
     return false;
   }
   return true;

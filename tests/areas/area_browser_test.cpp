@@ -249,7 +249,7 @@ TEST_F(AreaBrowserTest, MoreThanSixtyFourAreasCanBeBrowsed) {
   EXPECT_EQ(context.browse.currentArea, 70);
   EXPECT_EQ(beforeKey(1).text(14, 14, 7), "Area 69");
   EXPECT_EQ(messageTextBeforeKey(2), "64 file areas max!");
-  EXPECT_EQ(context.browse.filePos(70), 0);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(70)), 0);
 }
 
 TEST_F(AreaBrowserTest, TheShellBringsTheListBack) {

@@ -47,8 +47,8 @@ TEST_F(AreaFileLevelTest, EachAreaReopensOnTheEntryItWasLeftOn) {
   EXPECT_TRUE(browse());
   // Area 0 again, on entry 7; area 1 was left on entry 2.
   EXPECT_EQ(beforeKey(14).text(14, 14, 12), "FILE7.ZIP   ");
-  EXPECT_EQ(context.browse.filePos(1), 7);
-  EXPECT_EQ(context.browse.filePos(2), 2);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(1)), 7);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(2)), 2);
   // Back at the area level after each visit: its list and its hint line.
   EXPECT_EQ(beforeKey(8).text(4, 18, 11), "  0  Area 0");
   EXPECT_EQ(beforeKey(15).text(25, 10, 3), "Add");

@@ -26,7 +26,9 @@ void AreaFixture::startBoard(const std::vector<AreaSpec>& areas, int rows) {
 
 bool AreaFixture::browse() {
   try {
-    areas::areaBrowser(context);
+    // The new area level is made before the last one goes.
+    areaLevel = std::make_unique<areas::AreaLevel>(context);
+    areaLevel->run();
     return true;
   } catch (const platform::NoMoreKeys&) {
     return false;

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "areas/area_browser.h"
 #include "frame/run_context.h"
 #include "frame/screen_fixture.h"
 #include "support/board_bytes.h"
@@ -43,6 +45,8 @@ class AreaFixture : public ScreenFixture {
 
   // The run's state the browser works on, as at program start.
   frame::RunContext context;
+  // The area level the last browse() ran: its list stays on the screen.
+  std::unique_ptr<areas::AreaLevel> areaLevel;
 };
 
 }  // namespace kav::testing

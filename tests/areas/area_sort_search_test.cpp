@@ -170,7 +170,7 @@ TEST_F(AreaSortSearchTest, SearchFindsAnEntryInAListOf144ByteRecords) {
   feed({platform::key::esc, platform::key::esc, kY});
   EXPECT_TRUE(browse());
   EXPECT_EQ(context.browse.currentArea, 2);
-  EXPECT_EQ(context.browse.filePos(2), 2);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(2)), 2);
   EXPECT_EQ(beforeKey(1).text(5, 4, 40), "    2 B       .ZIP   the one to be found");
   EXPECT_EQ(list(1), shortList);
 }
@@ -207,7 +207,7 @@ TEST_F(AreaSortSearchTest, SearchFromTheThirdOfFiveAreasInBothDirections) {
     EXPECT_EQ(beforeKey(3).text(5, 4, 18), "    2 B       .ZIP");
     EXPECT_EQ(beforeKey(3).cell(5, 4).attr, 0x3F);
     EXPECT_EQ(context.browse.currentArea, c.match);
-    EXPECT_EQ(context.browse.filePos(static_cast<std::uint16_t>(c.match)), 2);
+    EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(c.match)), 2);
     EXPECT_EQ(beforeKey(4).cell(3 + c.match, 18).attr, 0x3F);
   }
 }
@@ -224,8 +224,8 @@ TEST_F(AreaSortSearchTest, NothingFoundIsToldAndChangesNothing) {
   EXPECT_NE(beforeKey(1).text(11, 9, 62).find("[ Error! ]"), Text::npos);
   EXPECT_EQ(device().bells(), 1);
   EXPECT_EQ(context.browse.currentArea, 1);
-  EXPECT_EQ(context.browse.filePos(1), 0);
-  EXPECT_EQ(context.browse.filePos(2), 0);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(1)), 0);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(2)), 0);
 }
 
 TEST_F(AreaSortSearchTest, EscStopsTheSearch) {
@@ -236,7 +236,7 @@ TEST_F(AreaSortSearchTest, EscStopsTheSearch) {
   EXPECT_TRUE(browse());
   EXPECT_EQ(messageTextBeforeKey(2), "Search stopped by Esc.");
   EXPECT_EQ(context.browse.currentArea, 1);
-  EXPECT_EQ(context.browse.filePos(2), 0);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(2)), 0);
   EXPECT_EQ(beforeKey(3).text(3, 4, 72).find("File Listing"), Text::npos);
 }
 
@@ -252,8 +252,8 @@ TEST_F(AreaSortSearchTest, SearchFromTheFileLevelRunsFromTheAreaLevel) {
   EXPECT_NE(beforeKey(3).text(3, 4, 72).find("[ File Listing: Area 2 #2, 3 Records ]"), Text::npos);
   EXPECT_EQ(beforeKey(3).cell(6, 4).attr, 0x3F);  // entry 3, one below the found one
   EXPECT_EQ(context.browse.currentArea, 3);
-  EXPECT_EQ(context.browse.filePos(3), 3);
-  EXPECT_EQ(context.browse.filePos(1), 1);  // where the file level was left
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(3)), 3);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(1)), 1);  // where the file level was left
 }
 
 }  // namespace

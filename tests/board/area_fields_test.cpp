@@ -47,17 +47,17 @@ TEST(AreaState, PositionsBelongToAreaNumbersAndNeverOverflow) {
   frame::BrowseState s;
   EXPECT_EQ(s.currentArea, 0);
   EXPECT_TRUE(s.searchSpec.empty());
-  s.filePos(1) = 7;
-  s.filePos(64) = 9;
-  EXPECT_EQ(s.filePos(1), 7);
-  EXPECT_EQ(s.filePos(64), 9);
-  s.filePos(200) = 123;  // a long list written by the board software
-  EXPECT_EQ(s.filePos(200), 123);
-  s.filePos(256) = 5;  // no such area number: not remembered
-  EXPECT_EQ(s.filePos(256), 0);
-  EXPECT_EQ(s.filePos(0), 0);
-  EXPECT_EQ(s.filePos(64), 9);
-  EXPECT_EQ(frame::BrowseState{}.filePos(1), 0);
+  s.filePos(data::AreaNumber::fromNumber(1)) = 7;
+  s.filePos(data::AreaNumber::fromNumber(64)) = 9;
+  EXPECT_EQ(s.filePos(data::AreaNumber::fromNumber(1)), 7);
+  EXPECT_EQ(s.filePos(data::AreaNumber::fromNumber(64)), 9);
+  s.filePos(data::AreaNumber::fromNumber(200)) = 123;  // a long list written by the board software
+  EXPECT_EQ(s.filePos(data::AreaNumber::fromNumber(200)), 123);
+  s.filePos(data::AreaNumber::fromNumber(256)) = 5;  // no such area number: not remembered
+  EXPECT_EQ(s.filePos(data::AreaNumber::fromNumber(256)), 0);
+  EXPECT_EQ(s.filePos(data::AreaNumber::fromNumber(0)), 0);
+  EXPECT_EQ(s.filePos(data::AreaNumber::fromNumber(64)), 9);
+  EXPECT_EQ(frame::BrowseState{}.filePos(data::AreaNumber::fromNumber(1)), 0);
 }
 
 }  // namespace

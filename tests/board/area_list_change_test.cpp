@@ -142,7 +142,7 @@ TEST_F(AreaListChangeFaultTest, InsertKeepsTheListWholeAndCreatesTheFilesFirst) 
   const std::string fresh = newAreaRecordBytes(oldRecords[1]);
   const std::string newList = oldRecords[0] + oldRecords[1] + fresh + oldRecords[2];
 
-  prove([this] { return insertNewArea(bbs(), 2); }, newList,
+  prove([this] { return insertNewArea(bbs(), data::AreaNumber::fromNumber(2)); }, newList,
         [&](bool killed, const AreaChange& c, const std::string& at) {
           if (c.done) {
             EXPECT_EQ(readBytes("DATA/NEW.DIR"), newListHeaderBytes()) << at;

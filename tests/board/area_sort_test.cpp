@@ -251,7 +251,7 @@ TEST_F(AreaSortTest, SortAllAreasGoesThroughEveryAreaWithItsTitle) {
   writeList("GAMES", {named("D"), named("C")});
   std::vector<std::string> steps;
   SortAllResult all = sortAllAreas(bbs(), SortMode::byName, [&](const SortAllStep& s) {
-    steps.push_back(std::to_string(s.area) + "/" + std::to_string(s.areas) + " " + s.title);
+    steps.push_back(std::to_string(s.area.number()) + "/" + std::to_string(s.areas) + " " + s.title);
     return true;
   });
   EXPECT_EQ(steps, (std::vector<std::string>{"1/3 Uploads #0", "2/3 Games #1", "3/3 None #2"}));
@@ -261,7 +261,7 @@ TEST_F(AreaSortTest, SortAllAreasGoesThroughEveryAreaWithItsTitle) {
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"C", "D"}));
 
   writeList("GAMES", {named("D"), named("C")});
-  all = sortAllAreas(bbs(), SortMode::byName, [](const SortAllStep& s) { return s.area < 2; });
+  all = sortAllAreas(bbs(), SortMode::byName, [](const SortAllStep& s) { return s.area.number() < 2; });
   EXPECT_TRUE(all.interrupted);
   EXPECT_EQ(all.areas.size(), 1u);
   EXPECT_EQ(listNames("GAMES"), (std::vector<std::string>{"D", "C"}));

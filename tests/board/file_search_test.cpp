@@ -20,9 +20,14 @@ namespace kav::board {
 using namespace testing;  // the board's bytes
 
 // A failed expectation names the position, not its bytes.
-void PrintTo(const FoundEntry& found, std::ostream* out) { *out << "area " << found.area << ", entry " << found.entry; }
+void PrintTo(const FoundEntry& found, std::ostream* out) {
+  *out << "area " << found.area.number() << ", entry " << found.entry;
+}
 
 namespace {
+
+// A hit in area `number` (one-based, as the list of areas shows it).
+FoundEntry foundAt(unsigned number, std::uint16_t entry) { return {data::AreaNumber::fromNumber(number), entry}; }
 
 // The search as the area level runs it: from the current area's remembered
 // entry, a hit made current.
@@ -163,7 +168,7 @@ class FileSearchTest : public testing::BoardListsFixture {
 
 TEST_F(FileSearchTest, VisitingOrderFromTheThirdOfFiveAreas) {
   state.currentArea = 3;
-  state.filePos(3) = 2;
+  state.filePos(data::AreaNumber::fromNumber(3)) = 2;
   EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_EQ(events, (std::vector<std::string>{"Scanning Three #2...", "Scanning Two #1...", "Scanning One #0...",
                                               "Scanning Five #4...", "Scanning Four #3...", "Scanning Three #2...",
@@ -173,7 +178,7 @@ TEST_F(FileSearchTest, VisitingOrderFromTheThirdOfFiveAreas) {
                                               "Scanning One #0...", "Scanning Two #1...", "Scanning Three #2...",
                                               "finished", "ZIP not found!"}));
   EXPECT_EQ(state.currentArea, 3);
-  EXPECT_EQ(state.filePos(3), 2);
+  EXPECT_EQ(state.filePos(data::AreaNumber::fromNumber(3)), 2);
 }
 
 TEST_F(FileSearchTest, ANeverEnteredStartAreaIsSearchedOnce) {
@@ -203,10 +208,10 @@ TEST_F(FileSearchTest, WhereTheHitIsFound) {
     writeListsWithoutMatch();
     for (const auto& [list, entry] : c.matches) putMatchAt(list, entry);
     state.currentArea = 3;
-    state.filePos(3) = 2;
-    EXPECT_EQ(search(c.direction), (FoundEntry{c.area, c.entry})) << c.what;
+    state.filePos(data::AreaNumber::fromNumber(3)) = 2;
+    EXPECT_EQ(search(c.direction), foundAt(c.area, c.entry)) << c.what;
     EXPECT_EQ(state.currentArea, c.area) << c.what;
-    EXPECT_EQ(state.filePos(c.area), c.entry) << c.what;
+    EXPECT_EQ(state.filePos(data::AreaNumber::fromNumber(c.area)), c.entry) << c.what;
     ASSERT_EQ(events.size(), c.areasScanned + 1) << c.what;
     EXPECT_EQ(events.back(), "finished") << c.what;
   }
@@ -220,13 +225,13 @@ TEST_F(FileSearchTest, OnlyTheEntriesTheHeaderCountsAndTheFileHolds) {
   EXPECT_EQ(search(kDown), kNotFound);
   EXPECT_EQ(events.back(), "ZIP not found!");
   writeList("A5", {stored("ARC.ZIP")}, 70001);  // the count's low 16 bits: 4465
-  EXPECT_EQ(search(kDown), (FoundEntry{5, 1}));
+  EXPECT_EQ(search(kDown), foundAt(5, 1));
 }
 
 TEST_F(FileSearchTest, AnOutOfRangeCurrentAreaStartsAtTheFirst) {
   putMatchAt("A1", 1);
   state.currentArea = 0;
-  EXPECT_EQ(search(kDown), (FoundEntry{1, 1}));
+  EXPECT_EQ(search(kDown), foundAt(1, 1));
   EXPECT_EQ(events.front(), "Scanning One #0...");
 }
 
@@ -247,8 +252,8 @@ TEST_F(FileSearchTest, ALongListIsReadInBlocksFromWhereverTheSearchStarts) {
     for (std::uint32_t entry : c.matches) many[entry - 1] = stored("ARC.ZIP");
     writeList("A1", many);
     state.currentArea = 1;
-    state.filePos(1) = c.current;
-    EXPECT_EQ(search(kDown), (FoundEntry{1, c.found})) << "from " << c.current;
+    state.filePos(data::AreaNumber::fromNumber(1)) = c.current;
+    EXPECT_EQ(search(kDown), foundAt(1, c.found)) << "from " << c.current;
   }
 }
 
@@ -276,7 +281,7 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
   EXPECT_EQ(polls, 3);
   EXPECT_FALSE(notFoundShown);
   EXPECT_EQ(state.currentArea, 1);
-  EXPECT_EQ(state.filePos(1), 0);
+  EXPECT_EQ(state.filePos(data::AreaNumber::fromNumber(1)), 0);
 
   // While less time passes, only the look before the area.
   polls = 0;
@@ -284,7 +289,7 @@ TEST_F(FileSearchTest, AnInterruptionStopsWithNothingFoundAndNothingSaid) {
     time.advance(kSearchPollMs - 1);
     return ++polls == 2;
   };
-  EXPECT_EQ(searchFromState(bbs(), state, kDown, hooks), (FoundEntry{1, 900}));
+  EXPECT_EQ(searchFromState(bbs(), state, kDown, hooks), foundAt(1, 900));
   EXPECT_EQ(polls, 1);
 }
 

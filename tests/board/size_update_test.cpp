@@ -149,9 +149,9 @@ TEST_F(SizeUpdateTest, TheAllAreasFormWalksEveryAreasList) {
   std::vector<std::string> seen;
   SizeSummary s = updateAllAreaSizes(bbs(), [&](const SizeProgress& p) {
     if (p.update)
-      seen.push_back(std::to_string(p.areaIndex) + "/" + std::to_string(p.entry));
+      seen.push_back(std::to_string(p.area.index()) + "/" + std::to_string(p.entry));
     else
-      seen.push_back(std::to_string(p.areaIndex) + (p.listFound ? " of " + std::to_string(p.total) : " no list"));
+      seen.push_back(std::to_string(p.area.index()) + (p.listFound ? " of " + std::to_string(p.total) : " no list"));
   });
   // Each area's turn begins with a call of its own; the header of GAMES
   // counts 2 of its 3 records.

@@ -63,8 +63,8 @@ TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
   putBytes(list, 141, std::string(40, 'L') + '\0');  // area 1: a 40-character name
   writeBytes("data/dirs.dat", list);                 // any case on disk
   bbs().openAreaList();
-  EXPECT_EQ(bbs().areaTitle(0), "Area 0 #0");
-  EXPECT_EQ(bbs().areaTitle(1), std::string(40, 'L') + " #1");
+  EXPECT_EQ(bbs().areaTitle(data::AreaNumber::fromIndex(0)), "Area 0 #0");
+  EXPECT_EQ(bbs().areaTitle(data::AreaNumber::fromIndex(1)), std::string(40, 'L') + " #1");
 
   std::vector<AreaRecord> now;
   ASSERT_TRUE(bbs().readAreasNow(now));
@@ -74,7 +74,7 @@ TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
   IoFailure failure;
   ASSERT_TRUE(bbs().writeAreaNow(2, a, failure));
   EXPECT_EQ(failure.code, dos::ok);
-  EXPECT_EQ(bbs().areaTitle(2), "Uploads #2");
+  EXPECT_EQ(bbs().areaTitle(data::AreaNumber::fromIndex(2)), "Uploads #2");
   bbs().closeAreaList();
 
   std::string expected = list;

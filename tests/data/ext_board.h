@@ -62,7 +62,6 @@ class ExtBoard : public testing::BoardListsFixture {
 
   std::string src() const { return readBytes("DATA/SRC.EXT"); }
   std::string dst() const { return readBytes("DATA/DST.EXT"); }
-  std::string descText() const { return std::string(descState.descText.data(), descState.descText.size()); }
 };
 
 }  // namespace kav::data

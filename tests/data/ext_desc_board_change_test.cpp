@@ -14,13 +14,15 @@ class ExtBoardChangeTest : public ExtBoard {};
 
 TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
   const std::string boardsEntry = entry("C       .ZIP", "the board's own");
-  const struct Case {
+  struct Case {
     const char* what;
     std::uint32_t record;
     std::function<ExtDescResult()> save;
     std::string afterYes;  // SRC.EXT
-  } cases[] = {
-      {"replace", 1, [this] { return replaceExtDesc(bbs(), openList(), 1, "new text"); },
+  };
+  FoundDesc found;  // the lookup before the save
+  const Case cases[] = {
+      {"replace", 1, [this, &found] { return replaceExtDesc(bbs(), openList(), 1, found, "new text"); },
        entry("A       .ZIP", "new text") + boardsEntry},
       {"append", 2, [this] { return appendExtDesc(bbs(), openList(), 2, "about b"); },
        entry("A       .ZIP", "about a") + boardsEntry + entry("B       .ZIP", "about b")},
@@ -43,7 +45,7 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
           return answer == Answer::yes;
         });
       }
-      findExtDesc(bbs(), openList(), c.record);
+      found = findExtDesc(bbs(), openList(), c.record);
       const std::string boardVersion = src() + boardsEntry;
       writeBytes("DATA/SRC.EXT", boardVersion);
 

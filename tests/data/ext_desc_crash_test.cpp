@@ -114,6 +114,7 @@ TEST_F(ExtDescCrashTest, EachFileOldOrNewAtEveryFailureAndCrashPoint) {
   const std::string tail = entry("CUT     .ZIP", "cut short").substr(0, 20);
   const std::string old = a + file + b + dup + tail;
   const std::string renamed = std::string("RENAMED .ZIP\0", 13);
+  FoundDesc found;  // the lookup before a replace
   const Proof proofs[] = {
       {"remove",
        {},
@@ -122,8 +123,8 @@ TEST_F(ExtDescCrashTest, EachFileOldOrNewAtEveryFailureAndCrashPoint) {
        a + b + tail,
        std::nullopt,
        std::nullopt},
-      {"replace", [this] { findExtDesc(bbs(), openList(), 1); },
-       [this] { return replaceExtDesc(bbs(), openList(), 1, "new text"); }, old,
+      {"replace", [this, &found] { found = findExtDesc(bbs(), openList(), 1); },
+       [this, &found] { return replaceExtDesc(bbs(), openList(), 1, found, "new text"); }, old,
        entry("FILE    .ZIP", "new text") + a + b + tail, std::nullopt, std::nullopt},
       {"append",
        {},

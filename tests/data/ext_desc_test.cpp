@@ -44,26 +44,26 @@ TEST_F(ExtDescTest, KeysMatchWhateverTheBlanksAndTheCase) {
   for (const auto& c : cases) {
     list({"OTHER   .ZIP", c.listName});
     writeBytes("DATA/SRC.EXT", entry("OTHER.ZIP", "x") + entry(c.entryName, "the text"));
-    EXPECT_EQ(findExtDesc(bbs(), openList(), 2), c.match) << c.listName << " / " << c.entryName;
+    EXPECT_EQ(findExtDesc(bbs(), openList(), 2).found, c.match) << c.listName << " / " << c.entryName;
   }
 }
 
-TEST_F(ExtDescTest, LookupFillsTheSharedState) {
+TEST_F(ExtDescTest, LookupGivesTheEntryAsStored) {
   list({"FILE    .ZIP", "LONG    .TXT", "NONE    .ZIP"});
   const std::string text300(300, 't'), text500(500, 'l');
   writeBytes("DATA/SRC.EXT",
              entry("LONG    .TXT", text500) + entry("file.zip", text300) + entry("FILE    .ZIP", "second"));
-  ASSERT_TRUE(findExtDesc(bbs(), openList(), 2));
-  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));  // the first of two entries of the key
-  EXPECT_EQ(descText(), text300 + std::string(10240 - 300, ' '));
-  EXPECT_EQ(descState.foundLength, 300);
-  EXPECT_EQ(descState.foundText(), text300);
-  EXPECT_EQ(fieldText(descState.lastHeader.name), "file.zip");  // as stored
-  EXPECT_EQ(descState.lastHeader.length, 300);
-  EXPECT_FALSE(descState.foundTooLong());
+  EXPECT_EQ(findExtDesc(bbs(), openList(), 2).text(), text500);
+  const FoundDesc found = findExtDesc(bbs(), openList(), 1);  // the first of two entries of the key
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found.length, 300);
+  EXPECT_EQ(found.text(), text300);
+  EXPECT_EQ(fieldText(found.storedName), "file.zip");  // as stored
+  EXPECT_FALSE(found.tooLong());
 
-  EXPECT_FALSE(findExtDesc(bbs(), openList(), 3));
-  EXPECT_EQ(descState.foundLength, 0);
+  const FoundDesc none = findExtDesc(bbs(), openList(), 3);
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.length, 0);
 }
 
 TEST_F(ExtDescTest, NoFileOrAnEmptyFileHoldsNoDescription) {
@@ -72,7 +72,6 @@ TEST_F(ExtDescTest, NoFileOrAnEmptyFileHoldsNoDescription) {
   ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));
   writeBytes("DATA/SRC.EXT", "");
   EXPECT_FALSE(findExtDesc(bbs(), openList(), 1));
-  EXPECT_EQ(descState.foundLength, 3);  // an empty file leaves the lengths alone
   std::filesystem::remove(hostPath("DATA/SRC.EXT"));
   EXPECT_FALSE(findExtDesc(bbs(), openList(), 1));
   EXPECT_FALSE(fileThere("DATA/SRC.EXT"));  // a lookup creates nothing
@@ -96,8 +95,7 @@ TEST_F(ExtDescTest, ATruncatedFileKeepsItsTailThroughRewrites) {
   };
   for (const auto& t : tails) {
     writeBytes("DATA/SRC.EXT", one + two + t.tail);
-    EXPECT_TRUE(findExtDesc(bbs(), openList(), 2)) << t.what;
-    EXPECT_EQ(descState.foundText(), "second") << t.what;
+    EXPECT_EQ(findExtDesc(bbs(), openList(), 2).text(), "second") << t.what;
     EXPECT_FALSE(findExtDesc(bbs(), openList(), 3)) << t.what;  // an incomplete entry is never found
 
     EXPECT_EQ(removeExtDesc(bbs(), openList(), 1), ExtDescResult::done) << t.what;
@@ -136,20 +134,22 @@ TEST_F(ExtDescTest, ReplacePutsTheNewTextFirst) {
   list({"A       .ZIP", "B       .ZIP", "C       .ZIP"});
   const std::string a = entry("A       .ZIP", "a"), b = entry("B       .ZIP", "b");
   writeBytes("DATA/SRC.EXT", a + b + entry("c.zip", "old c") + entry("C       .ZIP", "older c"));
-  ASSERT_TRUE(findExtDesc(bbs(), openList(), 3));
-  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 3, "new c\r\nline 2"), ExtDescResult::done);
+  FoundDesc found = findExtDesc(bbs(), openList(), 3);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 3, found, "new c\r\nline 2"), ExtDescResult::done);
   // Under the stored name field of the found entry; both old entries gone.
   EXPECT_EQ(src(), entry("c.zip", "new c\r\nline 2") + a + b);
-  EXPECT_EQ(descState.foundText(), "new c\r\nline 2");
-  // The text may be handed over in descText itself.
-  ASSERT_TRUE(findExtDesc(bbs(), openList(), 3));
-  std::memcpy(descState.descText.data(), "edited", 6);
-  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 3, std::string_view(descState.descText.data(), 6)), ExtDescResult::done);
+  EXPECT_EQ(findExtDesc(bbs(), openList(), 3).text(), "new c\r\nline 2");
+  // The text may be handed over in the found entry itself.
+  found = findExtDesc(bbs(), openList(), 3);
+  found.shownText = "edited";
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 3, found, found.text()), ExtDescResult::done);
   EXPECT_EQ(src(), entry("c.zip", "edited") + a + b);
 
-  // A state left by the lookup of another record does not lend its name.
-  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));
-  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 2, "new b"), ExtDescResult::done);
+  // The lookup of another record does not lend its name.
+  found = findExtDesc(bbs(), openList(), 1);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 2, found, "new b"), ExtDescResult::done);
   EXPECT_EQ(src(), entry("B       .ZIP", "new b") + entry("c.zip", "edited") + a);
 }
 
@@ -157,15 +157,16 @@ TEST_F(ExtDescTest, ReplaceAndAppendRefuseWhatTheyCannotStore) {
   list({"A       .ZIP"});
   const std::string old = entry("A       .ZIP", "a");
   writeBytes("DATA/SRC.EXT", old);
-  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));
+  const FoundDesc found = findExtDesc(bbs(), openList(), 1);
+  ASSERT_TRUE(found);
   for (const std::string& text : {std::string(), std::string(10241, 'x')}) {
-    EXPECT_EQ(replaceExtDesc(bbs(), openList(), 1, text), ExtDescResult::refused) << text.size();
+    EXPECT_EQ(replaceExtDesc(bbs(), openList(), 1, found, text), ExtDescResult::refused) << text.size();
     EXPECT_EQ(appendExtDesc(bbs(), openList(), 1, text), ExtDescResult::refused) << text.size();
   }
-  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 7, "x"), ExtDescResult::refused);  // no such record
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 7, found, "x"), ExtDescResult::refused);  // no such record
   EXPECT_EQ(appendExtDesc(bbs(), openList(), 7, "x"), ExtDescResult::refused);
   EXPECT_EQ(src(), old);
-  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 1, std::string(10240, 'x')), ExtDescResult::done);
+  EXPECT_EQ(replaceExtDesc(bbs(), openList(), 1, found, std::string(10240, 'x')), ExtDescResult::done);
   EXPECT_EQ(src(), entry("A       .ZIP", std::string(10240, 'x')));
 }
 
@@ -274,11 +275,11 @@ TEST_F(ExtDescTest, AnEntryLongerThanDescTextIsFoundAndKeptWhole) {
   const std::string big = entry("BIG     .ZIP", text), small = entry("SMALL   .ZIP", "s");
   writeBytes("DATA/SRC.EXT", small + big + entry("Z", "z"));
 
-  ASSERT_TRUE(findExtDesc(bbs(), openList(), 1));
-  EXPECT_TRUE(descState.foundTooLong());
-  EXPECT_EQ(descState.foundLength, 12000);
-  EXPECT_EQ(descText(), text.substr(0, 10240));
-  EXPECT_EQ(descState.foundText(), text.substr(0, 10240));
+  const FoundDesc found = findExtDesc(bbs(), openList(), 1);
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found.tooLong());
+  EXPECT_EQ(found.length, 12000);
+  EXPECT_EQ(found.text(), text.substr(0, 10240));
 
   EXPECT_EQ(removeExtDesc(bbs(), openList(), 2), ExtDescResult::done);
   EXPECT_EQ(src(), big + entry("Z", "z"));

@@ -81,7 +81,7 @@ TEST_F(BoardChangeTest, EachListCommandKeepsTheBoardsUploadAndLandsOnTheChosenEn
     writeUploads();
     fs::remove(hostPath("DATA/GAMES.DIR"));
     boardVersion.reset();
-    context.browse.filePos(1) = 2;
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = 2;
     boardUploadsWhileKavShowsTheList();
     const std::size_t first = keysTaken();
     for (platform::KeyCode key : c.keys) feed(key);
@@ -150,7 +150,7 @@ TEST_F(BoardChangeTest, TagsAndTheHighlightFollowTheirEntriesWhenTheBoardInserts
     std::vector<std::string> entries;
     for (unsigned i = 1; i <= 4; ++i) entries.push_back(entry("FILE" + std::to_string(i) + "   .ZIP", i));
     writeList("UP", 4, entries);
-    context.browse.filePos(1) = 0;
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = 0;
     const std::size_t first = keysTaken();
     bool written = false;
     auto boardWrites = [&] {

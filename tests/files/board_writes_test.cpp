@@ -129,7 +129,7 @@ class BoardWritesTest : public FileLevelBoard {
     frame::beginRun();
     bbs().openAreaList();
     makeBoard();
-    context.browse.filePos(1) = 5;
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = 5;
     context.fileListTop = 1;
     Run r;
     testing::FaultFileSystem faults;

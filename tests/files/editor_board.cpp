@@ -33,7 +33,9 @@ void EditorBoard::startBoard(const std::vector<std::string>& entries, int rows, 
   drawFileInfoFrame();
 }
 
-void EditorBoard::select(std::uint32_t entry) { context.browse.filePos(1) = static_cast<std::uint16_t>(entry); }
+void EditorBoard::select(std::uint32_t entry) {
+  context.browse.filePos(data::AreaNumber::fromNumber(1)) = static_cast<std::uint16_t>(entry);
+}
 
 bool EditorBoard::runs(const std::function<void()>& body) {
   try {
@@ -51,7 +53,9 @@ bool EditorBoard::edit(std::uint32_t entry) {
 
 bool EditorBoard::editDescription() {
   described = data::ExtEditStatus::nothing;
-  return runs([this] { described = extdesc::editExtDesc(bbs(), openList(), context.browse.filePos(1)); });
+  return runs([this] {
+    described = extdesc::editExtDesc(bbs(), openList(), context.browse.filePos(data::AreaNumber::fromNumber(1)));
+  });
 }
 
 bool EditorBoard::browse() {

@@ -184,7 +184,7 @@ TEST_F(FileBrowserTest, PositionIsRememberedPerArea) {
   ASSERT_GE(row, 1);
   EXPECT_EQ(listRow(8, row), "    7 FILE7   .ZIP   Entry 7");
   EXPECT_EQ(panelText(8, 2, 11, 12), "FILE7.ZIP   ");
-  EXPECT_EQ(context.browse.filePos(1), 7);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(1)), 7);
 }
 
 TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
@@ -195,8 +195,8 @@ TEST_F(FileBrowserTest, TheFirstVisibleLineIsOneValueKeptForTheRun) {
   enterArea(1);
   feed(platform::key::esc);  // 10
   enterArea(1);
-  context.browse.filePos(2) = 8;  // as a search that found entry 8 leaves it
-  feed(platform::key::esc);       // 11
+  context.browse.filePos(data::AreaNumber::fromNumber(2)) = 8;  // as a search that found entry 8 leaves it
+  feed(platform::key::esc);                                     // 11
   enterArea(2);
   EXPECT_EQ(listRow(9, 1), "    6 FILE6   .ZIP   Entry 6");
   EXPECT_EQ(highlightedRow(9), 5);
@@ -249,7 +249,7 @@ TEST_F(FileBrowserTest, AddOpensTheNewEntryAfterTheCurrentOne) {
   ASSERT_GE(row, 1);
   EXPECT_EQ(listRow(4, row), "    4 NEW     .ZIP   New Record");
   EXPECT_NE(titleLine(4).find("[ File Listing: Uploads #0, 6 Records ]"), Text::npos);
-  EXPECT_EQ(context.browse.filePos(1), 4);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(1)), 4);
 }
 
 TEST_F(FileBrowserTest, AddQueuesEnterForTheEditor) {
@@ -306,7 +306,7 @@ TEST_F(FileBrowserTest, DeleteKeepsTheHighlightInTheList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at);
     writeNumberedList("UP", c.count);
-    context.browse.filePos(1) = static_cast<std::uint16_t>(c.at);
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = static_cast<std::uint16_t>(c.at);
     const std::size_t first = keysTaken();
     feed({k('d'), kY, kN, platform::key::esc});
     enterArea(1);
@@ -326,7 +326,7 @@ TEST_F(FileBrowserTest, DeletingTheOnlyEntryEndsTheFileLevel) {
   feed({k('d'), kY, kN});  // no Esc: the file level ends by itself
   enterArea(1);
   EXPECT_EQ(listOf("UP"), headerBytes(0));
-  EXPECT_EQ(context.browse.filePos(1), 0);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(1)), 0);
 }
 
 TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
@@ -338,7 +338,7 @@ TEST_F(FileBrowserTest, DiskQuestionDecidesWhetherTheFileGoes) {
     SCOPED_TRACE(platform::keyName(c.answer));
     writeNumberedList("UP", 2);
     areaFile("UP", "FILE1.ZIP", 10);
-    context.browse.filePos(1) = 1;
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = 1;
     feed({k('d'), kY, c.answer, platform::key::esc});
     enterArea(1);
     EXPECT_EQ(namesOf("UP"), std::vector<std::string>{"FILE2   .ZIP"});
@@ -357,7 +357,7 @@ TEST_F(FileBrowserTest, AListAndDescriptionsThatAreLinksStayLinks) {
     fs::rename(hostPath(std::string("DATA/") + name), hostPath(std::string("SHARED/") + name));
     fs::create_symlink(std::string("../SHARED/") + name, hostPath(std::string("DATA/") + name));
   }
-  context.browse.filePos(1) = 2;
+  context.browse.filePos(data::AreaNumber::fromNumber(1)) = 2;
   feed(k('x'));  // a new start for entry 2's description
   feedText("New ");
   feed({platform::key::esc, k('d'), kY, kN, platform::key::esc});
@@ -393,7 +393,7 @@ TEST_F(FileBrowserTest, CreditProgramSeesTheUploaderAndTheKilobytes) {
     writeList("UP", 2,
               {entryBytes({.name = "BIG     .ZIP", .ownerSystem = c.ownerSystem, .ownerUser = 5, .size = 123456}, "b"),
                entryBytes({}, "other")});
-    context.browse.filePos(1) = 1;
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = 1;
     const std::size_t first = keysTaken();
     if (c.ownerSystem == 0)
       feed({k('d'), kY, kN, c.answer, platform::key::esc});

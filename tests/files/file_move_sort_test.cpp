@@ -103,9 +103,9 @@ TEST_F(FileMoveSortTest, AnEntryMovesWithItsFileAndDescriptionIntoAnAreaWithoutL
   // that followed.
   EXPECT_NE(titleLine(4).find("[ File Listing: Uploads #0, 2 Records ]"), Text::npos);
   EXPECT_EQ(listCell(4, 2).attr, 0x3F);
-  EXPECT_EQ(context.browse.filePos(1), 2);
-  EXPECT_EQ(context.browse.filePos(2), 0);                      // the destination's position stays
-  EXPECT_EQ(listRow(5, 2), "\x04   2 FILE3   .ZIP   Entry 3");  // the file level's keys work on
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(1)), 2);
+  EXPECT_EQ(context.browse.filePos(data::AreaNumber::fromNumber(2)), 0);  // the destination's position stays
+  EXPECT_EQ(listRow(5, 2), "\x04   2 FILE3   .ZIP   Entry 3");            // the file level's keys work on
 }
 
 TEST_F(FileMoveSortTest, MovingTheOnlyFileEndsTheFileLevel) {
@@ -309,7 +309,7 @@ TEST_F(FileMoveSortTest, SortAsksTheOrderUntilAOrD) {
       entries.push_back(e);
     }
     writeList("UP", 3, entries);
-    context.browse.filePos(1) = 0;
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = 0;
     const std::size_t first = keysTaken();
     feed({platform::key::down, k('o')});
     for (const char* key = c.keys; *key != 0; ++key) feed(*key == '\x1b' ? platform::key::esc : k(*key));

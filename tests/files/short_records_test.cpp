@@ -181,7 +181,7 @@ TEST_F(ShortRecordsTest, EveryWriteCommandKeepsTheRecordSizeAndEveryUntouchedByt
     writeShortList("GAMES", {games});
     for (const char* ext : {"DATA/UP.EXT", "DATA/GAMES.EXT"}) std::filesystem::remove(hostPath(ext));
     for (const auto& [name, bytes] : c.files) areaFile("UP", name, bytes);
-    context.browse.filePos(1) = 1;
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = 1;
     feedKeys(c.keys);
     enterArea(1);
     EXPECT_EQ(recordsOf("UP", kShort), c.up());
@@ -269,7 +269,7 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsWritesACleanUploaderField) {
       std::filesystem::remove_all(hostPath("../FILES/GAMES"));  // no file of the name there yet
       makeDirectories("../FILES/GAMES");
       areaFile("UP", "FILE1.ZIP", 10);
-      context.browse.filePos(1) = 1;
+      context.browse.filePos(data::AreaNumber::fromNumber(1)) = 1;
       feedKeys(keys);
       enterArea(1);
       if (shortSource) {
@@ -300,7 +300,7 @@ TEST_F(ShortRecordsTest, ANewListOnABoardOfShortListsIsShort) {
     std::filesystem::remove(hostPath("DATA/UTIL.DIR"));
     writeShortList("UP", {moved, shortEntry(fileName(2), "Stays")});
     writeShortList("GAMES", {shortEntry("GAME    .ZIP", "A game")});
-    context.browse.filePos(1) = 1;
+    context.browse.filePos(data::AreaNumber::fromNumber(1)) = 1;
     feedKeys(c.keys);
     enterArea(1);
     // The header of a list made by a move, in 144 bytes.

@@ -28,7 +28,7 @@ class FileReplaceTest : public testing::BoardFixture {
   ReplaceResult replaceList() {
     return replaceFile("DATA\\DIRS.DAT", "$0$0$0$0.$0$", 141, [&](DosFile& temp) {
       for (std::size_t i = 0; i < newList.size(); i += 141) {
-        if (!temp.write(newList.data() + i, OnError::lenient)) return false;
+        if (!temp.write(newList.data() + i)) return false;
       }
       return true;
     });
@@ -46,7 +46,7 @@ class FileReplaceTest : public testing::BoardFixture {
 TEST_F(FileReplaceTest, ReplacesTheWholeFileAndLeavesNoTemporaryFile) {
   ReplaceResult result = replaceList();
   EXPECT_TRUE(result.replaced);
-  EXPECT_FALSE(ioPending());
+  EXPECT_EQ(result.failure.code, dos::ok);
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
   EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
@@ -91,7 +91,7 @@ TEST_F(FileReplaceTest, ALinkedTargetStaysALinkAndTheFileItNamesIsReplaced) {
     }
     ReplaceResult result = replaceList();
     EXPECT_TRUE(result.replaced);
-    EXPECT_FALSE(ioPending());
+    EXPECT_EQ(result.failure.code, dos::ok);
     EXPECT_EQ(readBytes(c.file), newList);
     for (const auto& [link, named] : c.links) EXPECT_TRUE(fs::is_symlink(hostPath(link))) << link;
     EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
@@ -107,7 +107,6 @@ TEST_F(FileReplaceTest, LinksThatGoRoundInACircleAreRefusedAndChangeNothing) {
   ReplaceResult result = replaceList();
   EXPECT_FALSE(result.replaced);
   EXPECT_NE(result.failure.code, dos::ok);
-  clearPendingIo();
   EXPECT_EQ(fs::read_symlink(hostPath("DATA/DIRS.DAT")), "B.DAT");
   EXPECT_EQ(fs::read_symlink(hostPath("DATA/B.DAT")), "DIRS.DAT");
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
@@ -116,7 +115,7 @@ TEST_F(FileReplaceTest, LinksThatGoRoundInACircleAreRefusedAndChangeNothing) {
 TEST_F(FileReplaceTest, AbandonedContentLeavesTheTargetAlone) {
   ReplaceResult result = replaceFile("DATA\\DIRS.DAT", "$0$0$0$0.$0$", 141, [](DosFile&) { return false; });
   EXPECT_FALSE(result.replaced);
-  EXPECT_FALSE(ioPending());
+  EXPECT_EQ(result.failure.code, dos::ok);
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
 }
@@ -139,14 +138,11 @@ TEST_F(FileReplaceTest, AnyFailureLeavesTheOldFileAndRemovesTheTemporary) {
        dos::diskWriteError},
   };
   for (const auto& k : cases) {
-    clearPendingIo();
     testing::FaultFileSystem faults;
     k.arm(faults);
     ReplaceResult result = replaceList();
     EXPECT_FALSE(result.replaced) << k.what;
     EXPECT_EQ(result.failure.code, k.code) << k.what;
-    EXPECT_TRUE(ioPending()) << k.what;
-    EXPECT_EQ(pendingIoFailure().code, k.code) << k.what;
     EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList) << k.what;
     EXPECT_EQ(filesIn("."), std::vector<std::string>{}) << k.what;
     EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"}) << k.what;
@@ -158,7 +154,7 @@ TEST_F(FileReplaceTest, AcrossFileSystemsCopiesNextToTheTargetThenRenames) {
   faults.crossDevice(true);
   ReplaceResult result = replaceList();
   EXPECT_TRUE(result.replaced);
-  EXPECT_FALSE(ioPending());
+  EXPECT_EQ(result.failure.code, dos::ok);
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), newList);
   EXPECT_EQ(faults.renameTargets(), std::vector<std::string>{hostPath("DATA/DIRS.DAT")});
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
@@ -200,7 +196,6 @@ TEST_F(FileReplaceTest, AFileThisUserMayNotWriteIsNotReplaced) {
   ReplaceResult result = replaceList();
   EXPECT_FALSE(result.replaced);
   EXPECT_EQ(result.failure.code, dos::accessDenied);
-  EXPECT_EQ(pendingIoFailure().code, dos::accessDenied);
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
   EXPECT_EQ(filesIn("."), std::vector<std::string>{});
   EXPECT_EQ(filesIn("DATA"), std::vector<std::string>{"DIRS.DAT"});
@@ -227,7 +222,6 @@ TEST_F(RewriteLockTest, ARewriteGivesUpWhileAnotherHoldsTheLockAndGoesThroughOnc
   EXPECT_EQ(refused.failure.detail, "another kav is rewriting the board's files; try again");
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), oldList);
   EXPECT_EQ(filesIn("."), std::vector<std::string>{}) << "no temporary file was made";
-  clearPendingIo();
 
   other.reset();
   EXPECT_TRUE(replaceList().replaced);
@@ -264,7 +258,6 @@ TEST_F(RewriteLockTest, WhatTheOtherKavWroteWhileThisOneWaitedIsNotWrittenOver) 
   EXPECT_FALSE(result.replaced);
   EXPECT_EQ(result.failure.code, dos::sharingViolation);
   EXPECT_EQ(readBytes("DATA/DIRS.DAT"), std::string(141 * 5, 'x'));
-  clearPendingIo();
   forgetAllFileStates();
 }
 

@@ -44,7 +44,7 @@ class FileWatchTest : public testing::BoardFixture {
     return replaceFile(kList, "$0$0$0$0.$0$", kRecord, [&](DosFile& temp) {
       if (meanwhile) meanwhile();
       std::size_t written = 0;
-      return temp.writeBlock(newList.data(), newList.size() / kRecord, written, OnError::lenient);
+      return temp.writeBlock(newList.data(), newList.size() / kRecord, written);
     });
   }
 
@@ -104,8 +104,7 @@ TEST_F(FileWatchTest, EveryChangeIsAskedAboutAndNoKeepsTheOtherProgramsVersion) 
       EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));
       if (!yes) {
         EXPECT_EQ(result.failure.code, dos::sharingViolation);
-        ASSERT_TRUE(ioPending());
-        EXPECT_EQ(runtimeErrorLine(pendingIoFailure()),
+        EXPECT_EQ(runtimeErrorLine(result.failure),
                   "Runtime error 32: overwrite DATA\\UP.DIR (changed by another program; kav kept the version on "
                   "disk)");
       }

@@ -409,12 +409,8 @@ std::string countedDownload(std::string list) {
 // An import's run, on the clock of one fixed day (the clean run and the
 // runs that fail must write the same dates).
 std::string importUploads(const importjob::ImportProgressFn& progress = {}) {
+  // The board fixture puts the system clock back.
   static platform::FakeClock day(platform::LocalTime{1995, 3, 4, 12, 0, 0});
-  static const bool resetLaid = [] {
-    testing::addStateReset([] { platform::setClock(nullptr); });
-    return true;
-  }();
-  (void)resetLaid;
   platform::setClock(&day);
   const importjob::ImportReport report = importjob::runImport(kavBoard(), data::AreaNumber::fromIndex(0), {}, progress);
   return report.failed() ? report.failure : std::string();
@@ -501,19 +497,19 @@ std::vector<WriteOperation> makeTable() {
   // --- the area list (DIRS.DAT) ---
   t.push_back({"add an area after Uploads",
                startKav,
-               [] { return board::insertNewArea(kavBoard(), 1).problem; },
+               [] { return board::insertNewArea(kavBoard(), data::AreaNumber::fromNumber(1)).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch}});
   t.push_back({"add an area, data directory on another file system",
                startKav,
-               [] { return board::insertNewArea(kavBoard(), 4).problem; },
+               [] { return board::insertNewArea(kavBoard(), data::AreaNumber::fromNumber(4)).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch, "WWIV/DATA/$0$0$0$0.$0$"},
                true});
   // An earlier new area kept the default name: its list must survive.
   t.push_back({"add an area beside an earlier new area's list",
                startKav,
-               [] { return board::insertNewArea(kavBoard(), 1).problem; },
+               [] { return board::insertNewArea(kavBoard(), data::AreaNumber::fromNumber(1)).problem; },
                {kAreaList, list("NEW1"), ext("NEW1")},
                {kListScratch},
                false,
@@ -526,7 +522,7 @@ std::vector<WriteOperation> makeTable() {
   // The first area: DIRS.DAT holds no whole record, only a partial one.
   t.push_back({"add the first area to a list holding only a partial record",
                startKav,
-               [] { return board::insertNewArea(kavBoard(), 0).problem; },
+               [] { return board::insertNewArea(kavBoard(), std::nullopt).problem; },
                {kAreaList, list("NEW"), ext("NEW")},
                {kListScratch},
                false,
@@ -867,12 +863,17 @@ std::vector<WriteOperation> makeTable() {
                [] { return extWords(data::removeExtDesc(kavBoard(), kavList(), 2)); },
                {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
+  // The lookup the editor makes before it stores the edited text.
+  static data::FoundDesc entryOnesDesc;
   t.push_back({"replace entry 1's description",
                [] {
                  enterUploads();
-                 data::findExtDesc(kavBoard(), kavList(), 1);
+                 entryOnesDesc = data::findExtDesc(kavBoard(), kavList(), 1);
                },
-               [] { return extWords(data::replaceExtDesc(kavBoard(), kavList(), 1, "A new text\r\nfor D.ZIP")); },
+               [] {
+                 return extWords(
+                     data::replaceExtDesc(kavBoard(), kavList(), 1, entryOnesDesc, "A new text\r\nfor D.ZIP"));
+               },
                {ext("UPLOADS")},
                {kExtScratch}});
   t.push_back({"append a description for entry 4",

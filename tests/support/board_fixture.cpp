@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/data_state.h"
+#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
@@ -16,11 +16,6 @@ namespace kav::testing {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::function<void()>>& stateResets() {
-  static std::vector<std::function<void()>> resets;
-  return resets;
-}
 
 std::string makeTempDirectory() {
   std::string pattern = (fs::temp_directory_path() / "kav-test.XXXXXX").string();
@@ -36,17 +31,14 @@ std::vector<data::AreaNumber> areaIndexes(std::initializer_list<unsigned> indexe
   return areas;
 }
 
-void addStateReset(std::function<void()> reset) { stateResets().push_back(std::move(reset)); }
-
 void resetProgramState() {
   platform::installFileSystem(nullptr);
   platform::clearPendingIo();
   platform::setExitFunction({});
   platform::runExitHooks();  // what a test left behind must not run at the very end
-  data::resetDataState();
   platform::forgetAllFileStates();
   platform::setOverwriteQuestion({});
-  for (auto& reset : stateResets()) reset();
+  platform::setClock(nullptr);
 }
 
 void BoardFixture::SetUp() {

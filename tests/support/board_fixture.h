@@ -8,8 +8,7 @@
 // (bbs(), openList()), closed in TearDown, which also removes the directory
 // and puts the program-wide state back (current directory, file system,
 // pending error, exit function, exit hooks, the files' noted states, the
-// shared description state, and whatever was registered with
-// addStateReset).
+// shared description state, the overwrite question and the clock).
 //
 //   class MyTest : public kav::testing::BoardFixture {};
 //   TEST_F(MyTest, X) {
@@ -21,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -84,9 +82,8 @@ class BoardFixture : public ::testing::Test {
 // take them.
 std::vector<data::AreaNumber> areaIndexes(std::initializer_list<unsigned> indexes);
 
-// Program-wide state of the libraries a test links against is reset by
-// functions registered here (called in SetUp and TearDown).
-void addStateReset(std::function<void()> reset);
+// Puts back the host's process-wide state, as listed above (called in
+// SetUp and TearDown).
 void resetProgramState();
 
 }  // namespace kav::testing
