@@ -160,7 +160,7 @@ Text unusedNewFileName(data::Board& board, IoFailure* cannotTell, IoFailure* unr
       *unread = read.failure();
   }
   for (unsigned suffix = 0; suffix <= kLastNewSuffix; ++suffix) {
-    const Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
+    Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
     IoFailure why;
     const bool taken = used.contains(name) || nameTaken(board, name, why);
     if (why.code != dos::ok) {
