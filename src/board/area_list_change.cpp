@@ -171,6 +171,8 @@ Text unusedNewFileName(data::Board& board, IoFailure* cannotTell) {
 
 AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> after) {
   AreaChange change;
+  change.problem = board.areaListRefusal();
+  if (!change.problem.empty()) return change;
   // What fails is told in change.problem; a failure pending from before is
   // taken with it (told first), as the pending slot was cleared here before.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
@@ -283,6 +285,8 @@ std::vector<data::AreaNumber> areasSharingFiles(data::Board& board, data::AreaNu
 AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles) {
   const unsigned number = area.number();
   AreaChange change;
+  change.problem = board.areaListRefusal();
+  if (!change.problem.empty()) return change;
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
   // software may have added or dropped areas since.
   // What fails is told in change.problem; a failure pending from before is

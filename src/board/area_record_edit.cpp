@@ -7,6 +7,7 @@
 
 #include "board/area_fields.h"
 #include "data/area_list.h"
+#include "data/board_kind.h"
 #include "platform/dos_file.h"
 #include "platform/file_watch.h"
 
@@ -79,9 +80,11 @@ Text undoRenames(const std::vector<Rename>& done, const Text& problem) {
   return told;
 }
 
-Text pathWithBackslash(const Text& typed) {
+// The path as typed, ended with `separator`: a path that already ends with
+// either slash or with a drive's colon keeps its ending.
+Text pathWithSeparator(const Text& typed, char separator) {
   Text path = trimmedAtBothEnds(typed);
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
+  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') path += separator;
   return path;
 }
 
@@ -128,6 +131,8 @@ bool bothChanged(const AreaFieldValues& start, const AreaFieldValues& edited, co
 AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
                          const AreaFieldValues& edited) {
   AreaChange change;
+  change.problem = board.areaListRefusal();
+  if (!change.problem.empty()) return change;
   // The edits go into the area as it is in DIRS.DAT now, found by its
   // record: the board's software may have added or dropped areas, or
   // changed fields the operator left alone, since the editor read it.
@@ -164,7 +169,17 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
       return change;
     }
     const Text newName = trimmedAtBothEnds(edited.fileName);
-    RenamePlan plan = planRenames(board, data::fieldText(onDisk.fileName), newName);
+    const Text oldName = data::fieldText(onDisk.fileName);
+    // WWIV 5.x opens the list by the name exactly as stored, where the file
+    // system tells the cases apart; the rename below leaves a name in
+    // another case alone, so such a change would part the area from its
+    // files.
+    if (newName != oldName && platform::upCase(newName) == platform::upCase(oldName) &&
+        board.kind().release == data::BoardRelease::current) {
+      change.problem = "Not saved: the board would not find " + oldName + ".dir as " + newName + ".";
+      return change;
+    }
+    RenamePlan plan = planRenames(board, oldName, newName);
     if (!plan.refusal.empty()) {
       change.problem = plan.refusal;
       return change;
@@ -179,9 +194,13 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
     data::setFieldText(updated.fileName, newName);
   }
 
-  // The path as the field holds it, unless only the board changed it.
-  if (edited.path != start.path || boards.path == start.path)
-    data::setFieldText(updated.path, pathWithBackslash(edited.path));
+  // A path the operator left alone stays as stored, whole: the board's
+  // software reads it as it is, and the field shows only its first 60
+  // characters.
+  if (edited.path != start.path) {
+    const char separator = board.kind().release == data::BoardRelease::current ? '/' : '\\';
+    data::setFieldText(updated.path, pathWithSeparator(edited.path, separator));
+  }
   auto number = [](auto& field, std::uint32_t edited, std::uint32_t start, std::uint32_t most) {
     if (edited != start) field = static_cast<std::remove_reference_t<decltype(field)>>(std::min(edited, most));
   };

@@ -98,8 +98,7 @@ TEST_F(AreaEditorTest, EscAndF1LeaveWithoutSaving) {
 
 TEST_F(AreaEditorTest, EveryEndingKeySavesAndLeaves) {
   std::string expected = records[1];
-  expected[131] = 30;
-  expected.replace(50, 14, std::string("C:\\FILES\\NEW\\\0", 14));  // the path gains its backslash
+  expected[131] = 30;  // the path, left alone, stays as stored
   const std::vector<platform::KeyCode> endings[] = {
       {platform::key::pgDn},
       {platform::key::pgUp},
@@ -248,13 +247,31 @@ TEST_F(AreaEditorTest, AStoredNumberWiderThanItsFieldSurvivesWhenLeftAlone) {
   EXPECT_EQ(stored(1).dsl, 40);
 }
 
-TEST_F(AreaEditorTest, ALongPathIsCutToItsSixtyCharactersWithTheBackslash) {
-  const std::string path = "C:\\" + std::string(67, 'P');
-  records[1] = areaRecordBytes("New", "NEW", path);
-  edit(Keys()(platform::key::pgDn));
-  EXPECT_EQ(data::fieldText(stored(1).path), path.substr(0, 60) + "\\");
-  EXPECT_EQ(beforeKey(2).text(kPath.row, kPath.col, 61), path.substr(0, 60) + " ")
-      << "the panel's last path column is not part of the field";
+TEST_F(AreaEditorTest, APathIsWrittenOnlyWhenItsFieldChangedAndThenEndsWithOneSeparator) {
+  const std::string longPath = "C:\\" + std::string(67, 'P');
+  const struct {
+    const char* what;
+    std::string storedBefore;
+    Keys keys;
+    std::string storedAfter;
+  } cases[] = {
+      {"a long path, another field edited: kept whole", longPath, Keys().tabs(3).type("40"), longPath},
+      {"a long path edited: its 60 characters shown", longPath,
+       Keys().tabs(2)(platform::key::end)(platform::key::backspace), longPath.substr(0, 59) + "\\"},
+      {"typed without an ending: the backslash", "C:\\FILES\\NEW", Keys().tabs(2).type("c:\\up"), "C:\\UP\\"},
+      {"typed with a slash at its end: kept so", "C:\\FILES\\NEW", Keys().tabs(2).type("dloads/up/"), "DLOADS/UP/"},
+      {"stored with a slash at its end, left alone", "dloads/new/", Keys().tabs(3).type("40"), "dloads/new/"},
+  };
+  for (const auto& c : cases) {
+    records[1] = areaRecordBytes("New", "NEW", c.storedBefore);
+    Keys keys = c.keys;
+    edit(keys(platform::key::pgDn));
+    EXPECT_EQ(data::fieldText(stored(1).path), c.storedAfter) << c.what;
+    if (c.storedBefore == longPath) {
+      EXPECT_EQ(beforeKey(2).text(kPath.row, kPath.col, 61), longPath.substr(0, 60) + " ")
+          << c.what << ": the panel's last path column is not part of the field";
+    }
+  }
 }
 
 TEST_F(AreaEditorTest, AltBSavesSwitchesTheBeepAndStartsAgainWhereThisOpeningStarted) {
@@ -265,7 +282,7 @@ TEST_F(AreaEditorTest, AltBSavesSwitchesTheBeepAndStartsAgainWhereThisOpeningSta
   keys(platform::altKey('B')).tabs(3).type("x")(platform::key::esc);  // the beep is back
   edit(keys);
   EXPECT_EQ(stored(1).dsl, 77);
-  EXPECT_EQ(data::fieldText(stored(1).path), "C:\\FILES\\NEW\\");
+  EXPECT_EQ(data::fieldText(stored(1).path), "C:\\FILES\\NEW");
   EXPECT_EQ(at(secondPass, kName).attr, 0x9E) << "the new pass starts in the name field";
   EXPECT_EQ(beforeKey(secondPass).text(kDsl.row, kDsl.col, 3), " 77");
   EXPECT_EQ(device().bells(), 1);
