@@ -92,8 +92,7 @@ TEST_F(AreaLevelOnPeerBoardTest, AreaListChangesAreRefusedWhereTheBoardKeepsItsA
     if (std::string(key) == "Down") continue;
     ASSERT_TRUE(t.waitForText("[ Error! ]")) << t.screenText();
     const std::string shown = errorShown(t);
-    EXPECT_NE(shown.find("This board keeps its areas in data\\dirs.json, which kav does"), std::string::npos)
-        << shown;
+    EXPECT_NE(shown.find("This board keeps its areas in data\\dirs.json, which kav does"), std::string::npos) << shown;
     EXPECT_NE(shown.find("would be lost. Nothing was"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("(Y/N)?"), std::string::npos) << "refused before anything is asked\n" << shown;
   }
