@@ -7,6 +7,7 @@
 #include "board/area_record_edit.h"
 #include "data/area_list.h"
 #include "data/area_record.h"
+#include "data/board_kind.h"
 #include "frame/area_state.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
@@ -64,9 +65,13 @@ class AreaEditor {
                              .max = max,
                              .required = true});
     };
+    // The DOS-era board's names are upper case; WWIV 5.x opens the list by
+    // the file name as stored and reaches the path as stored, on a file
+    // system that tells the cases apart: there both keep what is typed.
+    const char nameCase = board.kind().release == data::BoardRelease::current ? 'X' : '!';
     text(2, 11, board::kNameFieldWidth, "");
-    text(2, 63, board::kFileNameFieldWidth, Text(board::kFileNameFieldWidth, '!'));
-    text(4, 11, board::kPathFieldWidth, Text(board::kPathFieldWidth, '!'));
+    text(2, 63, board::kFileNameFieldWidth, Text(board::kFileNameFieldWidth, nameCase));
+    text(4, 11, board::kPathFieldWidth, Text(board::kPathFieldWidth, nameCase));
     number(6, 11, 3, 0, 255);
     number(6, 40, 3, 0, 99);
     form_.addField(

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 
+#include "data/board_kind.h"
 #include "platform/dos_path.h"
 
 namespace kav::data {
@@ -34,6 +35,31 @@ Text Board::areaDirectory(AreaNumber area) {
   Text dir = platform::upCase(fieldText(record.path));
   if (!dir.empty() && dir.back() != '\\' && dir.back() != ':') dir += '\\';
   return dir;
+}
+
+const BoardKind& Board::kind() {
+  if (!kind_) kind_ = std::make_shared<const BoardKind>(tellBoardKind(*this));
+  return *kind_;
+}
+
+Text Board::areaListRefusal() {
+  // Such a board reads dirs.json alone and writes DIRS.DAT over from it at
+  // its next save of the areas: an area edited or added in DIRS.DAT would
+  // be lost, and one deleted there would lose its lists while the board
+  // keeps the area.
+  const Text& json = kind().signs.areaListJson;
+  if (!json.empty())
+    return "This board keeps its areas in " + json + ", which kav does not write yet: a change to " + kAreaListName +
+           " would be lost. Nothing was changed.";
+  return {};
+}
+
+Text Board::shownAreaDirectory(AreaNumber area) {
+  if (kind().release == BoardRelease::dosEra) return areaDirectory(area);
+  AreaRecord record;
+  // An area that cannot be read shows no path, as its title shows no name.
+  (void)readArea(area.index(), record);
+  return fieldText(record.path);
 }
 
 void Board::closeAreaList() {

@@ -29,6 +29,7 @@
 // areas ends the run on it -- the run cannot go on without its area list.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,8 @@
 #include "platform/file_watch.h"
 
 namespace kav::data {
+
+struct BoardKind;  // data/board_kind.h
 
 class Board {
  public:
@@ -128,6 +131,17 @@ class Board {
   // again and follows the highlighted area.
   bool areaListChangedOnDisk() const;
 
+  // Which board's software keeps this board (data/board_kind.h): told from
+  // the files the first time it is asked, with the area list open, and kept
+  // for the run.
+  const BoardKind& kind();
+  // Why kav must leave this board's area list as it is, in words for the
+  // operator; empty when kav may add, delete and edit areas.
+  Text areaListRefusal();
+  // The area's path as the operator is shown it: on WWIV 5.x as the board
+  // stores it ("dloads/sysop/"), on the DOS-era board its areaDirectory.
+  Text shownAreaDirectory(AreaNumber area);
+
   // The areas of DIRS.DAT as they are on disk now, read through a handle of
   // their own; the state is noted first, so that a replaceAreaList with
   // ChangedTarget::refuse after it puts nothing in place over a change made
@@ -161,6 +175,7 @@ class Board {
   std::vector<AreaRecord> shownAreas_;
   platform::ViewedState shownState_;
   Text lastLookedUpDesc_;
+  std::shared_ptr<const BoardKind> kind_;  // told on first use
 };
 
 }  // namespace kav::data

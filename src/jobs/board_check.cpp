@@ -130,7 +130,9 @@ CheckReport checkBoard(data::Board& board, const std::vector<data::AreaNumber>& 
   for (const data::AreaNumber area : areas) {
     scanArea(board, area, ScanParts::everything, scan);
     if (progress) progress(CheckProgress{done, static_cast<unsigned>(areas.size()), scan.title});
-    report.areas.push_back(findingsOf(scan));
+    AreaFindings findings = findingsOf(scan);
+    findings.directory = board.shownAreaDirectory(area);
+    report.areas.push_back(std::move(findings));
     for (const ScannedEntry& entry : scan.entries) {
       Listed one;
       one.hash = keyHash(entry.key);

@@ -33,7 +33,7 @@ SubcommandRun defineCheck(CLI::App& command) {
     const bool written = writeReport(
         options->json, [&] { return jobs::checkReportJson(report); },
         [&] {
-          std::vector<Text> lines = data::boardKindLines(data::tellBoardKind(*board));
+          std::vector<Text> lines = data::boardKindLines(board->kind());
           for (Text& line : jobs::checkReportLines(report)) lines.push_back(std::move(line));
           return lines;
         });
