@@ -77,7 +77,10 @@ unsigned Board::areaCount() {
 }
 
 bool Board::readArea(unsigned index, AreaRecord& area, OnError mode) {
-  return readRecordAt(areaList_, index, area, mode, encodeAreaRecord, decodeAreaRecord);
+  if (mode == OnError::strict) platform::reportPendingIo();
+  const bool read = readRecordAt(areaList_, index, area, encodeAreaRecord, decodeAreaRecord);
+  if (!read) ioFailed(mode, areaList_.lastFailure());
+  return read;
 }
 
 std::vector<AreaNumber> Board::allAreas() {
@@ -177,7 +180,7 @@ bool Board::writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& fail
   bool written = file.reset(areaListPath(), kAreaRecordSize, OnError::lenient);
   if (written) {
     file.writeOnlyAsNoted();
-    written = writeRecordAt(file, index, area, OnError::lenient, encodeAreaRecord);
+    written = writeRecordAt(file, index, area, encodeAreaRecord);
     file.close(OnError::lenient);
   }
   failure = file.hasFailed() ? file.firstFailure() : IoFailure{};

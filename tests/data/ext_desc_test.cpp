@@ -301,9 +301,10 @@ TEST_F(ExtDescTest, SetExtFlagTouchesOnlyBit15) {
     EXPECT_EQ(maskOf(1), c.before);
   }
   const std::string listBytes = readBytes("DATA/SRC.DIR");
-  EXPECT_FALSE(setExtFlag(openList(), 5, true));  // no such record: nothing is written
+  IoFailure failure;
+  EXPECT_FALSE(setExtFlag(openList(), 5, true, &failure));  // no such record: nothing is written
   EXPECT_EQ(readBytes("DATA/SRC.DIR"), listBytes);
-  EXPECT_TRUE(platform::ioPending());  // lenient
+  EXPECT_NE(failure.code, dos::ok);  // handed back
 }
 
 TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
@@ -323,15 +324,16 @@ TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
     writeBytes("DATA/DST.EXT", destination);
     platform::clearPendingIo();
     ExtDescResult result;
+    IoFailure failure;
     {
       testing::FaultFileSystem fs;
       c.fault(fs);
-      result = moveExtDescs(bbs(), openList(), {1}, kDst).front();
+      result = moveExtDescs(bbs(), openList(), {1}, kDst, &failure).front();
     }
     EXPECT_EQ(result, ExtDescResult::failed) << c.what;
     EXPECT_EQ(src(), source) << c.what;
     EXPECT_EQ(dst(), destination) << c.what;
-    EXPECT_TRUE(platform::ioPending()) << c.what;
+    EXPECT_NE(failure.code, dos::ok) << c.what;
     EXPECT_FALSE(fileThere("DATA/LIAHDMFO.JKS")) << c.what;
   }
 }
