@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fails when a C++ file git tracks is not laid out as .clang-format says,
 # naming each such file; `scripts/check_format.sh --fix` lays them out.
+# What third_party/ holds is others' code, kept as it came.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh lint >/dev/null
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+mapfile -t files < <(git ls-files '*.cpp' '*.h' ':!:third_party/**')
 if [[ ${1:-} == --fix ]]; then
   clang-format -i "${files[@]}"
   exit 0

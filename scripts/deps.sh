@@ -14,7 +14,7 @@
 #   scripts/deps.sh bench    - build, plus what the benchmarks need
 #                              (-DKAV_BENCHMARKS=ON)
 #   scripts/deps.sh lint     - the layout and lint checkers CI runs
-#                              (scripts/check_format.sh)
+#                              (scripts/check_format.sh, scripts/check_tidy.sh)
 # No package name carries a version: the one package that must match a
 # compiler's version, clang's runtime, is named after the clang installed.
 # apt runs as root: directly for root, else through sudo where there is one.
@@ -27,12 +27,14 @@ package_tools=(debhelper dpkg-dev fakeroot lintian)
 case $what in
   build) pkgs=("${build[@]}") ;;
   demo) pkgs=("${build[@]}" "${archivers[@]}") ;;
-  test) pkgs=("${build[@]}" "${archivers[@]}" libgtest-dev tmux strace man-db groff-base git "${package_tools[@]}") ;;
+  # The board's own programs the peer tests run (third_party/wwiv5) need
+  # ncurses (libncurses-dev of the build brings it), unzip and python3.
+  test) pkgs=("${build[@]}" "${archivers[@]}" libgtest-dev tmux strace man-db groff-base git python3 "${package_tools[@]}") ;;
   package) pkgs=("${build[@]}" "${package_tools[@]}") ;;
   fuzz) pkgs=("${build[@]}" clang) ;;
   docs) pkgs=("${build[@]}" tmux python3-pil fonts-dejavu-core) ;;
   bench) pkgs=("${build[@]}" libvterm-dev pkg-config) ;;
-  lint) pkgs=(clang-format git) ;;
+  lint) pkgs=(clang-format clang-tidy git) ;;
   *)
     echo "usage: scripts/deps.sh [build | demo | test | package | fuzz | docs | bench | lint]" >&2
     exit 2 ;;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/area_list.h"
+#include "data/board_kind.h"
 #include "extdesc/description_view.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
@@ -31,6 +32,7 @@ void showBoardCheck(data::Board& board) {
   frame::messageWindow().erase();
 
   Text text;
+  for (const Text& line : data::boardKindLines(data::tellBoardKind(board))) text += line + "\r\n";
   for (const Text& line : jobs::checkReportLines(report)) text += line + "\r\n";
   kit::Window window(windowRect(),
                      {.header = report.foundSomething() ? "[ Check: Found Something ]" : "[ Check: All in Order ]",

@@ -11,7 +11,9 @@
 
 #include "board/entry_files.h"
 #include "board/upload_date.h"
+#include "data/board_kind.h"
 #include "jobs/area_scan.h"
+#include "jobs/board_kind_json.h"
 #include "platform/dos_file.h"
 
 namespace kav::jobs {
@@ -115,8 +117,9 @@ class ListingWriter {
  public:
   ListingWriter(const ListingOptions& options, std::ostream& out) : options_(options), out_(out) {}
 
-  void begin() {
-    if (options_.format == ListingFormat::json) out_ << "{\"areas\":[";
+  // `board`: which board this is, the JSON's first line.
+  void begin(const data::BoardKind& board) {
+    if (options_.format == ListingFormat::json) out_ << "{\"board\":" << boardKindJson(board) << ",\n\"areas\":[";
     if (options_.format == ListingFormat::csv)
       row({"area", "areaName", "entry", "fileName", "description", "date", "dateSeconds", "uploadedBy", "fileType",
            "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription", "recordSize",
@@ -260,7 +263,7 @@ ListingSummary writeListing(data::Board& board, const std::vector<data::AreaNumb
                             const ListingOptions& options, std::ostream& out, const ListingProgressFn& progress) {
   ListingSummary summary;
   ListingWriter writer(options, out);
-  writer.begin();
+  writer.begin(options.format == ListingFormat::json ? data::tellBoardKind(board) : data::BoardKind{});
   for (const data::AreaNumber area : areas) {
     const AreaScan scan = scanArea(board, area, ScanParts::listAndDescriptions);
     if (progress) progress(ListingProgress{summary.areas, static_cast<unsigned>(areas.size()), scan.title});

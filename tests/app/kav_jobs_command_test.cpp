@@ -41,6 +41,33 @@ TEST_F(KavJobsCommandTest, CheckReportsWithStatusOneAndChangesNothing) {
   EXPECT_EQ(report["areas"][0]["strays"][0], "stray.txt");
 }
 
+TEST_F(KavJobsCommandTest, CheckAndTheListingTellTheDosEraBoardAndTheSysopMayStateIt) {
+  const std::string told =
+      "Board: WWIV of the DOS era, told by CONFIG.DAT and DATA\\DIRS.DAT.\n"
+      "  Lists: 146-byte records, named .DIR; description mark 8000h.\n";
+  testing::ProgramRun check = kav({"check"});
+  EXPECT_TRUE(check.standardOutput.starts_with(told + "Uploads #0")) << check.standardOutput;
+
+  const nlohmann::json board = nlohmann::json::parse(kav({"list", "--json"}).standardOutput)["board"];
+  EXPECT_EQ(board["release"], "dos");
+  EXPECT_EQ(board["configJson"], nullptr);
+  EXPECT_EQ(board["areaListDat"], "DATA\\DIRS.DAT");
+  EXPECT_EQ(board["lists146"], 4);
+  EXPECT_EQ(board["descriptionFlag"], 0x8000);
+  EXPECT_EQ(board["contradictions"], nlohmann::json::array());
+
+  setEnv("KAV_BOARD", "5");
+  testing::ProgramRun stated = kav({"check"});
+  EXPECT_TRUE(
+      stated.standardOutput.starts_with("Board: WWIV 5.x, as KAV_BOARD says.\n"
+                                        "  Lists: 146-byte records, named .DIR; description mark 8000h.\n"
+                                        "  but the board's files tell WWIV of the DOS era.\n"
+                                        "  but 4 lists hold 146-byte records, which WWIV 5.x does not write.\n"
+                                        "  but 2 described entries are marked 8000h, as the DOS-era board marks it.\n"
+                                        "  but 4 lists are named .DIR, where WWIV 5.x opens .dir.\n"))
+      << stated.standardOutput;
+}
+
 TEST_F(KavJobsCommandTest, PurgeRunsAreaByAreaAndTellsWhatItRefused) {
   testing::ProgramRun dry = kav({"purge", "--dry-run", "--area", "0"});
   EXPECT_EQ(dry.status, 1) << "a dry run that finds entries to purge";

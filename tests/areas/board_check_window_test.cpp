@@ -25,15 +25,17 @@ TEST_F(BoardCheckWindowTest, CShowsTheReportAndScrollsItAndAnyOtherKeyGoesBack) 
 
   const testing::ScreenShot& shown = beforeKey(1);
   EXPECT_NE(shown.text(3, 3, 76).find("Check: Found Something"), Text::npos) << shown.text(3, 3, 76);
-  EXPECT_EQ(shown.text(4, 4, 28), "Area 0 #0 -- C:\\FILES\\AREA0\\");
-  EXPECT_EQ(shown.text(5, 4, 41), "  entry 2 'FILE2   .ZIP': no file on disk");
-  EXPECT_EQ(shown.cell(4, 4).attr, 0x1F);
+  EXPECT_EQ(shown.text(4, 4, 45), "Board: WWIV of the DOS era, told by DIRS.DAT.");
+  EXPECT_EQ(shown.text(5, 4, 73), "  Lists: 146-byte records, named .DIR; description mark 8000h (none yet).");
+  EXPECT_EQ(shown.text(6, 4, 28), "Area 0 #0 -- C:\\FILES\\AREA0\\");
+  EXPECT_EQ(shown.text(7, 4, 41), "  entry 2 'FILE2   .ZIP': no file on disk");
+  EXPECT_EQ(shown.cell(6, 4).attr, 0x1F);
   EXPECT_EQ(shown.cell(3, 3), (platform::Cell{0xC9, 0x70})) << "the window's box and title in 70h";
   EXPECT_EQ(shown.cell(23, 40).attr, 0x70) << "the key line on its bottom edge";
 
   // 12 areas of two lines each, both names listed in every area and the
   // summary do not fit 19 rows: PgDn goes on, End brings the end.
-  EXPECT_NE(beforeKey(2).text(4, 4, 9), "Area 0 #0");
+  EXPECT_NE(beforeKey(2).text(6, 4, 9), "Area 0 #0");
   const testing::ScreenShot& scrolled = beforeKey(3);
   bool summaryShown = false;
   for (int row = 4; row <= 22; ++row) summaryShown |= scrolled.text(row, 4, 29) == "Checked 12 areas, 24 entries.";

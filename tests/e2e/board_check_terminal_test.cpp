@@ -22,9 +22,10 @@ TEST_F(BoardCheckTerminalTest, TheCheckWindowShowsTheReportScrollsAndGoesAway) {
   t.sendKeys({"c"});
   ASSERT_TRUE(t.waitForText("[ Check: Found Something ]")) << t.screenText();
   CapturedScreen s = t.capture();
-  EXPECT_EQ(s.text(4, 4, 38), "Schöne Grafiken #6 -- C:\\FILES\\GRAFIK\\");
-  EXPECT_EQ(s.text(5, 4, 36), "  file 'BAK885.ZIP': no entry names ");
-  EXPECT_EQ(s.cell(4, 4).bg, blue);
+  EXPECT_EQ(s.text(4, 4, 27), "Board: WWIV of the DOS era,");
+  EXPECT_EQ(s.text(6, 4, 38), "Schöne Grafiken #6 -- C:\\FILES\\GRAFIK\\");
+  EXPECT_EQ(s.text(7, 4, 36), "  file 'BAK885.ZIP': no entry names ");
+  EXPECT_EQ(s.cell(6, 4).bg, blue);
 
   // End brings the summary into the last rows.
   t.sendKeys({"End"});

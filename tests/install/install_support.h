@@ -7,23 +7,9 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/temporary_folder.h"
 
 namespace kav::testing {
-
-// A fresh, empty folder, removed with everything in it at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder();
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view relative) const { return path_ + "/" + std::string(relative); }
-
- private:
-  std::string path_;
-};
 
 // The full path of a program on PATH; empty when there is none.
 std::string findOnPath(std::string_view name);

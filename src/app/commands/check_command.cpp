@@ -5,6 +5,7 @@
 
 #include "app/command_support.h"
 #include "app/commands/commands.h"
+#include "data/board_kind.h"
 #include "jobs/board_check.h"
 #include "jobs/report_json.h"
 #include "jobs/report_words.h"
@@ -28,8 +29,14 @@ SubcommandRun defineCheck(CLI::App& command) {
       progress.show(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
     });
     progress.clear();
+    // Which board this is comes first: what the report finds reads by it.
     const bool written = writeReport(
-        options->json, [&] { return jobs::checkReportJson(report); }, [&] { return jobs::checkReportLines(report); });
+        options->json, [&] { return jobs::checkReportJson(report); },
+        [&] {
+          std::vector<Text> lines = data::boardKindLines(data::tellBoardKind(*board));
+          for (Text& line : jobs::checkReportLines(report)) lines.push_back(std::move(line));
+          return lines;
+        });
     if (!written || !report.allRead()) return kStatusNotDone;
     return report.foundSomething() ? kStatusFound : kStatusAllWell;
   };

@@ -1,0 +1,87 @@
+// Which board's software keeps this board: the DOS-era WWIV or WWIV 5.x,
+// told from the files present and from what the lists hold.
+//
+// The two keep the same areas differently: 5.x has its settings in
+// config.json (config.dat, lower case, beside it once its configuration
+// program was left) and, from 5.5 on, its area list in dirs.json (DIRS.DAT
+// written from it); it writes lists of 144-byte records, marks an entry
+// that has a long description with 0800h and opens the list as
+// <filename>.dir.  The DOS-era board has CONFIG.DAT and DIRS.DAT alone,
+// lists of 146-byte records, the mark 8000h and LIST.DIR.
+//
+// The files decide: config.json or dirs.json make it 5.x, else it is the
+// DOS-era board.  What the lists show (record sizes, the marks that entries
+// with a description carry, the case of the lists' names) is gathered too;
+// a sign that does not fit the release is a contradiction, told in words.
+// Where the files cannot tell, the sysop states it: KAV_BOARD=5 or
+// KAV_BOARD=dos (what the files tell against it is a contradiction then).
+//
+//   BoardKind kind = tellBoardKind(board);
+//   if (kind.release == BoardRelease::current) ... kind.descriptionFlag == 0x0800 ...
+//   for (const Text& line : boardKindLines(kind)) ...  // "Board: WWIV 5.x, told by ..."
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/board.h"
+#include "platform/text.h"
+
+namespace kav::data {
+
+enum class BoardRelease { dosEra, current };
+
+inline constexpr std::uint16_t kCurrentDescribedFlag = 0x0800;  // WWIV 5.x
+inline constexpr std::uint16_t kDosEraDescribedFlag = 0x8000;   // the DOS-era board
+inline constexpr const char* kBoardVariable = "KAV_BOARD";
+
+// What the board's files show; names as they are spelled on the disk.
+struct BoardSigns {
+  Text configJson;          // "config.json" as found in the main directory; empty: none
+  Text configDat;           // "config.dat" or "CONFIG.DAT"; empty: none
+  Text areaListJson;        // the data directory's dirs.json ("data\dirs.json"); empty: none
+  Text areaListDat;         // its DIRS.DAT ("DATA\DIRS.DAT"); empty: none
+  unsigned shortLists = 0;  // lists of 144-byte records
+  unsigned longLists = 0;   // lists of 146-byte records
+  // Entries that have a long description (their name in the area's .EXT
+  // file) carrying each mark; a sample of the first ones met.
+  unsigned described0800 = 0;
+  unsigned described8000 = 0;
+  unsigned describedNeither = 0;
+  unsigned lowerCaseListNames = 0;  // lists named "<filename>.dir"
+  unsigned upperCaseListNames = 0;  // lists named "<filename>.DIR"
+};
+
+struct BoardKind {
+  BoardRelease release = BoardRelease::dosEra;
+  bool stated = false;  // KAV_BOARD said so
+  // The mark of an entry that has a long description on this board: the
+  // one most of its described entries carry, else the release's own.
+  std::uint16_t descriptionFlag = kDosEraDescribedFlag;
+  // Signs that do not fit `release`, in words ("2 lists hold 146-byte
+  // records, which WWIV 5.x does not write").
+  std::vector<Text> contradictions;
+  BoardSigns signs;
+
+  bool contradicting() const { return !contradictions.empty(); }
+};
+
+// The signs of `board` (its main directory is the current directory) and
+// what they tell, with KAV_BOARD taken into account.  Reads only; what
+// cannot be read counts as not there, and nothing is left pending.
+BoardKind tellBoardKind(Board& board);
+
+// The verdict from signs gathered and what KAV_BOARD holds (empty: not set).
+BoardKind judgeBoardKind(const BoardSigns& signs, const Text& stated);
+
+// "WWIV 5.x" or "WWIV of the DOS era".
+Text releaseName(BoardRelease release);
+
+// For the operator, two lines short enough for the check window:
+//   Board: WWIV 5.x, told by config.json and data\dirs.json.
+//     Lists: 144-byte records, named .dir; description mark 0800h.
+// (the files named are those that tell the release), then a line
+// "  but ..." for each contradiction.
+std::vector<Text> boardKindLines(const BoardKind& kind);
+
+}  // namespace kav::data
