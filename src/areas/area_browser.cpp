@@ -30,6 +30,7 @@
 #include "frame/search_text.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
+#include "platform/io_errors.h"
 
 namespace kav::areas {
 
@@ -116,10 +117,17 @@ class AreaBrowser {
       listWindow_.clear();
     }
   }
+  // Opens the area's list for the file level; a list that is there but
+  // cannot be opened ends the run.
+  bool openListOrEnd(data::OpenList& list, data::AreaNumber area) {
+    if (list.open(run_.board, area)) return true;
+    if (!list.openStatus()) platform::runtimeError(list.openStatus().failure());
+    return false;
+  }
   void enterFileLevel() {
     const data::AreaNumber area = run_.browse.highlighted();
     data::OpenList& list = run_.session.list;
-    if (run_.browse.currentArea >= 1 && list.open(run_.board, area) && list.entryCount() >= 1) {
+    if (run_.browse.currentArea >= 1 && openListOrEnd(list, area) && list.entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
       files::fileBrowser(run_);
@@ -205,7 +213,7 @@ class AreaBrowser {
     // the found entry.
     state.filePos(hit->area) = hit->entry;
     data::OpenList& list = run_.session.list;
-    if (list.open(run_.board, hit->area)) {
+    if (openListOrEnd(list, hit->area)) {
       files::fileBrowser(run_);
       list.close();
     }

@@ -45,13 +45,13 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
     default:
       break;
   }
-  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the summary
-  if (platform::eraseFile(path, OnError::lenient)) {
+  const IoStatus erased = platform::eraseFile(path);
+  if (erased) {
     ++summary.filesDeleted;
     return;
   }
   ++summary.deleteFailures;
-  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + platform::failureWords(told.take()) + ".");
+  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + platform::failureWords(erased.failure()) + ".");
 }
 
 // What the interactive form does for each removed entry, once the list no

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "data/board_kind.h"
+#include "data/record_io.h"
 #include "platform/dos_path.h"
 
 namespace kav::data {
@@ -122,11 +123,7 @@ unsigned Board::areaCount() {
 IoStatus Board::readArea(unsigned index, AreaRecord& area) {
   // As with a DOS read into a record variable, a short read leaves what
   // there was over what the record held.
-  std::array<char, kAreaRecordSize> bytes;
-  encodeAreaRecord(area, bytes);
-  const bool read = areaList_.seek(index) && areaList_.read(bytes.data());
-  area = decodeAreaRecord(bytes);
-  if (!read) return areaList_.lastFailure();
+  if (!readRecordAt(areaList_, index, area, encodeAreaRecord, decodeAreaRecord)) return areaList_.lastFailure();
   return {};
 }
 
@@ -247,9 +244,7 @@ bool Board::writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& fail
   bool written = file.reset(areaListPath(), kAreaRecordSize);
   if (written) {
     file.writeOnlyAsNoted();
-    std::array<char, kAreaRecordSize> bytes;
-    encodeAreaRecord(area, bytes);
-    written = file.seek(index) && file.write(bytes.data());
+    written = writeRecordAt(file, index, area, encodeAreaRecord);
     (void)file.close();  // a failing close is told through `failure`
   }
   failure = file.hasFailed() ? file.firstFailure() : IoFailure{};

@@ -49,22 +49,22 @@ std::unordered_map<Text, std::uint16_t> listMarks(const Text& listPath, BoardSig
   std::unordered_map<Text, std::uint16_t> marks;
   platform::DosFile list;
   ListLayout layout;
-  if (!openListFile(list, listPath, OnError::lenient, platform::OpenMode::readOnly, layout)) return marks;
+  if (!openListFile(list, listPath, platform::OpenMode::readOnly, layout)) return marks;
   if (layout.writable && layout.hasHeader) {
     (layout.recordSize == kShortFileRecordSize ? signs.shortLists : signs.longLists) += 1;
     FileRecord header;
-    if (readListRecord(list, 0, header, OnError::lenient)) {
-      const std::uint64_t records = list.recordCount(OnError::lenient);
+    if (readListRecord(list, 0, header)) {
+      const std::uint64_t records = list.recordCount();
       const std::uint64_t entries = std::min<std::uint64_t>(
           {static_cast<std::uint32_t>(header.size), records > 0 ? records - 1 : 0, kEntriesSampledPerList});
       for (std::uint64_t i = 1; i <= entries; ++i) {
         FileRecord entry;
-        if (!readListRecord(list, i, entry, OnError::lenient)) break;
+        if (!readListRecord(list, i, entry)) break;
         marks.emplace(nameKey(entry.fileName), entry.mask);
       }
     }
   }
-  list.close(OnError::lenient);
+  list.close();
   return marks;
 }
 
@@ -72,8 +72,8 @@ std::unordered_map<Text, std::uint16_t> listMarks(const Text& listPath, BoardSig
 void noteDescribed(const Text& extPath, const std::unordered_map<Text, std::uint16_t>& marks, BoardSigns& signs) {
   if (marks.empty() || !platform::fileExists(extPath)) return;
   platform::DosFile file;
-  if (!file.reset(extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) return;
-  ExtFileReader reader(file, OnError::lenient);
+  if (!file.reset(extPath, 1, platform::OpenMode::readOnly)) return;
+  ExtFileReader reader(file);
   ExtEntry entry;
   while (signs.described0800 + signs.described8000 + signs.describedNeither < kDescribedSample && reader.next(entry)) {
     const auto mark = marks.find(nameKey(entry.name));
@@ -82,7 +82,7 @@ void noteDescribed(const Text& extPath, const std::unordered_map<Text, std::uint
     if (mark->second & kDosEraDescribedFlag) ++signs.described8000;
     if (!(mark->second & (kCurrentDescribedFlag | kDosEraDescribedFlag))) ++signs.describedNeither;
   }
-  file.close(OnError::lenient);
+  file.close();
 }
 
 void noteLists(Board& board, BoardSigns& signs) {

@@ -7,6 +7,7 @@
 #include "data/open_list.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
+#include "platform/io_errors.h"
 
 namespace kav::files {
 
@@ -75,7 +76,7 @@ FileInfoValues fileInfoValues(const data::FileRecord& e) {
 
 void showFileInfo(data::OpenList& list, std::uint32_t entry) {
   data::FileRecord record;
-  list.shownEntry(entry, record, OnError::strict);
+  if (!list.shownEntry(entry, record)) platform::runtimeError(list.file().lastFailure());
   const FileInfoValues values = fileInfoValues(record);
   kit::Window& window = frame::fileInfoWindow();
   for (std::size_t i = 0; i < kFields.size(); ++i) {

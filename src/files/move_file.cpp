@@ -18,6 +18,7 @@
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
+#include "platform/io_errors.h"
 
 namespace kav::files {
 
@@ -163,6 +164,7 @@ void moveFile(data::Board& board, board::ListSession& session, std::uint16_t& cu
   if (destination < 1) return;
   const data::AreaNumber to = data::AreaNumber::fromNumber(static_cast<unsigned>(destination));
   const board::MoveSummary summary = moveEntry(board, session, current, to, overwriteQuestion(board, to, nullptr));
+  if (!summary.ending) platform::runtimeError(summary.ending.failure());
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
     frame::tellError(summary.readOnlyWords);
@@ -199,6 +201,8 @@ Text moveTaggedFiles(data::Board& board, board::ListSession& session, std::uint1
         return true;
       },
       overwriteQuestion(board, to, &esc));
+  // At once, as the move stopped: nothing is drawn or written before it.
+  if (!summary.ending) platform::runtimeError(summary.ending.failure());
   progress.finish();
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);

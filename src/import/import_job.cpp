@@ -55,8 +55,10 @@ SkippedFile noRoomFor(const Text& name, std::uint32_t mostEntries) {
   return {name, SkipReason::areaFull, "the area is full (" + std::to_string(mostEntries) + " files at most)"};
 }
 
-Text takenWords(platform::FailureCatch& told) {
-  return told.caught() ? platform::failureWords(told.take()) : Text("the file could not be written");
+// Why the descriptions' last rewrite failed, in words.
+Text descriptionWords(const AddedDescriptions& added) {
+  return added.failure().code != dos::ok ? platform::failureWords(added.failure())
+                                         : Text("the file could not be written");
 }
 
 void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescription& a) {
@@ -328,7 +330,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     tell({ImportProgress::Stage::writing, total, total, extPath});
     if (!added.write(report.imported))
       return fail(ImportStatus::extNotWritten, "The descriptions could not be written to " + extPath + ": " +
-                                                   takenWords(told) + "; nothing was imported.");
+                                                   descriptionWords(added) + "; nothing was imported.");
     tell({ImportProgress::Stage::writing, total, total, listPath});
     std::vector<FileRecord> entries;
     entries.reserve(report.imported.size());
@@ -351,7 +353,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
       words += "; the descriptions written to " + extPath + " were taken out again, so nothing was imported.";
     else
       words += "; nothing was imported, but the descriptions written to " + extPath +
-               " could not be taken out again (" + takenWords(told) +
+               " could not be taken out again (" + descriptionWords(added) +
                "): no entry names them, the next import of these files replaces them, and a purge removes them.";
     return fail(ImportStatus::listNotWritten, words);
   }

@@ -89,7 +89,7 @@ void AreaScanReader::readDescriptions(AreaScan& scan) {
     return;
   }
   scan.extFound = true;
-  data::ExtFileReader reader(ext, OnError::lenient);
+  data::ExtFileReader reader(ext);
   data::ExtEntry entry;
   while (reader.next(entry)) {
     scan.descriptions.push_back(
