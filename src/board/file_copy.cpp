@@ -41,7 +41,8 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
 
   bool readFailed = false;
   platform::ReplaceResult replaced = platform::replaceFile(
-      destinationPath, directoryOf(destinationPath) + kCopyTempName, 1, [&](platform::DosFile& copy) {
+      destinationPath, directoryOf(destinationPath) + kCopyTempName, 1,
+      [&](platform::DosFile& copy) {
         std::array<char, kCopyBufferSize> buffer;
         for (;;) {
           std::size_t got = 0, written = 0;
@@ -52,7 +53,8 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
           if (got == 0) return true;
           if (!copy.writeBlock(buffer.data(), got, written, OnError::lenient)) return false;
         }
-      });
+      },
+      platform::ChangedTarget::ask, platform::ReplaceBy::rename);
   platform::leaveFailurePending(replaced);
   source.close(OnError::lenient);
 
