@@ -7,8 +7,7 @@
 namespace kav::data {
 
 IoStatus prepareBoardWrites(const Board& board) {
-  platform::setBoardLocking(boardLocksEachFile(board) ? platform::BoardLocking::perFile
-                                                      : platform::BoardLocking::none);
+  platform::setBoardLocking(boardLocksEachFile(board) ? platform::BoardLocking::perFile : platform::BoardLocking::none);
   return platform::finishJournal(board.dataDir());
 }
 
