@@ -22,7 +22,10 @@
 #include "e2e/support/tmux_session.h"
 #include "platform/board_lock.h"
 #include "platform/dos_path.h"
+#include "platform/file_journal.h"
+#include "platform/file_replace.h"
 #include "support/board_fixture.h"
+#include "support/fault_file_system.h"
 #include "support/peer_board.h"
 
 extern char** environ;
@@ -218,6 +221,48 @@ TEST_F(BoardLocksOnPeerTest, TheBoardsUploadWaitsForKavAndAddsItsFileToKavsNewLi
   resetProgramState();
 
   EXPECT_EQ(namesListed(), (std::vector<std::string>{"new.txt", "old.txt", "foo.zip", "readme.txt"}));
+  expectNothingToRepair();
+}
+
+// A kav killed while it wrote a list in place leaves the journal; the next
+// kav, whatever its command, finishes that list before it reads the board.
+TEST_F(BoardLocksOnPeerTest, TheNextKavFinishesTheListAKilledKavWasWriting) {
+  const std::string old = board.bytes("data/SYSOP.dir");
+  std::string reversed = old.substr(0, kPeerRecord);
+  for (std::size_t record = 3; record >= 1; --record) reversed += old.substr(record * kPeerRecord, kPeerRecord);
+  resetProgramState();
+  const std::string savedDirectory = platform::currentDirectory();
+  platform::setCurrentDirectory(board.directory());
+  platform::setBoardLocking(platform::BoardLocking::perFile);
+  auto rewrite = [&] {
+    return platform::replaceFile("data\\SYSOP.dir", "$0$0$0$0.$0$", kPeerRecord, [&](platform::DosFile& temp) {
+      for (std::size_t at = 0; at < reversed.size(); at += kPeerRecord) {
+        if (!temp.write(reversed.data() + at)) return false;
+      }
+      return true;
+    });
+  };
+  std::uint64_t firstListWrite = 0;
+  {
+    FaultFileSystem probe;
+    ASSERT_TRUE(rewrite().replaced);
+    firstListWrite = FaultFileSystem::nthCall(probe.log(), 1, "write", "data/SYSOP.dir");
+  }
+  std::ofstream(list, std::ios::binary | std::ios::trunc) << old;
+  {
+    FaultFileSystem faults;
+    faults.crashAfter(firstListWrite - 1);  // killed right before the list is written
+    rewrite();
+  }
+  platform::setCurrentDirectory(savedDirectory);
+  resetProgramState();
+  ASSERT_TRUE(fs::exists(board.path("data/") + platform::kJournalName));
+
+  const ProgramRun run = runProgram(KAV_PATH, board.directory(),
+                                    {.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}}, .arguments = {"check"}});
+  EXPECT_EQ(board.bytes("data/SYSOP.dir"), reversed) << run.standardError;
+  EXPECT_FALSE(fs::exists(board.path("data/") + platform::kJournalName));
+  EXPECT_EQ(namesListed(), (std::vector<std::string>{"old.txt", "foo.zip", "readme.txt"}));
   expectNothingToRepair();
 }
 
