@@ -179,7 +179,7 @@ class AreaBrowser {
   // left highlighted and its first row.
   int pick() {
     frame::BrowseState& state = run_.browse;
-    list_.itemCount = run_.board.areaCount();
+    list_.itemCount = static_cast<int>(run_.board.areaCount());
     int current = state.currentArea;
     int top = run_.areaListTop;
     const int command = list_.run(current, top);

@@ -157,7 +157,7 @@ Text unusedNewFileName(data::Board& board, IoFailure* cannotTell) {
     if (board.readArea(index, area, OnError::lenient)) used.insert(platform::upCase(data::fieldText(area.fileName)));
   }
   for (unsigned suffix = 0; suffix <= kLastNewSuffix; ++suffix) {
-    const Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
+    Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
     IoFailure why;
     const bool taken = used.contains(name) || nameTaken(board, name, why);
     if (why.code != dos::ok) {

@@ -345,7 +345,7 @@ AreaSortResult sortOpenList(data::Board& board, data::OpenList& list, SortMode m
   // opened): its file may have been replaced under the open handle.
   const bool reopen = list.file().isOpen();
   if (reopen) list.closeHandle();
-  const AreaSortResult result = sortList(board, list.path(), mode, allocator);
+  AreaSortResult result = sortList(board, list.path(), mode, allocator);
   if (reopen) list.reopenIfThere(OnError::strict);
   return result;
 }

@@ -238,6 +238,7 @@ std::vector<Moving> copyFiles(data::OpenList& source, MoveSummary& summary, cons
 bool appendToDestination(data::Board& board, const data::OpenList& source, const std::vector<Moving>& moving,
                          const Text& destinationList, platform::FailureCatch& told) {
   std::vector<FileRecord> records;
+  records.reserve(moving.size());
   for (const Moving& m : moving) records.push_back(m.record);
   IoFailure failure;
   // The records are as the source list holds them.
@@ -258,6 +259,7 @@ bool appendToDestination(data::Board& board, const data::OpenList& source, const
 void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::OpenList& source,
                       data::AreaNumber destinationArea, platform::FailureCatch& told) {
   std::vector<std::uint32_t> entries;
+  entries.reserve(moving.size());
   for (const Moving& m : moving) entries.push_back(m.move->entry);
   const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(board, source, entries, destinationArea);
   const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
@@ -293,6 +295,7 @@ void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::Ope
 bool removeFromSource(data::Board& board, MoveSummary& summary, const std::vector<Moving>& moving,
                       ListSession& source) {
   std::vector<std::uint32_t> numbers;
+  numbers.reserve(moving.size());
   for (const Moving& m : moving) numbers.push_back(m.move->entry);
   const EditResult removal = removeFileEntries(board, source, numbers, summary.currentEntry, RemovalOptions{});
   if (!numbers.empty() && !removal.rewrite.changedList()) {

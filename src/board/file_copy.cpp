@@ -59,7 +59,7 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
   source.close(OnError::lenient);
 
   if (readFailed) {
-    const IoFailure failure = source.firstFailure();
+    const IoFailure& failure = source.firstFailure();
     told.take();
     ioFailed(OnError::strict, failure);
   }

@@ -140,7 +140,7 @@ std::vector<data::FileRecord> entriesAfter(std::vector<data::FileRecord> now, co
     if (nextRemoval < edit.removals.size() && edit.removals[nextRemoval] == e) {
       ++nextRemoval;
     } else {
-      out.push_back(std::move(now[e - 1]));
+      out.push_back(now[e - 1]);
     }
     if (edit.insertAfter && *edit.insertAfter == e) out.push_back(inserted);
   }

@@ -74,7 +74,7 @@ void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescrip
 board::UploadDate entryDate(const Candidate& c, const ImportOptions& options, std::int64_t now,
                             std::vector<Text>& notes) {
   if (options.useFileDate) {
-    const board::UploadDate own = board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000);
+    board::UploadDate own = board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000);
     if (own.fits) return own;
     notes.push_back("dated today: its own date lies in " + std::to_string(own.year) +
                     ", outside the years 1980 to 2079 a list's dates can hold");
@@ -137,7 +137,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   report.area = which;
   // What fails is told in the report, not left pending.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
-  auto tell = [&](ImportProgress p) {
+  auto tell = [&](const ImportProgress& p) {
     if (progress) progress(p);
   };
   auto fail = [&](ImportStatus status, Text words) {
