@@ -25,6 +25,7 @@
 #include "platform/file_journal.h"
 #include "platform/file_replace.h"
 #include "support/board_fixture.h"
+#include "support/board_holding.h"
 #include "support/fault_file_system.h"
 #include "support/peer_board.h"
 
@@ -34,25 +35,6 @@ namespace kav::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The board's software between its open of a list and its letting go.
-class BoardHolding {
- public:
-  explicit BoardHolding(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-    EXPECT_GE(fd_, 0) << path;
-    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-  }
-  ~BoardHolding() { letGo(); }
-  BoardHolding(const BoardHolding&) = delete;
-  BoardHolding& operator=(const BoardHolding&) = delete;
-  void letGo() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 // True once a process `pid` waits in flock() for a lock on the file
 // `path` (the kernel lists such a waiter in /proc/locks with "->").

@@ -16,42 +16,17 @@
 #include "platform/file_journal.h"
 #include "platform/file_replace.h"
 #include "support/board_fixture.h"
+#include "support/board_holding.h"
 #include "support/fault_file_system.h"
 
 namespace kav::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::boardCouldLock;
+using testing::BoardHolding;
 
 constexpr std::size_t kRecord = 144;
-
-// The board's software with the file open under its lock.
-class BoardHolding {
- public:
-  explicit BoardHolding(const std::string& hostPath) : fd_(::open(hostPath.c_str(), O_RDWR | O_CLOEXEC)) {
-    EXPECT_GE(fd_, 0) << hostPath;
-    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
-  }
-  ~BoardHolding() { letGo(); }
-  BoardHolding(const BoardHolding&) = delete;
-  BoardHolding& operator=(const BoardHolding&) = delete;
-
-  void letGo() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-// Whether the board could take its lock on the file now.
-bool boardCouldLock(const std::string& hostPath) {
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool took = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (fd >= 0) ::close(fd);
-  return took;
-}
 
 std::uint64_t inodeOf(const std::string& hostPath) {
   struct stat st {};
