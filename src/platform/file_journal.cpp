@@ -143,13 +143,14 @@ DosError removeJournal(const std::string& journalHost, const std::string& conten
 
 }  // namespace
 
-DosError writeInPlaceFromJournal(const std::string& tempHost, const std::string& targetHost, bool& touched) {
+DosError writeInPlaceFromJournal(const std::string& tempHost, const std::string& targetHost,
+                                 const std::string& journalDirectory, bool& touched) {
   touched = false;
   FileSystem& fs = fileSystem();
   std::vector<char> content;
   if (DosError code = readWhole(tempHost, content); code != dos::ok) return code;
   const Journal journal{targetHost, tempHost, content.size(), checksum(content)};
-  const std::string journalHost = parentOf(targetHost) + "/" + kJournalName;
+  const std::string journalHost = journalDirectory + "/" + kJournalName;
   {
     const std::string text = journalText(journal);
     std::unique_ptr<File> file;

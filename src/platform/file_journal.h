@@ -9,7 +9,7 @@
 // under the board's lock:
 //
 //  1. the new content is complete and flushed in a temporary file;
-//  2. the journal (kJournalName, in the target's directory) names the
+//  2. the journal (kJournalName, in the data directory) names the
 //     target and that file, with the content's size and checksum, and is
 //     flushed;
 //  3. the content is written into the target -- the part beyond the old
@@ -35,11 +35,14 @@ namespace kav::platform {
 inline constexpr const char* kJournalName = "KAVJRNL.$$$";
 
 // Steps 2 to 4 for the complete, flushed `tempHost` and the existing file
-// `targetHost` (no link), the journal in the target's directory.  `touched`
-// tells whether the target may hold any of the new content: false, the
-// target is its old self; true with an error, the journal stays for the
-// next start to finish.
-DosError writeInPlaceFromJournal(const std::string& tempHost, const std::string& targetHost, bool& touched);
+// `targetHost` (no link), the journal in `journalDirectory` (where the
+// path the board knows the file by lies: the data directory, which
+// finishJournal looks in, also for a list that is a link to elsewhere).
+// `touched` tells whether the target may hold any of the new content:
+// false, the target is its old self; true with an error, the journal stays
+// for the next start to finish.
+DosError writeInPlaceFromJournal(const std::string& tempHost, const std::string& targetHost,
+                                 const std::string& journalDirectory, bool& touched);
 
 // Finishes the rewrite a journal in `directoryDosPath` names, if there is
 // one, under the board's lock on its target.  A failure says which file

@@ -222,7 +222,7 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   }
   if (inPlace && before.kind == FileKind::regular) {
     bool touched = false;
-    code = writeInPlaceFromJournal(temp.path, named, touched);
+    code = writeInPlaceFromJournal(temp.path, named, parentOf(target.path), touched);
     result.replaced = code == dos::ok;
     if (!touched) removeListed(temp.path);
     if (touched && code != dos::ok)
