@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "data/board_writes.h"
+#include "platform/board_lock.h"
 #include "platform/dos_file.h"
 #include "platform/standard_output.h"
 #include "platform/text.h"
@@ -43,6 +45,21 @@ unsigned areaCountOrEnd(data::Board& board) {
   return count;
 }
 
+// A job waiting for the board's lock on one of its files says so on its
+// progress line, for as long as the board may keep it.
+void watchBoardLockWaits() {
+  static std::optional<ProgressLine> line;
+  platform::setLockWaitWatch({
+      .begins =
+          [](const Text& dosPath) {
+            line.emplace();
+            line->show("Waiting for the board's software to let " + dosPath + " go...");
+          },
+      .goOn = [](std::chrono::milliseconds waited) { return waited < platform::boardLockWait(); },
+      .ends = [] { line.reset(); },
+  });
+}
+
 }  // namespace
 
 int openBoard(std::optional<data::Board>& board) {
@@ -53,6 +70,11 @@ int openBoard(std::optional<data::Board>& board) {
     return kStatusNoBoard;
   }
   data::Board opened(std::move(*config));
+  if (const IoStatus ready = data::prepareBoardWrites(opened); !ready) {
+    printProblem("kav: " + platform::cp437ToUtf8(data::unfinishedRewriteWords(ready.failure())));
+    return kStatusNotDone;
+  }
+  watchBoardLockWaits();
   // No job writes DIRS.DAT: a board this user may only read is checked
   // and listed, and the jobs that write say which lists they could not.
   if (!platform::fileExists(opened.areaListPath()) || !opened.openAreaList(platform::OpenMode::readOnly)) {

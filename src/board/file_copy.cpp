@@ -32,7 +32,8 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath, IoFailu
 
   bool readFailed = false;
   platform::ReplaceResult replaced = platform::replaceFile(
-      destinationPath, directoryOf(destinationPath) + kCopyTempName, 1, [&](platform::DosFile& copy) {
+      destinationPath, directoryOf(destinationPath) + kCopyTempName, 1,
+      [&](platform::DosFile& copy) {
         std::array<char, kCopyBufferSize> buffer;
         for (;;) {
           std::size_t got = 0, written = 0;
@@ -43,7 +44,8 @@ CopyResult copyFile(const Text& sourcePath, const Text& destinationPath, IoFailu
           if (got == 0) return true;
           if (!copy.writeBlock(buffer.data(), got, written)) return false;
         }
-      });
+      },
+      platform::ChangedTarget::ask, platform::ReplaceBy::rename);
   // The source was only read: a failing close loses nothing.
   source.close();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/list_layout.h"
+#include "platform/board_lock.h"
 #include "platform/file_replace.h"
 #include "platform/file_watch.h"
 
@@ -87,6 +88,12 @@ bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& wri
   // part of it, one after it stops the replacement (nothing is asked).
   // A caller that read the list before (the sort) noted it then.
   const bool notedBefore = platform::isFileStateNoted(listPath);
+  // The board's lock from the reading until the new list is in place.
+  platform::BoardFileHold boardsLock;
+  if (const IoStatus held = boardsLock.take(listPath); !held) {
+    failure = held.failure();
+    return false;
+  }
   if (!notedBefore) platform::noteFileState(listPath);
   // Whether the list exists is decided by opening it, not by a directory
   // search: a list that only looked missing must never be written over by

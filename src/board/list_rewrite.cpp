@@ -6,6 +6,7 @@
 #include "data/entry_identity.h"
 #include "data/ext_entry.h"
 #include "data/list_image.h"
+#include "platform/board_lock.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 #include "platform/io_errors.h"
@@ -194,6 +195,13 @@ RewriteResult rewriteOpenList(data::OpenList& list, const ListEdit& edit) {
   for (int attempt = 1;; ++attempt) {
     result = RewriteResult{};
     placed = PlacedEdit{};
+    // The board's lock from this reading until the new list is in place:
+    // the board reads the list kav wrote, never the one it replaced.
+    platform::BoardFileHold boardsLock;
+    if (const IoStatus held = boardsLock.take(path); !held) {
+      (void)list.reopen();  // what kav shows is the list as it is; why it cannot be read is the next reading's
+      return finish(RewriteStatus::notReplaced, held.failure());
+    }
     IoFailure unread;
     if (!data::readListBytes(path, now, unread)) return finish(RewriteStatus::unreadable, unread);
     if (!now.layout.writable) return finish(RewriteStatus::unknownLayout, data::unknownLayoutFailure(path, now.layout));

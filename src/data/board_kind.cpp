@@ -33,7 +33,7 @@ Text lastName(const std::string& hostPath) {
   return platform::utf8ToCp437(slash == std::string::npos ? hostPath : hostPath.substr(slash + 1));
 }
 
-void noteConfigAndAreaList(Board& board, BoardSigns& signs) {
+void noteConfigAndAreaList(const Board& board, BoardSigns& signs) {
   signs.configJson = nameIn(platform::currentDirectory(), "CONFIG.JSON");
   signs.configDat = nameIn(platform::currentDirectory(), "CONFIG.DAT");
   const platform::HostPath data = platform::resolveDosPath(board.dataDir().empty() ? "." : board.dataDir());
@@ -162,6 +162,15 @@ BoardKind tellBoardKind(Board& board) {
   unread.take();
   const char* stated = std::getenv(kBoardVariable);
   return judgeBoardKind(signs, stated ? Text(stated) : Text());
+}
+
+bool boardLocksEachFile(const Board& board) {
+  BoardSigns signs;
+  noteConfigAndAreaList(board, signs);
+  const char* stated = std::getenv(kBoardVariable);
+  const BoardKind told = judgeBoardKind(signs, {});
+  return told.release == BoardRelease::current ||
+         judgeBoardKind(signs, stated ? Text(stated) : Text()).release == BoardRelease::current;
 }
 
 std::vector<Text> boardKindLines(const BoardKind& kind) {

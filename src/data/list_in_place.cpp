@@ -1,5 +1,6 @@
 #include "data/list_in_place.h"
 
+#include "platform/board_lock.h"
 #include "platform/file_watch.h"
 
 namespace kav::data {
@@ -47,6 +48,14 @@ const std::vector<FileRecord>& ListInPlace::entries() {
 
 InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change) {
   InPlaceResult result;
+  // The board's lock over the check and the write: a list read before it
+  // was taken is written only while the file is still as read.
+  platform::BoardFileHold boardsLock;
+  if (const IoStatus held = boardsLock.take(path_); !held) {
+    result.status = InPlaceStatus::failed;
+    result.failure = held.failure();
+    return result;
+  }
   for (int attempt = 1;; ++attempt) {
     if (!loaded_ && !load(result.failure)) {
       result.status = InPlaceStatus::failed;

@@ -1,8 +1,13 @@
 #include "frame/lifecycle.h"
 
+#include <optional>
+
+#include "frame/escape_watch.h"
 #include "frame/messages.h"
+#include "frame/screen_frame.h"
 #include "kit/screen.h"
 #include "kit/window.h"
+#include "platform/board_lock.h"
 #include "platform/file_watch.h"
 #include "platform/io_errors.h"
 
@@ -24,6 +29,25 @@ SavedCursor& savedCursor() {
 
 constexpr int kWindowRemovals = 10;
 
+// A wait for the board's lock on one of its files, on the screen: it lasts
+// until the board lets the file go or the operator types Esc.
+void watchBoardLockWaits() {
+  static std::optional<EscapeWatch> esc;
+  platform::setLockWaitWatch({
+      .begins =
+          [](const Text& dosPath) {
+            esc.emplace();
+            showMessage("Waiting", "The board's software holds " + dosPath + "; Esc stops.");
+          },
+      .goOn = [](std::chrono::milliseconds) { return !esc->pressed(); },
+      .ends =
+          [] {
+            messageWindow().erase();
+            esc.reset();
+          },
+  });
+}
+
 }  // namespace
 
 void beginRun() {
@@ -31,6 +55,7 @@ void beginRun() {
   // A board file another program changed since kav read it is written over
   // only when the operator says so.
   platform::setOverwriteQuestion(askOverwriteChangedFile);
+  watchBoardLockWaits();
 }
 
 void openAreaListOrEnd(data::Board& board) {
