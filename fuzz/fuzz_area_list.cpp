@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto index = static_cast<unsigned>(i);
       const data::AreaNumber which = data::AreaNumber::fromIndex(index);
       data::AreaRecord area;
-      fuzz::require(bbs.readArea(index, area), "a whole record could not be read");
+      fuzz::require(bbs.readArea(index, area).ok(), "a whole record could not be read");
       std::array<char, data::kAreaRecordSize> again;
       data::encodeAreaRecord(area, again);
       fuzz::require(bytes.compare(i * data::kAreaRecordSize, again.size(), again.data(), again.size()) == 0,

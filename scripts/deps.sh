@@ -14,7 +14,7 @@
 #   scripts/deps.sh bench    - build, plus what the benchmarks need
 #                              (-DKAV_BENCHMARKS=ON)
 #   scripts/deps.sh lint     - the layout and lint checkers CI runs
-#                              (scripts/check_format.sh)
+#                              (scripts/check_format.sh, scripts/check_tidy.sh)
 # No package name carries a version: the one package that must match a
 # compiler's version, clang's runtime, is named after the clang installed.
 # apt runs as root: directly for root, else through sudo where there is one.
@@ -34,7 +34,7 @@ case $what in
   fuzz) pkgs=("${build[@]}" clang) ;;
   docs) pkgs=("${build[@]}" tmux python3-pil fonts-dejavu-core) ;;
   bench) pkgs=("${build[@]}" libvterm-dev pkg-config) ;;
-  lint) pkgs=(clang-format git) ;;
+  lint) pkgs=(clang-format clang-tidy git) ;;
   *)
     echo "usage: scripts/deps.sh [build | demo | test | package | fuzz | docs | bench | lint]" >&2
     exit 2 ;;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "data/board_writes.h"
+#include "platform/board_lock.h"
 #include "platform/dos_file.h"
 #include "platform/standard_output.h"
 #include "platform/text.h"
@@ -35,6 +37,29 @@ std::optional<unsigned> areaNumber(std::string_view text, unsigned areas) {
   return number;
 }
 
+// The areas of DIRS.DAT; a list that cannot be counted ends the run with
+// the failure's report.
+unsigned areaCountOrEnd(data::Board& board) {
+  unsigned count = 0;
+  if (const IoStatus counted = board.countAreas(count); !counted) platform::runtimeError(counted.failure());
+  return count;
+}
+
+// A job waiting for the board's lock on one of its files says so on its
+// progress line, for as long as the board may keep it.
+void watchBoardLockWaits() {
+  static std::optional<ProgressLine> line;
+  platform::setLockWaitWatch({
+      .begins =
+          [](const Text& dosPath) {
+            line.emplace();
+            line->show("Waiting for the board's software to let " + dosPath + " go...");
+          },
+      .goOn = [](std::chrono::milliseconds waited) { return waited < platform::boardLockWait(); },
+      .ends = [] { line.reset(); },
+  });
+}
+
 }  // namespace
 
 int openBoard(std::optional<data::Board>& board) {
@@ -45,9 +70,16 @@ int openBoard(std::optional<data::Board>& board) {
     return kStatusNoBoard;
   }
   data::Board opened(std::move(*config));
+  if (const IoStatus ready = data::prepareBoardWrites(opened); !ready) {
+    printProblem("kav: " + platform::cp437ToUtf8(data::unfinishedRewriteWords(ready.failure())));
+    return kStatusNotDone;
+  }
+  watchBoardLockWaits();
   // No job writes DIRS.DAT: a board this user may only read is checked
   // and listed, and the jobs that write say which lists they could not.
   if (!platform::fileExists(opened.areaListPath()) || !opened.openAreaList(platform::OpenMode::readOnly)) {
+    // There, but not to be opened: the run ends with the failure's report.
+    if (opened.areaListFailure().code != dos::ok) platform::runtimeError(opened.areaListFailure());
     printProblem("kav: the board's area list " + platform::cp437ToUtf8(opened.areaListPath()) + " is not there.");
     return kStatusNoBoard;
   }
@@ -57,7 +89,10 @@ int openBoard(std::optional<data::Board>& board) {
 
 std::vector<data::AreaNumber> AreaChoice::areas(data::Board& board) const {
   if (!all) return {area};
-  return board.allAreas();
+  const unsigned count = areaCountOrEnd(board);
+  std::vector<data::AreaNumber> every;
+  for (unsigned index = 0; index < count; ++index) every.push_back(data::AreaNumber::fromIndex(index));
+  return every;
 }
 
 void addAreaOption(CLI::App& command, std::string& area) {
@@ -93,7 +128,7 @@ void addWritingJobOptions(CLI::App& command, WritingJobOptions& options, const c
 
 std::optional<AreaChoice> chooseAreas(data::Board& board, const std::string& area) {
   if (area.empty()) return AreaChoice{};
-  const unsigned areas = board.areaCount();
+  const unsigned areas = areaCountOrEnd(board);
   // '#3' is the area numbered 3 and nothing else: the way to name an area
   // whose number is another area's name.
   const bool onlyNumber = area.size() > 1 && area[0] == '#';
@@ -101,14 +136,15 @@ std::optional<AreaChoice> chooseAreas(data::Board& board, const std::string& are
   // Every area the text names, in each of the ways, in area order.
   std::vector<std::pair<data::AreaNumber, std::string>> named;  // area, the way it is named
   const Text wanted = comparable(platform::utf8ToCp437(area));
-  for (const data::AreaNumber each : board.allAreas()) {
+  for (unsigned index = 0; index < areas; ++index) {
+    const data::AreaNumber each = data::AreaNumber::fromIndex(index);
     if (number == each.index()) {
       named.emplace_back(each, "by its number");
       continue;
     }
     if (onlyNumber) continue;
     data::AreaRecord record;
-    if (!board.readArea(each.index(), record, OnError::strict)) continue;
+    if (const IoStatus read = board.readArea(each.index(), record); !read) platform::runtimeError(read.failure());
     if (comparable(data::fieldText(record.name)) == wanted)
       named.emplace_back(each, "by its name");
     else if (comparable(data::fieldText(record.fileName)) == wanted)

@@ -20,7 +20,7 @@
 #include "data/area_number.h"
 #include "data/board.h"
 
-namespace CLI {
+namespace CLI {  // NOLINT(readability-identifier-naming): CLI11 names it
 class App;
 }
 

@@ -3,6 +3,7 @@
 #include "areas/area_browser.h"
 #include "data/bbs_config.h"
 #include "data/board.h"
+#include "data/board_writes.h"
 #include "frame/lifecycle.h"
 #include "frame/run_context.h"
 #include "frame/screen_frame.h"
@@ -24,13 +25,18 @@ int runKav(const ScreenOpener& openScreen) {
     platform::printLine(noticeLine());
     return 1;
   }
+  data::Board board(std::move(*config));
+  if (const IoStatus ready = data::prepareBoardWrites(board); !ready) {
+    platform::printErrorLine("kav: " + data::unfinishedRewriteWords(ready.failure()));
+    return 1;
+  }
   ScreenOpening screen = openScreen();
   if (!screen.device) {
     platform::printErrorLine(screen.error);
     return 1;
   }
   kit::Session session(*screen.device);
-  frame::RunContext run(data::Board(std::move(*config)));
+  frame::RunContext run(std::move(board));
   frame::beginRun();
   frame::setupScreen(areas::commandHelp());
   frame::openAreaListOrEnd(run.board);  // without DIRS.DAT: shutdown, status 1

@@ -8,6 +8,7 @@
 #include "data/area_list.h"
 #include "data/area_number.h"
 #include "frame/key_hand_offs.h"
+#include "frame/lifecycle.h"
 #include "frame/messages.h"
 #include "kit/window.h"
 
@@ -27,7 +28,7 @@ Text sharedFilesQuestion(const std::vector<data::AreaNumber>& others, const Text
 
 void addArea(data::Board& board, std::uint16_t& currentArea) {
   frame::showMessage("Working", "Adding a new directory...");
-  const bool firstArea = board.areaCount() == 0;
+  const bool firstArea = frame::areaCountOrEnd(board) == 0;
   const std::optional<data::AreaNumber> after =
       currentArea >= 1 ? std::optional(data::AreaNumber::fromNumber(currentArea)) : std::nullopt;
   const board::AreaChange change = board::insertNewArea(board, after);
@@ -40,18 +41,19 @@ void addArea(data::Board& board, std::uint16_t& currentArea) {
 
 void deleteArea(data::Board& board, std::uint16_t& currentArea) {
   const data::AreaNumber current = data::AreaNumber::fromNumber(currentArea);
-  const bool wasLast = board.areaCount() == currentArea;
+  const bool wasLast = frame::areaCountOrEnd(board) == currentArea;
   bool eraseFiles = true;
   const std::vector<data::AreaNumber> others = board::areasSharingFiles(board, current);
   if (!others.empty()) {
     data::AreaRecord area;
-    board.readArea(current.index(), area);
+    // Blank when unread: the question then names no file, and is asked.
+    (void)board.readArea(current.index(), area);
     eraseFiles = frame::askYesNo("Verify", sharedFilesQuestion(others, data::fieldText(area.fileName)));
   }
   frame::showMessage("Working", "Deleting " + board.areaTitle(current) + "...");
   const board::AreaChange change = board::removeArea(board, current, eraseFiles);
   kit::eraseTopWindow();
-  if (change.done && wasLast) currentArea = static_cast<std::uint16_t>(board.areaCount());
+  if (change.done && wasLast) currentArea = static_cast<std::uint16_t>(frame::areaCountOrEnd(board));
   if (!change.problem.empty()) frame::showError(change.problem);
 }
 

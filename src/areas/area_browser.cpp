@@ -23,12 +23,14 @@
 #include "frame/area_pick_line.h"
 #include "frame/colors.h"
 #include "frame/command_table.h"
+#include "frame/lifecycle.h"
 #include "frame/messages.h"
 #include "frame/run_context.h"
 #include "frame/screen_frame.h"
 #include "frame/search_text.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
+#include "platform/io_errors.h"
 
 namespace kav::areas {
 
@@ -54,6 +56,14 @@ const AreaCommand* commandOf(int number);
 // file level has a table of its own, so these stay bound while it runs and
 // after.
 kit::KeyTable areaLevelKeys();
+
+// True when the board's area list must stay as it is (an edit, an add or a
+// delete would be lost or worse); the operator is told why.
+bool areaListRefused(data::Board& board) {
+  const Text why = board.areaListRefusal();
+  if (!why.empty()) frame::tellError(why);
+  return !why.empty();
+}
 
 }  // namespace
 
@@ -87,17 +97,19 @@ class AreaBrowser {
   // The commands, as the table below gives them their keys.
   void editRecord() {
     frame::BrowseState& state = run_.browse;
-    if (state.currentArea >= 1) editArea(run_, state.highlighted());
+    if (state.currentArea >= 1 && !areaListRefused(run_.board)) editArea(run_, state.highlighted());
   }
   void addFileArea() {
-    if (run_.board.areaCount() >= data::kMaxAreas) {
+    if (areaListRefused(run_.board)) return;
+    if (frame::areaCountOrEnd(run_.board) >= data::kMaxAreas) {
       frame::showError(kTooManyAreas);
     } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
       addArea(run_.board, run_.browse.currentArea);
     }
   }
   void deleteFileArea() {
-    if (run_.board.areaCount() <= 1) {
+    if (areaListRefused(run_.board)) return;
+    if (frame::areaCountOrEnd(run_.board) <= 1) {
       frame::showError(kLastArea);
     } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {
       deleteArea(run_.board, run_.browse.currentArea);
@@ -105,10 +117,17 @@ class AreaBrowser {
       listWindow_.clear();
     }
   }
+  // Opens the area's list for the file level; a list that is there but
+  // cannot be opened ends the run.
+  bool openListOrEnd(data::OpenList& list, data::AreaNumber area) {
+    if (list.open(run_.board, area)) return true;
+    if (!list.openStatus()) platform::runtimeError(list.openStatus().failure());
+    return false;
+  }
   void enterFileLevel() {
     const data::AreaNumber area = run_.browse.highlighted();
     data::OpenList& list = run_.session.list;
-    if (run_.browse.currentArea >= 1 && list.open(run_.board, area) && list.entryCount() >= 1) {
+    if (run_.browse.currentArea >= 1 && openListOrEnd(list, area) && list.entryCount() >= 1) {
       kit::eraseTopWindow();  // the area list
       kit::eraseTopWindow();  // the area panel
       files::fileBrowser(run_);
@@ -155,12 +174,9 @@ class AreaBrowser {
     data::Board& board = run_.board;
     if (!board.areaListChangedOnDisk()) return;
     const std::vector<data::AreaRecord> before = board.areasAsRead();
-    {
-      // A list that cannot be read shows empty; the next command tells why.
-      platform::FailureCatch shownEmpty(platform::OlderFailure::takenToo);
-      board.reopenAreaList();
-      shownEmpty.take();
-    }
+    // A list that cannot be opened again ends the run below, where the
+    // areas are counted, with the report of why.
+    board.reopenAreaList();
     frame::BrowseState& state = run_.browse;
     const unsigned current = state.currentArea;
     if (current >= 1 && current <= before.size()) {
@@ -168,7 +184,7 @@ class AreaBrowser {
       if (const auto at = data::locateArea(board.areasAsRead(), index, before[index]))
         state.highlight(data::AreaNumber::fromIndex(*at));
     }
-    const unsigned count = board.areaCount();
+    const unsigned count = frame::areaCountOrEnd(board);
     if (state.currentArea > count) state.currentArea = static_cast<std::uint16_t>(count);
     if (state.currentArea == 0 && count > 0) state.currentArea = 1;
     listWindow_.bringToTop();
@@ -179,7 +195,7 @@ class AreaBrowser {
   // left highlighted and its first row.
   int pick() {
     frame::BrowseState& state = run_.browse;
-    list_.itemCount = run_.board.areaCount();
+    list_.itemCount = static_cast<int>(frame::areaCountOrEnd(run_.board));
     int current = state.currentArea;
     int top = run_.areaListTop;
     const int command = list_.run(current, top);
@@ -197,7 +213,7 @@ class AreaBrowser {
     // the found entry.
     state.filePos(hit->area) = hit->entry;
     data::OpenList& list = run_.session.list;
-    if (list.open(run_.board, hit->area)) {
+    if (openListOrEnd(list, hit->area)) {
       files::fileBrowser(run_);
       list.close();
     }

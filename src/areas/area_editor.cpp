@@ -7,6 +7,7 @@
 #include "board/area_record_edit.h"
 #include "data/area_list.h"
 #include "data/area_record.h"
+#include "data/board_kind.h"
 #include "frame/area_state.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
@@ -64,9 +65,13 @@ class AreaEditor {
                              .max = max,
                              .required = true});
     };
+    // The DOS-era board's names are upper case; WWIV 5.x opens the list by
+    // the file name as stored and reaches the path as stored, on a file
+    // system that tells the cases apart: there both keep what is typed.
+    const char nameCase = board.kind().release == data::BoardRelease::current ? 'X' : '!';
     text(2, 11, board::kNameFieldWidth, "");
-    text(2, 63, board::kFileNameFieldWidth, Text(board::kFileNameFieldWidth, '!'));
-    text(4, 11, board::kPathFieldWidth, Text(board::kPathFieldWidth, '!'));
+    text(2, 63, board::kFileNameFieldWidth, Text(board::kFileNameFieldWidth, nameCase));
+    text(4, 11, board::kPathFieldWidth, Text(board::kPathFieldWidth, nameCase));
     number(6, 11, 3, 0, 255);
     number(6, 40, 3, 0, 99);
     form_.addField(
@@ -193,8 +198,9 @@ void editArea(frame::RunContext& run, data::AreaNumber area) {
   if (area.number() == 0) return;  // no area highlighted
   const unsigned index = area.index();
   data::AreaRecord record{};
-  if (!run.board.shownArea(index, record)) {
-    frame::showError("Cannot read area #" + std::to_string(index) + ": " + board::takeFailureWords() + ".");
+  if (const IoStatus read = run.board.shownArea(index, record); !read) {
+    frame::showError("Cannot read area #" + std::to_string(index) + ": " +
+                     Text(platform::failureReason(read.failure())) + ".");
     return;
   }
   kit::Window& panel = frame::areaInfoWindow();

@@ -67,7 +67,8 @@ void drawAreaPanel(data::Board& board, int item) {
     return;
   }
   data::AreaRecord area;
-  frame::readAreaKeepingPosition(board, data::AreaNumber::fromNumber(static_cast<unsigned>(item)), area);
+  // Blank when unread (frame/area_pick_line.h).
+  (void)frame::readAreaKeepingPosition(board, data::AreaNumber::fromNumber(static_cast<unsigned>(item)), area);
   writeText(name, data::fieldText(area.name));
   writeText(fileName, data::fieldText(area.fileName));
   writeText(path, areaPathShown(data::fieldText(area.path)));

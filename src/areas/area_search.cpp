@@ -3,6 +3,7 @@
 #include "board/file_search.h"
 #include "data/area_list.h"
 #include "frame/escape_watch.h"
+#include "frame/lifecycle.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "platform/screen_console.h"
@@ -24,8 +25,8 @@ std::optional<board::FoundEntry> searchAcrossAreas(frame::RunContext& run, board
   hooks.notFound = [](const Text& text) { frame::showError(text); };
   hooks.interrupted = [&] { return stopped = esc.pressed(); };
   frame::BrowseState& state = run.browse;
-  const std::optional<board::FoundEntry> hit =
-      board::searchFiles(run.board, state.searchSpec, state.searchStart(run.board.areaCount()), direction, hooks);
+  const std::optional<board::FoundEntry> hit = board::searchFiles(
+      run.board, state.searchSpec, state.searchStart(frame::areaCountOrEnd(run.board)), direction, hooks);
   if (hit) state.searchFound(*hit);
   if (stopped) frame::tellDone("Searching", kSearchStopped);
   return hit;

@@ -9,6 +9,7 @@
 #include "files/entry_commands.h"
 #include "files/sort_area.h"
 #include "frame/escape_watch.h"
+#include "frame/lifecycle.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "platform/screen_console.h"
@@ -75,7 +76,7 @@ Text sortSummaryWords(const board::SortAllResult& all, unsigned areas) {
 void sortAllAreas(data::Board& board) {
   if (!frame::askYesNo("Verify", "Sort the Lists of All Areas (Y/N)?")) return;
   const board::SortMode mode = files::askSortOrder();
-  const unsigned areas = board.areaCount();
+  const unsigned areas = frame::areaCountOrEnd(board);
   // Keys typed while the lists are sorted come back once the summary is read.
   frame::EscapeWatch esc;
   const board::SortAllResult all = board::sortAllAreas(board, mode, [&](const board::SortAllStep& step) {
@@ -96,7 +97,7 @@ void sortAllAreas(data::Board& board) {
 // through, and what was done at the end.
 void updateAllAreaSizes(data::Board& board) {
   if (!frame::askYesNo("Verify", "Update File Sizes in All Areas (Y/N)?")) return;
-  const unsigned areas = board.areaCount();
+  const unsigned areas = frame::areaCountOrEnd(board);
   frame::showWorking("Updating file sizes...");
   files::BatchProgress progress;
   const board::SizeSummary summary =

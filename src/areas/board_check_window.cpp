@@ -32,7 +32,7 @@ void showBoardCheck(data::Board& board) {
   frame::messageWindow().erase();
 
   Text text;
-  for (const Text& line : data::boardKindLines(data::tellBoardKind(board))) text += line + "\r\n";
+  for (const Text& line : data::boardKindLines(board.kind())) text += line + "\r\n";
   for (const Text& line : jobs::checkReportLines(report)) text += line + "\r\n";
   kit::Window window(windowRect(),
                      {.header = report.foundSomething() ? "[ Check: Found Something ]" : "[ Check: All in Order ]",

@@ -42,44 +42,38 @@ bool nameTaken(const data::Board& board, const Text& fileName, IoFailure& cannot
 
 // A new file holding `content` (whole records of `recordSize`), created
 // through the scratch file so that it appears complete or not at all.
-bool createWhole(const Text& path, std::size_t recordSize, const char* content, std::size_t records) {
-  const platform::ReplaceResult result =
-      platform::replaceFile(path, data::kAreaScratchFile, recordSize, [&](platform::DosFile& file) {
-        std::size_t written = 0;
-        return records == 0 || file.writeBlock(content, records, written, OnError::lenient);
-      });
-  platform::leaveFailurePending(result);
-  return result.replaced;
+platform::ReplaceResult createWhole(const Text& path, std::size_t recordSize, const char* content,
+                                    std::size_t records) {
+  return platform::replaceFile(path, data::kAreaScratchFile, recordSize, [&](platform::DosFile& file) {
+    std::size_t written = 0;
+    return records == 0 || file.writeBlock(content, records, written);
+  });
 }
 
-// Every record of DIRS.DAT, the partial tail left out; 0 when the list
-// cannot be measured (the failure is then pending).  Not kept in 8 bits:
-// the board software may hold more areas than kav adds.
-unsigned recordsInList(data::Board& board) {
-  return static_cast<unsigned>(board.areaListFile().recordCount(OnError::lenient));
-}
+// Every record of DIRS.DAT, the partial tail left out (not kept in 8 bits:
+// the board software may hold more areas than kav adds); a list that could
+// not be opened tells why.
+IoStatus recordsInList(data::Board& board, unsigned& count) { return board.countAreas(count); }
 
-// The work's failure in words, no longer pending.
-Text takeFailureWords(platform::FailureCatch& told) { return Text(platform::failureReason(told.take())); }
+Text reasonWords(const IoFailure& failure) { return Text(platform::failureReason(failure)); }
 
-// A list that could not be opened again after a rewrite: its failure stays
-// pending, so the next strict operation ends the run with its report.
-Text notReopened(const platform::FailureCatch& told) {
-  return "DIRS.DAT cannot be opened again: " + Text(platform::failureReason(told.failure())) + ".";
+// A list that could not be opened again after a rewrite: the board keeps
+// why, and the area level ends the run on it when it counts the areas.
+Text notReopened(const data::Board& board) {
+  return "DIRS.DAT cannot be opened again: " + reasonWords(board.areaListFailure()) + ".";
 }
 
 // A rewrite that did not go through: the list is the old one.
-Text notChanged(const data::Board& board, platform::FailureCatch& told) {
-  if (!board.areaListOpen()) return notReopened(told);
-  return "Area list not changed: " + takeFailureWords(told) + ".";
+Text notChanged(const data::Board& board, const IoFailure& failure) {
+  if (!board.areaListOpen()) return notReopened(board);
+  return "Area list not changed: " + reasonWords(failure) + ".";
 }
 
 // After a rewrite that went through: a step that failed without keeping the
-// list from being replaced (making the rename durable, closing the old
-// file) is told.
-Text afterRewrite(const data::Board& board, const Text& done, platform::FailureCatch& told) {
-  if (!board.areaListOpen()) return notReopened(told);
-  if (told.caught()) return done + ", but: " + takeFailureWords(told) + ".";
+// list from being replaced (making the rename durable) is told.
+Text afterRewrite(const data::Board& board, const Text& done, const IoFailure& failure) {
+  if (!board.areaListOpen()) return notReopened(board);
+  if (failure.code != dos::ok) return done + ", but: " + reasonWords(failure) + ".";
   return {};
 }
 
@@ -101,22 +95,27 @@ unsigned areasNaming(const std::vector<data::AreaRecord>& areas, const Text& fil
 // had no area) in DIRS.DAT as it is now and lets `rewrite` replace the list
 // with the change made at that area there (refusing a list changed since
 // that reading).  When the board's software wrote the list meanwhile, it is
-// read and the area looked for again.  failed: the failure is in `told`.
+// read and the area looked for again.  `result` is the last rewrite's
+// (failed: its failure, or that of the reading).
 AtArea rewriteAtArea(data::Board& board, const data::AreaRecord* chosen, data::AreaNumber was,
-                     const std::function<bool(data::AreaNumber at)>& rewrite, platform::FailureCatch& told) {
+                     const std::function<platform::ReplaceResult(data::AreaNumber at)>& rewrite,
+                     platform::ReplaceResult& result) {
   for (int attempt = 1;; ++attempt) {
     std::vector<data::AreaRecord> now;
-    if (!board.readAreasNow(now)) return AtArea::failed;
+    if (const IoStatus read = board.readAreasNow(now); !read) {
+      result = {.replaced = false, .failure = read.failure()};
+      return AtArea::failed;
+    }
     data::AreaNumber at = data::AreaNumber::fromIndex(0);
     if (chosen) {
       const std::optional<unsigned> found = data::locateArea(now, was.index(), *chosen);
       if (!found) return AtArea::gone;
       at = data::AreaNumber::fromIndex(*found);
     }
-    if (rewrite(at)) return AtArea::rewritten;
-    if (told.failure().code != dos::sharingViolation || attempt == kAttempts || !board.areaListOpen())
+    result = rewrite(at);
+    if (result.replaced) return AtArea::rewritten;
+    if (result.failure.code != dos::sharingViolation || attempt == kAttempts || !board.areaListOpen())
       return AtArea::failed;
-    told.take();
   }
 }
 
@@ -149,15 +148,19 @@ Text areaFilePath(const data::Board& board, const Text& fileName, const char* ex
   return platform::joinPlainName(board.dataDir(), fileName + extension);
 }
 
-Text unusedNewFileName(data::Board& board, IoFailure* cannotTell) {
+Text unusedNewFileName(data::Board& board, IoFailure* cannotTell, IoFailure* unread) {
   std::set<Text> used;
-  const unsigned count = recordsInList(board);
+  unsigned count = 0;
+  if (const IoStatus counted = recordsInList(board, count); !counted && unread) *unread = counted.failure();
   for (unsigned index = 0; index < count; ++index) {
     data::AreaRecord area;
-    if (board.readArea(index, area, OnError::lenient)) used.insert(platform::upCase(data::fieldText(area.fileName)));
+    if (const IoStatus read = board.readArea(index, area); read)
+      used.insert(platform::upCase(data::fieldText(area.fileName)));
+    else if (unread && unread->code == dos::ok)
+      *unread = read.failure();
   }
   for (unsigned suffix = 0; suffix <= kLastNewSuffix; ++suffix) {
-    const Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
+    Text name = Text(kNewAreaName) + (suffix == 0 ? "" : std::to_string(suffix));
     IoFailure why;
     const bool taken = used.contains(name) || nameTaken(board, name, why);
     if (why.code != dos::ok) {
@@ -171,12 +174,11 @@ Text unusedNewFileName(data::Board& board, IoFailure* cannotTell) {
 
 AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> after) {
   AreaChange change;
-  // What fails is told in change.problem; a failure pending from before is
-  // taken with it (told first), as the pending slot was cleared here before.
-  platform::FailureCatch told(platform::OlderFailure::takenToo);
-  const unsigned count = recordsInList(board);
-  if (count == 0 && told.caught()) {
-    change.problem = "Cannot read the area list: " + takeFailureWords(told) + ".";
+  change.problem = board.areaListRefusal();
+  if (!change.problem.empty()) return change;
+  unsigned count = 0;
+  if (const IoStatus counted = recordsInList(board, count); !counted) {
+    change.problem = "Cannot read the area list: " + reasonWords(counted.failure()) + ".";
     return change;
   }
   // The first area of an empty list (or of one holding only a partial
@@ -186,12 +188,16 @@ AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> aft
     follows = after ? std::min(*after, data::AreaNumber::fromIndex(count - 1)) : data::AreaNumber::fromIndex(0);
 
   data::AreaRecord highlighted;
-  if (follows && !board.shownArea(follows->index(), highlighted)) {
-    change.problem = "Cannot read the highlighted area: " + takeFailureWords(told) + ".";
-    return change;
+  if (follows) {
+    if (const IoStatus shown = board.shownArea(follows->index(), highlighted); !shown) {
+      change.problem = "Cannot read the highlighted area: " + reasonWords(shown.failure()) + ".";
+      return change;
+    }
   }
-  IoFailure cannotTell;
-  const Text fileName = unusedNewFileName(board, &cannotTell);
+  // An area whose record cannot be read does not keep its file name from
+  // the new area: that is told once the area is added.
+  IoFailure cannotTell, unread;
+  const Text fileName = unusedNewFileName(board, &cannotTell, &unread);
   if (cannotTell.code != dos::ok) {
     const Text& path = cannotTell.path;
     change.problem = "Cannot tell whether " + path.substr(path.find_last_of("\\:") + 1) +
@@ -210,21 +216,28 @@ AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> aft
   const std::size_t recordSize = data::newListLayout(board).recordSize;
   std::array<char, data::kFileRecordSize> header;
   data::encodeFileRecord(data::newAreaListHeader(), data::FileBytes(header.data(), recordSize));
-  if (!createWhole(listPath, recordSize, header.data(), 1)) {
-    change.problem = "Cannot create " + fileName + ".DIR: " + takeFailureWords(told) + ".";
+  // An unreadable area's record, or a failure after the rename of a file
+  // that is in place (the first one met), is told with the outcome.
+  IoFailure late = unread;
+  auto created = [&late](const platform::ReplaceResult& made) {
+    if (made.replaced && late.code == dos::ok) late = made.failure;
+    return made.replaced;
+  };
+  if (const platform::ReplaceResult made = createWhole(listPath, recordSize, header.data(), 1); !created(made)) {
+    change.problem =
+        "Cannot create " + fileName + ".DIR: " + reasonWords(late.code != dos::ok ? late : made.failure) + ".";
     return change;
   }
-  Text late = told.caught() ? takeFailureWords(told) : Text();
-  if (!createWhole(descPath, 1, nullptr, 0)) {
-    change.problem = "Cannot create " + fileName + ".EXT: " + takeFailureWords(told) + ".";
-    platform::eraseFile(listPath, OnError::lenient);
-    told.take();
+  if (const platform::ReplaceResult made = createWhole(descPath, 1, nullptr, 0); !created(made)) {
+    change.problem = "Cannot create " + fileName + ".EXT: " + reasonWords(made.failure) + ".";
+    // Made a moment ago and empty; one that stays is told by nothing more.
+    (void)platform::eraseFile(listPath);
     return change;
   }
-  if (late.empty() && told.caught()) late = takeFailureWords(told);
 
   // The new area goes after the highlighted one wherever the board's
   // software moved it meanwhile (first on a list that had none).
+  platform::ReplaceResult rewritten;
   const AtArea placed = rewriteAtArea(
       board, follows ? &highlighted : nullptr, follows.value_or(data::AreaNumber::fromIndex(0)),
       [&](data::AreaNumber at) {
@@ -238,42 +251,43 @@ AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> aft
             },
             platform::ChangedTarget::refuse);
       },
-      told);
+      rewritten);
   if (placed != AtArea::rewritten) {
     if (placed == AtArea::gone) {
       change.problem = data::fieldText(highlighted.name) + " is no longer in the area list; nothing was added.";
       board.reopenAreaList();
     } else {
-      change.problem = notChanged(board, told);
+      change.problem = notChanged(board, rewritten.failure);
     }
     // The two files are empty and were made a moment ago: nobody else has
-    // them.
-    const bool failurePending = told.caught();
-    platform::eraseFile(listPath, OnError::lenient);
-    platform::eraseFile(descPath, OnError::lenient);
-    if (!failurePending) told.take();
+    // them, and one that stays is told by nothing more.
+    (void)platform::eraseFile(listPath);
+    (void)platform::eraseFile(descPath);
     return change;
   }
   change.done = true;
-  change.problem = afterRewrite(board, "Area added", told);
-  if (change.problem.empty() && !late.empty()) change.problem = "Area added, but: " + late + ".";
+  change.problem = afterRewrite(board, "Area added", rewritten.failure);
+  if (change.problem.empty() && late.code != dos::ok) change.problem = "Area added, but: " + reasonWords(late) + ".";
   return change;
 }
 
 std::vector<data::AreaNumber> areasSharingFiles(data::Board& board, data::AreaNumber which) {
   std::vector<data::AreaNumber> sharing;
   data::AreaRecord area;
-  if (which.number() == 0 || !board.readArea(which.index(), area, OnError::lenient)) return sharing;
+  if (which.number() == 0 || !board.readArea(which.index(), area)) return sharing;
   const Text name = platform::upCase(data::fieldText(area.fileName));
-  const unsigned count = recordsInList(board);
+  unsigned count = 0;
+  // A list that cannot be counted any more names no other area: the
+  // removal then meets the failure itself and tells it.
+  (void)recordsInList(board, count);
   for (unsigned index = 0; index < count; ++index) {
     const data::AreaNumber other = data::AreaNumber::fromIndex(index);
     if (other == which) continue;
     // An area that cannot be read may share the files: it counts, so that
-    // the operator is asked before they go.
+    // the operator is asked before they go (why it cannot be read is no
+    // part of the question).
     data::AreaRecord candidate;
-    if (!board.readArea(index, candidate, OnError::lenient) ||
-        platform::upCase(data::fieldText(candidate.fileName)) == name) {
+    if (!board.readArea(index, candidate) || platform::upCase(data::fieldText(candidate.fileName)) == name) {
       sharing.push_back(other);
     }
   }
@@ -283,20 +297,24 @@ std::vector<data::AreaNumber> areasSharingFiles(data::Board& board, data::AreaNu
 AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles) {
   const unsigned number = area.number();
   AreaChange change;
+  change.problem = board.areaListRefusal();
+  if (!change.problem.empty()) return change;
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
   // software may have added or dropped areas since.
-  // What fails is told in change.problem; a failure pending from before is
-  // taken with it (told first), as the pending slot was cleared here before.
-  platform::FailureCatch told(platform::OlderFailure::takenToo);
   data::AreaRecord shown;
-  if (number == 0 || !board.shownArea(area.index(), shown)) {
-    change.problem = "Cannot read the highlighted area: " + takeFailureWords(told) + ".";
+  if (number == 0) {
+    change.problem = "Cannot read the highlighted area: " + reasonWords(IoFailure{}) + ".";
+    return change;
+  }
+  if (const IoStatus read = board.shownArea(area.index(), shown); !read) {
+    change.problem = "Cannot read the highlighted area: " + reasonWords(read.failure()) + ".";
     return change;
   }
   // The other areas with its files, as the operator saw the list.
   const unsigned sharedBefore = std::max(areasNaming(board.areasAsRead(), data::fieldText(shown.fileName)), 1u) - 1;
   data::AreaRecord removed;
   bool found = false;
+  platform::ReplaceResult rewritten;
   const AtArea placed = rewriteAtArea(
       board, &shown, area,
       [&](data::AreaNumber at) {
@@ -312,19 +330,20 @@ AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles
             },
             {}, platform::ChangedTarget::refuse);
       },
-      told);
+      rewritten);
   if (placed == AtArea::gone) {
     change.problem = data::fieldText(shown.name) + " is no longer in the area list; nothing was deleted.";
+    // One that cannot be opened again ends the run where the areas are
+    // counted next.
     board.reopenAreaList();
-    told.take();
     return change;
   }
   if (placed == AtArea::failed) {
-    change.problem = notChanged(board, told);
+    change.problem = notChanged(board, rewritten.failure);
     return change;
   }
   change.done = true;
-  change.problem = afterRewrite(board, "Area deleted", told);
+  change.problem = afterRewrite(board, "Area deleted", rewritten.failure);
   if (!eraseFiles || !found || !board.areaListOpen()) return change;
   // The files go only when no area that the operator was not asked about
   // names them: the board's software may have added one meanwhile.
@@ -332,8 +351,9 @@ AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles
   if (areasNaming(board.areasAsRead(), fileName) > sharedBefore) return change;
   Text kept, words;
   for (const char* extension : {".DIR", ".EXT"}) {
-    if (platform::eraseFile(areaFilePath(board, fileName, extension), OnError::lenient)) continue;
-    const IoFailure failure = told.take();
+    const IoStatus erased = platform::eraseFile(areaFilePath(board, fileName, extension));
+    if (erased) continue;
+    const IoFailure& failure = erased.failure();
     if (failure.code == dos::fileNotFound || failure.code == dos::pathNotFound) continue;  // nothing to erase
     kept += kept.empty() ? fileName + extension : "/" + Text(extension);
     words = platform::failureReason(failure);

@@ -20,6 +20,10 @@
 // files away again); a removal rewrites the list first and erases the
 // area's files only once no record names them.  The list itself is always
 // the old one or the new one.
+//
+// Neither is done on a board whose area list kav may not change
+// (Board::areaListRefusal): the refusal is the result's problem, and
+// nothing is written.
 #pragma once
 
 #include <optional>
@@ -40,11 +44,11 @@ struct AreaChange {
   bool done = false;  // DIRS.DAT holds the change
   Text problem;       // what went wrong, in words for the operator (short
                       // enough for the message window's row); empty when
-                      // every step went through.  The failure is told here
-                      // and no longer pending -- except when DIRS.DAT
-                      // could not be opened again: the run cannot go on
-                      // without it, so the next strict operation ends it
-                      // with the failure's report.
+                      // every step went through.  When DIRS.DAT could not
+                      // be opened again, the board keeps why
+                      // (Board::areaListFailure): the run cannot go on
+                      // without it, and the area level ends it with the
+                      // failure's report when it counts the areas next.
 };
 
 // `highlighted` with the fields of a fresh area over it: name NEW, the
@@ -56,10 +60,14 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 // a .DIR nor a .EXT file is in the data directory and no area of the list
 // has that file name (in any case); empty when all are taken, and empty
 // with `cannotTell` set when whether such a file is there cannot be told.
-Text unusedNewFileName(data::Board& board, IoFailure* cannotTell = nullptr);
+// An area whose record cannot be read does not count; `unread` (when
+// given, and still holding no failure) gets the first such failure.
+Text unusedNewFileName(data::Board& board, IoFailure* cannotTell = nullptr, IoFailure* unread = nullptr);
 
 // The pending file failure in words ("disk write error"), no longer
-// pending: the caller tells the operator instead.
+// pending: the caller tells the operator instead.  For the description
+// editor and the record editor's save, which still leave their failures
+// pending; the area list's operations hand theirs back as values.
 Text takeFailureWords();
 
 // True when a file or a directory of that path exists, or when that cannot

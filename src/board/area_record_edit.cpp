@@ -7,6 +7,7 @@
 
 #include "board/area_fields.h"
 #include "data/area_list.h"
+#include "data/board_kind.h"
 #include "platform/dos_file.h"
 #include "platform/file_watch.h"
 
@@ -70,18 +71,19 @@ RenamePlan planRenames(const data::Board& board, const Text& oldName, const Text
 Text undoRenames(const std::vector<Rename>& done, const Text& problem) {
   Text told = problem;
   for (auto step = done.rbegin(); step != done.rend(); ++step) {
-    platform::FailureCatch undoFailed(platform::OlderFailure::takenToo);  // told in the words
-    if (!platform::renameFile(step->to, step->from, OnError::lenient)) {
-      undoFailed.take();
+    // Why it failed is left out: the operator needs the file's name.
+    if (!platform::renameFile(step->to, step->from)) {
       told += " " + step->to.substr(step->to.find_last_of('\\') + 1) + " keeps its new name.";
     }
   }
   return told;
 }
 
-Text pathWithBackslash(const Text& typed) {
+// The path as typed, ended with `separator`: a path that already ends with
+// either slash or with a drive's colon keeps its ending.
+Text pathWithSeparator(const Text& typed, char separator) {
   Text path = trimmedAtBothEnds(typed);
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
+  if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') path += separator;
   return path;
 }
 
@@ -128,12 +130,14 @@ bool bothChanged(const AreaFieldValues& start, const AreaFieldValues& edited, co
 AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
                          const AreaFieldValues& edited) {
   AreaChange change;
+  change.problem = board.areaListRefusal();
+  if (!change.problem.empty()) return change;
   // The edits go into the area as it is in DIRS.DAT now, found by its
   // record: the board's software may have added or dropped areas, or
   // changed fields the operator left alone, since the editor read it.
   std::vector<data::AreaRecord> now;
-  if (!board.readAreasNow(now)) {
-    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + takeFailureWords() + ".";
+  if (const IoStatus read = board.readAreasNow(now); !read) {
+    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + Text(failureReason(read.failure())) + ".";
     return change;
   }
   const std::optional<unsigned> at = data::locateArea(now, index, record);
@@ -164,14 +168,25 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
       return change;
     }
     const Text newName = trimmedAtBothEnds(edited.fileName);
-    RenamePlan plan = planRenames(board, data::fieldText(onDisk.fileName), newName);
+    const Text oldName = data::fieldText(onDisk.fileName);
+    // WWIV 5.x opens the list by the name exactly as stored, where the file
+    // system tells the cases apart; the rename below leaves a name in
+    // another case alone, so such a change would part the area from its
+    // files.
+    if (newName != oldName && platform::upCase(newName) == platform::upCase(oldName) &&
+        board.kind().release == data::BoardRelease::current) {
+      change.problem = "Not saved: the board would not find " + oldName + ".dir as " + newName + ".";
+      return change;
+    }
+    RenamePlan plan = planRenames(board, oldName, newName);
     if (!plan.refusal.empty()) {
       change.problem = plan.refusal;
       return change;
     }
     for (const Rename& step : plan.steps) {
-      if (!platform::renameFile(step.from, step.to, OnError::lenient)) {
-        change.problem = undoRenames(renamed, "Cannot rename the area's files: " + takeFailureWords() + ".");
+      if (const IoStatus moved = platform::renameFile(step.from, step.to); !moved) {
+        change.problem =
+            undoRenames(renamed, "Cannot rename the area's files: " + Text(failureReason(moved.failure())) + ".");
         return change;
       }
       renamed.push_back(step);
@@ -179,9 +194,16 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
     data::setFieldText(updated.fileName, newName);
   }
 
-  // The path as the field holds it, unless only the board changed it.
-  if (edited.path != start.path || boards.path == start.path)
-    data::setFieldText(updated.path, pathWithBackslash(edited.path));
+  // A path is ended by its separator when the record is saved.  One the
+  // operator left alone is kept whole (the field shows only its first 60
+  // characters); WWIV 5.x reads it exactly as stored, so there it is not
+  // touched at all, while the DOS-era board gets its backslash as on every
+  // save.
+  const bool current = board.kind().release == data::BoardRelease::current;
+  if (edited.path != start.path)
+    data::setFieldText(updated.path, pathWithSeparator(edited.path, current ? '/' : '\\'));
+  else if (!current)
+    data::setFieldText(updated.path, pathWithSeparator(data::fieldText(onDisk.path), '\\'));
   auto number = [](auto& field, std::uint32_t edited, std::uint32_t start, std::uint32_t most) {
     if (edited != start) field = static_cast<std::remove_reference_t<decltype(field)>>(std::min(edited, most));
   };
@@ -205,8 +227,8 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
   record = updated;
   change.done = true;
   if (!board.areaListOpen())
-    change.problem =
-        "Area saved, but " + Text(data::kAreaListName) + " cannot be opened again: " + takeFailureWords() + ".";
+    change.problem = "Area saved, but " + Text(data::kAreaListName) +
+                     " cannot be opened again: " + Text(failureReason(board.areaListFailure())) + ".";
   else if (failure.code != dos::ok)
     change.problem = "Area saved, but: " + Text(failureReason(failure)) + ".";
   return change;

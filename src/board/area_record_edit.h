@@ -8,18 +8,24 @@
 //
 // Saving writes the record in place, into DIRS.DAT as it is on disk.  A field the operator left as it
 // started keeps the stored bytes where the field cannot show them all: the
-// name and the file name (a stored text without its NUL), and the DAR (a
-// stored bit set with several bits, which has no letter).  The path is
-// always written as the field holds it (60 characters at most), with the
-// backslash.
+// name and the file name (a stored text without its NUL), the DAR (a
+// stored bit set with several bits, which has no letter) and the path (a
+// stored path longer than its 60-character field).  A changed path is
+// written as the field holds it, ended with the board's separator unless it
+// ends with a slash, a backslash or a colon already: a backslash on the
+// DOS-era board, '/' on WWIV 5.x.
 //
 // A changed file name must pass checkDirFileName, and is stored without the
 // blanks at its ends.  It renames the area's files in the data directory:
 // the .DIR when it exists, and then, only then, the .EXT when it exists.  A
 // rename never overwrites: when a file of the new name is already there,
 // nothing is saved and nothing renamed.  A name that differs only in case
-// names the same files, so nothing is renamed then.  The path is stored
-// without blanks at its ends.
+// names the same files, so nothing is renamed then; on WWIV 5.x, which
+// opens the list by the name as stored, such a name is refused.  The path is
+// stored without blanks at its ends.
+//
+// Nothing is saved on a board whose area list kav may not change
+// (Board::areaListRefusal): the refusal is the result's problem.
 #pragma once
 
 #include <cstdint>

@@ -179,13 +179,15 @@ Replacement fetchRecords(data::Board& board, SortSession& session, const ListInM
           return false;
         }
         std::size_t written = 0;
-        if (!newList.writeBlock(memory.records, 1, written, OnError::lenient)) return false;
+        if (!newList.writeBlock(memory.records, 1, written)) return false;
         // The disk starts on each block while the next one is gathered.
         while (const std::uint32_t count = gatherSorted(session, memory)) {
-          if (!newList.writeBlock(memory.writeBlock, count, written, OnError::lenient)) return false;
+          if (!newList.writeBlock(memory.writeBlock, count, written)) return false;
           newList.startFlush();
         }
-        const std::uint64_t records = oldList.recordCount(OnError::lenient);
+        // A list that cannot be measured fails the rewrite (rewriteList
+        // tells the old list's failure).
+        const std::uint64_t records = oldList.recordCount();
         const std::uint64_t rest = std::uint64_t{memory.entries} + 1;
         return rest >= records || copyListRecords(oldList, rest, records - rest, newList);
       },
@@ -318,9 +320,8 @@ Pass sortOnce(data::Board& board, const Text& listPath, SortMode mode, SortAlloc
 // Sorts the list as it is on disk; when the board's software writes it
 // meanwhile, the sort starts again from what it wrote (a few times, then
 // the list is left as the board wrote it, unsorted).  Whatever fails is
-// told in the result; nothing is left pending.
+// told in the result.
 AreaSortResult sortList(data::Board& board, const Text& listPath, SortMode mode, SortAllocator& allocator) {
-  platform::FailureCatch told(platform::OlderFailure::setAside);
   const NotedWhileSorted noted(listPath);
   AreaSortResult result;
   for (int attempt = 1;; ++attempt) {
@@ -330,7 +331,6 @@ AreaSortResult sortList(data::Board& board, const Text& listPath, SortMode mode,
       break;
     }
   }
-  told.take();
   return result;
 }
 
@@ -341,12 +341,14 @@ AreaSortResult sortArea(data::Board& board, data::AreaNumber area, SortMode mode
 }
 
 AreaSortResult sortOpenList(data::Board& board, data::OpenList& list, SortMode mode, SortAllocator& allocator) {
-  // The list is open again afterwards (strictly, as when it was first
-  // opened): its file may have been replaced under the open handle.
+  // The list is open again afterwards: its file may have been replaced
+  // under the open handle.  One that cannot be opened again is the
+  // result's `reopened` (the command ends the run on it, as when the list
+  // was first opened).
   const bool reopen = list.file().isOpen();
   if (reopen) list.closeHandle();
-  const AreaSortResult result = sortList(board, list.path(), mode, allocator);
-  if (reopen) list.reopenIfThere(OnError::strict);
+  AreaSortResult result = sortList(board, list.path(), mode, allocator);
+  if (reopen && !list.reopenIfThere()) result.reopened = list.openStatus();
   return result;
 }
 

@@ -60,6 +60,9 @@ struct AreaSortResult {
   // The list could not be read, or its sorted version not written or put
   // in place: it stays as it was, and this names it and says why.
   Text ioProblem;
+  // sortOpenList only: the list sorted (or not) could not be opened again,
+  // and why; the command ends the run on it.
+  platform::IoStatus reopened;
 
   bool sorted() const {
     return status == SortStatus::sorted && !listChanged && readOnlyWords.empty() && ioProblem.empty();
@@ -78,9 +81,9 @@ struct AreaSortResult {
 AreaSortResult sortArea(data::Board& board, data::AreaNumber area, SortMode mode,
                         SortAllocator& allocator = defaultSortAllocator());
 
-// The same for the area of an open list, which is open again afterwards
-// (strictly, as when it was first opened), so that the file browser reads
-// the sorted list.
+// The same for the area of an open list, which is open again afterwards,
+// so that the file browser reads the sorted list (a failure to open it
+// again in `reopened`).
 AreaSortResult sortOpenList(data::Board& board, data::OpenList& list, SortMode mode,
                             SortAllocator& allocator = defaultSortAllocator());
 

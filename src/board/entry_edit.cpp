@@ -6,6 +6,7 @@
 #include "board/entry_files.h"
 #include "board/list_follow.h"
 #include "board/upload_date.h"
+#include "data/board_kind.h"
 #include "data/entry_identity.h"
 #include "platform/clock.h"
 #include "platform/directory_listings.h"
@@ -47,13 +48,13 @@ void eraseEntryFile(const Text& directory, const data::FileRecord& entry, Remova
     default:
       break;
   }
-  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the summary
-  if (platform::eraseFile(path, OnError::lenient)) {
+  const IoStatus erased = platform::eraseFile(path);
+  if (erased) {
     ++summary.filesDeleted;
     return;
   }
   ++summary.deleteFailures;
-  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + platform::failureWords(told.take()) + ".");
+  noteProblem(summary, "Cannot erase " + diskFileName(entry) + ": " + platform::failureWords(erased.failure()) + ".");
 }
 
 // What the interactive form does for each removed entry, once the list no

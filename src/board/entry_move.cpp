@@ -29,16 +29,20 @@ bool keptOthersVersion(const IoFailure& failure) { return failure.code == dos::s
 // each entry is looked for there by identity (data/entry_identity.h); the
 // tags and the highlight follow their entries.  An entry that is gone, or
 // can no longer be told apart, does not move.
-void followSourceList(std::vector<EntryMove>& entries, ListSession& source, std::uint32_t& current) {
+void followSourceList(std::vector<EntryMove>& entries, ListSession& source, std::uint32_t& current,
+                      platform::IoStatus& ending) {
   // A copy: reading the list again replaces the entries it holds.
   const std::vector<FileRecord> before = source.list.entriesAsRead();
   std::vector<std::uint32_t> numbers;
   for (const EntryMove& m : entries)
     if (m.entry >= 1 && m.entry <= before.size()) numbers.push_back(m.entry);
   const std::vector<data::EntryRef> refs = data::refsTo(before, numbers);
-  // Opening the list is strict, as at the file level's start: a list that
-  // cannot be opened again would make every entry look gone, without a word.
-  source.list.reopen(OnError::strict);
+  // A list that cannot be opened again ends the run, as at the file level's
+  // start: it would make every entry look gone, without a word.
+  if (!source.list.reopen()) {
+    ending = source.list.openStatus();
+    return;
+  }
   followChangedList(source, before, current);
   std::size_t next = 0;
   for (EntryMove& m : entries) {
@@ -99,7 +103,7 @@ CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQue
 // Step 1 for one entry: copies its file, if it has one.  staysHere when the
 // entry does not take part in the rest of the move.
 CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory, Moving& moving,
-                       const OverwriteQuestion& overwrite) {
+                       const OverwriteQuestion& overwrite, platform::IoStatus& ending) {
   const Text sourcePath = platform::joinPlainName(sourceDirectory, move.fileName);
   move.destinationPath = platform::joinPlainName(destinationDirectory, move.fileName);
   // A file that only could not be seen must not be left behind, unlisted,
@@ -115,7 +119,12 @@ CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text&
   if (move.fileFound) {
     if (const CopyStep step = mayCopyOver(move, sourcePath, overwrite, moving.overwrote); step != CopyStep::takesPart)
       return step;
-    move.copy = copyFile(sourcePath, move.destinationPath);
+    IoFailure unread;
+    move.copy = copyFile(sourcePath, move.destinationPath, &unread);
+    if (move.copy == CopyResult::readFailed) {
+      ending = unread;
+      return CopyStep::stop;
+    }
     if (copyFailed(move.copy)) {
       move.outcome = MoveOutcome::copyFailed;
       return CopyStep::staysHere;
@@ -159,7 +168,7 @@ bool refuseDestination(data::Board& board, MoveSummary& summary, data::AreaNumbe
 // The source list as it is on disk now (followSourceList), and the entries
 // the header counts, as far as the file holds them.
 void readSourceAfresh(MoveSummary& summary, ListSession& source) {
-  if (source.list.changedOnDisk()) followSourceList(summary.entries, source, summary.currentEntry);
+  if (source.list.changedOnDisk()) followSourceList(summary.entries, source, summary.currentEntry, summary.ending);
   summary.sourceEntries = reachableEntries(source.list);
 }
 
@@ -210,7 +219,10 @@ std::vector<Moving> copyFiles(data::OpenList& source, MoveSummary& summary, cons
       continue;
     }
     FileRecord record;
-    source.shownEntry(m.entry, record, OnError::strict);
+    if (!source.shownEntry(m.entry, record)) {
+      summary.ending = source.file().lastFailure();
+      break;
+    }
     m.fileName = data::nameKey(record.fileName);
     if (progress && !progress(i, summary.entries.size(), m.fileName)) {
       summary.interrupted = true;
@@ -221,7 +233,9 @@ std::vector<Moving> copyFiles(data::OpenList& source, MoveSummary& summary, cons
       continue;
     }
     Moving next;
-    const CopyStep step = copyEntryFile(m, directories.source, directories.destination, next, overwrite);
+    const CopyStep step =
+        copyEntryFile(m, directories.source, directories.destination, next, overwrite, summary.ending);
+    if (!summary.ending) break;
     if (step == CopyStep::stop) {
       summary.interrupted = true;
       break;
@@ -236,18 +250,22 @@ std::vector<Moving> copyFiles(data::OpenList& source, MoveSummary& summary, cons
 // Step 2: the records join the destination list, in one rewrite.  False
 // when they could not; the copies are taken back then.
 bool appendToDestination(data::Board& board, const data::OpenList& source, const std::vector<Moving>& moving,
-                         const Text& destinationList, platform::FailureCatch& told) {
+                         const Text& destinationList, platform::IoStatus& ending) {
   std::vector<FileRecord> records;
+  records.reserve(moving.size());
   for (const Moving& m : moving) records.push_back(m.record);
   IoFailure failure;
   // The records are as the source list holds them.
   if (appendListEntries(board, destinationList, records, source.layout().recordSize, failure)) return true;
   // A copy that went over another file stays: erasing it would leave
-  // neither that file nor the copy there.
+  // neither that file nor the copy there.  A copy that cannot be erased
+  // stays unlisted, one of the states a crash may leave.
   for (const Moving& m : moving)
-    if (m.copied() && !m.overwrote) platform::eraseFile(m.move->destinationPath, OnError::lenient);
-  told.take();
-  if (!keptOthersVersion(failure)) ioFailed(OnError::strict, failure);
+    if (m.copied() && !m.overwrote) static_cast<void>(platform::eraseFile(m.move->destinationPath));
+  if (!keptOthersVersion(failure)) {
+    ending = failure;
+    return false;
+  }
   for (const Moving& m : moving) m.move->outcome = MoveOutcome::destinationChanged;
   return false;
 }
@@ -256,12 +274,16 @@ bool appendToDestination(data::Board& board, const data::OpenList& source, const
 // in one rewrite of each description file.  An entry whose description
 // stays here stays listed here as well, and leaves `moving`.
 void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::OpenList& source,
-                      data::AreaNumber destinationArea, platform::FailureCatch& told) {
+                      data::AreaNumber destinationArea, platform::IoStatus& ending) {
   std::vector<std::uint32_t> entries;
+  entries.reserve(moving.size());
   for (const Moving& m : moving) entries.push_back(m.move->entry);
-  const std::vector<data::ExtDescResult> descriptions = data::moveExtDescs(board, source, entries, destinationArea);
+  IoFailure failure;
+  const std::vector<data::ExtDescResult> descriptions =
+      data::moveExtDescs(board, source, entries, destinationArea, &failure);
   const bool anyFailed = std::count(descriptions.begin(), descriptions.end(), data::ExtDescResult::failed) > 0;
-  const bool othersVersionKept = anyFailed && told.caught() && keptOthersVersion(told.failure());
+  const bool caught = failure.code != dos::ok;
+  const bool othersVersionKept = anyFailed && caught && keptOthersVersion(failure);
   std::vector<Moving> described;
   for (std::size_t i = 0; i < moving.size(); ++i) {
     const Moving& m = moving[i];
@@ -272,10 +294,8 @@ void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::Ope
           continue;
         }
         // The entry stays listed in both areas, its description where it was.
-        ioFailed(OnError::strict, told.caught()
-                                      ? told.failure()
-                                      : IoFailure{dos::diskWriteError, "move", board.extDescPath(destinationArea), ""});
-        break;
+        ending = caught ? failure : IoFailure{dos::diskWriteError, "move", board.extDescPath(destinationArea), ""};
+        return;
       case data::ExtDescResult::sourceKept:
         m.move->descriptionLeftInSource = true;
         break;
@@ -284,7 +304,6 @@ void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::Ope
     }
     described.push_back(m);
   }
-  if (othersVersionKept) told.take();
   moving.swap(described);
 }
 
@@ -293,6 +312,7 @@ void moveDescriptions(data::Board& board, std::vector<Moving>& moving, data::Ope
 bool removeFromSource(data::Board& board, MoveSummary& summary, const std::vector<Moving>& moving,
                       ListSession& source) {
   std::vector<std::uint32_t> numbers;
+  numbers.reserve(moving.size());
   for (const Moving& m : moving) numbers.push_back(m.move->entry);
   const EditResult removal = removeFileEntries(board, source, numbers, summary.currentEntry, RemovalOptions{});
   if (!numbers.empty() && !removal.rewrite.changedList()) {
@@ -302,9 +322,10 @@ bool removeFromSource(data::Board& board, MoveSummary& summary, const std::vecto
                            removal.rewrite.status == RewriteStatus::entryAmbiguous ||
                            removal.rewrite.status == RewriteStatus::allLost;
     if (!entryLost && !keptOthersVersion(removal.rewrite.failure)) {
-      ioFailed(OnError::strict, removal.rewrite.failure.code != dos::ok
-                                    ? removal.rewrite.failure
-                                    : IoFailure{dos::diskWriteError, "rewrite", source.list.path(), ""});
+      summary.ending = removal.rewrite.failure.code != dos::ok
+                           ? removal.rewrite.failure
+                           : IoFailure{dos::diskWriteError, "rewrite", source.list.path(), ""};
+      return false;
     }
     for (const Moving& m : moving) m.move->outcome = MoveOutcome::listedInBoth;
     summary.sourceEntries = reachableEntries(source.list);
@@ -318,7 +339,8 @@ bool removeFromSource(data::Board& board, MoveSummary& summary, const std::vecto
 void eraseSourceFiles(const std::vector<Moving>& moving) {
   for (const Moving& m : moving) {
     m.move->outcome = MoveOutcome::moved;
-    if (m.copied()) m.move->sourceErased = platform::eraseFile(m.sourcePath, OnError::lenient);
+    // One that cannot be erased stays, told as a file left in the source.
+    if (m.copied()) m.move->sourceErased = platform::eraseFile(m.sourcePath).ok();
   }
 }
 
@@ -337,7 +359,10 @@ Text EntryMove::errorMessage() const {
 
 Text moveDirectory(data::Board& board, data::AreaNumber which) {
   data::AreaRecord area;
-  board.readArea(which.index(), area, OnError::lenient);
+  // The destination was counted among the areas just before: a record of
+  // it that cannot be read is one the open DIRS.DAT lost meanwhile, and its
+  // directory is taken as blank, as it was when the failure stayed pending.
+  (void)board.readArea(which.index(), area);
   Text directory = data::fieldText(area.path);
   if (!directory.empty() && directory.back() != '\\' && directory.back() != ':') directory += '\\';
   return directory;
@@ -353,25 +378,26 @@ MoveSummary moveEntries(data::Board& board, ListSession& source, const std::vect
   summary.sourceEntries = reachableEntries(source.list);
   if (refuseDestination(board, summary, sourceArea, destinationArea)) return summary;
   readSourceAfresh(summary, source);
+  if (!summary.ending) return summary;
 
   const MoveDirectories directories{moveDirectory(board, sourceArea), moveDirectory(board, destinationArea)};
   if (refuseUnreachable(summary, directories)) return summary;
   const Text destinationList = board.fileListPath(destinationArea);
   const ListShape destination = inspectList(destinationList);
-  // Failures the operator is told about through the summary are not left
-  // pending to end the program later; an older pending error stays.
-  platform::FailureCatch told(platform::OlderFailure::setAside);
+  // A destination list that is there but cannot be read ends the run.
+  if (!destination.read) {
+    summary.ending = destination.read;
+    return summary;
+  }
   if (refuseReadOnly(summary, source.list, destinationList, destination)) return summary;
 
   std::vector<Moving> moving = copyFiles(source.list, summary, directories, destination.room(), progress, overwrite);
-  told.take();
-  if (moving.empty()) return summary;
-  if (!appendToDestination(board, source.list, moving, destinationList, told)) return summary;
-  moveDescriptions(board, moving, source.list, destinationArea, told);
-  told.take();
+  if (!summary.ending || moving.empty()) return summary;
+  if (!appendToDestination(board, source.list, moving, destinationList, summary.ending)) return summary;
+  moveDescriptions(board, moving, source.list, destinationArea, summary.ending);
+  if (!summary.ending) return summary;
   if (!removeFromSource(board, summary, moving, source)) return summary;
   eraseSourceFiles(moving);
-  told.take();
   countMoved(summary, source.list, moving);
   return summary;
 }

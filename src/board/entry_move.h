@@ -42,10 +42,12 @@
 // about before step 1 (an answer of no moves nothing); a list or
 // description file another program changes during the move is kept as that
 // program left it, and the move stops in one of the states above.
-// An I/O failure of a list rewrite (steps 2 and 4), or a description that
-// cannot be moved, ends the program with the run-time error report; what
-// was done up to there is one of the states above (after a failing step 2
-// the copies are taken back first).
+// An I/O failure of a list rewrite (steps 2 and 4), a description that
+// cannot be moved, a list that cannot be read again, or a source file that
+// cannot be read to its end stops the move at once with the failure in
+// MoveSummary::ending, on which the command ends the run with the run-time
+// error report; what was done up to there is one of the states above (after
+// a failing step 2 the copies are taken back first).
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,7 @@
 #include "board/list_session.h"
 #include "data/area_number.h"
 #include "data/board.h"
+#include "platform/io_errors.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -112,6 +115,9 @@ struct MoveSummary {
   // Why nothing moved, when a list's record size cannot be told.
   Text readOnlyWords;
   Text unreachable;  // "Drive D: is not mapped: set KAV_DRIVE_D" for MoveOutcome::unreachable
+  // The move stopped on a failure the command ends the run on at once:
+  // nothing was written after it.
+  platform::IoStatus ending = {};
 };
 
 // Called before each entry is copied: how many were handled, how many there

@@ -22,49 +22,42 @@ bool writeStepFailed(const IoFailure& failure) {
 
 }  // namespace
 
-CopyResult copyFile(const Text& sourcePath, const Text& destinationPath) {
+CopyResult copyFile(const Text& sourcePath, const Text& destinationPath, IoFailure* readFailure) {
   if (platform::upCase(sourcePath) == platform::upCase(destinationPath) ||
       platform::sameExistingFile(sourcePath, destinationPath))
     return CopyResult::sameFile;
 
-  // A failed copy is told to the operator, not left pending to end the
-  // program at the next strict operation; an older pending error stays.
-  platform::FailureCatch told(platform::OlderFailure::setAside);
-  auto settle = [&](CopyResult result) {
-    told.take();
-    return result;
-  };
-
   platform::DosFile source;
-  if (!source.reset(sourcePath, 1, OnError::lenient, platform::OpenMode::readOnly))
-    return settle(CopyResult::sourceNotOpened);
+  if (!source.reset(sourcePath, 1, platform::OpenMode::readOnly)) return CopyResult::sourceNotOpened;
 
   bool readFailed = false;
   platform::ReplaceResult replaced = platform::replaceFile(
-      destinationPath, directoryOf(destinationPath) + kCopyTempName, 1, [&](platform::DosFile& copy) {
+      destinationPath, directoryOf(destinationPath) + kCopyTempName, 1,
+      [&](platform::DosFile& copy) {
         std::array<char, kCopyBufferSize> buffer;
         for (;;) {
           std::size_t got = 0, written = 0;
-          if (!source.readBlock(buffer.data(), buffer.size(), got, OnError::lenient)) {
+          if (!source.readBlock(buffer.data(), buffer.size(), got)) {
             readFailed = true;
             return false;
           }
           if (got == 0) return true;
-          if (!copy.writeBlock(buffer.data(), got, written, OnError::lenient)) return false;
+          if (!copy.writeBlock(buffer.data(), got, written)) return false;
         }
-      });
-  platform::leaveFailurePending(replaced);
-  source.close(OnError::lenient);
+      },
+      platform::ChangedTarget::ask, platform::ReplaceBy::rename);
+  // The source was only read: a failing close loses nothing.
+  source.close();
 
   if (readFailed) {
-    const IoFailure failure = source.firstFailure();
-    told.take();
-    ioFailed(OnError::strict, failure);
+    if (readFailure) *readFailure = source.firstFailure();
+    return CopyResult::readFailed;
   }
-  // Only making the rename durable can fail once the file has its name.
-  if (replaced.replaced) return settle(CopyResult::copied);
-  if (writeStepFailed(replaced.failure)) return settle(CopyResult::shortWrite);
-  return settle(CopyResult::destinationNotCreated);
+  // Only making the rename durable can fail once the file has its name (a
+  // copy that has its name is taken for one).
+  if (replaced.replaced) return CopyResult::copied;
+  if (writeStepFailed(replaced.failure)) return CopyResult::shortWrite;
+  return CopyResult::destinationNotCreated;
 }
 
 }  // namespace kav::board

@@ -7,15 +7,16 @@
 // destination directory never holds a half-copied file under the real name,
 // and a copy that fails leaves whatever file of that name was there before
 // untouched.  A failure (results 2 to 4) leaves no trace on the disk and no
-// pending I/O error: the caller shows "Error Copying to <path>!" and goes on.
-// A read error in the middle of the source is an I/O fault of the disk and
-// ends the program with the run-time error report, after the temporary file
-// is gone.
+// trace either: the caller shows "Error Copying to <path>!" and goes on.
+// A read error in the middle of the source is an I/O fault of the disk:
+// readFailed, with the failure in `readFailure`, once the temporary file is
+// gone; the command ends the run on it with the run-time error report.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/io_errors.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -26,6 +27,7 @@ enum class CopyResult : std::uint8_t {
   sourceNotOpened = 2,
   destinationNotCreated = 3,  // includes a destination that could not be named
   shortWrite = 4,             // the disk took fewer bytes than were read
+  readFailed = 5,             // a read of the source failed (readFailure): nothing written
 };
 
 inline constexpr std::size_t kCopyBufferSize = 2048;
@@ -35,6 +37,6 @@ inline constexpr const char* kCopyTempName = "KAVCOPY.$$$";
 // Both paths are DOS paths.  Paths equal without regard to letter case, or
 // naming the same existing file by another road (a link, a second drive
 // mapping), give sameFile: copying a file onto itself would destroy it.
-CopyResult copyFile(const Text& sourcePath, const Text& destinationPath);
+CopyResult copyFile(const Text& sourcePath, const Text& destinationPath, IoFailure* readFailure = nullptr);
 
 }  // namespace kav::board

@@ -8,6 +8,7 @@
 #include "board/entry_files.h"
 #include "board/list_rewrite.h"
 #include "board/upload_date.h"
+#include "data/board_kind.h"
 #include "data/entry_identity.h"
 #include "data/ext_desc.h"
 #include "data/list_in_place.h"
@@ -61,9 +62,10 @@ bool listedElsewhere(const std::vector<data::FileRecord>& entries, std::uint32_t
 
 // What became of renaming an entry's file and description.
 struct RenameOutcome {
-  Text problem;            // empty: both have the new name (or had nothing to rename)
-  bool fileMoved = false;  // the file has the new name, though its description could
-                           // not follow and the file could not get its old name back
+  Text problem;                    // empty: both have the new name (or had nothing to rename)
+  bool fileMoved = false;          // the file has the new name, though its description could
+                                   // not follow and the file could not get its old name back
+  platform::IoStatus ending = {};  // the file could not be renamed: the run ends on it
 };
 
 // Gives the entry's file and its description the new name.  Unless
@@ -82,7 +84,11 @@ RenameOutcome renameEntry(data::Board& board, data::OpenList& list, const std::v
     case platform::FilePresence::there:
       if (board::pathTaken(to) && !platform::sameExistingFile(from, to))
         return {plainNew + " already exists; nothing was saved."};
-      platform::renameFile(from, to, OnError::strict);
+      if (platform::IoStatus renamed = platform::renameFile(from, to); !renamed) {
+        RenameOutcome unrenamed;
+        unrenamed.ending = std::move(renamed);
+        return unrenamed;
+      }
       renamedOnDisk = true;
       break;
     case platform::FilePresence::unknown:
@@ -94,21 +100,22 @@ RenameOutcome renameEntry(data::Board& board, data::OpenList& list, const std::v
       break;
   }
   const Text oldName = data::fieldText(record.fileName);
-  if (data::renameExtDesc(board, list, entry, oldName, newName) != data::ExtDescResult::failed) {
+  IoFailure failure;
+  if (data::renameExtDesc(board, list, entry, oldName, newName, &failure) != data::ExtDescResult::failed) {
     // The description has the new name; a step after that which failed
     // (making the rename durable) is told, and must not end the run before
     // the list follows.
-    if (platform::ioPending()) return {"Renamed, but: " + board::takeFailureWords() + ".", true};
+    if (failure.code != dos::ok) return {"Renamed, but: " + Text(failureReason(failure)) + ".", true, {}};
     return {};
   }
-  const Text words = board::takeFailureWords();
+  const Text words = Text(failureReason(failure));
   // The list must go on naming the file: it gets its old name back, or
-  // else the list takes the new one.
-  if (renamedOnDisk && !platform::renameFile(to, from, OnError::lenient)) {
-    board::takeFailureWords();
-    return {"File renamed, description not: " + words + ".", true};
+  // else the list takes the new one (why the name could not go back is
+  // not told: the words say what matters, that the two names differ).
+  if (renamedOnDisk && !platform::renameFile(to, from)) {
+    return {"File renamed, description not: " + words + ".", true, {}};
   }
-  return {"Description not renamed: " + words + "; name kept."};
+  return {"Description not renamed: " + words + "; name kept.", false, {}};
 }
 
 }  // namespace
@@ -174,7 +181,8 @@ FileEditSave saveFileEdits(data::Board& board, data::OpenList& list, std::uint32
   RenameOutcome renamed;
   if (data::nameKey(data::fieldText(record.fileName)) != data::nameKey(newName)) {
     renamed = renameEntry(board, list, inPlace.entries(), at.number, record, newName);
-    if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem};
+    if (!renamed.ending) return {false, {}, renamed.ending};
+    if (!renamed.problem.empty() && !renamed.fileMoved) return {false, renamed.problem, {}};
   }
 
   // The operator's answer stands: the edited fields go over the board's.
@@ -186,7 +194,7 @@ FileEditSave saveFileEdits(data::Board& board, data::OpenList& list, std::uint32
   // The files have the new name: a list that cannot take it ends the run,
   // as any failed write of the record does (the check afterwards accepts a
   // record with the old name beside files renamed).
-  if (written.status == data::InPlaceStatus::failed && renamedAlready) ioFailed(OnError::strict, written.failure);
+  if (written.status == data::InPlaceStatus::failed && renamedAlready) return {false, {}, written.failure};
   if (written.status != data::InPlaceStatus::written && written.status != data::InPlaceStatus::unchanged)
     return {false, "Entry not saved: " + data::describe(written, shownName)};
   list.noteOwnEntryWrite(entry, written.record);

@@ -39,6 +39,7 @@
 #include "data/ext_desc.h"
 #include "data/file_record.h"
 #include "data/open_list.h"
+#include "platform/io_errors.h"
 #include "platform/text.h"
 
 namespace kav::board {
@@ -84,14 +85,18 @@ struct FileEditSave {
   bool done = false;  // the list record holds the values
   Text problem;       // why not, or what went wrong although it was saved,
                       // for the operator; empty when all went through
+  // A failure the command ends the run on, right away: the file could not
+  // be renamed, or the record not written once the file had its new name.
+  // Nothing was written after it.
+  platform::IoStatus ending = {};
 };
 
 // Saves `edited` into `record` (the record as the editor read it or last
 // saved it, whose fields showed `start`) and writes it as entry `entry` of
 // the open list; then sets or clears the entry's description flag as
-// `status` says.  Writing the
-// record and renaming the file are strict.  `record` changes only when the
-// result is done.
+// `status` says.  A failure to rename the file, or to write the record
+// once the file is renamed, is the result's `ending`.  `record` changes only
+// when the result is done.
 FileEditSave saveFileEdits(data::Board& board, data::OpenList& list, std::uint32_t entry, data::FileRecord& record,
                            const FileEditValues& start, const FileEditValues& edited, data::ExtEditStatus status);
 

@@ -87,7 +87,7 @@ VisitEnd examine(data::Board& board, const Visit& visit, const SpecMatcher& matc
   // the program with the run-time error report.
   data::ListBlocks list;
   auto readOrEnd = [&](bool done) {
-    if (!done) platform::ioFailed(OnError::strict, list.failure());
+    if (!done) platform::runtimeError(list.failure());
   };
   readOrEnd(list.open(path));
   const std::size_t recordSize = list.recordSize();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/list_layout.h"
+#include "platform/board_lock.h"
 #include "platform/file_replace.h"
 #include "platform/file_watch.h"
 
@@ -19,19 +20,27 @@ using platform::DosFile;
 constexpr std::size_t kBlockRecords = 512;
 
 // A record goes into a list in that list's record size.
-bool writeRecord(DosFile& to, const FileRecord& record) { return data::putListRecord(to, record, OnError::lenient); }
+bool writeRecord(DosFile& to, const FileRecord& record) { return data::putListRecord(to, record); }
 
 FileRecord withCount(FileRecord header, std::uint32_t count) {
   header.size = static_cast<std::int32_t>(count);
   return header;
 }
 
-// The shape of a list opened for reading (no header when it is not open).
-ListShape shapeOf(DosFile& list, OnError mode) {
+// The shape of a list opened for reading (no header when it is not open);
+// a failure to read it is the handle's (and the shape's `read`).
+ListShape shapeOf(DosFile& list) {
   ListShape shape;
   if (!list.isOpen()) return shape;
-  shape.records = list.recordCount(mode);
-  if (shape.records == 0 || !data::readListRecord(list, 0, shape.header, mode)) return shape;
+  if (!list.countRecords(shape.records)) {
+    shape.read = list.lastFailure();
+    return shape;
+  }
+  if (shape.records == 0) return shape;
+  if (!data::readListRecord(list, 0, shape.header)) {
+    shape.read = list.lastFailure();
+    return shape;
+  }
   shape.hasHeader = true;
   shape.entries =
       static_cast<std::uint16_t>(std::min<std::uint64_t>(data::headerEntryCount(shape.header), shape.records - 1));
@@ -43,50 +52,56 @@ ListShape shapeOf(DosFile& list, OnError mode) {
 ListShape inspectList(const Text& listPath) {
   DosFile list;
   data::ListLayout layout;
-  if (platform::fileExists(listPath))
-    data::openListFile(list, listPath, OnError::strict, platform::OpenMode::readOnly, layout);
-  ListShape shape = shapeOf(list, OnError::strict);
+  if (platform::fileExists(listPath) && !data::openListFile(list, listPath, platform::OpenMode::readOnly, layout)) {
+    ListShape unread;
+    unread.read = list.firstFailure();
+    return unread;
+  }
+  ListShape shape = shapeOf(list);
   shape.layout = layout;
   return shape;
 }
 
-bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, DosFile& to) {
+bool copyListRecords(DosFile& from, std::uint64_t first, std::uint64_t count, DosFile& to, IoFailure* failure) {
   // Records are copied as bytes only between lists of one record size.
   if (from.recordSize() != to.recordSize()) {
-    ioFailed(OnError::lenient, IoFailure{dos::badFormat, "copy", to.path(), "record sizes differ"});
+    if (failure) *failure = IoFailure{dos::badFormat, "copy", to.path(), "record sizes differ"};
     return false;
   }
   std::vector<char> block(kBlockRecords * from.recordSize());
-  if (!from.seek(first, OnError::lenient)) return false;
+  if (!from.seek(first)) return false;
   while (count > 0) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, kBlockRecords));
     std::size_t got = 0, written = 0;
-    if (!from.readBlock(block.data(), want, got, OnError::lenient)) return false;
+    if (!from.readBlock(block.data(), want, got)) return false;
     if (got == 0) break;
-    if (!to.writeBlock(block.data(), got, written, OnError::lenient)) return false;
+    if (!to.writeBlock(block.data(), got, written)) return false;
     count -= got;
   }
   return true;
 }
 
 bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& write, IoFailure& failure) {
-  // What fails is handed back in `failure`; an older pending error stays.
-  platform::FailureCatch told(platform::OlderFailure::setAside);
   bool replaced = false;
   // The new list is made from the old one as it is read here (or as the
   // caller read it): a change by the board's software before that reading is
   // part of it, one after it stops the replacement (nothing is asked).
   // A caller that read the list before (the sort) noted it then.
   const bool notedBefore = platform::isFileStateNoted(listPath);
+  // The board's lock from the reading until the new list is in place.
+  platform::BoardFileHold boardsLock;
+  if (const IoStatus held = boardsLock.take(listPath); !held) {
+    failure = held.failure();
+    return false;
+  }
   if (!notedBefore) platform::noteFileState(listPath);
   // Whether the list exists is decided by opening it, not by a directory
   // search: a list that only looked missing must never be written over by
   // a new one.
   DosFile oldList;
   data::ListLayout layout;
-  const bool opened = data::openListFile(oldList, listPath, OnError::lenient, platform::OpenMode::readOnly, layout);
-  const IoFailure openFailure = oldList.hasFailed() ? oldList.firstFailure() : told.failure();
-  told.take();  // kept in openFailure
+  const bool opened = data::openListFile(oldList, listPath, platform::OpenMode::readOnly, layout);
+  const IoFailure openFailure = oldList.hasFailed() ? oldList.firstFailure() : IoFailure{};
   if (!opened && openFailure.code != dos::fileNotFound) {
     failure = openFailure;
   } else if (opened && !layout.writable) {
@@ -100,8 +115,8 @@ bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& wri
         listPath, kListScratchFile, recordSize,
         [&](DosFile& newList) { return write(oldList, newList) && !(opened && oldList.hasFailed()); },
         platform::ChangedTarget::refuse);
-    platform::leaveFailurePending(result);
-    if (oldList.isOpen()) oldList.close(OnError::lenient);
+    // The old list was only read: a failing close loses nothing.
+    if (oldList.isOpen()) oldList.close();
     replaced = result.replaced;
     if (replaced)
       failure = {};
@@ -113,7 +128,6 @@ bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& wri
       failure = {dos::diskWriteError, "rewrite", listPath, ""};
   }
   if (!notedBefore) platform::forgetFileState(listPath);
-  told.take();
   return replaced;
 }
 
@@ -123,7 +137,7 @@ bool appendListEntries(data::Board& board, const Text& listPath, const std::vect
   return rewriteList(
       board, listPath,
       [&](DosFile& oldList, DosFile& newList) {
-        const ListShape shape = shapeOf(oldList, OnError::lenient);
+        const ListShape shape = shapeOf(oldList);
         if (oldList.isOpen() && oldList.hasFailed()) return false;
         if (shape.room() < added) return false;
         if (!shape.hasHeader) {

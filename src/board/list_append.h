@@ -37,24 +37,29 @@ struct ListShape {
   // The entries the list really holds: the header's count (low 16 bits),
   // or the records there are when the header promises more.
   std::uint16_t entries = 0;
+  // A failure when the list is there but could not be opened or read (the
+  // shape is then without header): the command ends the run on it.
+  platform::IoStatus read;
   std::uint16_t room() const { return static_cast<std::uint16_t>(kMostEntries - entries); }
 };
 
 // Reads the header of the list at `listPath`; a missing or empty file gives
-// a shape without header.  I/O errors end the program (strict).
+// a shape without header, one that cannot be read a failure in `read`.
 ListShape inspectList(const Text& listPath);
 
 // Copies up to `count` records of `from`, starting at record `first`, to the
 // current position of `to`, in large blocks; stops early at the end of
-// `from`.  False on an I/O failure (recorded in the handle that failed).
-bool copyListRecords(platform::DosFile& from, std::uint64_t first, std::uint64_t count, platform::DosFile& to);
+// `from`.  False on an I/O failure, kept by the handle that failed (lists
+// of two record sizes: `failure` says so, dos::badFormat).
+bool copyListRecords(platform::DosFile& from, std::uint64_t first, std::uint64_t count, platform::DosFile& to,
+                     IoFailure* failure = nullptr);
 
 // Replaces the list at `listPath`.  `write` gets the old list open for
 // reading (not open when there is none) and fills the new one, which has
 // the old one's record size (a new list's when there was none); it returns
 // false to give up.  A list whose record size cannot be told is never
 // replaced (dos::badFormat).  False, with the reason in `failure`, when the list was
-// not replaced (it is then as it was, and no error is left pending).
+// not replaced (it is then as it was).
 using ListWriter = std::function<bool(platform::DosFile& oldList, platform::DosFile& newList)>;
 bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& write, IoFailure& failure);
 

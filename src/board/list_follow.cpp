@@ -19,12 +19,8 @@ ListFollowed followListOnDisk(ListSession& session, std::uint32_t& current) {
   if (!session.list.changedOnDisk()) return followed;
   // A copy: reading the list again replaces the entries it holds.
   const std::vector<data::FileRecord> before = session.list.entriesAsRead();
-  {
-    // A list that cannot be read shows as empty; the next command tells why.
-    platform::FailureCatch shownEmpty(platform::OlderFailure::takenToo);
-    session.list.reopen(OnError::lenient);
-    shownEmpty.take();
-  }
+  // A list that cannot be read shows as empty; the next command tells why.
+  session.list.reopen();
   followed.changed = true;
   followed.tagsLost = followChangedList(session, before, current);
   return followed;

@@ -6,6 +6,7 @@
 #include "data/entry_identity.h"
 #include "data/ext_entry.h"
 #include "data/list_image.h"
+#include "platform/board_lock.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 #include "platform/io_errors.h"
@@ -139,7 +140,7 @@ std::vector<data::FileRecord> entriesAfter(std::vector<data::FileRecord> now, co
     if (nextRemoval < edit.removals.size() && edit.removals[nextRemoval] == e) {
       ++nextRemoval;
     } else {
-      out.push_back(std::move(now[e - 1]));
+      out.push_back(now[e - 1]);
     }
     if (edit.insertAfter && *edit.insertAfter == e) out.push_back(inserted);
   }
@@ -152,7 +153,7 @@ bool writeAll(platform::DosFile& scratch, const std::vector<char>& bytes) {
   for (std::size_t at = 0; at < records; at += kBlockRecords) {
     std::size_t written = 0;
     const std::size_t count = std::min(kBlockRecords, records - at);
-    if (!scratch.writeBlock(bytes.data() + at * size, count, written, OnError::lenient)) return false;
+    if (!scratch.writeBlock(bytes.data() + at * size, count, written)) return false;
   }
   return true;
 }
@@ -162,9 +163,10 @@ bool writeAll(platform::DosFile& scratch, const std::vector<char>& bytes) {
 std::uint32_t entriesInFile(data::OpenList& list) {
   platform::DosFile& file = list.file();
   if (!file.isOpen()) return 0;
-  platform::FailureCatch unmeasured(platform::OlderFailure::takenToo);  // a list that cannot be measured holds no entry
-  const std::uint64_t records = file.recordCount(OnError::lenient);
-  if (file.hasFailed()) unmeasured.take();
+  // A list that cannot be measured holds no entry; the handle keeps why,
+  // and the next read of an entry meets it again.
+  std::uint64_t records = 0;
+  if (!file.countRecords(records)) return 0;
   return records == 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(records - 1, UINT32_MAX));
 }
 
@@ -174,13 +176,10 @@ std::uint32_t reachableEntries(data::OpenList& list) {
 
 RewriteResult rewriteOpenList(data::OpenList& list, const ListEdit& edit) {
   RewriteResult result;
-  // The caller reports the failure in words; left pending it would end
-  // the program at the next strict file operation.
-  platform::FailureCatch told(platform::OlderFailure::takenToo);
+  // The caller reports the failure in words.
   auto finish = [&](RewriteStatus status, IoFailure failure = {}) {
     result.status = status;
     result.failure = std::move(failure);
-    if (status != RewriteStatus::rewritten) told.take();
     return std::move(result);  // the last use
   };
 
@@ -196,6 +195,13 @@ RewriteResult rewriteOpenList(data::OpenList& list, const ListEdit& edit) {
   for (int attempt = 1;; ++attempt) {
     result = RewriteResult{};
     placed = PlacedEdit{};
+    // The board's lock from this reading until the new list is in place:
+    // the board reads the list kav wrote, never the one it replaced.
+    platform::BoardFileHold boardsLock;
+    if (const IoStatus held = boardsLock.take(path); !held) {
+      (void)list.reopen();  // what kav shows is the list as it is; why it cannot be read is the next reading's
+      return finish(RewriteStatus::notReplaced, held.failure());
+    }
     IoFailure unread;
     if (!data::readListBytes(path, now, unread)) return finish(RewriteStatus::unreadable, unread);
     if (!now.layout.writable) return finish(RewriteStatus::unknownLayout, data::unknownLayoutFailure(path, now.layout));
@@ -206,23 +212,20 @@ RewriteResult rewriteOpenList(data::OpenList& list, const ListEdit& edit) {
     if (!asShown) data::decodeEntries(now);
     const std::vector<data::FileRecord>& entriesNow = asShown ? before : now.entries;
     if (!placeEdit(edit, before, entriesNow, placed, result)) {
-      // What kav shows from now on is the list as it is.
-      list.reopen(OnError::lenient);
+      // What kav shows from now on is the list as it is (one that cannot
+      // be opened again shows as empty; the result tells the edit's fate).
+      list.reopen();
       return finish(result.status);
     }
     bytes = editedBytes(now, entriesNow, placed, edit.inserted, result);
     replaced = platform::replaceFile(
         path, kListScratchFile, now.recordSize(), [&](platform::DosFile& scratch) { return writeAll(scratch, bytes); },
         platform::ChangedTarget::refuse);
-    platform::leaveFailurePending(replaced);
     if (replaced.replaced) break;
     result.removed.clear();
     // The board wrote the list meanwhile: start again from what it holds.
-    if (replaced.failure.code == dos::sharingViolation && attempt < kAttempts) {
-      told.take();
-      continue;
-    }
-    list.reopen(OnError::lenient);
+    if (replaced.failure.code == dos::sharingViolation && attempt < kAttempts) continue;
+    list.reopen();
     return finish(RewriteStatus::notReplaced, replaced.failure);
   }
 
@@ -246,9 +249,12 @@ RewriteResult rewriteOpenList(data::OpenList& list, const ListEdit& edit) {
   // shows taken from the edit while the file is the one it put in place.
   std::vector<data::FileRecord> written =
       entriesAfter(asShown ? std::vector<data::FileRecord>(before) : std::move(now.entries), placed, edit.inserted);
-  if (!list.reopenWritten(std::move(written), std::move(bytes), OnError::lenient))
+  if (!list.reopenWritten(std::move(written), std::move(bytes)))
     return finish(RewriteStatus::notReopened, list.file().firstFailure());
-  return finish(RewriteStatus::rewritten);
+  // A replaced list whose rename only could not be made durable is the new
+  // list all the same: the result carries that failure for a caller that
+  // tells it.
+  return finish(RewriteStatus::rewritten, replaced.failure);
 }
 
 Text describe(const RewriteResult& result) {

@@ -44,10 +44,10 @@ SizeUpdate measureEntry(const FileRecord& record, const Text& directory) {
       update.failure = why;
       return update;
   }
-  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the result; the record stays as it was
-  if (!platform::measureFile(path, update.length, OnError::lenient)) {
+  // In the result; the record stays as it was.
+  if (const IoStatus measured = platform::measureFile(path, update.length); !measured) {
     update.outcome = SizeOutcome::cannotMeasure;
-    update.failure = told.take();
+    update.failure = measured.failure();
     return update;
   }
   if (update.length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {

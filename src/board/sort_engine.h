@@ -182,7 +182,9 @@ void SortSession::quicksort(const Less& less) {
   std::size_t pendingCount = 0;
   pending[pendingCount++] = {0, std::int64_t{count_} - 1};
   while (pendingCount > 0) {
-    auto [lo, hi] = pending[--pendingCount];
+    --pendingCount;
+    std::int64_t lo = pending[pendingCount].first;
+    std::int64_t hi = pending[pendingCount].second;
     while (hi - lo >= kInsertionLimit) {
       const void* chosen = at(lo + static_cast<std::int64_t>(random() % (hi - lo + 1)));
       std::memcpy(pivot_, chosen, sizeOf(chosen));

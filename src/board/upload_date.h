@@ -65,6 +65,7 @@ UploadDate uploadDateAt(std::int64_t secondsSince1970);
 struct UploadMoment {
   std::int64_t day = 0;          // days since 01/01/1970
   std::int32_t secondOfDay = 0;  // 0 to 86399 (86400 in a leap second)
+  // NOLINTNEXTLINE(modernize-use-nullptr): the check misreads the 0 a defaulted <=> compares with
   auto operator<=>(const UploadMoment&) const = default;
 
   UploadDay date() const;

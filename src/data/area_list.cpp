@@ -14,7 +14,7 @@ bool AreaListWriter::write(const AreaRecord& area) {
 
 bool AreaListWriter::writeBytes(const char* bytes, std::size_t count) {
   std::size_t written = 0;
-  return scratch_.writeBlock(bytes, count, written, OnError::lenient) && written == count;
+  return scratch_.writeBlock(bytes, count, written) && written == count;
 }
 
 std::optional<unsigned> locateArea(const std::vector<AreaRecord>& areas, unsigned index, const AreaRecord& asRead) {

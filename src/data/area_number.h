@@ -26,6 +26,7 @@ class AreaNumber {
   constexpr unsigned index() const { return number_ - 1u; }
   constexpr std::uint16_t number() const { return static_cast<std::uint16_t>(number_); }
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): the check misreads the 0 a defaulted <=> compares with
   friend constexpr auto operator<=>(AreaNumber, AreaNumber) = default;
 
  private:

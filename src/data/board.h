@@ -7,12 +7,11 @@
 //
 //   std::optional<BbsConfig> config = readBbsConfig();  // none: no board here
 //   Board board(*config);
-//   if (!board.openAreaList()) ...no DIRS.DAT: the run ends...
-//   unsigned n = board.areaCount();                     // strict
-//   AreaRecord a; board.readArea(0, a);                 // lenient
+//   if (!board.openAreaList()) ...no DIRS.DAT, or areaListFailure() why not...
+//   unsigned n; if (IoStatus counted = board.countAreas(n); !counted) ...
+//   AreaRecord a; if (!board.readArea(0, a)) ...
 //   board.areaTitle(AreaNumber::fromIndex(0)) == "Uploads #0"
-//   board.kind().descriptionFlag == 0x8000             // the DOS-era board's mark
-//   for (AreaNumber area : board.allAreas()) ...      // strict
+//   for (AreaNumber area : board.allAreas()) ...
 //   board.fileListPath(AreaNumber::fromIndex(0)) == "DATA\\UPLOADS.DIR"
 //   board.replaceAreaList([&](unsigned number, const AreaRecord& r, AreaListWriter& out) {
 //     out.write(r);
@@ -23,8 +22,14 @@
 // closeAreaList(), except while replaceAreaList() rewrites it.  Areas are
 // given by their record index (0 = the first area) where they are a
 // position in DIRS.DAT, else as an AreaNumber.
+//
+// Failures come back as values.  When DIRS.DAT cannot be opened again (after
+// a rewrite of it, or to follow a change the board's software made), the
+// board keeps why: countAreas() reports it, and the command that counts the
+// areas ends the run on it -- the run cannot go on without its area list.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,12 +37,13 @@
 #include "data/area_number.h"
 #include "data/area_record.h"
 #include "data/bbs_config.h"
-#include "data/board_kind.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 #include "platform/file_watch.h"
 
 namespace kav::data {
+
+struct BoardKind;  // data/board_kind.h
 
 class Board {
  public:
@@ -59,52 +65,65 @@ class Board {
   Text fileListPath(AreaNumber area);
   // The area's .EXT file: its fileListPath with "EXT" for "DIR".
   Text extDescPath(AreaNumber area);
-  // Which board's software keeps this board (data/board_kind.h), told from
-  // its files: by openAreaList() when it opens the list for writing, else
-  // on first use; kept until the next openAreaList(), so that everything
-  // kav writes in one run is written one way.
-  const BoardKind& kind();
-
   // The area's path (up to its NUL), upper-cased, with a backslash appended
   // unless it is empty or ends with a backslash or a colon.
   Text areaDirectory(AreaNumber area);
 
-  // Opens DIRS.DAT (strict); false, with nothing opened, when there is no
-  // such file -- the caller ends the run or tells the operator.  Kav notes
-  // the state of the open list (platform/file_watch.h): a list that another
-  // program changed meanwhile is not written over unasked.  The jobs, which
-  // never write DIRS.DAT, open it for reading only, so that they also run
-  // on a board they may not write.
+  // Opens DIRS.DAT; false, with nothing opened, when there is no such file
+  // (areaListFailure() holds no DOS number) or when it cannot be opened
+  // (areaListFailure() says why) -- the caller ends the run or tells the
+  // operator.  Kav notes the state of the open list
+  // (platform/file_watch.h): a list that another program changed meanwhile
+  // is not written over unasked.  The jobs, which never write DIRS.DAT, open
+  // it for reading only, so that they also run on a board they may not
+  // write.
   bool openAreaList(platform::OpenMode access = platform::OpenMode::readWrite);
-  // Opens DIRS.DAT again (lenient), as it is on disk now.
-  void reopenAreaList();
+  // Opens DIRS.DAT again, as it is on disk now; false when it cannot be
+  // opened (areaListFailure() says why).
+  bool reopenAreaList();
+  // A failure of the close is no loss: nothing is written through this
+  // handle (rewrites and in-place writes have handles of their own).
   void closeAreaList();
   bool areaListOpen() const { return areaList_.isOpen(); }
+  // Why DIRS.DAT is not open: the failure of its last opening (no DOS
+  // number when it is open, was closed, or there was no such file).
+  const IoFailure& areaListFailure() const { return unopened_; }
   // The open DIRS.DAT, for a reader that must put its position back.
   platform::DosFile& areaListFile() { return areaList_; }
 
   // Whole records in DIRS.DAT (a partial tail does not count), every one of
   // them -- not only what an 8-bit count reaches: a later board may hold 256
-  // or more areas, and none may be hidden or left out; strict.
+  // or more areas, and none may be hidden or left out.  When DIRS.DAT could
+  // not be opened again, the failure is why it could not.
+  IoStatus countAreas(unsigned& count);
+  // The same, 0 when the areas cannot be counted: for code that runs below
+  // a command which has counted them already (and ended the run when it
+  // could not).
   unsigned areaCount();
-  // Every area of DIRS.DAT, in list order (strict, as areaCount).
+  // Every area of DIRS.DAT, in list order (none when they cannot be
+  // counted, as areaCount).
   std::vector<AreaNumber> allAreas();
-  bool readArea(unsigned index, AreaRecord& area, OnError mode = OnError::lenient);
-  // The area's name, " #" and its index: "Uploads #0".  Lenient.
+  // Area `index` of the open DIRS.DAT as it is now.
+  IoStatus readArea(unsigned index, AreaRecord& area);
+  // The area's name, " #" and its index: "Uploads #0".  An area that
+  // cannot be read has a blank name: the title only labels a message.
   Text areaTitle(AreaNumber area);
 
   // Rewrites DIRS.DAT through the scratch file, record by record through
   // `rule` (after `start`, when given), and opens it again.  A partial
   // record at the end of the old list (fewer than 141 bytes: no area) is
   // kept as the new list's last bytes.  The board is never left without its
-  // area list: a failure at any step (lenient, left pending) leaves the old
-  // list whole; true when DIRS.DAT now holds the new list.
-  bool replaceAreaList(const AreaListRule& rule, const AreaListStart& start = {},
-                       platform::ChangedTarget ifChanged = platform::ChangedTarget::ask);
+  // area list: a failure at any step leaves the old list whole.  The result
+  // says whether DIRS.DAT now holds the new list, and what failed (a step
+  // after the rename, such as making it durable, may fail with the new list
+  // in place); whether DIRS.DAT could be opened again afterwards is
+  // areaListOpen() (areaListFailure() why not).
+  platform::ReplaceResult replaceAreaList(const AreaListRule& rule, const AreaListStart& start = {},
+                                          platform::ChangedTarget ifChanged = platform::ChangedTarget::ask);
 
   // Area `index` as kav read it when it last opened DIRS.DAT (else as read
   // now): the area a command is for.
-  bool shownArea(unsigned index, AreaRecord& area);
+  IoStatus shownArea(unsigned index, AreaRecord& area);
   // The areas kav shows: as read when it last opened DIRS.DAT.
   const std::vector<AreaRecord>& areasAsRead() const { return shownAreas_; }
   // True when DIRS.DAT is no longer the file kav last opened (written,
@@ -112,17 +131,30 @@ class Board {
   // again and follows the highlighted area.
   bool areaListChangedOnDisk() const;
 
+  // Which board's software keeps this board (data/board_kind.h): told from
+  // the files the first time it is asked, with the area list open, and kept
+  // until the next openAreaList(), so that everything kav writes in one run
+  // is written one way.
+  const BoardKind& kind();
+  // Why kav must leave this board's area list as it is, in words for the
+  // operator; empty when kav may add, delete and edit areas.
+  Text areaListRefusal();
+  // The area's path as the operator is shown it: on WWIV 5.x as the board
+  // stores it ("dloads/sysop/"), on the DOS-era board its areaDirectory.
+  Text shownAreaDirectory(AreaNumber area);
+
   // The areas of DIRS.DAT as they are on disk now, read through a handle of
   // their own; the state is noted first, so that a replaceAreaList with
   // ChangedTarget::refuse after it puts nothing in place over a change made
-  // since.  False when it cannot be read (the failure is then pending).
-  bool readAreasNow(std::vector<AreaRecord>& areas);
+  // since.  A failure when it cannot be read to its end.
+  IoStatus readAreasNow(std::vector<AreaRecord>& areas);
   // Writes `area` as record `index` of DIRS.DAT as it is on disk now,
   // through a handle of its own that writes nothing unless the file is still
   // as the last readAreasNow noted it (else dos::sharingViolation); then
   // opens the list again.  False, with the reason in `failure`, when it was
   // not written; true with `failure` set when it was, but a later step (the
-  // close) failed.  A failure to open the list again is left pending.
+  // close) failed.  Whether the list could be opened again afterwards is
+  // areaListOpen() (areaListFailure() why not).
   bool writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure);
 
   // A description lookup read the .EXT file at `extPath`: it is noted as
@@ -133,16 +165,18 @@ class Board {
   void noteDescriptionLookup(const Text& extPath);
 
  private:
-  // Opens DIRS.DAT and notes it as kav reads it from now on.
-  void openNoted(OnError mode, platform::OpenMode access = platform::OpenMode::readWrite);
+  // Opens DIRS.DAT and notes it as kav reads it from now on; false, with
+  // why in unopened_, when it cannot be opened.
+  bool openNoted(platform::OpenMode access = platform::OpenMode::readWrite);
 
   BbsConfig config_;
   platform::DosFile areaList_;
+  IoFailure unopened_;
   // The areas as read when DIRS.DAT was last opened, and its state then.
   std::vector<AreaRecord> shownAreas_;
   platform::ViewedState shownState_;
   Text lastLookedUpDesc_;
-  std::optional<BoardKind> kind_;
+  std::shared_ptr<const BoardKind> kind_;  // told on first use
 };
 
 }  // namespace kav::data

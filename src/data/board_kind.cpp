@@ -34,7 +34,7 @@ Text lastName(const std::string& hostPath) {
   return platform::utf8ToCp437(slash == std::string::npos ? hostPath : hostPath.substr(slash + 1));
 }
 
-void noteConfigAndAreaList(Board& board, BoardSigns& signs) {
+void noteConfigAndAreaList(const Board& board, BoardSigns& signs) {
   signs.configJson = nameIn(platform::currentDirectory(), "CONFIG.JSON");
   signs.configDat = nameIn(platform::currentDirectory(), "CONFIG.DAT");
   const platform::HostPath data = platform::resolveDosPath(board.dataDir().empty() ? "." : board.dataDir());
@@ -50,22 +50,22 @@ std::unordered_map<Text, std::uint16_t> listMarks(const Text& listPath, BoardSig
   std::unordered_map<Text, std::uint16_t> marks;
   platform::DosFile list;
   ListLayout layout;
-  if (!openListFile(list, listPath, OnError::lenient, platform::OpenMode::readOnly, layout)) return marks;
+  if (!openListFile(list, listPath, platform::OpenMode::readOnly, layout)) return marks;
   if (layout.writable && layout.hasHeader) {
     (layout.recordSize == kShortFileRecordSize ? signs.shortLists : signs.longLists) += 1;
     FileRecord header;
-    if (readListRecord(list, 0, header, OnError::lenient)) {
-      const std::uint64_t records = list.recordCount(OnError::lenient);
+    if (readListRecord(list, 0, header)) {
+      const std::uint64_t records = list.recordCount();
       const std::uint64_t entries = std::min<std::uint64_t>(
           {static_cast<std::uint32_t>(header.size), records > 0 ? records - 1 : 0, kEntriesSampledPerList});
       for (std::uint64_t i = 1; i <= entries; ++i) {
         FileRecord entry;
-        if (!readListRecord(list, i, entry, OnError::lenient)) break;
+        if (!readListRecord(list, i, entry)) break;
         marks.emplace(nameKey(entry.fileName), entry.mask);
       }
     }
   }
-  list.close(OnError::lenient);
+  list.close();
   return marks;
 }
 
@@ -73,8 +73,8 @@ std::unordered_map<Text, std::uint16_t> listMarks(const Text& listPath, BoardSig
 void noteDescribed(const Text& extPath, const std::unordered_map<Text, std::uint16_t>& marks, BoardSigns& signs) {
   if (marks.empty() || !platform::fileExists(extPath)) return;
   platform::DosFile file;
-  if (!file.reset(extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) return;
-  ExtFileReader reader(file, OnError::lenient);
+  if (!file.reset(extPath, 1, platform::OpenMode::readOnly)) return;
+  ExtFileReader reader(file);
   ExtEntry entry;
   while (signs.described0800 + signs.described8000 + signs.describedNeither < kDescribedSample && reader.next(entry)) {
     const auto mark = marks.find(nameKey(entry.name));
@@ -83,7 +83,7 @@ void noteDescribed(const Text& extPath, const std::unordered_map<Text, std::uint
     if (mark->second & kDosEraDescribedFlag) ++signs.described8000;
     if (!(mark->second & (kCurrentDescribedFlag | kDosEraDescribedFlag))) ++signs.describedNeither;
   }
-  file.close(OnError::lenient);
+  file.close();
 }
 
 void noteLists(Board& board, BoardSigns& signs) {
@@ -163,6 +163,15 @@ BoardKind tellBoardKind(Board& board) {
   unread.take();
   const char* stated = std::getenv(kBoardVariable);
   return judgeBoardKind(signs, stated ? Text(stated) : Text());
+}
+
+bool boardLocksEachFile(const Board& board) {
+  BoardSigns signs;
+  noteConfigAndAreaList(board, signs);
+  const char* stated = std::getenv(kBoardVariable);
+  const BoardKind told = judgeBoardKind(signs, {});
+  return told.release == BoardRelease::current ||
+         judgeBoardKind(signs, stated ? Text(stated) : Text()).release == BoardRelease::current;
 }
 
 std::vector<Text> boardKindLines(const BoardKind& kind) {

@@ -101,6 +101,13 @@ BoardKind tellBoardKind(Board& board);
 // The verdict from signs gathered and what KAV_BOARD holds (empty: not set).
 BoardKind judgeBoardKind(const BoardSigns& signs, const Text& stated);
 
+// Whether the board's software locks each of its files as it opens them
+// (platform/board_lock.h): where the board's own files tell WWIV 5.x or
+// KAV_BOARD=5 says so -- also when KAV_BOARD=dos says otherwise, since the
+// lock and the write in place are right under either reading.  Looks only
+// at the configuration and area list files, never at the lists.
+bool boardLocksEachFile(const Board& board);
+
 // "WWIV 5.x" or "WWIV of the DOS era".
 Text releaseName(BoardRelease release);
 

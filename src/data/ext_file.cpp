@@ -12,27 +12,21 @@ namespace kav::data {
 namespace {
 
 // A read that brought fewer bytes than the file's size promised.
-bool shortRead(platform::DosFile& file, OnError mode) {
-  ioFailed(mode, IoFailure{dos::diskReadError, "read", file.path(), {}});
-  return false;
-}
+IoFailure shortRead(const platform::DosFile& file) { return IoFailure{dos::diskReadError, "read", file.path(), {}}; }
 
 enum class Presence { there, missing, unknown };
 
 // Whether the old file is there.  Unlike fileExists(), a failure to tell is
 // not taken for a missing file: the rewrite would then lose every entry.
-Presence presenceOf(const Text& dosPath) {
-  IoFailure why;
+Presence presenceOf(const Text& dosPath, IoFailure& why) {
   switch (platform::filePresence(dosPath, &why)) {
     case platform::FilePresence::there:
       return Presence::there;
     case platform::FilePresence::missing:
       return Presence::missing;
     default:
-      break;
+      return Presence::unknown;
   }
-  ioFailed(OnError::lenient, why);
-  return Presence::unknown;
 }
 
 }  // namespace
@@ -54,12 +48,23 @@ bool ExtWriter::finish() {
 
 bool ExtWriter::handOver(const char* data, std::size_t count) {
   std::size_t written = 0;
-  return !hasFailed() && file_.writeBlock(data, count, written, OnError::lenient);
+  return !hasFailed() && file_.writeBlock(data, count, written);
 }
 
-ExtFileReader::ExtFileReader(platform::DosFile& file, OnError mode) : file_(file), mode_(mode) {
-  size_ = file_.recordCount(mode_);
-  failed_ = file_.hasFailed();
+bool ExtWriter::noteReadFailure(const IoFailure& failure) {
+  if (!readFailure_ && !hasFailed()) readFailure_ = failure;
+  return false;
+}
+
+ExtFileReader::ExtFileReader(platform::DosFile& file) : file_(file) {
+  if (!file_.countRecords(size_)) fail(file_.lastFailure());
+  if (file_.hasFailed() && !failed_) fail(file_.firstFailure());
+}
+
+bool ExtFileReader::fail(const IoFailure& failure) {
+  if (!failed_) failure_ = failure;
+  failed_ = true;
+  return false;
 }
 
 bool ExtFileReader::next(ExtEntry& entry) {
@@ -85,26 +90,25 @@ bool ExtFileReader::copyTail(ExtWriter& out) { return copyRange(position_, size_
 
 bool ExtFileReader::readAt(std::uint64_t offset, char* out, std::size_t count) {
   std::size_t got = 0;
-  bool ok =
-      file_.seek(offset, mode_) && file_.readBlock(out, count, got, mode_) && (got == count || shortRead(file_, mode_));
-  if (!ok) failed_ = true;
-  return ok;
+  if (!file_.seek(offset) || !file_.readBlock(out, count, got)) return fail(file_.lastFailure());
+  if (got < count) return fail(shortRead(file_));
+  return true;
 }
 
 bool ExtFileReader::copyRange(std::uint64_t offset, std::uint64_t count, ExtWriter& out) {
-  bool ok = copyFileBytes(file_, offset, count, out, mode_);
-  if (!ok && !out.hasFailed()) failed_ = true;
+  const bool ok = copyFileBytes(file_, offset, count, out);
+  if (!ok && out.readFailure()) fail(*out.readFailure());
   return ok;
 }
 
-bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, ExtWriter& out, OnError mode) {
+bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, ExtWriter& out) {
   std::array<char, kExtCopyChunk> chunk;
-  if (!in.seek(offset, mode)) return false;
+  if (!in.seek(offset)) return out.noteReadFailure(in.lastFailure());
   while (count > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, chunk.size()));
     std::size_t got = 0;
-    if (!in.readBlock(chunk.data(), want, got, mode)) return false;
-    if (got < want) return shortRead(in, mode);
+    if (!in.readBlock(chunk.data(), want, got)) return out.noteReadFailure(in.lastFailure());
+    if (got < want) return out.noteReadFailure(shortRead(in));
     if (!out.write(chunk.data(), got)) return false;
     count -= got;
   }
@@ -121,18 +125,18 @@ bool writeExtEntry(ExtWriter& out, const ExtEntry& header, const char* text) {
   return writeExtHeader(out, header) && out.write(text, header.length);
 }
 
-bool rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& plan) {
-  const Presence before = presenceOf(extPath);
-  if (before == Presence::unknown) return false;
+platform::ReplaceResult rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& plan) {
+  IoFailure unseen;
+  const Presence before = presenceOf(extPath, unseen);
+  if (before == Presence::unknown) return {false, unseen};
   const bool oldThere = before == Presence::there;
-  auto build = [&](platform::DosFile& file) {
-    ExtWriter out(file);
+  auto buildNew = [&](ExtWriter& out) {
     if (plan.writeFirst && !plan.writeFirst(out)) return false;
     platform::DosFile in;
     std::optional<ExtFileReader> reader;
     if (oldThere) {
-      if (!in.reset(extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) return false;
-      reader.emplace(in, OnError::lenient);
+      if (!in.reset(extPath, 1, platform::OpenMode::readOnly)) return out.noteReadFailure(in.lastFailure());
+      reader.emplace(in);
       ExtEntry old;
       std::vector<char> leftText;
       for (std::size_t place = 0; reader->next(old); ++place) {
@@ -141,7 +145,7 @@ bool rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& p
         if (!kept) {
           if (plan.leftOut) {
             leftText.resize(old.length);
-            if (!reader->readText(leftText.data(), leftText.size())) return false;
+            if (!reader->readText(leftText.data(), leftText.size())) return out.noteReadFailure(reader->failure());
             plan.leftOut(old, place, std::string_view(leftText.data(), leftText.size()));
           }
           continue;
@@ -149,15 +153,22 @@ bool rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& p
         kept->length = old.length;  // the text goes over unchanged
         if (!writeExtHeader(out, *kept) || !reader->copyText(out)) return false;
       }
-      if (reader->failed()) return false;
+      if (reader->failed()) return out.noteReadFailure(reader->failure());
     }
     if (plan.writeLast && !plan.writeLast(out)) return false;
     if (reader && !reader->copyTail(out)) return false;
     return out.finish();
   };
-  const platform::ReplaceResult result = platform::replaceFile(extPath, board.dataDir() + kExtTempName, 1, build);
-  platform::leaveFailurePending(result);
-  return result.replaced;
+  std::optional<IoFailure> readFailure;
+  auto build = [&](platform::DosFile& file) {
+    ExtWriter out(file);
+    const bool built = buildNew(out);
+    readFailure = out.readFailure();
+    return built;
+  };
+  platform::ReplaceResult result = platform::replaceFile(extPath, board.dataDir() + kExtTempName, 1, build);
+  if (!result.replaced && readFailure) result.failure = *readFailure;
+  return result;
 }
 
 }  // namespace kav::data

@@ -20,6 +20,7 @@
 #include "data/board.h"
 #include "data/ext_entry.h"
 #include "platform/dos_file.h"
+#include "platform/file_replace.h"
 
 namespace kav::data {
 
@@ -30,7 +31,9 @@ inline constexpr std::size_t kExtCopyChunk = 10240;
 inline constexpr std::size_t kExtWriteBlock = std::size_t{1} << 20;
 
 // The new file of a rewrite: bytes gathered and written in large blocks.
-// A failure is the file's own (hasFailed(), handled leniently).
+// A failure is the file's own (hasFailed()); a file read for the rewrite
+// that fails notes its failure here (noteReadFailure), so that the rewrite
+// tells the first thing that went wrong.
 class ExtWriter {
  public:
   explicit ExtWriter(platform::DosFile& file) : file_(file) {}
@@ -38,17 +41,22 @@ class ExtWriter {
   // Writes what is still gathered; true when every write went through.
   bool finish();
   bool hasFailed() const { return file_.hasFailed(); }
+  // Returns false, for a caller that gives up on it.
+  bool noteReadFailure(const IoFailure& failure);
+  // The failure of a read noted before the new file itself failed.
+  const std::optional<IoFailure>& readFailure() const { return readFailure_; }
 
  private:
   bool handOver(const char* data, std::size_t count);
   platform::DosFile& file_;
   std::vector<char> gathered_;
+  std::optional<IoFailure> readFailure_;
 };
 
 // The complete entries of a .EXT file opened byte-wise, in file order.
 class ExtFileReader {
  public:
-  ExtFileReader(platform::DosFile& file, OnError mode);
+  explicit ExtFileReader(platform::DosFile& file);
 
   // The header of the next complete entry; false at the end of the complete
   // entries or after a read failure (failed()).
@@ -64,15 +72,17 @@ class ExtFileReader {
   // appended to `out`; call once next() has returned false.
   bool copyTail(ExtWriter& out);
 
-  // A read of the file failed (the failure is handled as `mode` says).
+  // A read of the file failed, and why.
   bool failed() const { return failed_; }
+  const IoFailure& failure() const { return failure_; }
 
  private:
   bool readAt(std::uint64_t offset, char* out, std::size_t count);
   bool copyRange(std::uint64_t offset, std::uint64_t count, ExtWriter& out);
+  bool fail(const IoFailure& failure);
 
   platform::DosFile& file_;
-  OnError mode_;
+  IoFailure failure_;
   std::uint64_t size_ = 0;
   std::uint64_t position_ = 0;     // start of the next entry
   std::uint64_t entryOffset_ = 0;  // start of the current entry
@@ -82,11 +92,11 @@ class ExtFileReader {
 };
 
 // Appends `count` bytes of `in` from byte `offset` to `out`; a read that
-// comes short (the file changed meanwhile) is a failure too.
-bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, ExtWriter& out, OnError mode);
+// comes short (the file changed meanwhile) is a failure too.  A read that
+// fails is noted on `out` (ExtWriter::noteReadFailure).
+bool copyFileBytes(platform::DosFile& in, std::uint64_t offset, std::uint64_t count, ExtWriter& out);
 
-// Appends a header, or a header and its text, to `out` (lenient; false on
-// failure).
+// Appends a header, or a header and its text, to `out` (false on failure).
 bool writeExtHeader(ExtWriter& out, const ExtEntry& header);
 bool writeExtEntry(ExtWriter& out, const ExtEntry& header, const char* text);
 
@@ -108,8 +118,11 @@ struct ExtRewrite {
 
 // Rewrites `extPath` through "LIAHDMFO.JKS" in the board's data directory, crash
 // safe: the file is either completely old or completely new whatever fails.
-// Every step is lenient; on failure the old file stays, the failure is
-// pending and the result is false.
-bool rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& plan);
+// On failure the old file stays and the result says why (the first thing
+// that failed: a read of the old file, or of a file a step of `plan` read,
+// or the new file); a failure with no DOS number when a step of `plan`
+// gave up without one.  A file replaced whose rename only could not be
+// made durable is replaced, with that failure.
+platform::ReplaceResult rewriteExtFile(const Board& board, const Text& extPath, const ExtRewrite& plan);
 
 }  // namespace kav::data

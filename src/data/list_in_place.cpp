@@ -1,5 +1,6 @@
 #include "data/list_in_place.h"
 
+#include "platform/board_lock.h"
 #include "platform/file_watch.h"
 
 namespace kav::data {
@@ -12,7 +13,9 @@ constexpr int kAttempts = 4;
 
 bool ListInPlace::load(IoFailure& failure) {
   loaded_ = false;
-  if (file_.isOpen()) file_.close(OnError::lenient);
+  // The handle of the last reading wrote nothing since (a write that failed
+  // is told by change() itself): its close has nothing to lose.
+  if (file_.isOpen()) file_.close();
   if (!readListImage(path_, image_, failure)) {
     image_ = ListImage{};
     return false;
@@ -24,9 +27,8 @@ bool ListInPlace::load(IoFailure& failure) {
     image_ = ListImage{};
     return false;
   }
-  if (!file_.reset(path_, image_.recordSize(), OnError::lenient)) {
+  if (!file_.reset(path_, image_.recordSize())) {
     failure = file_.firstFailure();
-    platform::clearPendingIo();
     image_ = ListImage{};
     return false;
   }
@@ -46,6 +48,14 @@ const std::vector<FileRecord>& ListInPlace::entries() {
 
 InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change) {
   InPlaceResult result;
+  // The board's lock over the check and the write: a list read before it
+  // was taken is written only while the file is still as read.
+  platform::BoardFileHold boardsLock;
+  if (const IoStatus held = boardsLock.take(path_); !held) {
+    result.status = InPlaceStatus::failed;
+    result.failure = held.failure();
+    return result;
+  }
   for (int attempt = 1;; ++attempt) {
     if (!loaded_ && !load(result.failure)) {
       result.status = InPlaceStatus::failed;
@@ -70,14 +80,12 @@ InPlaceResult ListInPlace::change(const EntryRef& ref, const EntryChange& change
     // The handle writes only while the list is still the one just read
     // (DosFile::writeOnlyAsNoted), checked as late as it can be: right
     // before the write.
-    if (!writeListRecord(file_, at.number, record, OnError::lenient)) {
-      platform::clearPendingIo();
+    if (!writeListRecord(file_, at.number, record)) {
       loaded_ = false;
       // The board wrote the list right then: read it again.
       if (file_.firstFailure().code == dos::sharingViolation && attempt < kAttempts) continue;
       result.status = InPlaceStatus::failed;
       result.failure = file_.firstFailure();
-      platform::clearPendingIo();  // told in the result
       loaded_ = false;
       return result;
     }

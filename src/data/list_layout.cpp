@@ -76,28 +76,19 @@ bool openListFile(platform::DosFile& file, const Text& path, platform::OpenMode 
   return true;
 }
 
-bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
-                  ListLayout& layout) {
-  if (mode == OnError::strict) platform::reportPendingIo();
-  if (openListFile(file, path, access, layout)) return true;
-  ioFailed(mode, file.firstFailure());
-  return false;
-}
-
 ListLayout newListLayout(Board& board) {
   unsigned longLists = 0, shortLists = 0;
-  const bool pendingBefore = platform::ioPending();
   for (const AreaNumber area : board.allAreas()) {
     const Text path = board.fileListPath(area);
     if (!platform::fileExists(path)) continue;
     platform::DosFile list;
     ListLayout layout;
-    // A list that cannot be read, or tells no size, does not count.
-    if (!openListFile(list, path, OnError::lenient, platform::OpenMode::readOnly, layout)) continue;
+    // A list that cannot be read, or tells no size, does not count (and
+    // why is no concern of the new list's).
+    if (!openListFile(list, path, platform::OpenMode::readOnly, layout)) continue;
     if (!layout.writable || !layout.hasHeader) continue;
     ++(layout.recordSize == kFileRecordSize ? longLists : shortLists);
   }
-  if (!pendingBefore) platform::clearPendingIo();
   return sized(shortLists > longLists ? kShortFileRecordSize : kFileRecordSize);
 }
 
@@ -115,24 +106,24 @@ std::size_t recordSizeOf(const platform::DosFile& list) {
 
 }  // namespace
 
-bool readListRecord(platform::DosFile& list, std::uint64_t record, FileRecord& entry, OnError mode) {
+bool readListRecord(platform::DosFile& list, std::uint64_t record, FileRecord& entry) {
   std::array<char, kFileRecordSize> bytes;
   const FileBytes sized(bytes.data(), recordSizeOf(list));
   encodeFileRecord(entry, sized);
-  const bool ok = list.seek(record, mode) && list.read(bytes.data(), mode);
+  const bool ok = list.seek(record) && list.read(bytes.data());
   entry = decodeFileRecord(sized);
   return ok;
 }
 
-bool writeListRecord(platform::DosFile& list, std::uint64_t record, const FileRecord& entry, OnError mode) {
-  return list.seek(record, mode) && putListRecord(list, entry, mode);
+bool writeListRecord(platform::DosFile& list, std::uint64_t record, const FileRecord& entry) {
+  return list.seek(record) && putListRecord(list, entry);
 }
 
-bool putListRecord(platform::DosFile& list, const FileRecord& entry, OnError mode) {
+bool putListRecord(platform::DosFile& list, const FileRecord& entry) {
   std::array<char, kFileRecordSize> bytes;
   const FileBytes sized(bytes.data(), recordSizeOf(list));
   encodeFileRecord(entry, sized);
-  return list.write(bytes.data(), mode);
+  return list.write(bytes.data());
 }
 
 IoFailure unknownLayoutFailure(const Text& path, const ListLayout& layout) {

@@ -49,9 +49,6 @@ ListLayout tellListLayout(std::string_view head, std::uint64_t length);
 // Opens the list at `path` with records of its own size and tells `layout`.
 // False when it cannot be opened: the handle's firstFailure() says why.
 bool openListFile(platform::DosFile& file, const Text& path, platform::OpenMode access, ListLayout& layout);
-// The same in the strict and lenient model (platform/io_errors.h).
-bool openListFile(platform::DosFile& file, const Text& path, OnError mode, platform::OpenMode access,
-                  ListLayout& layout);
 
 // The size for a list kav creates (a new area's, a move's into an area
 // without one): the size most of the board's lists have, 146 when no list
@@ -60,11 +57,11 @@ ListLayout newListLayout(Board& board);
 
 // Record `record` of any open list, in the handle's record size.  As with a
 // DOS read into a record variable, a short read leaves what there was over
-// what `entry` held.
-bool readListRecord(platform::DosFile& list, std::uint64_t record, FileRecord& entry, OnError mode);
-bool writeListRecord(platform::DosFile& list, std::uint64_t record, const FileRecord& entry, OnError mode);
+// what `entry` held.  False on failure: the handle's lastFailure() says why.
+bool readListRecord(platform::DosFile& list, std::uint64_t record, FileRecord& entry);
+bool writeListRecord(platform::DosFile& list, std::uint64_t record, const FileRecord& entry);
 // Writes `entry` at the handle's position, in its record size.
-bool putListRecord(platform::DosFile& list, const FileRecord& entry, OnError mode);
+bool putListRecord(platform::DosFile& list, const FileRecord& entry);
 
 // The failure of a write to a list whose record size could not be told.
 IoFailure unknownLayoutFailure(const Text& path, const ListLayout& layout);

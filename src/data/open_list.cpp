@@ -8,21 +8,26 @@ OpenList::~OpenList() {
   if (file_.isOpen()) close();
 }
 
-bool OpenList::open(Board& board, AreaNumber area, OnError mode) {
+bool OpenList::open(Board& board, AreaNumber area) {
   if (file_.isOpen()) close();
   area_ = area;
   path_ = board.fileListPath(area);
-  return reopenIfThere(mode);
+  return reopenIfThere();
 }
 
-bool OpenList::openHandle(OnError mode) {
+bool OpenList::openHandle() {
   layout_ = ListLayout{};
-  open_ = openListFile(file_, path_, mode, platform::OpenMode::readWrite, layout_);
+  open_ = openListFile(file_, path_, platform::OpenMode::readWrite, layout_);
+  openStatus_ = open_ ? platform::IoStatus{} : platform::IoStatus{file_.firstFailure()};
   return open_;
 }
 
-bool OpenList::reopen(OnError mode) {
-  if (file_.isOpen()) file_.close(OnError::lenient);
+void OpenList::closeFile() {
+  if (file_.isOpen()) file_.close();
+}
+
+bool OpenList::reopen() {
+  closeFile();
   // The entries first, then the handle: a change between the two differs
   // from the note taken before the entries were read, and is seen.
   shown_.take(path_);
@@ -35,43 +40,42 @@ bool OpenList::reopen(OnError mode) {
     entries_.clear();
     bytes_.clear();
   }
-  return openHandle(mode);
+  return openHandle();
 }
 
-bool OpenList::reopenIfThere(OnError mode) {
-  open_ = platform::fileExists(path_) && reopen(mode);
+bool OpenList::reopenIfThere() {
+  openStatus_ = {};
+  open_ = platform::fileExists(path_) && reopen();
   return open_;
 }
 
-bool OpenList::reopenWritten(std::vector<FileRecord> written, std::vector<char> writtenBytes, OnError mode) {
-  if (file_.isOpen()) file_.close(OnError::lenient);
+bool OpenList::reopenWritten(std::vector<FileRecord> written, std::vector<char> writtenBytes) {
+  closeFile();
   // The state first: a change after it is seen by the comparison below or
   // at the next look.
   shown_.take(path_);
-  if (!platform::isFileStateNoted(path_) || platform::fileChangedSinceNoted(path_)) return reopen(mode);
+  if (!platform::isFileStateNoted(path_) || platform::fileChangedSinceNoted(path_)) return reopen();
   entries_ = std::move(written);
   bytes_ = std::move(writtenBytes);
-  return openHandle(mode);
+  return openHandle();
 }
 
 void OpenList::close() {
-  if (file_.isOpen()) file_.close(OnError::lenient);
+  closeFile();
   open_ = false;
   entries_.clear();
   bytes_.clear();
   platform::forgetFileState(path_);
 }
 
-void OpenList::closeHandle() {
-  if (file_.isOpen()) file_.close(OnError::lenient);
-}
+void OpenList::closeHandle() { closeFile(); }
 
-bool OpenList::shownEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
+bool OpenList::shownEntry(std::uint32_t record, FileRecord& entry) {
   if (record >= 1 && record <= entries_.size()) {
     entry = entries_[record - 1];
     return true;
   }
-  return readEntry(record, entry, mode);
+  return readEntry(record, entry);
 }
 
 void OpenList::noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written) {
@@ -88,14 +92,15 @@ bool OpenList::changedOnDisk() const {
 
 std::uint16_t OpenList::entryCount() {
   if (!platform::fileExists(path_) || !file_.isOpen()) return 0;
-  if (file_.recordCount(OnError::lenient) == 0) return 0;
+  // A list that cannot be measured or read counts no entry; the handle
+  // keeps why, and the read of an entry that follows meets it again.
+  std::uint64_t records = 0;
+  if (!file_.countRecords(records) || records == 0) return 0;
   FileRecord header;
-  if (!readEntry(0, header, OnError::lenient)) return 0;
+  if (!readEntry(0, header)) return 0;
   return headerEntryCount(header);
 }
 
-bool OpenList::readEntry(std::uint32_t record, FileRecord& entry, OnError mode) {
-  return readListRecord(file_, record, entry, mode);
-}
+bool OpenList::readEntry(std::uint32_t record, FileRecord& entry) { return readListRecord(file_, record, entry); }
 
 }  // namespace kav::data

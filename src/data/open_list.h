@@ -8,10 +8,18 @@
 // (data/list_image.h, data/list_in_place.h) and finds its entry there by
 // identity (data/entry_identity.h).
 //
+// A failure comes back as a value: an open that fails returns false with
+// openStatus() saying why (a list whose file is not there fails with none);
+// a read that fails returns false and the handle, file(), keeps why.  The
+// caller tells it, or ends the run on it where that is the behaviour wanted.
+//
 //   OpenList list;
-//   if (list.open(board, area)) {            // strict unless told otherwise
+//   if (list.open(board, area)) {
 //     std::uint16_t n = list.entryCount();   // from the header, low 16 bits
-//     FileRecord e; list.shownEntry(1, e);   // entry 1 as kav shows it
+//     FileRecord e;
+//     if (!list.shownEntry(1, e)) ...list.file().lastFailure()...
+//   } else if (!list.openStatus()) {
+//     platform::runtimeError(list.openStatus().failure());
 //   }
 //   list.close();
 #pragma once
@@ -38,24 +46,23 @@ class OpenList {
   ~OpenList();
 
   // Makes the area's list this one (closing what it held) and opens it when
-  // the file exists (strict unless `mode` says otherwise: a job going
-  // through many areas tells a list it cannot open and goes on).  Kav notes
-  // the state of the open list (platform/file_watch.h): a list that another
-  // program changed meanwhile is not written over unasked.
-  bool open(Board& board, AreaNumber area, OnError mode = OnError::strict);
+  // the file exists.  Kav notes the state of the open list
+  // (platform/file_watch.h): a list that another program changed meanwhile
+  // is not written over unasked.
+  bool open(Board& board, AreaNumber area);
   // Opens the list's file again, as it is on disk now (after it was
   // replaced, or after another program changed it); false when it cannot be
-  // opened (the failure is handled as `mode` says).
-  bool reopen(OnError mode);
+  // opened (openStatus() says why).
+  bool reopen();
   // reopen() when the list's file is there; else the list is no longer
-  // open (what was read is kept).
-  bool reopenIfThere(OnError mode);
+  // open (what was read is kept) and openStatus() is a success.
+  bool reopenIfThere();
   // After kav put a new version of the list in place whose entries are
   // `written` (entry 1 first) and whose bytes are `writtenBytes`: opens it
   // again as reopen() does, taking `written` as what kav shows while the
   // file is still the one kav put there (platform/file_watch.h), so that it
   // is not read back; a file the board's software changed since is read.
-  bool reopenWritten(std::vector<FileRecord> written, std::vector<char> writtenBytes, OnError mode);
+  bool reopenWritten(std::vector<FileRecord> written, std::vector<char> writtenBytes);
   // Closes the file and forgets what was read.
   void close();
   // Closes the handle only, keeping what was read: a command that puts a
@@ -64,6 +71,9 @@ class OpenList {
 
   // The result of the last open or reopen.
   bool isOpen() const { return open_; }
+  // Why the last open or reopen did not open the file (a success when it
+  // did, or when the file was not there).
+  const platform::IoStatus& openStatus() const { return openStatus_; }
   AreaNumber area() const { return area_; }
   const Text& path() const { return path_; }
   // The list's file, in records of its layout's size.
@@ -83,8 +93,9 @@ class OpenList {
   const std::vector<char>& bytesAsRead() const { return bytes_; }
   // Entry `record` as kav shows it: from entriesAsRead() when it holds it,
   // else read from the file (as readEntry does).  What the screens draw and
-  // what the commands start from, so that both name the same entry.
-  bool shownEntry(std::uint32_t record, FileRecord& entry, OnError mode = OnError::lenient);
+  // what the commands start from, so that both name the same entry.  False
+  // when the read failed: file().lastFailure() says why.
+  bool shownEntry(std::uint32_t record, FileRecord& entry);
 
   // True when the list's file is no longer the one kav last read (it was
   // written or replaced, or it is gone) -- by kav's own writes in place
@@ -96,18 +107,23 @@ class OpenList {
   // was written.
   void noteOwnEntryWrite(std::uint32_t shownNumber, const FileRecord& written);
 
-  // Entries of the list: 0 when its file is gone or holds no record, else
-  // the low 16 bits of the header's count.
+  // Entries of the list: 0 when its file is gone, holds no record or
+  // cannot be read, else the low 16 bits of the header's count.
   std::uint16_t entryCount();
-  // Record `record` of the file (0 is the header), as it is on disk.
-  bool readEntry(std::uint32_t record, FileRecord& entry, OnError mode = OnError::lenient);
+  // Record `record` of the file (0 is the header), as it is on disk; false
+  // when the read failed (file().lastFailure() says why).
+  bool readEntry(std::uint32_t record, FileRecord& entry);
 
  private:
-  bool openHandle(OnError mode);
+  bool openHandle();
+  // Closes the handle.  It wrote nothing (the changes go through handles
+  // of their own), so a failing close loses nothing and is not told.
+  void closeFile();
 
   AreaNumber area_ = AreaNumber::fromNumber(0);
   Text path_;
   bool open_ = false;
+  platform::IoStatus openStatus_;
   platform::DosFile file_;
   ListLayout layout_;
   std::vector<FileRecord> entries_;

@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "board/area_list_change.h"
+#include "data/board_kind.h"
 #include "data/ext_desc.h"
 #include "extdesc/description_view.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
 #include "kit/memo_editor.h"
 #include "kit/window.h"
+#include "platform/io_errors.h"
 
 namespace kav::extdesc {
 
@@ -69,14 +70,25 @@ std::string_view editedText(const std::string& buffer) {
 }
 
 // A change that did not reach the .EXT file, told to the operator (the file
-// is as it was).
-void tellUnstored(data::ExtDescResult result) {
+// is as it was).  A failure that is not the change's own -- the list record
+// or the .EXT file could not be read, the flag not written, the change made
+// but not durable -- ends the run, after what was told.
+void tellUnstored(data::ExtDescResult result, const IoFailure& failure) {
   using R = data::ExtDescResult;
   if (result == R::failed) {
-    frame::showError("Extended description not stored: " + board::takeFailureWords() + ".");
-  } else if (result == R::refused) {
-    frame::showError("Extended description not stored: the entry has no file name.");
+    frame::showError("Extended description not stored: " + Text(platform::failureReason(failure)) + ".");
+    return;
   }
+  if (result == R::refused) frame::showError("Extended description not stored: the entry has no file name.");
+  if (failure.code != dos::ok) platform::runtimeError(failure);
+}
+
+// The description's flag in the list record; a record that cannot be
+// written ends the run.
+void setFlagOrEnd(data::Board& board, data::OpenList& list, std::uint32_t record) {
+  IoFailure failure;
+  if (!data::setExtFlag(board, list, record, true, &failure) && failure.code != dos::ok)
+    platform::runtimeError(failure);
 }
 
 class DescriptionWindow {
@@ -117,7 +129,7 @@ data::ExtEditStatus editExisting(data::Board& board, data::OpenList& list, std::
                                  const data::FoundDesc& found) {
   DescriptionWindow window;
   // The description is there: the flag says so, whatever follows.
-  data::setExtFlag(board, list, record, true);
+  setFlagOrEnd(board, list, record);
   if (auto reason = readOnlyReason(found.length, found.text())) {
     window.writeBottomLine(*reason);
     viewText(window.textArea(), found.text(), kTextAttr, kControlAttr);
@@ -126,12 +138,15 @@ data::ExtEditStatus editExisting(data::Board& board, data::OpenList& list, std::
   const std::optional<std::string> edited = runEditor(board, window, found.text());
   if (!edited) return data::ExtEditStatus::nothing;
   if (edited->empty()) {
-    const data::ExtDescResult r = data::removeExtDesc(board, list, record);
-    tellUnstored(r);
+    IoFailure failure;
+    const data::ExtDescResult r = data::removeExtDesc(board, list, record, &failure);
+    if (r == data::ExtDescResult::unreadable) platform::runtimeError(failure);
+    tellUnstored(r, failure);
     return r == data::ExtDescResult::done ? data::ExtEditStatus::removed : data::ExtEditStatus::nothing;
   }
-  const data::ExtDescResult r = data::replaceExtDesc(board, list, record, found, *edited);
-  tellUnstored(r);
+  IoFailure failure;
+  const data::ExtDescResult r = data::replaceExtDesc(board, list, record, found, *edited, &failure);
+  tellUnstored(r, failure);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
 
@@ -139,9 +154,10 @@ data::ExtEditStatus writeNew(data::Board& board, data::OpenList& list, std::uint
   DescriptionWindow window;
   const std::optional<std::string> edited = runEditor(board, window, {});
   if (!edited || edited->empty()) return data::ExtEditStatus::nothing;
-  const data::ExtDescResult r = data::appendExtDesc(board, list, record, *edited);
-  if (r == data::ExtDescResult::done) data::setExtFlag(board, list, record, true);
-  tellUnstored(r);
+  IoFailure failure;
+  const data::ExtDescResult r = data::appendExtDesc(board, list, record, *edited, &failure);
+  if (r == data::ExtDescResult::done) setFlagOrEnd(board, list, record);
+  tellUnstored(r, failure);
   return r == data::ExtDescResult::done ? data::ExtEditStatus::written : data::ExtEditStatus::nothing;
 }
 
@@ -150,7 +166,10 @@ data::ExtEditStatus writeNew(data::Board& board, data::OpenList& list, std::uint
 data::ExtEditStatus editExtDesc(data::Board& board, data::OpenList& list, std::uint32_t entry) {
   kit::memoKeys().unbind(platform::key::pgDn);
   data::ExtEditStatus status = data::ExtEditStatus::nothing;
-  if (const data::FoundDesc found = data::findExtDesc(board, list, entry)) {
+  const data::FoundDesc found = data::findExtDesc(board, list, entry);
+  // A description file (or record) that cannot be read ends the run.
+  if (!found.read) platform::runtimeError(found.read.failure());
+  if (found) {
     status = editExisting(board, list, entry, found);
   } else if (frame::askYesNo("Verify", "Create an extended description (Y/N)?")) {
     status = writeNew(board, list, entry);

@@ -20,11 +20,11 @@ ScanReport judge(const LaunchResult& scanner, bool unpackedWhole) {
   ScanReport report;
   report.scanner = scanner;
   report.verdict = scanner.status == 0 ? scanner.exitCode : scanner.status;
-  if (scanner.status != 0)
-    report.outcome = ScanOutcome::scannerFailed;
-  else if (scanner.exitCode == 1)
+  // A scanner that ran and returned 1 found a virus; one that did not
+  // start, or ended any other way than with 0, failed.
+  if (scanner.status == 0 && scanner.exitCode == 1)
     report.outcome = ScanOutcome::virusFound;
-  else if (scanner.exitCode != 0)
+  else if (scanner.status != 0 || scanner.exitCode != 0)
     report.outcome = ScanOutcome::scannerFailed;
   else
     report.outcome = unpackedWhole ? ScanOutcome::clean : ScanOutcome::notUnpacked;

@@ -86,7 +86,7 @@ Text sizeSummaryWords(const board::SizeSummary& s) {
 }
 
 board::SizeUpdate updateFileSize(data::Board& board, data::OpenList& list, bool batch, std::uint32_t entry) {
-  const board::SizeUpdate update = board::updateEntrySize(board, list, entry);
+  board::SizeUpdate update = board::updateEntrySize(board, list, entry);
   const bool measured = update.outcome == board::SizeOutcome::updated || update.outcome == board::SizeOutcome::notThere;
   if (!batch && !measured) {
     // The record was left as it was; the reason must be readable.

@@ -10,6 +10,7 @@
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
 #include "kit/window.h"
+#include "platform/io_errors.h"
 
 namespace kav::files {
 
@@ -29,7 +30,7 @@ Text fileLineText(std::uint32_t entry, const data::FileRecord& record, bool tagg
 
 Text drawFileLine(board::ListSession& session, std::uint32_t entry) {
   data::FileRecord record;
-  session.list.shownEntry(entry, record, OnError::strict);
+  if (!session.list.shownEntry(entry, record)) platform::runtimeError(session.list.file().lastFailure());
   return fileLineText(entry, record, session.tags.isTagged(entry));
 }
 

@@ -4,9 +4,11 @@
 #include <array>
 #include <string>
 
+#include "data/board_kind.h"
 #include "data/open_list.h"
 #include "frame/panel.h"
 #include "frame/screen_frame.h"
+#include "platform/io_errors.h"
 
 namespace kav::files {
 
@@ -75,7 +77,7 @@ FileInfoValues fileInfoValues(const data::FileRecord& e, std::uint16_t descripti
 
 void showFileInfo(data::Board& board, data::OpenList& list, std::uint32_t entry) {
   data::FileRecord record;
-  list.shownEntry(entry, record, OnError::strict);
+  if (!list.shownEntry(entry, record)) platform::runtimeError(list.file().lastFailure());
   const FileInfoValues values = fileInfoValues(record, board.kind().descriptionFlag);
   kit::Window& window = frame::fileInfoWindow();
   for (std::size_t i = 0; i < kFields.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "board/file_record_save.h"
 #include "board/record_fields.h"
+#include "data/board_kind.h"
 #include "data/open_list.h"
 #include "extdesc/ext_desc_editor.h"
 #include "files/file_panel.h"
@@ -10,6 +11,7 @@
 #include "frame/screen_frame.h"
 #include "kit/entry_screen.h"
 #include "kit/window.h"
+#include "platform/io_errors.h"
 #include "platform/screen_console.h"
 
 namespace kav::files {
@@ -98,6 +100,8 @@ void tell(kit::EntryScreen& form, const kit::FieldCheck& refusal) {
 // flag as the list record now has it.
 void followExtFlag(kit::EntryScreen& form, std::uint16_t descriptionFlag, data::OpenList& list, std::uint32_t entry) {
   data::FileRecord stored;
+  // An entry that cannot be read again keeps the Mask field as it was:
+  // the record's own read, when the editor saves, tells the failure.
   if (!list.shownEntry(entry, stored)) return;
   const std::uint32_t shown = form.number(number(F::mask));
   const std::uint32_t wanted = (shown & ~std::uint32_t{descriptionFlag}) | (stored.mask & descriptionFlag);
@@ -120,7 +124,7 @@ void editFileEntry(frame::RunContext& run, std::uint32_t entry) {
   // The entry the operator chose, as kav shows it; the save finds it on
   // disk by identity.
   data::FileRecord record;
-  list.shownEntry(entry, record, OnError::strict);
+  if (!list.shownEntry(entry, record)) platform::runtimeError(list.file().lastFailure());
 
   kit::Window& panel = frame::fileInfoWindow();
   kit::EntryScreen form(panel.inner());
@@ -151,6 +155,7 @@ void editFileEntry(frame::RunContext& run, std::uint32_t entry) {
     }
     const board::FileEditValues edited = valuesIn(form);
     const board::FileEditSave saved = saveFileEdits(run.board, list, entry, record, start, edited, extStored);
+    if (!saved.ending) platform::runtimeError(saved.ending.failure());
     if (saved.done) start = edited;
     if (!saved.problem.empty()) frame::showError(saved.problem);
     if (!saved.done) {

@@ -53,8 +53,9 @@ void importNewFiles(data::Board& board, data::OpenList& list) {
         platform::showNow();
       });
   frame::messageWindow().erase();
-  // The file level shows the list as the import left it.
-  if (report.wroteList() && list.isOpen()) list.reopen(OnError::lenient);
+  // The file level shows the list as the import left it (one that cannot
+  // be opened again shows as empty, as a list changed on disk does).
+  if (report.wroteList() && list.isOpen()) list.reopen();
   if (report.failed())
     frame::tellError(report.failure);
   else

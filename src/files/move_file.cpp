@@ -13,10 +13,12 @@
 #include "frame/area_pick_line.h"
 #include "frame/colors.h"
 #include "frame/escape_watch.h"
+#include "frame/lifecycle.h"
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
 #include "kit/pick_list.h"
 #include "kit/window.h"
+#include "platform/io_errors.h"
 
 namespace kav::files {
 
@@ -124,7 +126,8 @@ board::OverwriteQuestion overwriteQuestion(data::Board& board, data::AreaNumber 
     const bool batch = esc != nullptr;
     if (esc) esc->giveBackKeys();  // typed ahead, they answer the question
     data::AreaRecord area;
-    board.readArea(destination.index(), area, OnError::lenient);
+    // Blank when unread: the question still names the file.
+    (void)board.readArea(destination.index(), area);
     const frame::Answer answer = frame::askYesNoOrStop(
         "Verify", fileName + " is in " + data::fieldText(area.name) + " already. Overwrite (Y/N)?");
     if (answer == frame::Answer::yes) return board::OverwriteAnswer::yes;
@@ -141,7 +144,7 @@ int pickDestination(data::Board& board) {
                                                           .frame = frame::color::listFrame,
                                                           .headerAttr = frame::color::listTitle});
   kit::PickList list(window);
-  list.itemCount = static_cast<int>(board.areaCount());
+  list.itemCount = static_cast<int>(frame::areaCountOrEnd(board));
   list.lineText = [&board](int item) { return frame::areaPickLine(board, item); };
   list.colors = {.normal = frame::color::listText, .highlight = frame::color::listHighlight};
   window.display();
@@ -161,6 +164,7 @@ void moveFile(data::Board& board, board::ListSession& session, std::uint16_t& cu
   if (destination < 1) return;
   const data::AreaNumber to = data::AreaNumber::fromNumber(static_cast<unsigned>(destination));
   const board::MoveSummary summary = moveEntry(board, session, current, to, overwriteQuestion(board, to, nullptr));
+  if (!summary.ending) platform::runtimeError(summary.ending.failure());
   current = static_cast<std::uint16_t>(summary.currentEntry);
   if (!summary.readOnlyWords.empty()) {
     frame::tellError(summary.readOnlyWords);
@@ -197,6 +201,8 @@ Text moveTaggedFiles(data::Board& board, board::ListSession& session, std::uint1
         return true;
       },
       overwriteQuestion(board, to, &esc));
+  // At once, as the move stopped: nothing is drawn or written before it.
+  if (!summary.ending) platform::runtimeError(summary.ending.failure());
   progress.finish();
   frame::messageWindow().erase();
   current = static_cast<std::uint16_t>(summary.currentEntry);

@@ -24,6 +24,7 @@ std::vector<std::uint32_t> taggedEntries(board::ListSession& session) {
 
 std::vector<Text> namesOf(data::OpenList& list, const std::vector<std::uint32_t>& entries) {
   std::vector<Text> names;
+  names.reserve(entries.size());
   for (std::uint32_t entry : entries) names.push_back(data::plainFileName(list, entry));
   return names;
 }

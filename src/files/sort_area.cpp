@@ -2,6 +2,7 @@
 
 #include "frame/messages.h"
 #include "frame/screen_frame.h"
+#include "platform/io_errors.h"
 #include "platform/screen_console.h"
 
 namespace kav::files {
@@ -25,6 +26,8 @@ void sortAreaCommand(data::Board& board, data::OpenList& list) {
   frame::showMessage("Working", "Sorting File Area...");
   platform::showNow();
   const board::AreaSortResult result = sortOpenList(board, list, mode);
+  // A list that cannot be opened again ends the run, as when it was entered.
+  if (!result.reopened) platform::runtimeError(result.reopened.failure());
   frame::messageWindow().erase();
   for (const Text& message : result.messages()) frame::showError(message);
 }

@@ -16,9 +16,11 @@ namespace kav::frame {
 // area's name.  `item` counts from 1.
 Text areaPickLine(data::Board& board, int item);
 
-// Reads the area's record of DIRS.DAT (lenient) and puts the file's
-// position back where it was, so whoever reads the list next finds it
-// unmoved.
-bool readAreaKeepingPosition(data::Board& board, data::AreaNumber which, data::AreaRecord& area);
+// Reads the area's record of DIRS.DAT and puts the file's position back
+// where it was, so whoever reads the list next finds it unmoved.  What is
+// drawn from a record that cannot be read is blank: a list the board's
+// software changed is followed when the list ends, and one that cannot be
+// opened again ends the run where the areas are counted.
+IoStatus readAreaKeepingPosition(data::Board& board, data::AreaNumber which, data::AreaRecord& area);
 
 }  // namespace kav::frame

@@ -17,9 +17,16 @@ namespace kav::frame {
 
 void beginRun();
 
-// Opens the board's DIRS.DAT (strict).  When there is none, the run ends:
-// shutdown(), then exit status 1, without a message.
+// Opens the board's DIRS.DAT.  When there is none, the run ends:
+// shutdown(), then exit status 1, without a message; when it cannot be
+// opened, the run ends with the failure's report (platform::runtimeError).
 void openAreaListOrEnd(data::Board& board);
+
+// The areas of DIRS.DAT, counted where a command of the screens starts from
+// them.  A list that cannot be counted -- one that could not be opened again
+// after a rewrite or a change the board's software made -- ends the run
+// with the failure's report: the screens cannot go on without it.
+unsigned areaCountOrEnd(data::Board& board);
 
 // Closes DIRS.DAT, removes the top window of the stack ten times (fewer
 // windows on screen: the surplus removals do nothing), so the screen shows

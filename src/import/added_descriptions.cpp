@@ -36,8 +36,10 @@ bool AddedDescriptions::write(const std::vector<ImportedFile>& files) {
     }
     return true;
   };
-  written_ = data::rewriteExtFile(board_, extPath_, plan);
+  const platform::ReplaceResult rewritten = data::rewriteExtFile(board_, extPath_, plan);
+  written_ = rewritten.replaced;
   if (!written_) {
+    failure_ = rewritten.failure;
     added_.clear();
     dropped_.clear();
   }
@@ -71,7 +73,10 @@ bool AddedDescriptions::takeOut() {
     return entry;
   };
   plan.writeLast = [&](data::ExtWriter& out) { return putBack(out, SIZE_MAX); };
-  if (!data::rewriteExtFile(board_, extPath_, plan)) return false;
+  if (const platform::ReplaceResult rewritten = data::rewriteExtFile(board_, extPath_, plan); !rewritten.replaced) {
+    failure_ = rewritten.failure;
+    return false;
+  }
   written_ = false;
   return true;
 }

@@ -9,8 +9,8 @@
 // import of the same files replaces them, and a purge removes them.
 //
 //   AddedDescriptions added(board, extPath);
-//   if (!added.write(files)) ...nothing written, the failure pending...
-//   if (!listWritten && !added.takeOut()) ...they stay, the failure pending...
+//   if (!added.write(files)) ...nothing written, added.failure() says why...
+//   if (!listWritten && !added.takeOut()) ...they stay, added.failure() says why...
 #pragma once
 
 #include <cstddef>
@@ -40,6 +40,9 @@ class AddedDescriptions {
   // write() dropped.  True when the file is as it was (or write() had
   // written nothing).
   bool takeOut();
+  // Why the last write() or takeOut() that failed failed (no DOS number:
+  // a step gave up without a failure of a file).
+  const IoFailure& failure() const { return failure_; }
 
  private:
   struct Dropped {
@@ -52,6 +55,7 @@ class AddedDescriptions {
   std::vector<data::ExtEntry> added_;  // the headers written, in file order
   std::vector<Dropped> dropped_;       // in file order
   bool written_ = false;
+  IoFailure failure_;
 };
 
 }  // namespace kav::importjob

@@ -235,21 +235,17 @@ const char* importWorkDirectory() {
 bool takeUnpackedMember(const char* name, DescriptionSource kind, ArchiveDescription& found) {
   const Text path = Text(importWorkDirectory()) + "\\" + name;
   if (!platform::fileExists(path)) return false;
-  // A member that cannot be read gives what could be read of it.
-  platform::FailureCatch unread(platform::OlderFailure::takenToo);
+  // A member that cannot be read gives what could be read of it (why is no
+  // concern of the import: the description is then shorter or none).
   platform::DosFile file;
-  if (!file.reset(path, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    unread.take();
-    return false;
-  }
-  const std::uint64_t size = file.recordCount(OnError::lenient);
+  if (!file.reset(path, 1, platform::OpenMode::readOnly)) return false;
+  const std::uint64_t size = file.recordCount();
   found.raw.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kMemberReadLimit)));
   std::size_t got = 0;
-  file.readBlock(found.raw.data(), found.raw.size(), got, OnError::lenient);
+  (void)file.readBlock(found.raw.data(), found.raw.size(), got);
   found.raw.resize(got);
   found.rawCut = size > kMemberReadLimit;
-  file.close(OnError::lenient);
-  unread.take();
+  (void)file.close();
   found.source = kind;
   found.unpacked = true;
   return true;

@@ -55,8 +55,10 @@ SkippedFile noRoomFor(const Text& name, std::uint32_t mostEntries) {
   return {name, SkipReason::areaFull, "the area is full (" + std::to_string(mostEntries) + " files at most)"};
 }
 
-Text takenWords(platform::FailureCatch& told) {
-  return told.caught() ? platform::failureWords(told.take()) : Text("the file could not be written");
+// Why the descriptions' last rewrite failed, in words.
+Text descriptionWords(const AddedDescriptions& added) {
+  return added.failure().code != dos::ok ? platform::failureWords(added.failure())
+                                         : Text("the file could not be written");
 }
 
 void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescription& a, const DescriptionForm& form) {
@@ -74,7 +76,7 @@ void addNote(ImportedFile& file, const CleanDescription& d, const ArchiveDescrip
 board::UploadDate entryDate(const Candidate& c, const ImportOptions& options, std::int64_t now,
                             std::vector<Text>& notes) {
   if (options.useFileDate) {
-    const board::UploadDate own = board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000);
+    board::UploadDate own = board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000);
     if (own.fits) return own;
     notes.push_back("dated today: its own date lies in " + std::to_string(own.year) +
                     ", outside the years 1980 to 2079 a list's dates can hold");
@@ -142,7 +144,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   report.area = which;
   // What fails is told in the report, not left pending.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
-  auto tell = [&](ImportProgress p) {
+  auto tell = [&](const ImportProgress& p) {
     if (progress) progress(p);
   };
   auto fail = [&](ImportStatus status, Text words) {
@@ -152,7 +154,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     return report;
   };
   data::AreaRecord area;
-  if (which.index() >= board.areaCount() || !board.readArea(which.index(), area, OnError::lenient))
+  if (which.index() >= board.areaCount() || !board.readArea(which.index(), area))
     return fail(ImportStatus::noSuchArea, "There is no area #" + std::to_string(which.index()) + ".");
   report.areaTitle = board.areaTitle(which);
   report.directory = board.areaDirectory(which);
@@ -160,9 +162,11 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   tell({ImportProgress::Stage::looking, 0, 0, {}});
 
   std::vector<Text> onDisk, unspelled;
-  if (report.directory.empty() || !platform::listDirectory(report.directory, onDisk, OnError::lenient, &unspelled)) {
+  const IoStatus listedDirectory =
+      report.directory.empty() ? IoStatus(IoFailure{}) : platform::listDirectory(report.directory, onDisk, &unspelled);
+  if (!listedDirectory) {
     const Text words =
-        platform::ioPending() ? platform::failureWords(platform::pendingIoFailure()) : Text("no directory is set");
+        report.directory.empty() ? Text("no directory is set") : platform::failureWords(listedDirectory.failure());
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
   }
 
@@ -332,7 +336,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     tell({ImportProgress::Stage::writing, total, total, extPath});
     if (!added.write(report.imported))
       return fail(ImportStatus::extNotWritten, "The descriptions could not be written to " + extPath + ": " +
-                                                   takenWords(told) + "; nothing was imported.");
+                                                   descriptionWords(added) + "; nothing was imported.");
     tell({ImportProgress::Stage::writing, total, total, listPath});
     std::vector<FileRecord> entries;
     entries.reserve(report.imported.size());
@@ -355,7 +359,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
       words += "; the descriptions written to " + extPath + " were taken out again, so nothing was imported.";
     else
       words += "; nothing was imported, but the descriptions written to " + extPath +
-               " could not be taken out again (" + takenWords(told) +
+               " could not be taken out again (" + descriptionWords(added) +
                "): no entry names them, the next import of these files replaces them, and a purge removes them.";
     return fail(ImportStatus::listNotWritten, words);
   }

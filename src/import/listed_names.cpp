@@ -31,7 +31,6 @@ bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
       return false;
   }
   // What fails is told by the result.
-  platform::FailureCatch unread(platform::OlderFailure::takenToo);
   data::ListBlocks list;
   bool ok = list.open(listPath);
   layout = list.layout();
@@ -57,7 +56,6 @@ bool forEachEntry(const Text& listPath, Each each, data::ListLayout& layout) {
   }
   ok = ok && !list.hasFailed();
   list.close();
-  unread.take();
   return ok;
 }
 

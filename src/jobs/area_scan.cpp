@@ -84,12 +84,12 @@ void AreaScanReader::readList(AreaScan& scan) {
 void AreaScanReader::readDescriptions(AreaScan& scan) {
   if (!platform::fileExists(scan.extPath)) return;
   platform::DosFile ext;
-  if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
+  if (!ext.reset(scan.extPath, 1, platform::OpenMode::readOnly)) {
     cannotRead(scan, "the .EXT file", ext.firstFailure());
     return;
   }
   scan.extFound = true;
-  data::ExtFileReader reader(ext, OnError::lenient);
+  data::ExtFileReader reader(ext);
   data::ExtEntry entry;
   while (reader.next(entry)) {
     scan.descriptions.push_back(
@@ -151,9 +151,8 @@ Reach reachDirectory(const Text& dosDirectory, std::vector<Text>* names) {
   if (info.kind != platform::FileKind::directory)
     return Reach{ReachKind::notADirectory, dosDirectory + " is not a directory"};
   std::vector<Text> listed;
-  platform::FailureCatch caught(platform::OlderFailure::takenToo);
-  if (!platform::listDirectory(dosDirectory, names ? *names : listed, OnError::lenient))
-    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(caught.take())};
+  if (const IoStatus read = platform::listDirectory(dosDirectory, names ? *names : listed); !read)
+    return Reach{ReachKind::unreadable, dosDirectory + " cannot be listed: " + failureWords(read.failure())};
   return Reach{};
 }
 
@@ -186,11 +185,15 @@ AreaScan scanArea(data::Board& board, data::AreaNumber area, ScanParts parts) {
 }
 
 void scanArea(data::Board& board, data::AreaNumber area, ScanParts parts, AreaScan& scan) {
-  // What fails is told in readProblems and reach, not left pending.
+  // What fails is told in readProblems and reach, not left pending: the
+  // description reader (data/ext_file.h) still leaves its failures pending,
+  // and the catch takes them.
   platform::FailureCatch told(platform::OlderFailure::takenToo);
   scan.clear();
   scan.which = area;
-  board.readArea(area.index(), scan.area, OnError::lenient);
+  // An area that cannot be read is scanned as a blank record: its list
+  // and directory are then not found, which the scan reports.
+  (void)board.readArea(area.index(), scan.area);
   scan.title = board.areaTitle(area);
   scan.directory = board.areaDirectory(area);
   scan.listPath = board.fileListPath(area);

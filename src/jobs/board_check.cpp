@@ -1,4 +1,5 @@
 #include "jobs/board_check.h"
+#include "data/board_kind.h"
 #include "jobs/report_words.h"
 
 #include <algorithm>
@@ -131,7 +132,9 @@ CheckReport checkBoard(data::Board& board, const std::vector<data::AreaNumber>& 
   for (const data::AreaNumber area : areas) {
     scanArea(board, area, ScanParts::everything, scan);
     if (progress) progress(CheckProgress{done, static_cast<unsigned>(areas.size()), scan.title});
-    report.areas.push_back(findingsOf(scan, descriptionFlag));
+    AreaFindings findings = findingsOf(scan, descriptionFlag);
+    findings.directory = board.shownAreaDirectory(area);
+    report.areas.push_back(std::move(findings));
     for (const ScannedEntry& entry : scan.entries) {
       Listed one;
       one.hash = keyHash(entry.key);

@@ -26,6 +26,9 @@ struct NamedEntry {
 struct AreaFindings {
   unsigned index = 0;
   Text title;
+  // The area's directory: as the board stores it on WWIV 5.x, else upper
+  // case with its backslash (Board::shownAreaDirectory); findingsOf alone
+  // gives the scan's areaDirectory.
   Text directory;
   Reach reach;
   bool listFound = false;

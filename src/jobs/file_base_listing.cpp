@@ -31,10 +31,9 @@ constexpr std::size_t kDescriptionColumn = 12 + 1 + 9 + 1 + 8 + 1;
 std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan, IoFailure& unread) {
   std::unordered_map<Text, Text> texts;
   if (scan.descriptions.empty()) return texts;
-  platform::FailureCatch told(platform::OlderFailure::takenToo);
   platform::DosFile ext;
-  if (!ext.reset(scan.extPath, 1, OnError::lenient, platform::OpenMode::readOnly)) {
-    unread = told.take();
+  if (!ext.reset(scan.extPath, 1, platform::OpenMode::readOnly)) {
+    unread = ext.lastFailure();
     return texts;
   }
   for (const ScannedEntry& entry : scan.entries) {
@@ -43,14 +42,13 @@ std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan, IoFailure&
     if (!d) continue;
     Text text(d->length, '\0');
     std::size_t got = 0;
-    if (ext.seek(d->offset + data::kExtHeaderSize, OnError::lenient) &&
-        ext.readBlock(text.data(), text.size(), got, OnError::lenient))
+    if (ext.seek(d->offset + data::kExtHeaderSize) && ext.readBlock(text.data(), text.size(), got))
       text.resize(got);
     else
       text.clear();
     texts.emplace(entry.key, std::move(text));
   }
-  if (const IoFailure met = told.take(); met.code != dos::ok) unread = met;
+  if (ext.hasFailed()) unread = ext.firstFailure();
   return texts;
 }
 

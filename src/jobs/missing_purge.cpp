@@ -65,8 +65,9 @@ bool purgeDescriptions(data::Board& board, const AreaScan& scan, const Descripti
     return std::nullopt;
   };
   platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
-  if (!data::rewriteExtFile(board, scan.extPath, plan)) {
-    why = platform::failureWords(told.take());
+  if (const platform::ReplaceResult rewritten = data::rewriteExtFile(board, scan.extPath, plan); !rewritten.replaced) {
+    told.take();
+    why = platform::failureWords(rewritten.failure);
     return false;
   }
   told.take();
@@ -103,8 +104,9 @@ AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
     if (!dryRun) {
       // A list that cannot be opened is this area's failure, not the run's.
       platform::FailureCatch unopened(platform::OlderFailure::takenToo);
-      listThere = list.open(board, area, OnError::lenient);
+      listThere = list.open(board, area);
       openFailure = unopened.take();
+      if (!list.openStatus()) openFailure = list.openStatus().failure();
     }
     scan = scanArea(board, area, ScanParts::everything);
     if (!listThere || scanMatchesTheList(scan, list)) break;

@@ -71,7 +71,7 @@ std::string_view dosErrorWords(DosError code) {
     case dos::sharingViolation:
       return "changed by another program";
     case dos::lockViolation:
-      return "locked by another kav";
+      return "locked by another program";
     case platform::kCrossDevice:
       return "not the same device";
     case dos::diskReadError:

@@ -26,7 +26,8 @@ inline constexpr DosError invalidDrive = 15;
 inline constexpr DosError sharingViolation = 32;
 // DOS: a region of the file is locked by another program.  Here: another
 // kav holds the lock of the directory whose file is to be rewritten
-// (file_system.h, lockDirectory).
+// (file_system.h, lockDirectory), or the board's software kept its lock on
+// the file itself longer than kav waits (board_lock.h).
 inline constexpr DosError lockViolation = 33;
 inline constexpr DosError diskReadError = 100;   // read past the end, short read
 inline constexpr DosError diskWriteError = 101;  // disk full, short write

@@ -3,8 +3,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/board_lock.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_path.h"
+#include "platform/file_journal.h"
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
 
@@ -128,7 +130,8 @@ void setRewriteLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
 std::chrono::milliseconds rewriteLockWait() { return lockWait; }
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
-                          const std::function<bool(DosFile& temp)>& writeContent, ChangedTarget ifChanged) {
+                          const std::function<bool(DosFile& temp)>& writeContent, ChangedTarget ifChanged,
+                          ReplaceBy how) {
   ReplaceResult result;
   auto giveUp = [&](IoFailure failure) {
     result.failure = std::move(failure);
@@ -141,13 +144,22 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   if (temp.error != dos::ok) return giveUp({temp.error, "create", tempDosPath, temp.detail});
 
   // Another program may have written the target since kav read it, or may
-  // write it while the new content is made from it.
+  // write it while the new content is made from it.  No question is asked
+  // while the board waits for kav's lock.
+  const bool inPlace = how == ReplaceBy::boardsWay && boardLocking() == BoardLocking::perFile;
+  if (inPlace && holdsBoardLock(target.path)) ifChanged = ChangedTarget::refuse;
   IoFailure refusal;
   if (ifChanged == ChangedTarget::refuse) {
     if (file_watch::isNoted(target.path) && !file_watch::matchesNote(target.path))
       return giveUp(file_watch::changedWhileRewriting(targetDosPath));
   } else if (!file_watch::confirmOverwrite(target.path, targetDosPath, refusal)) {
     return giveUp(refusal);
+  }
+  // The board's lock first, then the directory's: the order every kav takes
+  // them in.
+  BoardFileHold boardsLock;
+  if (inPlace) {
+    if (IoStatus held = boardsLock.take(target.path, targetDosPath); !held) return giveUp(held.failure());
   }
   std::unique_ptr<HeldLock> lock;
   if (DosError code = takeRewriteLock(parentOf(target.path), lock); code != dos::ok) {
@@ -208,7 +220,16 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
     fileSystem().remove(temp.path);
     return giveUp({code, "replace", targetDosPath, "following its link"});
   }
-  code = moveOver(temp.path, named, before.kind == FileKind::regular, result.replaced);
+  if (inPlace && before.kind == FileKind::regular) {
+    bool touched = false;
+    code = writeInPlaceFromJournal(temp.path, named, parentOf(target.path), touched);
+    result.replaced = code == dos::ok;
+    if (!touched) removeListed(temp.path);
+    if (touched && code != dos::ok)
+      return giveUp({code, "replace", targetDosPath, "kav finishes it from its journal when it starts next"});
+  } else {
+    code = moveOver(temp.path, named, before.kind == FileKind::regular, result.replaced);
+  }
   if (result.replaced) file_watch::renote(target.path);  // kav's own version
   if (code != dos::ok) return giveUp({code, "replace", targetDosPath, "from " + cp437ToUtf8(tempDosPath)});
   return result;

@@ -49,6 +49,11 @@ struct ReplaceResult {
 // the file again and makes its change anew.
 enum class ChangedTarget { ask, refuse };
 
+// How the new file takes the target's place: the board's way (above) for
+// the board's lists, description files and area lists; by rename alone for
+// files the board does not hold open (an area's downloads, kav's settings).
+enum class ReplaceBy { boardsWay, rename };
+
 // How long a rewrite waits for the lock (5 seconds unless set).
 void setRewriteLockWait(std::chrono::milliseconds wait);
 std::chrono::milliseconds rewriteLockWait();
@@ -59,6 +64,6 @@ void leaveFailurePending(const ReplaceResult& result);
 
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
                           const std::function<bool(DosFile& temp)>& writeContent,
-                          ChangedTarget ifChanged = ChangedTarget::ask);
+                          ChangedTarget ifChanged = ChangedTarget::ask, ReplaceBy how = ReplaceBy::boardsWay);
 
 }  // namespace kav::platform

@@ -92,6 +92,15 @@ class FileSystem {
   // another holder has it (another process, or another lock of this one).
   // On a file system that has no locks it succeeds holding nothing.
   virtual DosError lockDirectory(const std::string& directory, std::unique_ptr<HeldLock>& held) = 0;
+  // Takes the exclusive advisory lock of the file itself (flock), without
+  // waiting: the lock the board's current software takes on every file it
+  // opens, so that its open waits while kav holds it.  `identity` is the
+  // file locked (device and inode; a path renamed over afterwards names
+  // another file).  dos::lockViolation when another holder has it (another
+  // process, or another lock of this one); dos::fileNotFound when there is
+  // no such file.  On a file system that has no locks it succeeds holding
+  // nothing.
+  virtual DosError lockFile(const std::string& path, std::unique_ptr<HeldLock>& held, FileInfo& identity) = 0;
   // The text of the symbolic link `path` (what it names, as written in it);
   // an error when `path` is no symbolic link.
   virtual DosError readLink(const std::string& path, std::string& target) = 0;

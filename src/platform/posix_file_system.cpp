@@ -141,17 +141,37 @@ DosError describe(int (*statFunction)(const char*, struct stat*), const std::str
   return dos::ok;
 }
 
-// flock() on the directory itself: nothing is created for it, the lock
-// goes with the directory whatever is renamed inside, and it is released
-// when the holder closes it or its process ends, however it ends.
-class DirectoryFlock final : public HeldLock {
+// flock() on an open descriptor of a directory or a file: nothing is
+// created for it, and it is released when the holder closes it or its
+// process ends, however it ends.  On a directory the lock goes with the
+// directory whatever is renamed inside; on a file with that file (inode).
+class HeldFlock final : public HeldLock {
  public:
-  explicit DirectoryFlock(int fd) : fd_(fd) {}
-  ~DirectoryFlock() override { ::close(fd_); }
+  explicit HeldFlock(int fd) : fd_(fd) {}
+  ~HeldFlock() override { ::close(fd_); }
 
  private:
   int fd_;
 };
+
+// The exclusive flock of `fd` without waiting; closes `fd` unless it is
+// held.  A file system that has no locks (some network and FUSE mounts)
+// must not stop every write of the board: it goes on unlocked, guarded by
+// the check of the file's state as before.
+DosError takeFlock(int fd, std::unique_ptr<HeldLock>& held) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
+      ::close(fd);
+      return dos::ok;
+    }
+    DosError code = errno == EWOULDBLOCK ? dos::lockViolation : lastError();
+    ::close(fd);
+    return code;
+  }
+  held = std::make_unique<HeldFlock>(fd);
+  return dos::ok;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -246,21 +266,25 @@ class PosixFileSystem final : public FileSystem {
     held.reset();
     int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return lastError();
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      // A file system that has no locks (some network and FUSE mounts) must
-      // not stop every rewrite of the board: the rewrite goes on unlocked,
-      // guarded by the check of the file's state as before.
-      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) {
-        ::close(fd);
-        return dos::ok;
-      }
-      DosError code = errno == EWOULDBLOCK ? dos::lockViolation : lastError();
+    return takeFlock(fd, held);
+  }
+
+  DosError lockFile(const std::string& path, std::unique_ptr<HeldLock>& held, FileInfo& identity) override {
+    held.reset();
+    identity = FileInfo{};
+    // Opened for reading only: the lock needs no more, and a list this user
+    // may only read is still read under it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      return code;
+      return dos::accessDenied;
     }
-    held = std::make_unique<DirectoryFlock>(fd);
-    return dos::ok;
+    identity.kind = FileKind::regular;
+    identity.device = static_cast<std::uint64_t>(st.st_dev);
+    identity.inode = static_cast<std::uint64_t>(st.st_ino);
+    return takeFlock(fd, held);
   }
 };
 

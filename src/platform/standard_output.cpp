@@ -12,8 +12,8 @@ namespace kav::platform {
 
 bool localeUsesUtf8() {
   // A locale object of its own, so the program's C locale stays as it is.
-  locale_t environment = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (environment == static_cast<locale_t>(0)) return false;
+  locale_t environment = ::newlocale(LC_CTYPE_MASK, "", nullptr);
+  if (environment == nullptr) return false;
   std::string codeset = ::nl_langinfo_l(CODESET, environment);
   ::freelocale(environment);
   return codeset == "UTF-8" || codeset == "utf-8" || codeset == "utf8";

@@ -85,10 +85,17 @@ chtype asciiGlyph(std::uint8_t ch) {
   return up >= 'A' && up <= 'Z' ? up : '?';
 }
 
+// Whether tigetstr gave a string: it answers null for one the terminal
+// lacks and (char*)-1 for a name that is no string capability.
+bool isCapabilityString(const char* s) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's own marker, compared, never read
+  return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
 // Terminal control strings without their padding marks ("$<5>").
 std::string capability(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  if (!isCapabilityString(s)) return {};
   std::string out;
   for (const char* p = s; *p; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -211,7 +218,7 @@ bool chooseUnicode() {
 std::pair<std::string, std::string> mouseReporting() {
   if (capability("kmous").empty()) return {};
   char* xm = tigetstr(const_cast<char*>("XM"));
-  if (xm != nullptr && xm != reinterpret_cast<char*>(-1)) {
+  if (isCapabilityString(xm)) {
     const char* on = tiparm(xm, 1);
     std::string onText = on ? on : "";
     const char* off = tiparm(xm, 0);
@@ -237,7 +244,7 @@ short TerminalScreen::State::pairFor(int fg, int bg) {
 void TerminalScreen::State::drawCell(int row, int col, Cell cell) {
   TerminalColor tc = terminalColorFor(cell.attr, colors);
   attr_t attrs = (tc.bold ? A_BOLD : 0) | (tc.reverse ? A_REVERSE : 0);
-  short pair = colors >= 8 ? pairFor(tc.fg, tc.bg) : 0;
+  short pair = colors >= 8 ? pairFor(tc.fg, tc.bg) : short{0};
   if (unicode) {
     wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), 0};
     cchar_t cc;

@@ -70,9 +70,10 @@ SettingsFileRead loadSettingsFile(Settings& settings) {
 
 bool writeSettingsFile(const Settings& settings, IoFailure& failure) {
   const SettingsRecord record = encodeSettings(settings);
-  platform::ReplaceResult result =
-      platform::replaceFile(kSettingsFileName, kSettingsTempName, kRecordSize,
-                            [&record](platform::DosFile& temp) { return temp.write(record.data()); });
+  platform::ReplaceResult result = platform::replaceFile(
+      kSettingsFileName, kSettingsTempName, kRecordSize,
+      [&record](platform::DosFile& temp) { return temp.write(record.data()); }, platform::ChangedTarget::ask,
+      platform::ReplaceBy::rename);
   if (!result.replaced) {
     failure = result.failure;
     return false;

@@ -8,6 +8,8 @@
 
 #include "area_screen_board.h"
 #include "frame/lifecycle.h"
+#include "support/exit_trap.h"
+#include "support/fault_file_system.h"
 
 namespace kav::areas {
 
@@ -61,6 +63,29 @@ TEST_F(AreaBoardChangeTest, AnAreaTheBoardDroppedIsNotDeletedAndTheOperatorIsTol
 
 // An area the board added meanwhile that uses the deleted area's files
 // keeps them: the operator was not asked about it.
+// The board's software put a DIRS.DAT in place that kav cannot open: the
+// area level cannot go on without its list, and the run ends with why.
+TEST_F(AreaBoardChangeTest, AListThatCannotBeOpenedAgainEndsTheRunWithWhy) {
+  startDataBoard(records);
+  frame::beginRun();
+  std::optional<FaultFileSystem> faults;
+  const std::size_t moveKey = keysTaken() + 1;
+  watchKeys([&](std::size_t key) {
+    if (key != moveKey) return;
+    writeBytes("DATA/DIRS.DAT", records[0] + records[2]);
+    faults.emplace();
+    faults->failOpens("/DIRS.DAT", dos::accessDenied);
+  });
+  feed({platform::key::down, platform::key::down, platform::key::esc, kY});
+  const ExitOutcome out = runUntilExit([&] { browse(); });
+  faults.reset();
+  watchKeys({});
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(out.code, 5);
+  EXPECT_EQ(out.standardError, "Runtime error 5: open DATA\\DIRS.DAT (access denied)\n");
+  EXPECT_EQ(dirs(), records[0] + records[2]);  // the board's list, untouched
+}
+
 TEST_F(AreaBoardChangeTest, FilesAnAreaTheBoardAddedUsesStay) {
   startDataBoard(records);
   frame::beginRun();

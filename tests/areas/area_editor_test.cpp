@@ -248,13 +248,32 @@ TEST_F(AreaEditorTest, AStoredNumberWiderThanItsFieldSurvivesWhenLeftAlone) {
   EXPECT_EQ(stored(1).dsl, 40);
 }
 
-TEST_F(AreaEditorTest, ALongPathIsCutToItsSixtyCharactersWithTheBackslash) {
-  const std::string path = "C:\\" + std::string(67, 'P');
-  records[1] = areaRecordBytes("New", "NEW", path);
-  edit(Keys()(platform::key::pgDn));
-  EXPECT_EQ(data::fieldText(stored(1).path), path.substr(0, 60) + "\\");
-  EXPECT_EQ(beforeKey(2).text(kPath.row, kPath.col, 61), path.substr(0, 60) + " ")
-      << "the panel's last path column is not part of the field";
+TEST_F(AreaEditorTest, AStoredPathIsNeverCutAndEndsWithOneSeparator) {
+  const std::string longPath = "C:\\" + std::string(67, 'P');
+  const struct {
+    const char* what;
+    std::string storedBefore;
+    Keys keys;
+    std::string storedAfter;
+  } cases[] = {
+      {"a long path, another field edited: kept whole, with its backslash", longPath, Keys().tabs(3).type("40"),
+       longPath + "\\"},
+      {"a long path edited: its 60 characters shown", longPath,
+       Keys().tabs(2)(platform::key::end)(platform::key::backspace), longPath.substr(0, 59) + "\\"},
+      {"typed without an ending: the backslash", "C:\\FILES\\NEW", Keys().tabs(2).type("c:\\up"), "C:\\UP\\"},
+      {"typed with a slash at its end: kept so", "C:\\FILES\\NEW", Keys().tabs(2).type("dloads/up/"), "DLOADS/UP/"},
+      {"stored with a slash at its end, left alone", "dloads/new/", Keys().tabs(3).type("40"), "dloads/new/"},
+  };
+  for (const auto& c : cases) {
+    records[1] = areaRecordBytes("New", "NEW", c.storedBefore);
+    Keys keys = c.keys;
+    edit(keys(platform::key::pgDn));
+    EXPECT_EQ(data::fieldText(stored(1).path), c.storedAfter) << c.what;
+    if (c.storedBefore == longPath) {
+      EXPECT_EQ(beforeKey(2).text(kPath.row, kPath.col, 61), longPath.substr(0, 60) + " ")
+          << c.what << ": the panel's last path column is not part of the field";
+    }
+  }
 }
 
 TEST_F(AreaEditorTest, AltBSavesSwitchesTheBeepAndStartsAgainWhereThisOpeningStarted) {

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "board/area_list_change.h"
+#include "board/area_record_edit.h"
 #include "data/area_list.h"
 #include "platform/io_errors.h"
 #include "support/board_bytes.h"
@@ -50,6 +52,43 @@ TEST_F(AreaListChangeTest, NewAreaFilesGetANameNothingUses) {
     writeAreaRecords(records);
     EXPECT_EQ(unusedNewFileName(bbs()), c.expected) << c.what;
   }
+}
+
+// Such a board reads dirs.json alone and writes DIRS.DAT over from it: an
+// area added or edited in DIRS.DAT would be lost, one deleted there would
+// lose its lists while the board keeps the area.
+TEST_F(AreaListChangeTest, EveryChangeOfTheAreaListIsRefusedOnABoardThatKeepsItsAreasInDirsJson) {
+  writeAreaRecords(
+      {areaRecordBytes("Sysop", "SYSOP", "dloads/sysop/"), areaRecordBytes("Misc", "misc", "dloads/misc/")});
+  writeBytes("DATA/dirs.json", "{\"version\": 1, \"dirs\": []}");
+  writeBytes("DATA/SYSOP.dir", "sysop list");
+  writeBytes("DATA/misc.dir", "misc list");
+  writeBytes("DATA/misc.ext", "misc descriptions");
+  auto dataFiles = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(hostPath("DATA")))
+      files[e.path().filename().string()] = readBytes("DATA/" + e.path().filename().string());
+    return files;
+  };
+  const auto before = dataFiles();
+  const std::string refusal =
+      "This board keeps its areas in DATA\\dirs.json, which kav does not write yet: a change to DIRS.DAT would be "
+      "lost. Nothing was changed.";
+  const data::AreaNumber misc = data::AreaNumber::fromIndex(1);
+  const AreaChange added = insertNewArea(bbs(), misc);
+  const AreaChange removed = removeArea(bbs(), misc, true);
+  data::AreaRecord record;
+  ASSERT_TRUE(bbs().readArea(1, record));
+  unsigned index = 1;
+  AreaFieldValues edited = fieldValuesOf(record);
+  edited.name = "Renamed";
+  const AreaChange saved = saveAreaEdits(bbs(), index, record, fieldValuesOf(record), edited);
+  for (const AreaChange& change : {added, removed, saved}) {
+    EXPECT_FALSE(change.done);
+    EXPECT_EQ(change.problem, refusal);
+  }
+  EXPECT_EQ(dataFiles(), before);
+  EXPECT_FALSE(platform::ioPending());
 }
 
 TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {
@@ -126,9 +165,11 @@ class AreaListChangeFaultTest : public testing::BoardListsFixture {
           EXPECT_NE(c.problem, "") << at;
         }
         if (!killed) {
-          // Told in words, and no longer pending -- unless DIRS.DAT could
-          // not be opened again, which the next strict operation reports.
-          EXPECT_EQ(platform::ioPending(), !bbs().areaListFile().isOpen()) << at << ": " << c.problem;
+          // Told in words, and nothing left pending; a DIRS.DAT that could
+          // not be opened again keeps why, for the count that ends the run.
+          EXPECT_FALSE(platform::ioPending()) << at << ": " << c.problem;
+          unsigned areas = 0;
+          EXPECT_EQ(!bbs().countAreas(areas), !bbs().areaListFile().isOpen()) << at << ": " << c.problem;
         }
         check(killed, c, at);
       }

@@ -148,6 +148,42 @@ TEST_F(AreaRecordEditTest, RenameNeverOverwritesAndNeverTouchesTheSameFiles) {
   }
 }
 
+// WWIV 5.x (told here by its config.json) keeps its paths with '/' and
+// opens a list by its file name exactly as stored.
+TEST_F(AreaRecordEditTest, OnWwiv5APathEndsWithASlashAndANameChangedOnlyInCaseIsRefused) {
+  writeBytes("config.json", "{}");
+  writeAreaRecords(
+      {areaRecordBytes("Sysop", "SYSOP", "dloads/sysop/"), areaRecordBytes("Misc", "misc", "dloads/misc/")});
+  writeBytes("DATA/misc.dir", "misc list");
+  const struct {
+    const char* what;
+    std::function<void(AreaFieldValues&)> edit;
+    const char* problem;  // empty: saved
+    const char* path;     // stored afterwards
+  } cases[] = {
+      {"the name edited", [](AreaFieldValues& v) { v.name = "Misc Corner"; }, "", "dloads/misc/"},
+      {"a path typed without its ending", [](AreaFieldValues& v) { v.path = "dloads/Misc2"; }, "", "dloads/Misc2/"},
+      {"a path typed with its ending", [](AreaFieldValues& v) { v.path = "dloads/misc/"; }, "", "dloads/misc/"},
+      {"the file name in another case", [](AreaFieldValues& v) { v.fileName = "Misc"; },
+       "Not saved: the board would not find misc.dir as Misc.", "dloads/misc/"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = dirs();
+    const AreaChange change = save(1, c.edit);
+    EXPECT_EQ(change.problem, c.problem) << c.what;
+    EXPECT_EQ(change.done, std::string(c.problem).empty()) << c.what;
+    const data::AreaRecord stored = data::decodeAreaRecord(data::ConstAreaBytes(areaRecordOnDisk(1).data(), 141));
+    EXPECT_EQ(data::fieldText(stored.path), c.path) << c.what;
+    EXPECT_EQ(data::fieldText(stored.fileName), "misc") << c.what;
+    if (!change.done) {
+      EXPECT_EQ(dirs(), before) << c.what;
+    }
+    writeAreaRecords(
+        {areaRecordBytes("Sysop", "SYSOP", "dloads/sysop/"), areaRecordBytes("Misc", "misc", "dloads/misc/")});
+  }
+  EXPECT_EQ(readBytes("DATA/misc.dir"), "misc list");
+}
+
 TEST_F(AreaRecordEditTest, ASaveThatFailsAtAnyStepLeavesRecordAndFilesAsTheyWere) {
   const std::string oldList = areaRecordBytes("Sysop", "SYSOP", "C:\\") + areaRecordBytes("Area", "NEW", "C:\\");
   auto startRun = [&] {

@@ -110,7 +110,12 @@ TEST_F(FileCopyTest, EveryFailingOperationLeavesNoTrace) {
     {
       testing::FaultFileSystem faults;
       faults.failOperation(k);
-      out = testing::runUntilExit([&] { result = copyFile("FILES\\A.ZIP", "OUT\\OLD.ZIP"); });
+      // The move ends the run on a source that cannot be read.
+      out = testing::runUntilExit([&] {
+        IoFailure unread;
+        result = copyFile("FILES\\A.ZIP", "OUT\\OLD.ZIP", &unread);
+        if (result == CopyResult::readFailed) platform::runtimeError(unread);
+      });
     }
     const std::string at = "operation " + std::to_string(k) + " of " + std::to_string(count);
     const std::string old = readBytes("OUT/OLD.ZIP");

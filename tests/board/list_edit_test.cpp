@@ -61,7 +61,7 @@ TEST_F(ListEditTest, AddPutsTheDefaultEntryAfterTheCurrentOne) {
     EXPECT_TRUE(openList().isOpen());
     EXPECT_EQ(openList().entryCount(), c.n + 1);
     data::FileRecord e;
-    ASSERT_TRUE(openList().readEntry(c.p + 1, e, OnError::strict));
+    ASSERT_TRUE(openList().readEntry(c.p + 1, e));
     EXPECT_EQ(data::fieldText(e.description), "New Record");
     EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));
     EXPECT_TRUE(describe(r).empty());
@@ -336,7 +336,7 @@ TEST_F(ListEditTest, AFailedRewriteKeepsTheOldListOpenAndDeletesNothing) {
       EXPECT_FALSE(platform::ioPending()) << at;
       EXPECT_EQ(openList().entryCount(), 5u) << at;
       data::FileRecord entry;
-      ASSERT_TRUE(openList().readEntry(5, entry, OnError::strict)) << at;
+      ASSERT_TRUE(openList().readEntry(5, entry)) << at;
       EXPECT_EQ(data::fieldText(entry.description), "Entry 5") << at;
       openList().close();
     }

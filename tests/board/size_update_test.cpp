@@ -120,7 +120,7 @@ TEST_F(SizeUpdateTest, TheBatchFormUpdatesTheTaggedEntriesOnly) {
                         recordMade(5));
   // The open list reads what was written.
   data::FileRecord e;
-  ASSERT_TRUE(openList().readEntry(3, e, OnError::strict));
+  ASSERT_TRUE(openList().readEntry(3, e));
   EXPECT_EQ(e.size, 103);
 }
 
@@ -195,9 +195,9 @@ TEST_F(SizeUpdateTest, AnUpdateOfTheOpenListIsReadThroughItsHandle) {
   makeNumberedList(2);
   areaFile("FILE2.ZIP", 42);
   data::FileRecord e;
-  ASSERT_TRUE(openList().readEntry(2, e, OnError::strict));  // fills the read-ahead
+  ASSERT_TRUE(openList().readEntry(2, e));  // fills the read-ahead
   EXPECT_EQ(updateEntrySize(bbs(), openList(), 2).outcome, SizeOutcome::updated);
-  ASSERT_TRUE(openList().readEntry(2, e, OnError::strict));
+  ASSERT_TRUE(openList().readEntry(2, e));
   EXPECT_EQ(e.size, 42);
 }
 

@@ -59,7 +59,7 @@ class AreaListCrashTest : public testing::BoardFixture {
       startRun();
       testing::FaultFileSystem faults;
       faults.crossDevice(p.acrossDevices);
-      EXPECT_TRUE(bbs().replaceAreaList(p.rule)) << p.what;
+      EXPECT_TRUE(bbs().replaceAreaList(p.rule).replaced) << p.what;
       count = faults.operations();
       EXPECT_EQ(readBytes("DATA/DIRS.DAT"), p.newList) << p.what;
     }
@@ -67,7 +67,7 @@ class AreaListCrashTest : public testing::BoardFixture {
     for (bool crash : {false, true}) {
       for (std::uint64_t k = 1; k <= count; ++k) {
         startRun();
-        bool replaced = false;
+        bool replaced = false, told = false;
         {
           testing::FaultFileSystem faults;
           faults.crossDevice(p.acrossDevices);
@@ -75,7 +75,10 @@ class AreaListCrashTest : public testing::BoardFixture {
             faults.crashAfter(k - 1);
           else
             faults.failOperation(k);
-          replaced = bbs().replaceAreaList(p.rule);
+          const platform::ReplaceResult result = bbs().replaceAreaList(p.rule);
+          replaced = result.replaced;
+          // Told: in the result, or as why the list could not be opened again.
+          told = result.failure.code != dos::ok || bbs().areaListFailure().code != dos::ok;
         }
         const std::string list = readBytes("DATA/DIRS.DAT");
         const bool isOld = list == oldList, isNew = list == p.newList;
@@ -84,7 +87,7 @@ class AreaListCrashTest : public testing::BoardFixture {
         EXPECT_TRUE(isOld || isNew) << at << " (" << list.size() << " bytes)";
         EXPECT_EQ(replaced, isNew) << at;
         if (isOld || crash) {
-          EXPECT_TRUE(platform::ioPending()) << at;
+          EXPECT_TRUE(told) << at;
         }
         if (!crash && isOld) {
           EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << at;

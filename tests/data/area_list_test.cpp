@@ -83,13 +83,14 @@ TEST_F(AreaListTest, ReadsWritesAndTitlesAreasInPlace) {
   EXPECT_EQ(readBytes("data/dirs.dat"), expected);  // stray bytes stay as they were
 }
 
-TEST_F(AreaListTest, ReadingPastTheEndIsLenient) {
+TEST_F(AreaListTest, ReadingPastTheEndFailsWithoutEndingTheRun) {
   writeBytes("DATA/DIRS.DAT", areas(1));
   bbs().openAreaList();
   AreaRecord a;
-  EXPECT_FALSE(bbs().readArea(5, a));
-  EXPECT_TRUE(platform::ioPending());
-  EXPECT_EQ(platform::pendingIoFailure().code, dos::diskReadError);
+  const IoStatus read = bbs().readArea(5, a);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(read.failure().code, dos::diskReadError);
+  EXPECT_FALSE(platform::ioPending());
 }
 
 TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
@@ -125,7 +126,7 @@ TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
   for (const auto& k : cases) {
     writeBytes("DATA/DIRS.DAT", old + "partial");
     bbs().openAreaList();
-    EXPECT_TRUE(bbs().replaceAreaList(k.rule)) << k.what;
+    EXPECT_TRUE(bbs().replaceAreaList(k.rule).replaced) << k.what;
     EXPECT_FALSE(platform::ioPending()) << k.what;
     // The partial record the board never counts stays, after the records.
     EXPECT_EQ(readBytes("DATA/DIRS.DAT"), k.expected + "partial") << k.what;
@@ -137,8 +138,10 @@ TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
 }
 
 TEST_F(AreaListTest, ReplacementWithoutAListCreatesNone) {
-  EXPECT_FALSE(bbs().replaceAreaList([](unsigned, const AreaRecord& a, AreaListWriter& out) { out.write(a); }));
-  EXPECT_TRUE(platform::ioPending());
+  const platform::ReplaceResult result =
+      bbs().replaceAreaList([](unsigned, const AreaRecord& a, AreaListWriter& out) { out.write(a); });
+  EXPECT_FALSE(result.replaced);
+  EXPECT_EQ(result.failure.code, dos::fileNotFound);
   EXPECT_FALSE(fileThere("DATA/DIRS.DAT"));
   EXPECT_FALSE(fileThere("$0$0$0$0.$0$"));
 }

@@ -17,14 +17,15 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
   struct Case {
     const char* what;
     std::uint32_t record;
-    std::function<ExtDescResult()> save;
+    std::function<ExtDescResult(IoFailure*)> save;
     std::string afterYes;  // SRC.EXT
   };
   FoundDesc found;  // the lookup before the save
   const Case cases[] = {
-      {"replace", 1, [this, &found] { return replaceExtDesc(bbs(), openList(), 1, found, "new text"); },
+      {"replace", 1,
+       [this, &found](IoFailure* failure) { return replaceExtDesc(bbs(), openList(), 1, found, "new text", failure); },
        entry("A       .ZIP", "new text") + boardsEntry},
-      {"append", 2, [this] { return appendExtDesc(bbs(), openList(), 2, "about b"); },
+      {"append", 2, [this](IoFailure* failure) { return appendExtDesc(bbs(), openList(), 2, "about b", failure); },
        entry("A       .ZIP", "about a") + boardsEntry + entry("B       .ZIP", "about b")},
   };
   enum class Answer { none, no, yes };
@@ -49,7 +50,8 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
       const std::string boardVersion = src() + boardsEntry;
       writeBytes("DATA/SRC.EXT", boardVersion);
 
-      const ExtDescResult result = c.save();
+      IoFailure failure;
+      const ExtDescResult result = c.save(&failure);
       EXPECT_EQ(asked, answer == Answer::none ? std::vector<Text>{} : std::vector<Text>{"DATA\\SRC.EXT"});
       if (answer == Answer::yes) {
         EXPECT_EQ(result, ExtDescResult::done);
@@ -57,8 +59,7 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
       } else {
         EXPECT_EQ(result, ExtDescResult::failed);
         EXPECT_EQ(src(), boardVersion);
-        ASSERT_TRUE(platform::ioPending());
-        EXPECT_EQ(platform::pendingIoFailure().code, dos::sharingViolation);
+        EXPECT_EQ(failure.code, dos::sharingViolation);
       }
     }
   }

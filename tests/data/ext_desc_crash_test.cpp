@@ -22,7 +22,7 @@ class ExtDescCrashTest : public ExtBoard {
   struct Proof {
     const char* what;
     std::function<void()> prepare;  // runs before the faults, e.g. the editor's lookup
-    std::function<ExtDescResult()> run;
+    std::function<ExtDescResult(IoFailure*)> run;
     Bytes oldSrc, newSrc, oldDst, newDst;
   };
 
@@ -54,7 +54,7 @@ class ExtDescCrashTest : public ExtBoard {
     {
       startRun(p);
       testing::FaultFileSystem faults;
-      EXPECT_EQ(p.run(), ExtDescResult::done) << p.what;
+      EXPECT_EQ(p.run(nullptr), ExtDescResult::done) << p.what;
       count = faults.operations();
     }
     EXPECT_EQ(bytesOf("DATA/SRC.EXT"), p.newSrc) << p.what;
@@ -65,6 +65,7 @@ class ExtDescCrashTest : public ExtBoard {
       for (std::uint64_t k = 1; k <= count; ++k) {
         startRun(p);
         ExtDescResult result = ExtDescResult::done;
+        IoFailure failure;
         testing::ExitOutcome exit;
         {
           testing::FaultFileSystem faults;
@@ -72,7 +73,7 @@ class ExtDescCrashTest : public ExtBoard {
             faults.crashAfter(k - 1);
           else
             faults.failOperation(k);
-          exit = testing::runUntilExit([&] { result = p.run(); });
+          exit = testing::runUntilExit([&] { result = p.run(&failure); });
         }
         const std::string at = std::string(p.what) + (crash ? ", killed before operation " : ", operation failing: ") +
                                std::to_string(k) + " of " + std::to_string(count);
@@ -90,12 +91,12 @@ class ExtDescCrashTest : public ExtBoard {
           EXPECT_TRUE(srcNew && dstNew) << at;
         } else if (result == ExtDescResult::sourceKept) {
           EXPECT_TRUE(srcOld && dstNew) << at;
-          EXPECT_TRUE(platform::ioPending()) << at;
+          EXPECT_NE(failure.code, dos::ok) << at;
         } else {
           EXPECT_TRUE(result == ExtDescResult::failed || result == ExtDescResult::notFound) << at;
           EXPECT_TRUE(srcOld && dstOld) << at;
           if (result == ExtDescResult::failed) {
-            EXPECT_TRUE(platform::ioPending()) << at;
+            EXPECT_NE(failure.code, dos::ok) << at;
           }
           if (!crash) {
             EXPECT_FALSE(fileThere("DATA/LIAHDMFO.JKS")) << at;
@@ -118,45 +119,52 @@ TEST_F(ExtDescCrashTest, EachFileOldOrNewAtEveryFailureAndCrashPoint) {
   const Proof proofs[] = {
       {"remove",
        {},
-       [this] { return removeExtDesc(bbs(), openList(), 1); },
+       [this](IoFailure* failure) {
+         // The editor ends the run on a lookup that cannot read.
+         const ExtDescResult result = removeExtDesc(bbs(), openList(), 1, failure);
+         if (result == ExtDescResult::unreadable) platform::runtimeError(*failure);
+         return result;
+       },
        old,
        a + b + tail,
        std::nullopt,
        std::nullopt},
       {"replace", [this, &found] { found = findExtDesc(bbs(), openList(), 1); },
-       [this, &found] { return replaceExtDesc(bbs(), openList(), 1, found, "new text"); }, old,
-       entry("FILE    .ZIP", "new text") + a + b + tail, std::nullopt, std::nullopt},
+       [this, &found](IoFailure* failure) { return replaceExtDesc(bbs(), openList(), 1, found, "new text", failure); },
+       old, entry("FILE    .ZIP", "new text") + a + b + tail, std::nullopt, std::nullopt},
       {"append",
        {},
-       [this] { return appendExtDesc(bbs(), openList(), 2, "new entry"); },
+       [this](IoFailure* failure) { return appendExtDesc(bbs(), openList(), 2, "new entry", failure); },
        old,
        old.substr(0, old.size() - tail.size()) + entry("NEW     .ZIP", "new entry") + tail,
        std::nullopt,
        std::nullopt},
       {"append to a missing file",
        {},
-       [this] { return appendExtDesc(bbs(), openList(), 2, "new entry"); },
+       [this](IoFailure* failure) { return appendExtDesc(bbs(), openList(), 2, "new entry", failure); },
        std::nullopt,
        entry("NEW     .ZIP", "new entry"),
        std::nullopt,
        std::nullopt},
       {"rename",
        {},
-       [this] { return renameExtDesc(bbs(), openList(), 1, "FILE    .ZIP", "renamed.zip"); },
+       [this](IoFailure* failure) {
+         return renameExtDesc(bbs(), openList(), 1, "FILE    .ZIP", "renamed.zip", failure);
+       },
        old,
        a + entry(renamed, "the description") + b + entry(renamed, "older") + tail,
        std::nullopt,
        std::nullopt},
       {"move",
        {},
-       [this] { return moveExtDescs(bbs(), openList(), {1}, kDst).front(); },
+       [this](IoFailure* failure) { return moveExtDescs(bbs(), openList(), {1}, kDst, failure).front(); },
        old,
        a + b + tail,
        a,
        a + file},
       {"move to a missing file",
        {},
-       [this] { return moveExtDescs(bbs(), openList(), {1}, kDst).front(); },
+       [this](IoFailure* failure) { return moveExtDescs(bbs(), openList(), {1}, kDst, failure).front(); },
        old,
        a + b + tail,
        std::nullopt,

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "ext_board.h"
+#include "support/exit_trap.h"
 #include "support/fault_file_system.h"
 
 namespace kav::data {
@@ -301,9 +303,10 @@ TEST_F(ExtDescTest, SetExtFlagTouchesOnlyBit15) {
     EXPECT_EQ(maskOf(1), c.before);
   }
   const std::string listBytes = readBytes("DATA/SRC.DIR");
-  EXPECT_FALSE(setExtFlag(bbs(), openList(), 5, true));  // no such record: nothing is written
+  IoFailure failure;
+  EXPECT_FALSE(setExtFlag(bbs(), openList(), 5, true, &failure));  // no such record: nothing is written
   EXPECT_EQ(readBytes("DATA/SRC.DIR"), listBytes);
-  EXPECT_TRUE(platform::ioPending());  // lenient
+  EXPECT_NE(failure.code, dos::ok);  // handed back
 }
 
 TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
@@ -323,16 +326,65 @@ TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
     writeBytes("DATA/DST.EXT", destination);
     platform::clearPendingIo();
     ExtDescResult result;
+    IoFailure failure;
     {
       testing::FaultFileSystem fs;
       c.fault(fs);
-      result = moveExtDescs(bbs(), openList(), {1}, kDst).front();
+      result = moveExtDescs(bbs(), openList(), {1}, kDst, &failure).front();
     }
     EXPECT_EQ(result, ExtDescResult::failed) << c.what;
     EXPECT_EQ(src(), source) << c.what;
     EXPECT_EQ(dst(), destination) << c.what;
-    EXPECT_TRUE(platform::ioPending()) << c.what;
+    EXPECT_NE(failure.code, dos::ok) << c.what;
     EXPECT_FALSE(fileThere("DATA/LIAHDMFO.JKS")) << c.what;
+  }
+}
+
+// A description file that cannot be opened is handed back by each
+// operation that reads it, for its command to tell or end the run on; the
+// operation itself ends nothing and changes nothing.
+TEST_F(ExtDescTest, AFileThatCannotBeReadIsHandedBackNotTheEndOfTheRun) {
+  list({"READ    .ME"}, 0x8000);
+  const std::string source = entry("READ    .ME", "text");
+  writeBytes("DATA/SRC.EXT", source);
+  const std::string listBytes = readBytes("DATA/SRC.DIR");
+  const struct {
+    const char* what;
+    std::function<bool(IoFailure&)> handsBack;  // true: the failure came back in the result
+  } cases[] = {
+      {"lookup",
+       [this](IoFailure& failure) {
+         const FoundDesc found = findExtDesc(bbs(), openList(), 1);
+         failure = found.read.failure();
+         return !found && !found.read;
+       }},
+      {"remove",
+       [this](IoFailure& failure) {
+         return removeExtDesc(bbs(), openList(), 1, &failure) == ExtDescResult::unreadable;
+       }},
+      {"replace",
+       [this](IoFailure& failure) {
+         return replaceExtDesc(bbs(), openList(), 1, FoundDesc{}, "new", &failure) == ExtDescResult::failed;
+       }},
+      {"move",
+       [this](IoFailure& failure) {
+         return moveExtDescs(bbs(), openList(), {1}, kDst, &failure).front() == ExtDescResult::failed;
+       }},
+  };
+  for (const auto& c : cases) {
+    IoFailure failure;
+    bool handedBack = false;
+    testing::ExitOutcome out;
+    {
+      testing::FaultFileSystem faults;
+      faults.failOpens("SRC.EXT");
+      out = testing::runUntilExit([&] { handedBack = c.handsBack(failure); });
+    }
+    EXPECT_FALSE(out.exited) << c.what << ": " << out.standardError;
+    EXPECT_TRUE(handedBack) << c.what;
+    EXPECT_EQ(failure.code, dos::accessDenied) << c.what;
+    EXPECT_EQ(src(), source) << c.what;
+    EXPECT_EQ(readBytes("DATA/SRC.DIR"), listBytes) << c.what;
   }
 }
 

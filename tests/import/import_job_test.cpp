@@ -393,7 +393,7 @@ TEST_F(ImportJobTest, AnOpenListIsToldToBeReadAgainAndTheJsonFormCarriesEveryFie
   const ImportReport r = import();
   ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
   EXPECT_TRUE(r.wroteList());
-  ASSERT_TRUE(openList().reopen(OnError::lenient));
+  ASSERT_TRUE(openList().reopen());
   EXPECT_EQ(openList().entryCount(), 2);
   EXPECT_EQ(readBytes(extFile("UP")),
             extEntryBytes("OLD     .ZIP", "kept") + extEntryBytes("NEW     .ZIP", "Caf\x82\r\nline 2"));

@@ -35,6 +35,9 @@ TEST_F(ImportWriteTest, ARefusedListTakesTheDescriptionsOutAgainAndSaysWhichFile
   upFile("new.zip", zipWithDiz("New\r\nlines"));
   upFile("two.zip", zipWithDiz("Two\r\nlines"));
   const std::string listBefore = readBytes(listFile("UP"));
+  // Told once for the run, before the import: every import below makes the
+  // same calls.
+  (void)bbs().kind();
 
   // The list's scratch file cannot be made: the list is refused after the
   // descriptions were written.
@@ -106,6 +109,7 @@ TEST_F(ImportWriteTest, AListTheBoardChangesMeanwhileIsReadAgainAndKeepsTheBoard
   writeList("UP", old);
   writeBytes(extFile("UP"), extBefore);
   const std::string listHost = hostListPath();
+  (void)bbs().kind();  // told once for the run: every import below makes the same calls
 
   std::vector<std::uint64_t> steps;
   std::set<std::uint64_t> unguarded;

@@ -176,7 +176,10 @@ data::OpenList& kavList() { return kavSession().list; }
 void startKav() {
   kavList().close();
   kavBoard() = data::Board(data::readBbsConfig().value_or(data::BbsConfig{}));
-  kavBoard().openAreaList();
+  // As the program's start-up: a list that is there but cannot be opened
+  // ends the run with the failure's report.
+  if (!kavBoard().openAreaList() && kavBoard().areaListFailure().code != dos::ok)
+    platform::runtimeError(kavBoard().areaListFailure());
 }
 
 void enterArea(unsigned areaNumber) {

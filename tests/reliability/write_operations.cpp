@@ -65,6 +65,8 @@ std::string joined(const std::vector<Text>& messages) {
 }
 
 std::string moveWords(const board::MoveSummary& summary) {
+  // The move command ends the run on the failure that stopped the move.
+  if (!summary.ending) platform::runtimeError(summary.ending.failure());
   std::vector<Text> messages;
   for (const board::EntryMove& m : summary.entries) {
     if (!m.errorMessage().empty()) messages.push_back(m.errorMessage());
@@ -77,19 +79,24 @@ std::string moveWords(const board::MoveSummary& summary) {
 }
 
 // A description operation that went through says nothing; a failure is
-// pending (runCommand takes it), a refusal says what it was.
-std::string extWords(data::ExtDescResult result) {
+// told with the runtime error line it carries, a refusal says what it was.
+// A lookup that cannot read ends the run, as in the editor.
+std::string extWords(data::ExtDescResult result, const IoFailure& failure = {}) {
+  const std::string line = failure.code != dos::ok ? platform::runtimeErrorLine(failure) : "";
+  auto told = [&](const std::string& words) { return line.empty() ? words : line + "; " + words; };
   switch (result) {
     case data::ExtDescResult::done:
-      return "";
+      return line;
     case data::ExtDescResult::notFound:
-      return "no description found";
+      return told("no description found");
     case data::ExtDescResult::refused:
-      return "description refused";
+      return told("description refused");
     case data::ExtDescResult::failed:
-      return "description not written";
+      return told("description not written");
     case data::ExtDescResult::sourceKept:
-      return "description left in the source as well";
+      return told("description left in the source as well");
+    case data::ExtDescResult::unreadable:
+      platform::runtimeError(failure);
   }
   return "";
 }
@@ -165,8 +172,11 @@ std::string saveEntryEdits(const std::function<void(board::FileEditValues&)>& ch
   const board::FileEditValues start = board::fileEditValuesOf(entryRecord());
   board::FileEditValues edited = start;
   change(edited);
-  return board::saveFileEdits(kavBoard(), kavList(), 2, entryRecord(), start, edited, data::ExtEditStatus::nothing)
-      .problem;
+  const board::FileEditSave saved =
+      board::saveFileEdits(kavBoard(), kavList(), 2, entryRecord(), start, edited, data::ExtEditStatus::nothing);
+  // The record editor ends the run on it.
+  if (!saved.ending) platform::runtimeError(saved.ending.failure());
+  return saved.problem;
 }
 
 // --- what a consistent board is after a batch that stopped partly done ---
@@ -860,7 +870,11 @@ std::vector<WriteOperation> makeTable() {
   // --- extended descriptions (.EXT) ---
   t.push_back({"remove entry 2's description",
                enterUploads,
-               [] { return extWords(data::removeExtDesc(kavBoard(), kavList(), 2)); },
+               [] {
+                 IoFailure failure;
+                 const data::ExtDescResult result = data::removeExtDesc(kavBoard(), kavList(), 2, &failure);
+                 return extWords(result, failure);
+               },
                {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
   // The lookup the editor makes before it stores the edited text.
@@ -871,29 +885,45 @@ std::vector<WriteOperation> makeTable() {
                  entryOnesDesc = data::findExtDesc(kavBoard(), kavList(), 1);
                },
                [] {
-                 return extWords(
-                     data::replaceExtDesc(kavBoard(), kavList(), 1, entryOnesDesc, "A new text\r\nfor D.ZIP"));
+                 IoFailure failure;
+                 const data::ExtDescResult result =
+                     data::replaceExtDesc(kavBoard(), kavList(), 1, entryOnesDesc, "A new text\r\nfor D.ZIP", &failure);
+                 return extWords(result, failure);
                },
                {ext("UPLOADS")},
                {kExtScratch}});
   t.push_back({"append a description for entry 4",
                enterUploads,
                [] {
-                 std::string words = extWords(data::appendExtDesc(kavBoard(), kavList(), 4, "All about A.ZIP"));
-                 if (words.empty()) data::setExtFlag(kavBoard(), kavList(), 4, true);
-                 return words;
+                 IoFailure failure;
+                 const data::ExtDescResult result =
+                     data::appendExtDesc(kavBoard(), kavList(), 4, "All about A.ZIP", &failure);
+                 IoFailure flagFailure;
+                 if (result == data::ExtDescResult::done)
+                   data::setExtFlag(kavBoard(), kavList(), 4, true, &flagFailure);
+                 if (failure.code == dos::ok) failure = flagFailure;
+                 return extWords(result, failure);
                },
                {ext("UPLOADS"), list("UPLOADS")},
                {kExtScratch}});
-  t.push_back(
-      {"move entry 2's description to Games",
-       enterUploads,
-       [] { return extWords(data::moveExtDescs(kavBoard(), kavList(), {2}, data::AreaNumber::fromNumber(2)).front()); },
-       {ext("UPLOADS"), ext("GAMES")},
-       {kExtScratch}});
+  t.push_back({"move entry 2's description to Games",
+               enterUploads,
+               [] {
+                 IoFailure failure;
+                 const std::vector<data::ExtDescResult> results =
+                     data::moveExtDescs(kavBoard(), kavList(), {2}, data::AreaNumber::fromNumber(2), &failure);
+                 return extWords(results.front(), failure);
+               },
+               {ext("UPLOADS"), ext("GAMES")},
+               {kExtScratch}});
   t.push_back({"rename entry 2's description",
                enterUploads,
-               [] { return extWords(data::renameExtDesc(kavBoard(), kavList(), 2, "B       .ZIP", "BB.ZIP")); },
+               [] {
+                 IoFailure failure;
+                 const data::ExtDescResult result =
+                     data::renameExtDesc(kavBoard(), kavList(), 2, "B       .ZIP", "BB.ZIP", &failure);
+                 return extWords(result, failure);
+               },
                {ext("UPLOADS")},
                {kExtScratch}});
 

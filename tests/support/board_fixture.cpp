@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/board_lock.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -39,6 +40,8 @@ void resetProgramState() {
   platform::forgetAllFileStates();
   platform::setOverwriteQuestion({});
   platform::setClock(nullptr);
+  platform::setBoardLocking(platform::BoardLocking::none);
+  platform::setLockWaitWatch({});
 }
 
 void BoardFixture::SetUp() {

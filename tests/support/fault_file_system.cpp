@@ -217,6 +217,12 @@ DosError FaultFileSystem::lockDirectory(const std::string& directory, std::uniqu
   return inner_.lockDirectory(directory, held);
 }
 
+DosError FaultFileSystem::lockFile(const std::string& path, std::unique_ptr<platform::HeldLock>& held,
+                                   platform::FileInfo& identity) {
+  if (DosError e = enter(kReadRefused, "lock", path)) return e;
+  return inner_.lockFile(path, held, identity);
+}
+
 DosError FaultFileSystem::remove(const std::string& path) {
   if (DosError e = enter(kWriteRefused, "remove", path)) return e;
   return inner_.remove(path);

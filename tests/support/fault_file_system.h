@@ -87,6 +87,8 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError linkInfo(const std::string& path, platform::FileInfo& info) override;
   DosError copyAccess(const std::string& model, const std::string& path) override;
   DosError lockDirectory(const std::string& directory, std::unique_ptr<platform::HeldLock>& held) override;
+  DosError lockFile(const std::string& path, std::unique_ptr<platform::HeldLock>& held,
+                    platform::FileInfo& identity) override;
   DosError readLink(const std::string& path, std::string& target) override;
 
   // Used by the files it opened: counts a call and tells whether it is to

@@ -27,10 +27,9 @@ struct ImportCommandOptions : WritingJobOptions {
 // missing or short one gives the defaults, as the screens take it.
 settings::Settings boardSettings() {
   settings::Settings settings = settings::defaultSettings();
-  platform::FailureCatch unreadable(platform::OlderFailure::takenToo);
+  // Why it cannot be read is no concern of the import: it takes the defaults.
   if (settings::loadSettingsFile(settings).state == settings::SettingsFileState::unreadable)
     settings = settings::defaultSettings();
-  unreadable.take();
   return settings;
 }
 
