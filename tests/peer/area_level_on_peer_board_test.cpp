@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/support/tmux_session.h"
+#include "kav_on_peer.h"
 #include "support/peer_board.h"
 
 namespace kav::testing {
@@ -24,15 +25,8 @@ class AreaLevelOnPeerBoardTest : public ::testing::Test {
     board.addFile(1, "bar.txt", "bar", "Bar", {.ext = "line one\nline two"});
   }
 
-  std::vector<std::pair<std::string, std::string>> environment() const {
-    return {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", ""}};
-  }
-  ProgramRun kav(std::vector<std::string> arguments) const {
-    return runProgram(KAV_PATH, board.directory(), {.environment = environment(), .arguments = std::move(arguments)});
-  }
-  e2e::TmuxOptions screens() const {
-    return {.command = {KAV_PATH}, .environment = environment(), .workDir = board.directory()};
-  }
+  ProgramRun kav(std::vector<std::string> arguments) const { return kavJob(board, std::move(arguments)); }
+  e2e::TmuxOptions screens() const { return kavScreens(board); }
 
   // Every file of the data directory and its bytes.
   std::map<std::string, std::string> dataFiles() const {
@@ -43,11 +37,6 @@ class AreaLevelOnPeerBoardTest : public ::testing::Test {
         files[relative] = board.bytes(relative);
       }
     return files;
-  }
-
-  void expectNothingToRepair() const {
-    PeerFixReport fix = board.fixDryRun();
-    EXPECT_EQ(fix.findings, std::vector<std::string>{}) << fix.output;
   }
 
   PeerBoard board{PeerBoard::Config::withConfigDat};
@@ -64,13 +53,6 @@ std::string errorShown(e2e::TmuxSession& t) {
     t.waitFor([&] { return t.screenText() != screen; });
   }
   return shown;
-}
-
-void leave(e2e::TmuxSession& t) {
-  t.sendKeys({"Escape"});
-  ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
-  t.sendKeys({"y"});
-  EXPECT_EQ(t.waitForExit(), 0);
 }
 
 TEST_F(AreaLevelOnPeerBoardTest, AreaListChangesAreRefusedWhereTheBoardKeepsItsAreasInDirsJson) {
@@ -96,12 +78,12 @@ TEST_F(AreaLevelOnPeerBoardTest, AreaListChangesAreRefusedWhereTheBoardKeepsItsA
     EXPECT_NE(shown.find("would be lost. Nothing was"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("(Y/N)?"), std::string::npos) << "refused before anything is asked\n" << shown;
   }
-  leave(t);
+  leaveKav(t);
 
   EXPECT_EQ(dataFiles(), before);
   EXPECT_EQ(board.areas(), areas);
   EXPECT_EQ(board.files(1).entries, (std::vector<PeerEntry>{{1, "bar.txt", "Bar", {"line one", "line two"}}}));
-  expectNothingToRepair();
+  expectNothingToRepair(board);
 
   ProgramRun check = kav({"check"});
   EXPECT_NE(check.standardOutput.find("\nSysop #0 -- dloads/sysop/\n"), std::string::npos) << check.standardOutput;
@@ -124,7 +106,7 @@ TEST_F(AreaLevelOnPeerBoardTest, AnAreaEditedOnABoardThatReadsDirsDatKeepsItsPat
   t.sendText("dloads/Misc2");
   t.sendKeys({"PgDn"});
   ASSERT_TRUE(t.waitForText("dloads/Misc2/")) << "the panel shows the path saved\n" << t.screenText();
-  leave(t);
+  leaveKav(t);
 
   EXPECT_EQ(board.areas(), (std::vector<PeerArea>{{0, "SYSOP", "Sysop Corner", "dloads/sysop/"},
                                                   {1, "misc", "Miscellaneous", "dloads/Misc2/"}}));

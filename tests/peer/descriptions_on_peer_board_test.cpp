@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/support/tmux_session.h"
+#include "kav_on_peer.h"
 #include "support/peer_board.h"
 #include "tools/zip_writer.h"
 
@@ -33,42 +34,21 @@ class DescriptionsOnPeerBoardTest : public ::testing::Test {
     board.addFile(1, "bar.txt", "bar\n", "Bar", {.ext = "line one\nline two"});
   }
 
-  ProgramRun kav(std::vector<std::string> arguments) const {
-    return runProgram(
-        KAV_PATH, board.directory(),
-        {.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", ""}}, .arguments = std::move(arguments)});
-  }
+  ProgramRun kav(std::vector<std::string> arguments) const { return kavJob(board, std::move(arguments)); }
 
   // kav's screens on the board, in the first area's file list.
   std::unique_ptr<e2e::TmuxSession> screensInSysop() const {
-    auto t = std::make_unique<e2e::TmuxSession>(
-        e2e::TmuxOptions{.command = {KAV_PATH},
-                         .environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", ""}},
-                         .workDir = board.directory()});
+    auto t = std::make_unique<e2e::TmuxSession>(kavScreens(board));
     EXPECT_TRUE(t->waitForText("[ Directory Listing ]")) << t->screenText();
     t->sendKeys({"f"});
     EXPECT_TRUE(t->waitForText("[ File Listing: Sysop #0")) << t->screenText();
     return t;
   }
 
-  static void leave(e2e::TmuxSession& t) {
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
-    t.sendKeys({"Escape"});
-    ASSERT_TRUE(t.waitForText("Leave KAV Now (Y/N)?")) << t.screenText();
-    t.sendKeys({"y"});
-    EXPECT_EQ(t.waitForExit(), 0);
-  }
-
   // Screen text at a position of the file panel (its inside starts at row
   // 13, column 4): "Ext Desc" at 8, 67.
   static std::string panel(e2e::TmuxSession& t, int row, int col, int width) {
     return t.capture().text(12 + row, 3 + col, width);
-  }
-
-  void expectNothingToRepair() const {
-    PeerFixReport fix = board.fixDryRun();
-    EXPECT_EQ(fix.findings, std::vector<std::string>{}) << fix.output;
   }
 
   void setMask(const std::string& list, std::size_t record, std::uint16_t mask) const {
@@ -110,12 +90,12 @@ TEST_F(DescriptionsOnPeerBoardTest, ADescriptionTakenAwayClearsOnlyTheBoardsMark
   ASSERT_TRUE(t->waitFor([&] { return t->screenText().find("Third line") == std::string::npos; })) << t->screenText();
   t->sendKeys({"Escape"});
   ASSERT_TRUE(t->waitFor([&] { return panel(*t, 8, 67, 3) == "Nah"; })) << t->screenText();
-  leave(*t);
+  leaveKavFromTheFileLevel(*t);
 
   EXPECT_EQ(board.records("SYSOP.dir")[2].mask, 0x8000);
   EXPECT_EQ(board.extEntries("SYSOP.ext"), std::vector<PeerExtEntry>{});
   EXPECT_EQ(board.files(0).entries[1], (PeerEntry{2, "foo.zip", "Foo from its DIZ", {}}));
-  expectNothingToRepair();
+  expectNothingToRepair(board);
 }
 
 // The board separates a description's lines by LF alone: the editor shows
@@ -148,7 +128,7 @@ TEST_F(DescriptionsOnPeerBoardTest, TheBoardsLinesShowAsLinesAndAnEditIsWrittenW
   t->sendKeys({"Escape"});
   ASSERT_TRUE(t->waitFor([&] { return t->screenText().find("Extended Description") == std::string::npos; }))
       << t->screenText();
-  leave(*t);
+  leaveKavFromTheFileLevel(*t);
 
   const std::vector<PeerExtEntry> ext = board.extEntries("SYSOP.ext");
   ASSERT_EQ(ext.size(), 2u);
@@ -157,7 +137,7 @@ TEST_F(DescriptionsOnPeerBoardTest, TheBoardsLinesShowAsLinesAndAnEditIsWrittenW
   EXPECT_EQ(board.records("SYSOP.dir")[3].mask, kPeerDescribed);
   EXPECT_EQ(board.files(0).entries[2],
             (PeerEntry{3, "foo.zip", "Foo from its DIZ", {"Second line of the DIZ.", "Third line", "Added by kav."}}));
-  expectNothingToRepair();
+  expectNothingToRepair(board);
 }
 
 // The import, as the board takes an upload: the DIZ's first line is the
@@ -202,7 +182,7 @@ TEST_F(DescriptionsOnPeerBoardTest, AnImportIsStoredAsTheBoardStoresAnUpload) {
     EXPECT_EQ(r.actualDate, r.fileName == "NEWTOOL .ZIP" ? r.date : notesDate);
   }
   EXPECT_EQ(added, 2);
-  expectNothingToRepair();
+  expectNothingToRepair(board);
 }
 
 // The edges of a DIZ on this board: a first line too long for the one-line
@@ -244,7 +224,7 @@ TEST_F(DescriptionsOnPeerBoardTest, ADizIsCutWhereTheBoardWouldLoseIt) {
     EXPECT_TRUE(ext[c.stored] == c.ext) << ext[c.stored].substr(0, 200);
     EXPECT_EQ(listed[c.name].extLines.size(), static_cast<std::size_t>(std::count(c.ext.begin(), c.ext.end(), '\n')));
   }
-  expectNothingToRepair();
+  expectNothingToRepair(board);
 }
 
 // A new entry on the file level (a, then PgDn in the record editor) is
@@ -257,7 +237,7 @@ TEST_F(DescriptionsOnPeerBoardTest, ANewEntryIsDatedTodayAndKeepsItsDateWhenSave
   ASSERT_TRUE(t->waitFor([&] { return panel(*t, 2, 11, 7) == "NEW.ZIP"; })) << t->screenText();
   t->sendKeys({"PageDown"});
   ASSERT_TRUE(t->waitForText("[ File Listing: Sysop #0, 4 Records ]")) << t->screenText();
-  leave(*t);
+  leaveKavFromTheFileLevel(*t);
   const std::uint32_t after = static_cast<std::uint32_t>(std::time(nullptr));
 
   const std::vector<PeerRecord> records = board.records("SYSOP.dir");
@@ -268,7 +248,7 @@ TEST_F(DescriptionsOnPeerBoardTest, ANewEntryIsDatedTodayAndKeepsItsDateWhenSave
   EXPECT_LE(added.dateSeconds, after);
   EXPECT_EQ(added.date, records[1].date) << "today, as the board dated readme.txt";
   EXPECT_EQ(added.actualDate, added.date);
-  expectNothingToRepair();
+  expectNothingToRepair(board);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "kav_on_peer.h"
 #include "support/peer_board.h"
 
 namespace kav::testing {
@@ -28,14 +29,7 @@ class KavOnPeerBoardTest : public ::testing::Test {
   }
 
   ProgramRun kav(std::vector<std::string> arguments, std::string statedBoard = "") const {
-    return runProgram(KAV_PATH, board.directory(),
-                      {.environment = {{"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"KAV_BOARD", statedBoard}},
-                       .arguments = std::move(arguments)});
-  }
-
-  void expectNothingToRepair() const {
-    PeerFixReport fix = board.fixDryRun();
-    EXPECT_EQ(fix.findings, std::vector<std::string>{}) << fix.output;
+    return kavJob(board, std::move(arguments), statedBoard);
   }
 
   PeerBoard board{PeerBoard::Config::withConfigDat};
@@ -155,7 +149,7 @@ TEST_F(KavOnPeerBoardTest, SizesMeasuresAGrownFileInPlaceAndTheBoardSeesTheNewSi
     EXPECT_EQ(after[i].size, before[i].size);
   }
   EXPECT_EQ(board.files(0).entries.size(), 3u);
-  expectNothingToRepair();
+  expectNothingToRepair(board);
 }
 
 TEST_F(KavOnPeerBoardTest, PurgeDropsTheEntryOfAFileGoneAndItsDescriptionAndTheBoardListsTheRest) {
@@ -169,7 +163,7 @@ TEST_F(KavOnPeerBoardTest, PurgeDropsTheEntryOfAFileGoneAndItsDescriptionAndTheB
             (std::vector<PeerEntry>{{1, "readme.txt", "A readme", {}}, {2, "old.txt", "An old file", {}}}));
   EXPECT_EQ(board.extEntries("SYSOP.ext"), std::vector<PeerExtEntry>{});
   EXPECT_EQ(board.files(1).entries, (std::vector<PeerEntry>{{1, "bar.txt", "Bar", {"line one", "line two"}}}));
-  expectNothingToRepair();
+  expectNothingToRepair(board);
 }
 
 }  // namespace
