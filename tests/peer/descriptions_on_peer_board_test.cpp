@@ -118,6 +118,7 @@ TEST_F(DescriptionsOnPeerBoardTest, TheBoardsLinesShowAsLinesAndAnEditIsWrittenW
   // foo.zip: the lines of its DIZ, and one more.
   t->sendKeys({"Down", "Down"});
   ASSERT_TRUE(t->waitFor([&] { return panel(*t, 2, 11, 7) == "FOO.ZIP"; })) << t->screenText();
+  EXPECT_EQ(panel(*t, 8, 67, 3), "Yes") << "marked 0800h, as the board marks it";
   t->sendKeys({"x"});
   ASSERT_TRUE(t->waitForText("Extended Description")) << t->screenText();
   EXPECT_EQ(t->capture().text(8, 17, 24), "Second line of the DIZ. ");
