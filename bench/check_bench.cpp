@@ -95,13 +95,13 @@ void writeArea(const fs::path& root, unsigned area, const std::string& file) {
 
 std::size_t readWhole(const kav::Text& dosPath, std::size_t recordSize) {
   kav::platform::DosFile file;
-  if (!file.reset(dosPath, recordSize, kav::OnError::lenient, kav::platform::OpenMode::readOnly)) return 0;
+  if (!file.reset(dosPath, recordSize, kav::platform::OpenMode::readOnly)) return 0;
   std::vector<char> block(kBlockRecords * kav::data::kFileRecordSize);
   const std::size_t records = block.size() / recordSize;
   std::size_t total = 0;
   for (;;) {
     std::size_t got = 0;
-    file.readBlock(block.data(), records, got, kav::OnError::strict);
+    file.readBlock(block.data(), records, got);
     if (got == 0) break;
     total += got;
   }
@@ -115,7 +115,7 @@ int readEverything(const fs::path& root) {
   std::size_t names = 0, bytes = 0;
   std::vector<kav::Text> listed;
   for (unsigned a = 0; a < kAreas; ++a) {
-    kav::platform::listDirectory("C:\\FILES\\AREA" + std::to_string(a) + "\\", listed, kav::OnError::strict);
+    kav::platform::listDirectory("C:\\FILES\\AREA" + std::to_string(a) + "\\", listed);
     names += listed.size();
     const std::string file = "DATA\\AREA" + std::to_string(a);
     bytes += readWhole(file + ".DIR", kav::data::kFileRecordSize);

@@ -74,14 +74,14 @@ double readThroughFileLayerSeconds(const std::vector<kav::Text>& dosPaths) {
   std::size_t total = 0;
   for (const kav::Text& path : dosPaths) {
     kav::platform::DosFile list;
-    list.reset(path, kav::data::kFileRecordSize, kav::OnError::strict, kav::platform::OpenMode::readOnly);
+    list.reset(path, kav::data::kFileRecordSize, kav::platform::OpenMode::readOnly);
     for (;;) {
       std::size_t got = 0;
-      list.readBlock(block.data(), kBlockRecords, got, kav::OnError::strict);
+      list.readBlock(block.data(), kBlockRecords, got);
       if (got == 0) break;
       total += got;
     }
-    list.close(kav::OnError::strict);
+    list.close();
   }
   const double seconds = secondsSince(start);
   if (total == 0) std::exit(2);

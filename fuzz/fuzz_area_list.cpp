@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Past the end: a lenient failure, left pending.
     data::AreaRecord none;
     fuzz::require(!bbs.readArea(static_cast<unsigned>(records), none), "read a record past the end");
-    platform::clearPendingIo();
     bbs.closeAreaList();
   });
   fuzz::require(!end.ended, "reading DIRS.DAT ended the program: " + end.standardError);

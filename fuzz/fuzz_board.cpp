@@ -26,7 +26,6 @@ struct Exit {
 
 void putStateBack() {
   platform::installFileSystem(nullptr);
-  platform::clearPendingIo();
   platform::setExitFunction({});
   platform::runExitHooks();
   platform::forgetAllFileStates();

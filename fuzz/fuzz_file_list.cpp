@@ -82,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::require(list.readEntry(static_cast<std::uint32_t>(r), entry) == whole,
                     "read of record " + std::to_string(r));
       if (!whole) {
-        platform::clearPendingIo();
         continue;
       }
       std::array<char, data::kFileRecordSize> again;
@@ -103,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (platform::fileExists(path)) {
         std::uint64_t length = 0;
-        fuzz::require(platform::measureFile(path, length, OnError::lenient) && length == 18, "the wrong file");
+        fuzz::require(platform::measureFile(path, length) && length == 18, "the wrong file");
       }
     }
     // Every entry the header counts, changed in place and changed back:

@@ -1,5 +1,7 @@
 #include "board/area_fields.h"
 
+#include "board/record_fields.h"
+
 namespace kav::board {
 
 Text trimmedAtBothEnds(const Text& text) {
@@ -14,29 +16,8 @@ NameVerdict checkDirFileName(const Text& fieldText) {
   Text name = trimmedAtBothEnds(fieldText);
   if (name.size() > 12) name.resize(12);
   if (name.empty() || name.find('.') != Text::npos) return {false, 0, {}};
-  for (char ch : name) {
-    auto c = static_cast<unsigned char>(ch);
-    bool refused = c <= 32;
-    switch (c) {
-      case '%':
-      case '*':
-      case '+':
-      case ',':
-      case '/':
-      case ':':
-      case ';':
-      case '<':
-      case '=':
-      case '>':
-      case '?':
-      case '\\':
-        refused = true;
-        break;
-      default:
-        break;
-    }
-    if (refused) return {false, 10, "Not a valid filename."};
-  }
+  for (char ch : name)
+    if (isRefusedNameCharacter(static_cast<unsigned char>(ch))) return {false, 10, "Not a valid filename."};
   return {};
 }
 

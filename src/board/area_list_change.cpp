@@ -135,11 +135,6 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
   return area;
 }
 
-Text takeFailureWords() {
-  // Nothing pending: the failure left no number behind.
-  return Text(platform::failureReason(platform::takePendingFailure()));
-}
-
 // A path is free only when nothing is there for sure: a file that only
 // could not be seen would be written over.
 bool pathTaken(const Text& path) { return platform::filePresence(path) != platform::FilePresence::missing; }

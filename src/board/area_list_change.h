@@ -64,12 +64,6 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 // given, and still holding no failure) gets the first such failure.
 Text unusedNewFileName(data::Board& board, IoFailure* cannotTell = nullptr, IoFailure* unread = nullptr);
 
-// The pending file failure in words ("disk write error"), no longer
-// pending: the caller tells the operator instead.  For the description
-// editor and the record editor's save, which still leave their failures
-// pending; the area list's operations hand theirs back as values.
-Text takeFailureWords();
-
 // True when a file or a directory of that path exists, or when that cannot
 // be told.
 bool pathTaken(const Text& path);

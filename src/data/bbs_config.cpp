@@ -22,9 +22,12 @@ std::optional<BbsConfig> readBbsConfig() {
   // Zeros stand for whatever a short file does not hold.
   std::vector<char> record(kConfigRecordSize, '\0');
   platform::DosFile file;
-  if (file.reset(kConfigFileName, kConfigRecordSize, OnError::lenient, platform::OpenMode::readOnly)) {
-    file.read(record.data(), OnError::lenient);
-    file.close(OnError::lenient);
+  // One that cannot be read is taken as one that holds nothing: the area
+  // list is then looked for in the main directory, where the start-up says
+  // what is missing.
+  if (file.reset(kConfigFileName, kConfigRecordSize, platform::OpenMode::readOnly)) {
+    (void)file.read(record.data());
+    (void)file.close();
   }
   return BbsConfig{dataDirFromConfig(record.data(), record.size())};
 }

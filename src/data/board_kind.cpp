@@ -155,12 +155,10 @@ BoardKind judgeBoardKind(const BoardSigns& signs, const Text& stated) {
 }
 
 BoardKind tellBoardKind(Board& board) {
-  platform::FailureCatch unread(platform::OlderFailure::setAside);  // what cannot be read counts as not there
   platform::ListingScope listings;
   BoardSigns signs;
   noteConfigAndAreaList(board, signs);
   noteLists(board, signs);
-  unread.take();
   const char* stated = std::getenv(kBoardVariable);
   return judgeBoardKind(signs, stated ? Text(stated) : Text());
 }

@@ -142,15 +142,12 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
                        const ImportProgressFn& progress) {
   ImportReport report;
   report.area = which;
-  // What fails is told in the report, not left pending.
-  platform::FailureCatch told(platform::OlderFailure::takenToo);
   auto tell = [&](const ImportProgress& p) {
     if (progress) progress(p);
   };
   auto fail = [&](ImportStatus status, Text words) {
     report.status = status;
     report.failure = std::move(words);
-    told.take();
     return report;
   };
   data::AreaRecord area;
@@ -328,7 +325,6 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
       Text refusal;
       if (!takeTheListAgain(board, report, which, refusal)) return fail(ImportStatus::listUnreadable, refusal);
       if (report.imported.empty()) {
-        told.take();
         report.status = ImportStatus::nothingNew;
         return report;
       }
@@ -344,7 +340,6 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     IoFailure failure;
     // The entries were made for the list as it was first read.
     const bool written = board::appendListEntries(board, listPath, entries, listed.ownLayout.recordSize, failure);
-    told.take();  // kept in `failure`
     const bool describedAny = added.written();
     const bool takenOut = written || added.takeOut();
     const bool changedMeanwhile = failure.code == dos::sharingViolation;
@@ -363,7 +358,6 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
                "): no entry names them, the next import of these files replaces them, and a purge removes them.";
     return fail(ImportStatus::listNotWritten, words);
   }
-  told.take();
   report.status = ImportStatus::done;
   return report;
 }

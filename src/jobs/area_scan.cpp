@@ -185,10 +185,6 @@ AreaScan scanArea(data::Board& board, data::AreaNumber area, ScanParts parts) {
 }
 
 void scanArea(data::Board& board, data::AreaNumber area, ScanParts parts, AreaScan& scan) {
-  // What fails is told in readProblems and reach, not left pending: the
-  // description reader (data/ext_file.h) still leaves its failures pending,
-  // and the catch takes them.
-  platform::FailureCatch told(platform::OlderFailure::takenToo);
   scan.clear();
   scan.which = area;
   // An area that cannot be read is scanned as a blank record: its list
@@ -201,7 +197,6 @@ void scanArea(data::Board& board, data::AreaNumber area, ScanParts parts, AreaSc
   AreaScanReader::readList(scan);
   if (parts != ScanParts::list) AreaScanReader::readDescriptions(scan);
   if (parts == ScanParts::everything) AreaScanReader::readDirectory(scan);
-  told.take();
 }
 
 }  // namespace kav::jobs

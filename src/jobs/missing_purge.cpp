@@ -64,13 +64,10 @@ bool purgeDescriptions(data::Board& board, const AreaScan& scan, const Descripti
     ++(going.ofEntriesGoing.count(key) ? withEntries : orphans);
     return std::nullopt;
   };
-  platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
   if (const platform::ReplaceResult rewritten = data::rewriteExtFile(board, scan.extPath, plan); !rewritten.replaced) {
-    told.take();
     why = platform::failureWords(rewritten.failure);
     return false;
   }
-  told.take();
   purge.descriptions = withEntries;
   purge.orphans = orphans;
   return true;
@@ -103,10 +100,8 @@ AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
   for (int attempt = 1;; ++attempt) {
     if (!dryRun) {
       // A list that cannot be opened is this area's failure, not the run's.
-      platform::FailureCatch unopened(platform::OlderFailure::takenToo);
       listThere = list.open(board, area);
-      openFailure = unopened.take();
-      if (!list.openStatus()) openFailure = list.openStatus().failure();
+      openFailure = list.openStatus() ? IoFailure{} : list.openStatus().failure();
     }
     scan = scanArea(board, area, ScanParts::everything);
     if (!listThere || scanMatchesTheList(scan, list)) break;
@@ -152,9 +147,7 @@ AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
     return done(PurgeOutcome::wouldPurge);
   }
   if (!edit.removals.empty()) {
-    platform::FailureCatch told(platform::OlderFailure::takenToo);  // in the report
     const board::RewriteResult result = board::rewriteOpenList(list, edit);
-    told.take();
     if (!result.changedList()) {
       purge.entries.clear();
       return done(PurgeOutcome::failed, "the list " + scan.listPath + " stays as it was: " + board::describe(result));

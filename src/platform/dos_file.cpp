@@ -21,10 +21,6 @@ const Text& noPath() {
   return empty;
 }
 
-void beginStrict(OnError mode) {
-  if (mode == OnError::strict) reportPendingIo();
-}
-
 // A whole-file operation: resolves `dosPath`, runs `operation` on the host
 // path and gives back its failure.
 IoStatus onHostPath(const Text& dosPath, const char* what,
@@ -34,14 +30,6 @@ IoStatus onHostPath(const Text& dosPath, const char* what,
   DosError code = operation(host.path);
   if (code != dos::ok) return IoFailure{code, what, dosPath, {}};
   return {};
-}
-
-// A whole-file operation in the strict and lenient model.
-bool inMode(OnError mode, const std::function<IoStatus()>& operation) {
-  beginStrict(mode);
-  const IoStatus status = operation();
-  if (!status) ioFailed(mode, status.failure());
-  return status.ok();
 }
 
 }  // namespace
@@ -60,7 +48,6 @@ struct DosFile::Impl {
   bool hasFailed = false;
   IoFailure failure;
   IoFailure lastFailure;
-  bool callFailed = false;   // the call under way failed
   bool onlyAsNoted = false;  // writeOnlyAsNoted()
 
   bool fail(DosError code, const char* what, std::string detail = {}, bool driveUnmapped = false) {
@@ -70,7 +57,6 @@ struct DosFile::Impl {
       failure = f;
     }
     lastFailure = std::move(f);
-    callFailed = true;
     return false;
   }
 
@@ -320,68 +306,6 @@ const IoFailure& DosFile::lastFailure() const {
   return impl_ ? impl_->lastFailure : none;
 }
 
-bool DosFile::inMode(OnError mode, const std::function<bool()>& call) {
-  beginStrict(mode);
-  if (impl_) impl_->callFailed = false;
-  const bool ok = call();
-  if (impl_ && impl_->callFailed) ioFailed(mode, impl_->lastFailure);
-  return ok;
-}
-
-bool DosFile::reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access) {
-  return inMode(mode, [&] { return reset(dosPath, recordSize, access); });
-}
-
-bool DosFile::rewrite(const Text& dosPath, std::size_t recordSize, OnError mode) {
-  return inMode(mode, [&] { return rewrite(dosPath, recordSize); });
-}
-
-bool DosFile::seek(std::uint64_t record, OnError mode) {
-  return inMode(mode, [&] { return seek(record); });
-}
-
-std::uint64_t DosFile::recordCount(OnError mode) {
-  std::uint64_t count = 0;
-  inMode(mode, [&] {
-    count = recordCount();
-    return true;
-  });
-  return count;
-}
-
-bool DosFile::atEnd(OnError mode) {
-  bool end = true;
-  inMode(mode, [&] {
-    end = atEnd();
-    return true;
-  });
-  return end;
-}
-
-bool DosFile::read(void* record, OnError mode) {
-  return inMode(mode, [&] { return read(record); });
-}
-
-bool DosFile::readBlock(void* records, std::size_t count, std::size_t& got, OnError mode) {
-  return inMode(mode, [&] { return readBlock(records, count, got); });
-}
-
-bool DosFile::write(const void* record, OnError mode) {
-  return inMode(mode, [&] { return write(record); });
-}
-
-bool DosFile::writeBlock(const void* records, std::size_t count, std::size_t& written, OnError mode) {
-  return inMode(mode, [&] { return writeBlock(records, count, written); });
-}
-
-bool DosFile::flush(OnError mode) {
-  return inMode(mode, [&] { return flush(); });
-}
-
-bool DosFile::close(OnError mode) {
-  return inMode(mode, [&] { return close(); });
-}
-
 namespace {
 
 FileKind kindOf(const Text& dosPath) {
@@ -416,15 +340,9 @@ FilePresence filePresence(const Text& dosPath, IoFailure* why) {
   }
 }
 
-bool fileExists(const Text& dosPath) {
-  clearPendingIo();
-  return kindOf(dosPath) == FileKind::regular;
-}
+bool fileExists(const Text& dosPath) { return kindOf(dosPath) == FileKind::regular; }
 
-bool directoryExists(const Text& dosPath) {
-  clearPendingIo();
-  return kindOf(dosPath) == FileKind::directory;
-}
+bool directoryExists(const Text& dosPath) { return kindOf(dosPath) == FileKind::directory; }
 
 bool sameExistingFile(const Text& dosPathA, const Text& dosPathB) {
   HostPath a = resolveDosPath(dosPathA), b = resolveDosPath(dosPathB);
@@ -505,34 +423,6 @@ IoStatus listDirectory(const Text& dosDirectory, std::vector<Text>& names, std::
       unspelled->push_back(std::move(dosName));
   }
   return {};
-}
-
-bool eraseFile(const Text& dosPath, OnError mode) {
-  return inMode(mode, [&] { return eraseFile(dosPath); });
-}
-
-bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode) {
-  return inMode(mode, [&] { return renameFile(fromDosPath, toDosPath); });
-}
-
-bool makeDirectory(const Text& dosPath, OnError mode) {
-  return inMode(mode, [&] { return makeDirectory(dosPath); });
-}
-
-bool removeDirectory(const Text& dosPath, OnError mode) {
-  return inMode(mode, [&] { return removeDirectory(dosPath); });
-}
-
-bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
-  return inMode(mode, [&] { return measureFile(dosPath, bytes); });
-}
-
-bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode) {
-  return inMode(mode, [&] { return freeDiskSpace(dosPath, bytes); });
-}
-
-bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode, std::vector<Text>* unspelled) {
-  return inMode(mode, [&] { return listDirectory(dosDirectory, names, unspelled); });
 }
 
 }  // namespace kav::platform

@@ -8,9 +8,7 @@
 // failed, firstFailure() the first failure since the handle was opened
 // (hasFailed), so a caller that wrote a whole file can tell whether every
 // step went through.  The whole-file operations return an IoStatus.
-// Nothing is left pending (io_errors.h); the overloads that take an
-// OnError mode still speak the strict and lenient model for the code not
-// yet moved off it.
+// The caller decides what a failure means (io_errors.h).
 //
 // Reads come through a read-ahead buffer, so walking a list record by record
 // costs about what reading the file end to end does.  The buffer follows the
@@ -91,25 +89,10 @@ class DosFile {
   // Why the last call that failed failed (none: no DOS number).
   const IoFailure& lastFailure() const;
 
-  // The same operations in the strict and lenient model (io_errors.h).
-  bool reset(const Text& dosPath, std::size_t recordSize, OnError mode, OpenMode access = OpenMode::readWrite);
-  bool rewrite(const Text& dosPath, std::size_t recordSize, OnError mode);
-  bool seek(std::uint64_t record, OnError mode);
-  std::uint64_t recordCount(OnError mode);
-  bool atEnd(OnError mode);
-  bool read(void* record, OnError mode);
-  bool readBlock(void* records, std::size_t count, std::size_t& got, OnError mode);
-  bool write(const void* record, OnError mode);
-  bool writeBlock(const void* records, std::size_t count, std::size_t& written, OnError mode);
-  bool flush(OnError mode);
-  bool close(OnError mode);
-
  private:
   bool openWith(const Text& dosPath, std::size_t recordSize, const char* what,
                 const std::function<DosError(const std::string&, std::unique_ptr<File>&)>& opener);
   bool failNotOpen(const char* what);
-  // Runs a call of the handle in the strict and lenient model.
-  bool inMode(OnError mode, const std::function<bool()>& call);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -124,7 +107,6 @@ bool directoryExists(const Text& dosPath);
 // For `other` and `unknown`, `why` (when given) says what is in the way.
 // A path on a drive with no mapping is `unknown` with why.driveUnmapped:
 // out of reach, never taken for a missing file.
-// Pending failures are left alone.
 enum class FilePresence { there, missing, other, unknown };
 FilePresence filePresence(const Text& dosPath, IoFailure* why = nullptr);
 
@@ -146,15 +128,5 @@ IoStatus freeDiskSpace(const Text& dosPath, std::uint64_t& bytes);
 // names that have no CP437 spelling are left out (`unspelled`, when
 // given, gets them as CP437 with '?' for what has none).
 IoStatus listDirectory(const Text& dosDirectory, std::vector<Text>& names, std::vector<Text>* unspelled = nullptr);
-
-// The same operations in the strict and lenient model (io_errors.h).
-bool eraseFile(const Text& dosPath, OnError mode);
-bool renameFile(const Text& fromDosPath, const Text& toDosPath, OnError mode);
-bool makeDirectory(const Text& dosPath, OnError mode);
-bool removeDirectory(const Text& dosPath, OnError mode);
-bool measureFile(const Text& dosPath, std::uint64_t& bytes, OnError mode);
-bool freeDiskSpace(const Text& dosPath, std::uint64_t& bytes, OnError mode);
-bool listDirectory(const Text& dosDirectory, std::vector<Text>& names, OnError mode,
-                   std::vector<Text>* unspelled = nullptr);
 
 }  // namespace kav::platform

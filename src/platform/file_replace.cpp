@@ -121,10 +121,6 @@ DosError followLinks(const std::string& path, std::string& file) {
 
 }  // namespace
 
-void leaveFailurePending(const ReplaceResult& result) {
-  if (result.failure.code != dos::ok) ioFailed(OnError::lenient, result.failure);
-}
-
 void setRewriteLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
 
 std::chrono::milliseconds rewriteLockWait() { return lockWait; }

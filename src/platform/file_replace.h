@@ -58,10 +58,6 @@ enum class ReplaceBy { boardsWay, rename };
 void setRewriteLockWait(std::chrono::milliseconds wait);
 std::chrono::milliseconds rewriteLockWait();
 
-// For code still on the pending model (io_errors.h): a replacement's
-// failure recorded as pending, as a lenient step records it.
-void leaveFailurePending(const ReplaceResult& result);
-
 ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, std::size_t recordSize,
                           const std::function<bool(DosFile& temp)>& writeContent,
                           ChangedTarget ifChanged = ChangedTarget::ask, ReplaceBy how = ReplaceBy::boardsWay);

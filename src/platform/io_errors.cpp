@@ -8,16 +8,6 @@
 namespace kav::platform {
 namespace {
 
-struct ErrorState {
-  bool pending = false;
-  IoFailure failure;
-};
-
-ErrorState& errorState() {
-  static ErrorState state;
-  return state;
-}
-
 std::vector<std::function<void()>>& exitHooks() {
   static std::vector<std::function<void()>> hooks;
   return hooks;
@@ -51,54 +41,6 @@ void installExitRoads() {
 const IoFailure& IoStatus::failure() const {
   static const IoFailure none;
   return failure_ ? *failure_ : none;
-}
-
-void ioFailed(OnError mode, const IoFailure& failure) {
-  if (mode == OnError::strict) runtimeError(failure);
-  ErrorState& state = errorState();
-  if (!state.pending) {
-    state.pending = true;
-    state.failure = failure;
-  }
-}
-
-bool ioPending() { return errorState().pending; }
-
-const IoFailure& pendingIoFailure() { return errorState().failure; }
-
-void clearPendingIo() { errorState() = ErrorState{}; }
-
-FailureCatch::FailureCatch(OlderFailure older) : olderPending_(false) {
-  if (older == OlderFailure::takenToo || !errorState().pending) return;
-  olderPending_ = true;
-  older_ = errorState().failure;
-  clearPendingIo();
-}
-
-FailureCatch::~FailureCatch() {
-  if (!olderPending_) return;
-  ErrorState& state = errorState();
-  state.pending = true;
-  state.failure = std::move(older_);
-}
-
-bool FailureCatch::caught() const { return errorState().pending; }
-
-IoFailure FailureCatch::failure() const { return caught() ? errorState().failure : IoFailure{}; }
-
-IoFailure takePendingFailure() {
-  IoFailure taken = ioPending() ? errorState().failure : IoFailure{};
-  clearPendingIo();
-  return taken;
-}
-
-IoFailure FailureCatch::take() { return takePendingFailure(); }
-
-void reportPendingIo() {
-  if (!errorState().pending) return;
-  IoFailure failure = errorState().failure;
-  clearPendingIo();
-  runtimeError(failure);
 }
 
 std::string failureReason(const IoFailure& failure) {

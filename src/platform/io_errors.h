@@ -10,12 +10,6 @@
 //
 //   if (const IoStatus erased = eraseFile(path); !erased) tell(failureWords(erased.failure()));
 //   if (!list.reset(path, 146)) runtimeError(list.lastFailure());
-//
-// Older code still speaks the strict and lenient model, which is going: a
-// strict operation that fails ends the program as runtimeError() does; a
-// lenient one records its failure as pending instead, and the next strict
-// operation reports a pending failure the same way, unless a file-existence
-// test came first, which discards it.
 #pragma once
 
 #include <functional>
@@ -26,8 +20,6 @@
 #include "platform/text.h"
 
 namespace kav::platform {
-
-enum class OnError { strict, lenient };
 
 struct IoFailure {
   DosError code = dos::ok;
@@ -69,51 +61,6 @@ std::string failureReason(DosError code);
 //   failureWords(failure) == "disk write error (write $0$0$0$0.$0$)"
 Text failureWords(const IoFailure& failure);
 
-// Records a failure: strict ends the program, lenient keeps it pending (the
-// first pending failure is kept until it is reported or discarded).
-void ioFailed(OnError mode, const IoFailure& failure);
-
-bool ioPending();
-const IoFailure& pendingIoFailure();
-void clearPendingIo();  // what a file-existence test does
-// The pending failure (none: one with no DOS number), no longer pending:
-// for a caller that tells it instead.
-IoFailure takePendingFailure();
-// Lenient file work whose failure comes back to the work as a value;
-// take() hands it over (and so it is no longer pending).  Within the catch
-// the pending model holds as anywhere (a strict call reports what the work
-// left pending; a file-existence test discards it).  A failure pending from
-// before the catch is either
-//   setAside: kept out of the work's way and pending again when the catch
-//             ends (before anything the work left untaken), or
-//   takenToo: treated as the work's own, the first one take() hands over
-//             (for work that discards whatever is pending when it is done).
-//
-//   platform::FailureCatch caught(platform::OlderFailure::setAside);
-//   if (!platform::eraseFile(path, OnError::lenient)) tell(failureWords(caught.take()));
-enum class OlderFailure { setAside, takenToo };
-
-class FailureCatch {
- public:
-  explicit FailureCatch(OlderFailure older);
-  ~FailureCatch();
-  FailureCatch(const FailureCatch&) = delete;
-  FailureCatch& operator=(const FailureCatch&) = delete;
-
-  // Whether the work left a failure pending, and which (none: no DOS number).
-  bool caught() const;
-  IoFailure failure() const;
-  IoFailure take();
-
- private:
-  bool olderPending_;
-  IoFailure older_;
-};
-
-// Called at the start of every strict operation: a pending failure is
-// reported now and ends the program.
-void reportPendingIo();
-
 // "Runtime error N: what path (words; detail)" to standard error after the
 // exit hooks, then exit status N; never returns.
 [[noreturn]] void runtimeError(const IoFailure& failure);
@@ -134,10 +81,9 @@ void setExitFunction(ExitFunction fn);  // empty function restores std::exit
 
 }  // namespace kav::platform
 
-// The failure record and the strict/lenient choice travel through every
-// layer's file work: named in the whole program unqualified.
+// The failure record and the status travel through every layer's file
+// work: named in the whole program unqualified.
 namespace kav {
 using platform::IoFailure;
 using platform::IoStatus;
-using platform::OnError;
 }  // namespace kav

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Values, AreaValueTest, ::testing::ValuesIn(kValueCases)
 
 TEST_F(AreaPanelTest, DrawingThePanelLeavesTheAreaListFileWhereItWas) {
   show(testing::numberedAreas(5), 1);
-  ASSERT_TRUE(bbs().areaListFile().seek(3, OnError::strict));
+  ASSERT_TRUE(bbs().areaListFile().seek(3));
   areas::drawAreaPanel(bbs(), 1);
   EXPECT_EQ(bbs().areaListFile().position(), 3u);
   EXPECT_EQ(panelText(2).substr(10, 6), "Area 0");

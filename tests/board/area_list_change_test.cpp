@@ -88,7 +88,6 @@ TEST_F(AreaListChangeTest, EveryChangeOfTheAreaListIsRefusedOnABoardThatKeepsIts
     EXPECT_EQ(change.problem, refusal);
   }
   EXPECT_EQ(dataFiles(), before);
-  EXPECT_FALSE(platform::ioPending());
 }
 
 TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {
@@ -125,7 +124,6 @@ class AreaListChangeFaultTest : public testing::BoardListsFixture {
       writeBytes("DATA/AREA" + std::to_string(i) + ".DIR", "list " + std::to_string(i));
       writeBytes("DATA/AREA" + std::to_string(i) + ".EXT", "descriptions " + std::to_string(i));
     }
-    platform::clearPendingIo();
     writeAreaRecords(oldRecords);
   }
 
@@ -167,7 +165,6 @@ class AreaListChangeFaultTest : public testing::BoardListsFixture {
         if (!killed) {
           // Told in words, and nothing left pending; a DIRS.DAT that could
           // not be opened again keeps why, for the count that ends the run.
-          EXPECT_FALSE(platform::ioPending()) << at << ": " << c.problem;
           unsigned areas = 0;
           EXPECT_EQ(!bbs().countAreas(areas), !bbs().areaListFile().isOpen()) << at << ": " << c.problem;
         }

@@ -192,7 +192,6 @@ TEST_F(AreaRecordEditTest, ASaveThatFailsAtAnyStepLeavesRecordAndFilesAsTheyWere
     writeBytes("DATA/NEW.DIR", "the list");
     writeBytes("DATA/NEW.EXT", "the descriptions");
     writeBytes("DATA/DIRS.DAT", oldList);
-    platform::clearPendingIo();
     bbs().closeAreaList();
     bbs().openAreaList();
   };
@@ -220,7 +219,6 @@ TEST_F(AreaRecordEditTest, ASaveThatFailsAtAnyStepLeavesRecordAndFilesAsTheyWere
       c = rename();
     }
     const std::string at = "operation failing: " + std::to_string(k);
-    EXPECT_FALSE(platform::ioPending()) << at;
     if (!c.done) {
       EXPECT_NE(c.problem, "") << at;
       EXPECT_EQ(dirs(), oldList) << at;

@@ -221,7 +221,6 @@ TEST_F(AreaSortTest, EveryFailureAndCrashPointLeavesTheListOldOrNew) {
   for (bool crash : {false, true}) {
     for (std::uint64_t k = 1; k <= count; ++k) {
       writeBytes(listFile("UP"), oldList);
-      platform::clearPendingIo();
       AreaSortResult result;
       testing::ExitOutcome end;
       std::string call;

@@ -151,7 +151,6 @@ TEST_F(EntryMoveTest, AFailedCopyChangesNothing) {
     EXPECT_FALSE(fileThere("FILES/GAMES/KAVCOPY.$$$")) << c.what;
     EXPECT_EQ(s.sourceEntries, 2u) << c.what;
     EXPECT_EQ(s.currentEntry, 1u) << c.what;
-    EXPECT_FALSE(platform::ioPending()) << c.what;
   }
 }
 
@@ -267,7 +266,6 @@ TEST_F(EntryMoveTest, EveryFailureAndCrashPointKeepsTheEntry) {
     std::filesystem::remove(hostPath("FILES/GAMES/A.ZIP"));
     writeBytes(extFile("UP"), extEntryBytes("A       .ZIP", "long text of a") + extEntryBytes("B       .ZIP", "of b"));
     std::filesystem::remove(hostPath(extFile("GAMES")));
-    platform::clearPendingIo();
     openUploads();
   };
   {

@@ -52,7 +52,6 @@ TEST_F(FileCopyTest, ResultsWithoutFaults) {
       EXPECT_EQ(readBytes(std::string(c.to).replace(3, 1, "/")), content);
     }
     EXPECT_FALSE(fileThere("OUT/KAVCOPY.$$$")) << c.to;
-    EXPECT_FALSE(platform::ioPending()) << c.to;
   }
   EXPECT_FALSE(fileThere("OUT/NONE.ZIP"));
 }
@@ -80,15 +79,7 @@ TEST_F(FileCopyTest, FailuresLeaveTheDestinationAsItWas) {
     EXPECT_EQ(readBytes("OUT/OLD.ZIP"), "older file") << c.what;
     EXPECT_EQ(readBytes("FILES/A.ZIP"), content) << c.what;
     EXPECT_FALSE(fileThere("OUT/KAVCOPY.$$$")) << c.what;
-    EXPECT_FALSE(platform::ioPending()) << c.what;
   }
-}
-
-TEST_F(FileCopyTest, AnOlderPendingErrorStaysPending) {
-  ioFailed(OnError::lenient, IoFailure{dos::diskReadError, "read", "DATA\\X.DIR", ""});
-  EXPECT_EQ(copyFile("FILES\\NONE.ZIP", "OUT\\NONE.ZIP"), CopyResult::sourceNotOpened);
-  ASSERT_TRUE(platform::ioPending());
-  EXPECT_EQ(platform::pendingIoFailure().path, "DATA\\X.DIR");
 }
 
 // Whichever single operation fails, the copy ends in a result (or, for a
@@ -104,7 +95,6 @@ TEST_F(FileCopyTest, EveryFailingOperationLeavesNoTrace) {
   bool sawRuntimeError = false;
   for (std::uint64_t k = 1; k <= count; ++k) {
     writeBytes("OUT/OLD.ZIP", "older file");
-    platform::clearPendingIo();
     CopyResult result = CopyResult::copied;
     testing::ExitOutcome out;
     {

@@ -25,7 +25,6 @@ class ListEditCrashTest : public ListBoard {
   void startRun() {
     std::filesystem::remove(hostPath("$0$0$0$0.$0$"));
     openList().close();
-    platform::clearPendingIo();
     makeNumberedList(6);
     for (unsigned i = 1; i <= 6; ++i) areaFile("FILE" + std::to_string(i) + ".ZIP", 10 * i);
     session.tags.clearAll();
@@ -80,7 +79,6 @@ class ListEditCrashTest : public ListBoard {
           EXPECT_EQ(r.rewrite.changedList(), isNew) << at;
           if (isOld) {
             EXPECT_FALSE(describe(r).empty()) << at;
-            EXPECT_FALSE(platform::ioPending()) << at;
             EXPECT_EQ(openList().entryCount(), 6u) << at;
             EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << at;
             for (unsigned i = 1; i <= 6; ++i)
@@ -88,7 +86,6 @@ class ListEditCrashTest : public ListBoard {
           }
         }
         // Whatever happened, the next start finds a whole list.
-        platform::clearPendingIo();
         openList().close();
         EXPECT_TRUE(openList().open(bbs(), data::AreaNumber::fromIndex(0))) << at;
         EXPECT_EQ(openList().entryCount(), now.size() / kRecord - 1) << at;

@@ -39,7 +39,6 @@ class AreaListCrashTest : public testing::BoardFixture {
   void startRun() {
     std::filesystem::remove(hostPath("$0$0$0$0.$0$"));
     writeBytes("DATA/DIRS.DAT", oldList);
-    platform::clearPendingIo();
     bbs().openAreaList();
   }
 
@@ -93,7 +92,6 @@ class AreaListCrashTest : public testing::BoardFixture {
           EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << at;
         }
         // Whatever happened, the next start finds a whole list.
-        platform::clearPendingIo();
         bbs().closeAreaList();
         bbs().openAreaList();
         EXPECT_EQ(bbs().areaCount(), list.size() / 141) << at;

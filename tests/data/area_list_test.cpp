@@ -90,7 +90,6 @@ TEST_F(AreaListTest, ReadingPastTheEndFailsWithoutEndingTheRun) {
   const IoStatus read = bbs().readArea(5, a);
   EXPECT_FALSE(read);
   EXPECT_EQ(read.failure().code, dos::diskReadError);
-  EXPECT_FALSE(platform::ioPending());
 }
 
 TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
@@ -127,7 +126,6 @@ TEST_F(AreaListTest, ReplacementInsertsAndDeletesThroughTheRule) {
     writeBytes("DATA/DIRS.DAT", old + "partial");
     bbs().openAreaList();
     EXPECT_TRUE(bbs().replaceAreaList(k.rule).replaced) << k.what;
-    EXPECT_FALSE(platform::ioPending()) << k.what;
     // The partial record the board never counts stays, after the records.
     EXPECT_EQ(readBytes("DATA/DIRS.DAT"), k.expected + "partial") << k.what;
     EXPECT_FALSE(fileThere("$0$0$0$0.$0$")) << k.what;

@@ -59,7 +59,6 @@ TEST_F(BbsConfigTest, ReadOnlyConfigurationIsRead) {
   const std::optional<BbsConfig> config = readBbsConfig();
   ASSERT_TRUE(config);
   EXPECT_EQ(config->dataDir, "DATA\\");
-  EXPECT_FALSE(platform::ioPending());
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ TEST_F(ExtBoardChangeTest, ASaveAfterTheBoardChangedTheFileAsks) {
                                                                  : ", Y"));
       list({"A       .ZIP", "B       .ZIP"});
       writeBytes("DATA/SRC.EXT", entry("A       .ZIP", "about a"));
-      platform::clearPendingIo();
       std::vector<Text> asked;
       if (answer == Answer::none) {
         platform::setOverwriteQuestion({});

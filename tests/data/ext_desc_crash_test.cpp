@@ -42,7 +42,6 @@ class ExtDescCrashTest : public ExtBoard {
     lay("DATA/LIAHDMFO.JKS", std::nullopt);
     lay("DATA/SRC.EXT", p.oldSrc);
     lay("DATA/DST.EXT", p.oldDst);
-    platform::clearPendingIo();
     if (p.prepare) p.prepare();
   }
 

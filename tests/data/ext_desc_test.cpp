@@ -324,7 +324,6 @@ TEST_F(ExtDescTest, AMoveWhoseDestinationCannotBeWrittenLosesNothing) {
   for (const auto& c : faults) {
     writeBytes("DATA/SRC.EXT", source);
     writeBytes("DATA/DST.EXT", destination);
-    platform::clearPendingIo();
     ExtDescResult result;
     IoFailure failure;
     {

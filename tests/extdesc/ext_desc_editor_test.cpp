@@ -257,7 +257,6 @@ TEST_F(ExtDescEditorTest, AChangeThatCannotBeStoredIsToldAndTheFileStaysAsItWas)
     EXPECT_EQ(extOnDisk(), ext);
     EXPECT_EQ(described, data::ExtEditStatus::nothing);
     EXPECT_EQ(maskOnDisk(1), existing ? 0x8000 : 0);
-    EXPECT_FALSE(platform::ioPending());  // told, so the run goes on
   }
 }
 

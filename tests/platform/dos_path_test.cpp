@@ -50,10 +50,9 @@ TEST_F(DosPathTest, UnmappedOrInvalidDriveFails) {
   EXPECT_EQ(resolveDosPath("C:\\A:B").error, dos::pathNotFound);
 
   DosFile file;
-  EXPECT_FALSE(file.reset("e:\\x.dat", 1, OnError::lenient));
-  ASSERT_TRUE(ioPending());
-  EXPECT_EQ(pendingIoFailure().code, dos::pathNotFound);
-  EXPECT_NE(runtimeErrorLine(pendingIoFailure()).find("KAV_DRIVE_E"), std::string::npos);
+  EXPECT_FALSE(file.reset("e:\\x.dat", 1));
+  EXPECT_EQ(file.lastFailure().code, dos::pathNotFound);
+  EXPECT_NE(runtimeErrorLine(file.lastFailure()).find("KAV_DRIVE_E"), std::string::npos);
 }
 
 TEST_F(DosPathTest, RootedPathWithoutDriveUsesTheRootOfTheCurrentDrive) {
@@ -83,9 +82,9 @@ TEST_F(DosPathTest, MatchesComponentsIgnoringCasePreferringTheExactName) {
   for (const auto& k : cases) EXPECT_EQ(resolveDosPath(k.dos).path, hostPath(k.relative)) << k.dos;
 
   DosFile file;
-  ASSERT_TRUE(file.reset("DATA\\readme.TXT", 1, OnError::strict, OpenMode::readOnly));
+  ASSERT_TRUE(file.reset("DATA\\readme.TXT", 1, OpenMode::readOnly));
   char got[5];
-  ASSERT_TRUE(file.read(got, OnError::strict) && file.read(got + 1, OnError::strict));
+  ASSERT_TRUE(file.read(got) && file.read(got + 1));
   EXPECT_EQ(std::string(got, 2), "mi");
 }
 
@@ -103,12 +102,11 @@ TEST_F(DosPathTest, HostileFileNamesNeverReachTheDisk) {
     EXPECT_FALSE(fileExists(path)) << name;
     EXPECT_FALSE(directoryExists(path)) << name;
     DosFile file;
-    EXPECT_FALSE(file.reset(path, 1, OnError::lenient)) << name;
-    EXPECT_EQ(pendingIoFailure().code, dos::fileNotFound) << name;
-    EXPECT_FALSE(file.rewrite(path, 1, OnError::lenient)) << name;
-    EXPECT_FALSE(eraseFile(path, OnError::lenient)) << name;
-    EXPECT_FALSE(renameFile(path, "C:\\FILES\\TAKEN", OnError::lenient)) << name;
-    clearPendingIo();
+    EXPECT_FALSE(file.reset(path, 1)) << name;
+    EXPECT_EQ(file.lastFailure().code, dos::fileNotFound) << name;
+    EXPECT_FALSE(file.rewrite(path, 1)) << name;
+    EXPECT_FALSE(eraseFile(path)) << name;
+    EXPECT_FALSE(renameFile(path, "C:\\FILES\\TAKEN")) << name;
   }
   EXPECT_EQ(readBytes("../SECRET"), "secret");
   EXPECT_EQ(readBytes("../X"), "drive root");

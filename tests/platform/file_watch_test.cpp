@@ -92,7 +92,6 @@ TEST_F(FileWatchTest, EveryChangeIsAskedAboutAndNoKeepsTheOtherProgramsVersion) 
     for (bool yes : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (yes ? ", answered yes" : ", answered no"));
       writeBytes("DATA/UP.DIR", oldList);
-      clearPendingIo();
       asked.clear();
       noteFileState(kList);
       c.make(*this);
@@ -111,7 +110,6 @@ TEST_F(FileWatchTest, EveryChangeIsAskedAboutAndNoKeepsTheOtherProgramsVersion) 
       // Either way the file as it is now is the one kav knows: the next
       // rewrite is not asked about.
       asked.clear();
-      clearPendingIo();
       EXPECT_TRUE(rewrite().replaced);
       EXPECT_TRUE(asked.empty());
     }
@@ -152,7 +150,6 @@ TEST_F(FileWatchTest, AChangeWhileTheNewFileIsWrittenIsKeptWithoutAQuestion) {
   for (bool noted : {true, false}) {
     SCOPED_TRACE(noted ? "noted" : "not noted");
     writeBytes("DATA/UP.DIR", oldList);
-    clearPendingIo();
     if (noted)
       noteFileState(kList);
     else
@@ -172,15 +169,14 @@ TEST_F(FileWatchTest, KavsOwnRecordWritesAreNotTakenForAChangeButNeverHideOne) {
   for (bool changedFirst : {false, true}) {
     SCOPED_TRACE(changedFirst ? "changed by the other program first" : "only kav wrote");
     writeBytes("DATA/UP.DIR", oldList);
-    clearPendingIo();
     asked.clear();
     noteFileState(kList);
     if (changedFirst) changes().front().make(*this);
     DosFile list;
-    ASSERT_TRUE(list.reset(kList, kRecord, OnError::lenient));
+    ASSERT_TRUE(list.reset(kList, kRecord));
     const std::string record(kRecord, 'k');
-    ASSERT_TRUE(list.seek(1, OnError::lenient) && list.write(record.data(), OnError::lenient));
-    list.close(OnError::lenient);
+    ASSERT_TRUE(list.seek(1) && list.write(record.data()));
+    list.close();
     EXPECT_EQ(rewrite().replaced, !changedFirst);
     EXPECT_EQ(asked.size(), changedFirst ? 1u : 0u);
   }

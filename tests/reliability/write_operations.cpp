@@ -1062,10 +1062,6 @@ Outcome runCommand(const WriteOperation& op) {
     while (!outcome.told.empty() && outcome.told.back() == '\n') outcome.told.pop_back();
     return outcome;
   }
-  if (platform::ioPending()) {
-    outcome.told = platform::runtimeErrorLine(platform::pendingIoFailure());
-    platform::clearPendingIo();
-  }
   if (!words.empty()) outcome.told += (outcome.told.empty() ? "" : "; ") + words;
   return outcome;
 }

@@ -28,7 +28,6 @@ TEST_F(SettingsFileTest, FirstStartCreatesTheDefaultFile) {
   EXPECT_FALSE(fileThere("KAV.$$$"));
   EXPECT_EQ(settings.explodeDelay, 5);
   EXPECT_EQ(settings.archiveTypes[1].extension, "LZH");
-  EXPECT_FALSE(platform::ioPending());
 
   // The next start reads what the first one wrote.
   Settings again;
@@ -93,7 +92,6 @@ TEST_F(SettingsFileTest, AFailingStartUpReadOrCreationEndsKav) {
       EXPECT_FALSE(fileThere("KAV.CFG")) << c.name;
     }
     EXPECT_FALSE(fileThere("KAV.$$$")) << c.name;
-    platform::clearPendingIo();
   }
 }
 
@@ -143,7 +141,6 @@ TEST_F(SettingsFileTest, TheCarefulReadTellsWhatItFoundAndWritesNothing) {
       EXPECT_EQ(found.state, SettingsFileState::complete) << "fault at step " << k;
       EXPECT_EQ(loaded.record, noiseRecord()) << "fault at step " << k;
     }
-    EXPECT_FALSE(platform::ioPending());
   }
   EXPECT_TRUE(refusedOnce);
 }
@@ -160,7 +157,6 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(failure.code, dos::diskWriteError);
   EXPECT_EQ(readBytes("KAV.CFG"), asBytes(noiseRecord()));
   EXPECT_FALSE(fileThere("KAV.$$$"));
-  EXPECT_FALSE(platform::ioPending());
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ std::vector<data::AreaNumber> areaIndexes(std::initializer_list<unsigned> indexe
 
 void resetProgramState() {
   platform::installFileSystem(nullptr);
-  platform::clearPendingIo();
   platform::setExitFunction({});
   platform::runExitHooks();  // what a test left behind must not run at the very end
   platform::forgetAllFileStates();

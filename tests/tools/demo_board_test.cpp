@@ -77,7 +77,7 @@ TEST_F(DemoBoardTest, EveryEntryHasItsFileDateAndDescription) {
       continue;
     }
     const unsigned count = openList().entryCount();
-    EXPECT_EQ(openList().file().recordCount(OnError::strict), count + 1u);
+    EXPECT_EQ(openList().file().recordCount(), count + 1u);
     if (count == 0) ++headerOnly;
     biggest = std::max(biggest, count);
     const std::string extPath = data::leftCut(openList().path().size() - 3, openList().path()) + "EXT";
@@ -87,7 +87,7 @@ TEST_F(DemoBoardTest, EveryEntryHasItsFileDateAndDescription) {
       ASSERT_TRUE(openList().readEntry(i, entry));
       const std::string plain = data::stripChar('A', ' ', data::fieldText(entry.fileName));
       std::uint64_t size = 0;
-      EXPECT_TRUE(platform::measureFile(platform::joinPlainName(directory, plain), size, OnError::lenient)) << plain;
+      EXPECT_TRUE(platform::measureFile(platform::joinPlainName(directory, plain), size)) << plain;
       EXPECT_EQ(size, std::uint64_t(entry.size)) << plain;
       EXPECT_EQ(entry.dateSeconds % 86400, 43200u) << plain;
       const bool hasText = described.count(std::string(entry.fileName.data(), 13)) > 0;
