@@ -57,8 +57,8 @@ void appendWrapped(std::vector<Text>& lines, Text lead, const Text& further, con
 }  // namespace
 
 std::vector<Text> filesBbsLines(const FilesBbsEntry& entry, ContinuationMark mark) {
-  const Text further = mark == ContinuationMark::pipe ? Text(kDescriptionColumn - 2, ' ') + "| "
-                                                      : Text(kDescriptionColumn, ' ');
+  const Text further =
+      mark == ContinuationMark::pipe ? Text(kDescriptionColumn - 2, ' ') + "| " : Text(kDescriptionColumn, ' ');
   const Text lead = leftAligned(platform::withControlsShown(entry.name), kNameWidth) + " " +
                     rightAligned(std::to_string(entry.size), kSizeWidth) + "  " +
                     leftAligned(dateWords(entry.uploaded), kDateWidth) + "  ";

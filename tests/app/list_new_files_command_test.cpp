@@ -53,25 +53,27 @@ class ListNewFilesCommandTest : public testing::BoardListsFixture {
 };
 
 // An entry with this size, date text (its NUL after it) and dateSeconds.
-std::string dated(const std::string& name, const std::string& description, std::int32_t size,
-                  const std::string& date, std::uint32_t seconds) {
+std::string dated(const std::string& name, const std::string& description, std::int32_t size, const std::string& date,
+                  std::uint32_t seconds) {
   std::string e = entryBytes({.name = name, .size = size}, description);
   putBytes(e, 72, date + '\0');
   putU32At(e, 136, seconds);
   return e;
 }
 
-std::string dated(const std::string& name, const ZoneDay& day) { return dated(name, "about " + name, 1000, day.boardDate, day.noon); }
+std::string dated(const std::string& name, const ZoneDay& day) {
+  return dated(name, "about " + name, 1000, day.boardDate, day.noon);
+}
 
 TEST_F(ListNewFilesCommandTest, NewFilesGoByTheUploadDayTheDayGivenIncluded) {
   const ZoneDay today = dayInZone(zone, 0), yesterday = dayInZone(zone, 1), twoDaysAgo = dayInZone(zone, 2),
                 weekAgo = dayInZone(zone, 8), tomorrow = dayInZone(zone, -1);
-  writeBytes(listFile("UP"),
-             listBytes(6, {dated("TODAY   .ZIP", today), dated("YESTER  .ZIP", yesterday),
-                           dated("TWODAYS .ZIP", twoDaysAgo), dated("WEEK    .ZIP", weekAgo),
-                           dated("NODATE  .ZIP", "no date at all", 10, "", 0),
-                           // A date text that is no date: the entry goes by its seconds.
-                           dated("BYSECS  .ZIP", "dated by its seconds", 10, "13/45/99", yesterday.noon)}));
+  writeBytes(
+      listFile("UP"),
+      listBytes(6, {dated("TODAY   .ZIP", today), dated("YESTER  .ZIP", yesterday), dated("TWODAYS .ZIP", twoDaysAgo),
+                    dated("WEEK    .ZIP", weekAgo), dated("NODATE  .ZIP", "no date at all", 10, "", 0),
+                    // A date text that is no date: the entry goes by its seconds.
+                    dated("BYSECS  .ZIP", "dated by its seconds", 10, "13/45/99", yesterday.noon)}));
   writeBytes(listFile("GAMES"), listBytes(1, {dated("OLDGAME .ZIP", weekAgo)}));
 
   using Names = std::vector<std::vector<std::string>>;
@@ -126,8 +128,8 @@ TEST_F(ListNewFilesCommandTest, DatesAreTakenInTheFormsASysopTypesAndOthersRefus
     ASSERT_EQ(run.status, 0) << g.typed << ": " << run.standardError;
     EXPECT_EQ(nlohmann::json::parse(run.standardOutput)["since"], g.day) << g.typed;
   }
-  for (const char* bad : {"2027-13-01", "02/30/27", "02/29/2001", "2027-1-4", "04.01.2027", "yesterday", "01/04/027",
-                          "1/4", ""}) {
+  for (const char* bad :
+       {"2027-13-01", "02/30/27", "02/29/2001", "2027-1-4", "04.01.2027", "yesterday", "01/04/027", "1/4", ""}) {
     const testing::ProgramRun run = kav({"list", "--since", bad});
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_NE(run.standardError.find("is no date: type it as 2027-01-04, 01/04/2027 or 01/04/27"), std::string::npos)
@@ -155,7 +157,9 @@ TEST_F(ListNewFilesCommandTest, AnAreaIsWrittenAsAFilesBbsInTheBoardsBytesAndCol
                            dated("LONG    .TXT", "A description of fifty-eight letters, as the board keeps", 1234567,
                                  "12/31/99", 946641600)}));
   writeBytes(extFile("UP"),
-             extEntryBytes("TETRIS.ZIP", "Zweite Zeile: Gr\x94\xE1" "e\r\n\r\nDritte Zeile\r\n") +
+             extEntryBytes("TETRIS.ZIP",
+                           "Zweite Zeile: Gr\x94\xE1"
+                           "e\r\n\r\nDritte Zeile\r\n") +
                  extEntryBytes("LONG.TXT", "An extended line longer than the forty-six letters of room, and " + word));
   writeBytes(listFile("GAMES"), listBytes(1, {dated("DOOM    .ZIP", "Doom", 2000, "03/04/95", 0)}));
 
@@ -165,12 +169,18 @@ TEST_F(ListNewFilesCommandTest, AnAreaIsWrittenAsAFilesBbsInTheBoardsBytesAndCol
     std::vector<std::string> lines;
   } cases[] = {
       {{},
-       {kUpLines[0], indent + "Zweite Zeile: Gr\x94\xE1" "e", indent + "Dritte Zeile", kUpLines[1], indent + "board keeps",
+       {kUpLines[0],
+        indent + "Zweite Zeile: Gr\x94\xE1"
+                 "e",
+        indent + "Dritte Zeile", kUpLines[1], indent + "board keeps",
         indent + "An extended line longer than the forty-six", indent + "letters of room, and",
         indent + "Supercalifragilisticexpialidocious-and-more-of", indent + "-it-too"}},
       {{"--continuation", "pipe", "--charset", "cp437"},
-       {kUpLines[0], pipe + " Zweite Zeile: Gr\x94\xE1" "e", pipe, pipe + " Dritte Zeile", kUpLines[1],
-        pipe + " board keeps", pipe + " An extended line longer than the forty-six", pipe + " letters of room, and",
+       {kUpLines[0],
+        pipe + " Zweite Zeile: Gr\x94\xE1"
+               "e",
+        pipe, pipe + " Dritte Zeile", kUpLines[1], pipe + " board keeps",
+        pipe + " An extended line longer than the forty-six", pipe + " letters of room, and",
         pipe + " Supercalifragilisticexpialidocious-and-more-of", pipe + " -it-too"}},
   };
   for (const auto& c : cases) {
@@ -191,8 +201,8 @@ TEST_F(ListNewFilesCommandTest, AnAreaIsWrittenAsAFilesBbsInTheBoardsBytesAndCol
   ASSERT_EQ(upHeading.size(), 79u);
   ASSERT_EQ(gamesHeading.size(), 79u);
   EXPECT_TRUE(all.standardOutput.starts_with(upHeading + "\r\n" + kUpLines[0] + "\r\n")) << all.standardOutput;
-  EXPECT_TRUE(all.standardOutput.ends_with("-it-too\r\n\r\n" + gamesHeading +
-                                           "\r\nDOOM.ZIP         2000  03-04-95  Doom\r\n"))
+  EXPECT_TRUE(
+      all.standardOutput.ends_with("-it-too\r\n\r\n" + gamesHeading + "\r\nDOOM.ZIP         2000  03-04-95  Doom\r\n"))
       << all.standardOutput;
 
   // A FILES.BBS is the board's bytes: UTF-8 is refused, not written.
