@@ -72,11 +72,6 @@ std::vector<Text> linesOf(const Text& text) {
   return lines;
 }
 
-Text padded(Text text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
 // A list of 144-byte records keeps the file's own date in the last nine
 // bytes of the uploader field; a list of 146-byte records has no such field.
 bool hasActualDate(const AreaScan& scan) { return scan.layout.recordSize == data::kShortFileRecordSize; }
@@ -103,10 +98,6 @@ Text uploadDayOf(const data::FileRecord& record) {
 std::optional<std::size_t> knownRecordSize(const AreaScan& scan) {
   if (!scan.listFound || !scan.layout.writable) return std::nullopt;
   return scan.layout.recordSize;
-}
-
-Text rightAligned(const Text& text, std::size_t width) {
-  return text.size() < width ? Text(width - text.size(), ' ') + text : text;
 }
 
 class ListingWriter {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "jobs/report_words.h"
+
 namespace kav::jobs {
 namespace {
 
@@ -22,15 +24,6 @@ Text dateWords(const std::optional<board::UploadDay>& day) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d-%02d-%02d", day->month, day->day, (day->year % 100 + 100) % 100);
   return text;
-}
-
-Text leftAligned(Text text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
-Text rightAligned(const Text& text, std::size_t width) {
-  return text.size() < width ? Text(width - text.size(), ' ') + text : text;
 }
 
 // `text` after `lead` on the first line and after `further` on every line
@@ -59,9 +52,9 @@ void appendWrapped(std::vector<Text>& lines, Text lead, const Text& further, con
 std::vector<Text> filesBbsLines(const FilesBbsEntry& entry, ContinuationMark mark) {
   const Text further =
       mark == ContinuationMark::pipe ? Text(kDescriptionColumn - 2, ' ') + "| " : Text(kDescriptionColumn, ' ');
-  const Text lead = leftAligned(platform::withControlsShown(entry.name), kNameWidth) + " " +
+  const Text lead = padded(platform::withControlsShown(entry.name), kNameWidth) + " " +
                     rightAligned(std::to_string(entry.size), kSizeWidth) + "  " +
-                    leftAligned(dateWords(entry.uploaded), kDateWidth) + "  ";
+                    padded(dateWords(entry.uploaded), kDateWidth) + "  ";
   std::vector<Text> lines;
   appendWrapped(lines, lead, further, entry.description);
   for (const Text& line : entry.longDescription) {
