@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/entry_files.h"
 #include "data/file_record.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
@@ -74,7 +75,7 @@ Text notLookedAt(const jobs::DupesReport& report) {
 
 std::optional<board::FoundEntry> pickDuplicate(data::Board& board, const data::OpenList& list, std::uint16_t entry) {
   if (entry < 1 || entry > list.entriesAsRead().size()) return std::nullopt;
-  const Text name = data::fieldText(list.entriesAsRead()[entry - 1].fileName);
+  const Text name = board::diskFileName(list.entriesAsRead()[entry - 1]);
   frame::showWorking("Looking for the duplicates of " + name + "...");
   const jobs::DupesReport report =
       jobs::findDuplicates(board, jobs::DupeScope{{list.area()}, entry}, [&](const jobs::DupesProgress& p) {

@@ -186,8 +186,8 @@ const ContentDigest* DigestCache::find(const std::string& directory, const std::
   return &file->second.digest;
 }
 
-void DigestCache::note(const std::string& directory, const std::string& name, std::uint64_t size,
-                       std::int64_t modified, const ContentDigest& digest) {
+void DigestCache::note(const std::string& directory, const std::string& name, std::uint64_t size, std::int64_t modified,
+                       const ContentDigest& digest) {
   // A name longer than the cache's length byte holds is read again next time.
   if (name.size() > 255) return;
   directories_[directory][name] = Noted{size, modified, digest, true};

@@ -51,13 +51,13 @@ std::vector<Text> dupesReportLines(const DupesReport& report) {
   }
   if (!report.byContent.empty()) lines.push_back("Files with the same content:");
   for (const ContentGroup& g : report.byContent) {
-    lines.push_back("  " + counted(g.size, "byte", "bytes") + ", CRC-32 " + crc32Text(g.digest.crc32) +
-                    ", SHA-256 " + sha256Text(g.digest.sha256) + ":");
+    lines.push_back("  " + counted(g.size, "byte", "bytes") + ", CRC-32 " + crc32Text(g.digest.crc32) + ", SHA-256 " +
+                    sha256Text(g.digest.sha256) + ":");
     for (const ContentFile& f : g.files) {
       Text listed;
       for (const DupeEntry& e : f.entries)
-        listed += (listed.empty() ? " " : ", ") + titleOf(report, e.area) + " entry " + std::to_string(e.entry) +
-                  " '" + e.fileName + "'";
+        listed += (listed.empty() ? " " : ", ") + titleOf(report, e.area) + " entry " + std::to_string(e.entry) + " '" +
+                  e.fileName + "'";
       lines.push_back("    " + f.path + ":" + listed);
     }
   }

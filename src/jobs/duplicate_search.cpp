@@ -94,8 +94,8 @@ class Search {
     platform::FileSystem& fs = platform::fileSystem();
     std::vector<std::string> names;
     if (const DosError listed = fs.list(host.path, names); listed != dos::ok) {
-      report_.problems.push_back(scan.title + ": " + scan.directory + " cannot be listed: " +
-                                 Text(platform::dosErrorWords(listed)));
+      report_.problems.push_back(scan.title + ": " + scan.directory +
+                                 " cannot be listed: " + Text(platform::dosErrorWords(listed)));
       return;
     }
     // The first name in byte order of each key, as the board's lookups find it.
@@ -112,8 +112,7 @@ class Search {
       platform::FileInfo info;
       if (fs.info(host.path + "/" + name, info) != dos::ok || info.kind != platform::FileKind::regular) continue;
       MeasuredFile& file = fileOf(info, directory, name, scan.directory);
-      file.entries.push_back(
-          DupeEntry{area, entry.number, data::fieldText(entry.record.fileName), entry.record.size});
+      file.entries.push_back(DupeEntry{area, entry.number, data::fieldText(entry.record.fileName), entry.record.size});
       if (inScope(area, entry.number)) file.inScope = true;
     }
   }
@@ -148,10 +147,9 @@ class Search {
 
   void nameGroups() {
     for (Duplicate& d : names_.inSeveralAreas()) {
-      const bool reported =
-          std::any_of(d.places.begin(), d.places.end(), [&](const DuplicatePlace& p) {
-            return scope_.entry ? scopeAreas_.count(p.index) && d.key == scopeKey_ : scopeAreas_.count(p.index) != 0;
-          });
+      const bool reported = std::any_of(d.places.begin(), d.places.end(), [&](const DuplicatePlace& p) {
+        return scope_.entry ? scopeAreas_.count(p.index) && d.key == scopeKey_ : scopeAreas_.count(p.index) != 0;
+      });
       if (!reported) continue;
       NameGroup group{d.key, {}};
       for (const DuplicatePlace& p : d.places) group.entries.push_back(DupeEntry{p.index, p.number, d.key, p.size});
@@ -200,8 +198,7 @@ class Search {
     ContentReader reader;
     for (std::size_t done = 0; done < toRead.size(); ++done) {
       MeasuredFile& file = files_[toRead[done]];
-      if (progress_)
-        progress_(DupesProgress{DupesProgress::Step::reading, done, toRead.size(), {}, report_.bytesRead});
+      if (progress_) progress_(DupesProgress{DupesProgress::Step::reading, done, toRead.size(), {}, report_.bytesRead});
       ContentDigest digest;
       std::uint64_t read = 0;
       const std::string& directory = hostDirectories_[file.directory];
@@ -230,9 +227,9 @@ class Search {
     for (std::size_t run = 0; run < read.size();) {
       std::size_t last = run + 1;
       while (last < read.size() && *files_[read[last]].digest == *files_[read[run]].digest) ++last;
-      const bool reported = std::any_of(read.begin() + static_cast<std::ptrdiff_t>(run),
-                                        read.begin() + static_cast<std::ptrdiff_t>(last),
-                                        [&](std::size_t f) { return files_[f].inScope; });
+      const bool reported =
+          std::any_of(read.begin() + static_cast<std::ptrdiff_t>(run), read.begin() + static_cast<std::ptrdiff_t>(last),
+                      [&](std::size_t f) { return files_[f].inScope; });
       if (last - run > 1 && reported) {
         ContentGroup group{files_[read[run]].size, *files_[read[run]].digest, {}};
         for (std::size_t i = run; i < last; ++i) {

@@ -25,12 +25,10 @@ constexpr const char* kNewZipSha = "4e9d823140bd9805a07420211302f43b075200c65d49
 class DupesCommandTest : public testing::MaintenanceBoardFixture {
  protected:
   testing::ProgramRun kav(std::vector<std::string> arguments, const std::string& mainDirectory = "") {
-    return testing::runProgram(KAV_PATH, mainDirectory.empty() ? board : mainDirectory,
-                               {.environment = {{"KAV_DRIVE_C", driveC},
-                                                {"LANG", "C.UTF-8"},
-                                                {"LC_ALL", ""},
-                                                {"XDG_CACHE_HOME", cacheHome()}},
-                                .arguments = std::move(arguments)});
+    return testing::runProgram(
+        KAV_PATH, mainDirectory.empty() ? board : mainDirectory,
+        {.environment = {{"KAV_DRIVE_C", driveC}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"XDG_CACHE_HOME", cacheHome()}},
+         .arguments = std::move(arguments)});
   }
   Json dupesJson() {
     testing::ProgramRun run = kav({"dupes", "--json"});
@@ -133,12 +131,12 @@ TEST_F(DupesCommandTest, TheSecondRunReadsOnlyTheFilesThatChanged) {
 
 TEST_F(DupesCommandTest, ADamagedOrForeignCacheIsIgnoredAndWrittenAnew) {
   const std::string cachePath = dupesJson()["cache"]["path"];
-  const std::string whole = readBytes("../../cache/kav/" +
-                                                                         fs::path(cachePath).filename().string());
+  const std::string whole = readBytes("../../cache/kav/" + fs::path(cachePath).filename().string());
   // The same board in another main directory: the cache of the first is
   // not this one's.
   fs::copy(board, root + "/C/OTHER", fs::copy_options::recursive);
-  const std::string otherCache = Json::parse(kav({"dupes", "--json"}, root + "/C/OTHER").standardOutput)["cache"]["path"];
+  const std::string otherCache =
+      Json::parse(kav({"dupes", "--json"}, root + "/C/OTHER").standardOutput)["cache"]["path"];
   ASSERT_NE(otherCache, cachePath);
 
   std::string flipped = whole;

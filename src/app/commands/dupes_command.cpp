@@ -36,9 +36,9 @@ SubcommandRun defineDupes(CLI::App& command) {
     const jobs::DupesReport report =
         jobs::findDuplicates(*board, jobs::DupeScope{areas, std::nullopt}, [&](const jobs::DupesProgress& p) {
           if (p.step == jobs::DupesProgress::Step::listing)
-            progress.show(jobs::areaProgress("Listing", p.title, static_cast<unsigned>(p.done),
-                                             static_cast<unsigned>(p.total)) +
-                          "...");
+            progress.show(
+                jobs::areaProgress("Listing", p.title, static_cast<unsigned>(p.done), static_cast<unsigned>(p.total)) +
+                "...");
           else
             progress.show("Reading file " + std::to_string(p.done + 1) + " of " + std::to_string(p.total) + " (" +
                           megabytes(p.bytes) + ")...");
