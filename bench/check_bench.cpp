@@ -36,8 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kav::bench;
 
-extern "C" char** environ;
-
 constexpr unsigned kAreas = 64;
 constexpr unsigned kEntries = 10000;
 constexpr int kRounds = 7;
@@ -124,43 +122,10 @@ int readEverything(const fs::path& root) {
   return names != 0 && bytes != 0 ? 0 : 2;
 }
 
-// Runs `argv` in `directory` with its standard output into `output` and
-// waits for it; its exit status, or -1 when it could not be started.
-int run(const std::vector<std::string>& argv, const fs::path& directory, const char* output) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) {
-    std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(started));
-    return -1;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double timed(const std::vector<std::string>& argv, const fs::path& directory, int wantedStatus) {
-  const auto start = Clock::now();
-  const int status = run(argv, directory, "/dev/null");
-  const double seconds = secondsSince(start);
-  if (status != wantedStatus) {
-    std::fprintf(stderr, "%s ended with status %d, not %d\n", argv[0].c_str(), status, wantedStatus);
-    std::exit(2);
-  }
-  return seconds;
-}
-
 // The check's report must find what the board was made with.
 void expectTheFindings(const fs::path& root) {
   const fs::path report = root / "check-report.txt";
-  run({KAV_PROGRAM, "check"}, root, report.c_str());
+  runIn({KAV_PROGRAM, "check"}, root, report.c_str());
   std::ifstream in(report);
   std::stringstream text;
   text << in.rdbuf();
@@ -211,8 +176,8 @@ int main(int argc, char** argv) {
   const std::string self = fs::canonical("/proc/self/exe").string();
   std::vector<double> reading, checking;
   for (int round = 0; round < kRounds; ++round) {
-    reading.push_back(timed({self, "--read-everything", root.string()}, root, 0));
-    checking.push_back(timed({KAV_PROGRAM, "check"}, root, 1));  // 1: it found what the board holds
+    reading.push_back(timedRun({self, "--read-everything", root.string()}, root, 0));
+    checking.push_back(timedRun({KAV_PROGRAM, "check"}, root, 1));  // 1: it found what the board holds
   }
   const double base = median(reading), check = median(checking), ratio = check / base;
   std::printf("%u areas of %u entries, median of %d rounds, each a process of its own\n", kAreas, kEntries, kRounds);

@@ -141,6 +141,7 @@ DigestCache::Loaded DigestCache::load() {
     directories_.clear();
     return Loaded::ignored;
   }
+  changed_ = false;
   return Loaded::read;
 }
 
@@ -161,6 +162,7 @@ bool DigestCache::parse(const std::string& bytes) {
     std::uint32_t files = 0;
     if (!in.u32(length) || !in.text(length, directory) || !in.u32(files)) return false;
     Directory& noted = directories_[directory];
+    noted.reserve(files);
     for (std::uint32_t f = 0; f < files; ++f) {
       std::uint8_t nameLength = 0;
       std::string name;
@@ -191,9 +193,19 @@ void DigestCache::note(const std::string& directory, const std::string& name, st
   // A name longer than the cache's length byte holds is read again next time.
   if (name.size() > 255) return;
   directories_[directory][name] = Noted{size, modified, digest, true};
+  changed_ = true;
 }
 
 void DigestCache::lookedInto(const std::string& directory) { lookedInto_.insert(directory); }
+
+bool DigestCache::dropsAny() const {
+  for (const auto& [directory, files] : directories_) {
+    if (!lookedInto_.count(directory)) continue;
+    for (const auto& [name, noted] : files)
+      if (!noted.kept) return true;
+  }
+  return false;
+}
 
 std::string DigestCache::encode() const {
   std::string out(kMagic, sizeof kMagic);
@@ -237,7 +249,7 @@ std::string DigestCache::encode() const {
 }
 
 DosError DigestCache::save() {
-  if (path_.empty()) return dos::ok;
+  if (path_.empty() || (!changed_ && !dropsAny())) return dos::ok;
   platform::FileSystem& fs = platform::fileSystem();
   const std::string directory = directoryOf(path_);
   if (const DosError made = makeDirectories(directory); made != dos::ok) return made;

@@ -57,7 +57,8 @@ class DigestCache {
   void lookedInto(const std::string& directory);
 
   // Writes the cache file anew: what was found or noted, and what was
-  // noted earlier in directories this run did not look into.
+  // noted earlier in directories this run did not look into.  A cache
+  // read whole that would come out the same is left as it is.
   DosError save();
 
  private:
@@ -70,12 +71,15 @@ class DigestCache {
   using Directory = std::unordered_map<std::string, Noted>;
 
   bool parse(const std::string& bytes);
+  // Whether save() would drop a file noted earlier.
+  bool dropsAny() const;
   std::string encode() const;
 
   std::string path_;
   std::string mainDirectory_;
   std::unordered_map<std::string, Directory> directories_;
   std::unordered_set<std::string> lookedInto_;
+  bool changed_ = true;  // the file on the disk is not what save() would write
 };
 
 }  // namespace kav::jobs

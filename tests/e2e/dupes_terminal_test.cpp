@@ -49,8 +49,7 @@ TEST_F(DupesTerminalTest, WShowsTheEntrysDuplicatesAndEnterGoesToTheOnePicked) {
 
   t.sendKeys({"Up", "w"});
   ASSERT_TRUE(t.waitForText("[ Duplicates of KAV.ZIP ]")) << t.screenText();
-  EXPECT_NE(t.screenText().find(" Spiele für DOS #3                5  DISK14  .ZIP  same content"),
-            std::string::npos)
+  EXPECT_NE(t.screenText().find(" Spiele für DOS #3                5  DISK14  .ZIP  same content"), std::string::npos)
       << t.screenText();
   t.sendKeys({"Enter"});
   ASSERT_TRUE(t.waitForText("[ File Listing: Spiele für DOS #3, 25 Records ]")) << t.screenText();

@@ -21,13 +21,8 @@ Text megabytes(std::uint64_t bytes) {
 }  // namespace
 
 SubcommandRun defineDupes(CLI::App& command) {
-  struct Options {
-    std::string area;
-    bool json = false;
-  };
-  auto options = std::make_shared<Options>();
-  addAreaOption(command, options->area);
-  addJsonOption(command, options->json);
+  auto options = std::make_shared<ReadingJobOptions>();
+  addReadingJobOptions(command, *options);
   return [options] {
     std::optional<data::Board> board;
     std::vector<data::AreaNumber> areas;
