@@ -108,4 +108,28 @@ inline double timedRun(const std::vector<std::string>& argv, const std::filesyst
   return seconds;
 }
 
+// Runs `argv` in `directory` and tells whether its standard output holds
+// `wanted`; a benchmark checks so that what it timed did the work.
+inline bool outputHolds(const std::vector<std::string>& argv, const std::filesystem::path& directory,
+                        const std::string& wanted) {
+  const std::filesystem::path report = directory / "bench-report.txt";
+  runIn(argv, directory, report.c_str());
+  std::FILE* in = std::fopen(report.c_str(), "rb");
+  std::string text;
+  if (in) {
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
+    std::fclose(in);
+  }
+  std::filesystem::remove(report);
+  return text.find(wanted) != std::string::npos;
+}
+
+// The CONFIG.DAT of a board whose data directory is DATA.
+inline std::string dataConfigBytes() {
+  std::string record(5148, '\0');
+  record.replace(204, 4, "DATA");
+  return record;
+}
+
 }  // namespace kav::bench

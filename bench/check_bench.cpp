@@ -21,8 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,26 +122,13 @@ int readEverything(const fs::path& root) {
 
 // The check's report must find what the board was made with.
 void expectTheFindings(const fs::path& root) {
-  const fs::path report = root / "check-report.txt";
-  runIn({KAV_PROGRAM, "check"}, root, report.c_str());
-  std::ifstream in(report);
-  std::stringstream text;
-  text << in.rdbuf();
   const std::string wanted = "Found: " + std::to_string(kAreas * (kEntries / 500)) + " missing files, " +
                              std::to_string(kAreas * 5) + " stray files, " + std::to_string(kEntries / 1000) +
                              " names in several areas.";
-  if (text.str().find(wanted) == std::string::npos) {
+  if (!outputHolds({KAV_PROGRAM, "check"}, root, wanted)) {
     std::fprintf(stderr, "the check went wrong: its report does not end with \"%s\"\n", wanted.c_str());
     std::exit(2);
   }
-  fs::remove(report);
-}
-
-// The CONFIG.DAT of a board whose data directory is DATA.
-std::string configBytes() {
-  std::string record(5148, '\0');
-  record.replace(204, 4, "DATA");
-  return record;
 }
 
 }  // namespace
@@ -169,7 +154,7 @@ int main(int argc, char** argv) {
   }
   if (!written) {
     writeFile(root / "DATA" / "DIRS.DAT", dirs);
-    writeFile(root / "CONFIG.DAT", configBytes());
+    writeFile(root / "CONFIG.DAT", dataConfigBytes());
   }
   expectTheFindings(root);
 

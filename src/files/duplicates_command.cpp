@@ -60,6 +60,7 @@ std::vector<Duplicate> duplicatesIn(const jobs::DupesReport& report, data::AreaN
     for (const jobs::ContentFile& f : g.files)
       for (const jobs::DupeEntry& e : f.entries) note(e, false);
   std::vector<Duplicate> list;
+  list.reserve(found.size());
   for (auto& [place, d] : found) list.push_back(std::move(d));
   return list;
 }

@@ -22,7 +22,9 @@ struct ContentDigest {
   std::uint32_t crc32 = 0;
   std::array<std::uint8_t, 32> sha256{};
   bool operator==(const ContentDigest&) const = default;
-  auto operator<=>(const ContentDigest&) const = default;
+  bool operator<(const ContentDigest& other) const {
+    return crc32 != other.crc32 ? crc32 < other.crc32 : sha256 < other.sha256;
+  }
 };
 
 class ContentReader {

@@ -264,7 +264,7 @@ class Search {
 
 DupesReport findDuplicates(data::Board& board, const DupeScope& scope, const DupesProgressFn& progress) {
   DupesReport report;
-  const std::string mainDirectory = platform::currentDirectory();
+  const std::string& mainDirectory = platform::currentDirectory();
   DigestCache cache(DigestCache::pathFor(mainDirectory), mainDirectory);
   report.cachePath = cache.path();
   report.cache = cache.load();
