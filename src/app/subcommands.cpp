@@ -16,6 +16,8 @@ std::span<const Subcommand> subcommands() {
                  commands::defineList},
       Subcommand{"sort", "sort the lists by name or by upload date", commands::defineSort},
       Subcommand{"sizes", "take the recorded sizes from the disk", commands::defineSizes},
+      Subcommand{"dupes", "the names listed in several areas and the files of the same content (read-only)",
+                 commands::defineDupes},
       Subcommand{"import", "take an area's new files into its list, with their archives' descriptions",
                  commands::defineImport},
   };
