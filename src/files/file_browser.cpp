@@ -302,7 +302,7 @@ const FileCommand kFileCommands[] = {
     {{k('o')}, "Sort Area", Column::left, {"Order", kHintKey}, Use::writes, &FileBrowser::sortTheArea},
     {{k('p')}, "Peek Into Archive", Column::left, {"Peek", kHintKey}, Use::reads, &FileBrowser::peek},
     {{k('s')}, "SearchSpec", Column::left, {"Search", kHintKey}, Use::reads, &FileBrowser::askSearchSpec},
-    {{k('w')}, "Twins (Duplicates)", Column::left, {"TWin", kHintKey}, Use::reads, &FileBrowser::showDuplicates},
+    {{k('w')}, "Twins (Duplicates)", Column::left, {}, Use::reads, &FileBrowser::showDuplicates},
     {{k('t')}, "Tag File", Column::middle, {"Tag", kHintFileKey}, Use::reads, &FileBrowser::tag},
     {{k('u')}, "UnTag File", Column::middle, {"UnTag", kHintFileKey}, Use::reads, &FileBrowser::untag},
     {{k('v')}, "VirusScan File", Column::middle, {"VirCheck", kHintFileKey}, Use::reads, &FileBrowser::virusScan},

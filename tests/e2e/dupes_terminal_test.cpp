@@ -1,6 +1,7 @@
 // w at the file level in a real terminal (tmux) on the demo board: the
 // highlighted entry's duplicates across the board, the one picked opened
-// in its area, and the key on the hint line and the command reference.
+// in its area, and the key in the command reference (the hint line keeps
+// the board's words).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +33,7 @@ TEST_F(DupesTerminalTest, WShowsTheEntrysDuplicatesAndEnterGoesToTheOnePicked) {
   const std::string list = fileBytes(board() + "/DATA/SPIELE.DIR");
   TmuxSession t(kav());
   enterSysopsCorner(t);
-  EXPECT_TRUE(t.waitForText("Search TWin Tag")) << t.screenText();
+  EXPECT_TRUE(t.waitForText("Search Tag UnTag")) << t.screenText();
 
   // F1 names the key.
   t.sendKeys({"F1"});
