@@ -110,9 +110,8 @@ TEST(KitTerminal, FatalSignalsGiveBackTheScreenToo) {
 
 TEST(KitTerminal, ATerminalTooSmallIsToldSoBeforeAnythingIsDrawn) {
   TmuxSession t(demoOptions({}, 70, 20));
+  EXPECT_TRUE(t.waitForText("at least 80 x 24; this one is 70 x 20")) << t.screenText();
   EXPECT_EQ(t.waitForExit(), 1);
-  std::string screen = t.screenText();
-  EXPECT_NE(screen.find("at least 80 x 24; this one is 70 x 20"), std::string::npos) << screen;
 }
 
 TEST(KitTerminal, EverythingIsRedrawnAfterAResize) {

@@ -168,6 +168,18 @@ bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds
   return waitFor([&] { return screenText().find(text) != std::string::npos; }, timeout);
 }
 
+void TmuxSession::settleScreen() {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::string last = screenText();
+  int unchanged = 0;
+  while (unchanged < 3 && std::chrono::steady_clock::now() < until) {
+    pause();
+    std::string now = screenText();
+    unchanged = now == last ? unchanged + 1 : 0;
+    last = std::move(now);
+  }
+}
+
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
   auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -181,8 +193,12 @@ std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
       bool haveStatus = second != std::string::npos && second > first + 1;
       bool haveSignal = second != std::string::npos && second + 1 < state.size() &&
                         std::isdigit(static_cast<unsigned char>(state[second + 1]));
-      if (haveSignal) return -1;
-      if (haveStatus) return status;
+      if (haveSignal || haveStatus) {
+        // tmux can tell the pane dead while the last bytes the program wrote
+        // are still on their way to the screen; let it settle first.
+        settleScreen();
+        return haveSignal ? -1 : status;
+      }
       // tmux sometimes misses the child's SIGCHLD and leaves it unreaped;
       // another one makes it look.
       int server = std::atoi(tmux({"display-message", "-p", "#{pid}"}).c_str());

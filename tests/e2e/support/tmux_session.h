@@ -83,6 +83,8 @@ class TmuxSession {
  private:
   std::string tmux(const std::vector<std::string>& args, int* status = nullptr);
   bool attachClient();
+  // Waits (briefly) until the screen stops changing.
+  void settleScreen();
   void sendToClient(const std::string& bytes);
 
   std::string dir_;
