@@ -43,6 +43,12 @@ BbsConfig configFromJson(std::string_view json) {
   const auto dataDir = settings->find("datadir");
   if (dataDir == settings->end() || !dataDir->is_string()) return problem("has no \"datadir\" text");
   config.dataDir = endedDirectory(platform::utf8ToCp437(dataDir->get<std::string>()));
+  if (const auto downloads = settings->find("dloadsdir"); downloads != settings->end() && downloads->is_string()) {
+    // The board's own paths end with '/' (an area's "dloads/sysop/").
+    Text dir = platform::utf8ToCp437(downloads->get<std::string>());
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    config.downloadsDir = dir;
+  }
   // A board that sets no limit takes what the DOS-era board took.
   if (const auto most = settings->find("max_dirs"); most != settings->end() && most->is_number_unsigned())
     config.maxAreas = static_cast<unsigned>(std::clamp<std::uint64_t>(most->get<std::uint64_t>(), 1, kMaxAreaRecords));

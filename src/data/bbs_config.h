@@ -3,7 +3,8 @@
 //
 // Both are the board software's own files and are only read here.  Of
 // config.json kav takes the data directory (`config.datadir`, relative to
-// the main directory, with '/' between its parts) and the most areas the
+// the main directory, with '/' between its parts), the directory the
+// areas' own directories are in (`config.dloadsdir`) and the most areas the
 // board takes (`config.max_dirs`).  CONFIG.DAT is one record of 5148 bytes,
 // of which kav uses the data directory, a NUL-terminated text at offset 204
 // of which at most 79 characters count.  Either is found whatever the case
@@ -37,6 +38,10 @@ struct BbsConfig {
   // where the stored text has slashes and no backslash, else a backslash.
   // Board files are named by plain concatenation: dataDir + "DIRS.DAT".
   Text dataDir;
+  // config.json's download directory as stored, ended with '/' as the
+  // board ends its areas' paths ("dloads/"); empty where the board has no
+  // config.json.
+  Text downloadsDir = {};
   // The most areas the board takes: config.json's max_dirs, else the 64 of
   // the DOS-era board.
   unsigned maxAreas = kMaxAreas;

@@ -63,16 +63,18 @@ TEST_F(BbsConfigTest, ReadOnlyConfigurationIsRead) {
 
 // WWIV 5.x keeps its settings in config.json: the data directory relative
 // to the main directory, with '/' between its parts, and the most areas.
-TEST_F(BbsConfigTest, TakesTheDataDirectoryAndTheAreaLimitFromConfigJson) {
+TEST_F(BbsConfigTest, TakesTheDataDirectoryTheDownloadsAndTheAreaLimitFromConfigJson) {
   const struct {
     const char* json;
     const char* dataDir;
     unsigned maxAreas;
+    const char* downloadsDir = "";
   } cases[] = {
-      {R"({"version": 1, "config": {"datadir": "data", "max_dirs": 128}})", "data\\", 128},
-      {R"({"config": {"datadir": "data/"}})", "data/", 64},
+      {R"({"version": 1, "config": {"datadir": "data", "max_dirs": 128, "dloadsdir": "dloads"}})", "data\\", 128,
+       "dloads/"},
+      {R"({"config": {"datadir": "data/", "dloadsdir": "files/dl/"}})", "data/", 64, "files/dl/"},
       {R"({"config": {"datadir": "bbs/data", "max_dirs": 500}})", "bbs/data/", 500},
-      {R"({"config": {"datadir": "", "max_dirs": -3}})", "", 64},
+      {R"({"config": {"datadir": "", "max_dirs": -3, "dloadsdir": 7}})", "", 64},
       {R"({"config": {"datadir": "data", "max_dirs": 0}})", "data\\", 1},
   };
   for (const auto& k : cases) {
@@ -83,6 +85,7 @@ TEST_F(BbsConfigTest, TakesTheDataDirectoryAndTheAreaLimitFromConfigJson) {
     EXPECT_EQ(config->problem, "");
     EXPECT_EQ(config->dataDir, k.dataDir);
     EXPECT_EQ(config->maxAreas, k.maxAreas);
+    EXPECT_EQ(config->downloadsDir, k.downloadsDir);
   }
 }
 

@@ -3,11 +3,15 @@
 // kav's commands, and what the board's own programs show afterwards.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/area_record.h"
+#include "data/json_area_list.h"
 #include "kav_on_peer.h"
 #include "support/peer_board.h"
 
@@ -38,8 +42,11 @@ TEST_F(AreaListOnPeerBoardTest, KavStartsOnABoardThatHasOnlyConfigJson) {
   EXPECT_EQ(areas[1]["entries"][0]["extendedDescription"], "line one\nline two");
 
   // Every job finds the board (status 10: it did not).
-  for (const std::vector<std::string>& job : std::vector<std::vector<std::string>>{
-           {"check"}, {"purge", "--dry-run"}, {"sort", "--dry-run"}, {"sizes", "--dry-run"}, {"import", "--area", "1"}}) {
+  for (const std::vector<std::string>& job : std::vector<std::vector<std::string>>{{"check"},
+                                                                                   {"purge", "--dry-run"},
+                                                                                   {"sort", "--dry-run"},
+                                                                                   {"sizes", "--dry-run"},
+                                                                                   {"import", "--area", "1"}}) {
     SCOPED_TRACE(job[0]);
     ProgramRun run = kav(job);
     EXPECT_LE(run.status, 1) << run.standardOutput << run.standardError;
@@ -50,6 +57,28 @@ TEST_F(AreaListOnPeerBoardTest, KavStartsOnABoardThatHasOnlyConfigJson) {
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
   EXPECT_TRUE(t.waitForText("1  Miscellaneous")) << t.screenText();
   leaveKav(t);
+}
+
+// kav's reading of the board's area list, written back with nothing
+// changed, is the board's own files to the byte: dirs.json and the DIRS.DAT
+// the board writes from it.
+TEST_F(AreaListOnPeerBoardTest, TheBoardsAreaListReadAndWrittenBackIsTheSameBytes) {
+  const std::string json = board.bytes("data/dirs.json");
+  ASSERT_NE(json.back(), '\n') << "the board ends the file without a line break";
+  std::string problem;
+  const std::optional<data::JsonAreaList> list = data::JsonAreaList::parse(json, problem);
+  ASSERT_TRUE(list) << problem;
+  std::vector<data::PlacedArea> placed;
+  for (unsigned i = 0; i < list->areas().size(); ++i) placed.push_back({list->areas()[i], i});
+  EXPECT_EQ(list->text(placed), json);
+
+  std::string dat;
+  for (const data::AreaRecord& area : list->areas()) {
+    std::array<char, data::kAreaRecordSize> bytes{};
+    data::encodeAreaRecord(data::areaListDatRecord(area), bytes);
+    dat.append(bytes.data(), bytes.size());
+  }
+  EXPECT_EQ(dat, board.bytes("data/dirs.dat"));
 }
 
 }  // namespace
