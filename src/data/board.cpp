@@ -267,7 +267,7 @@ IoStatus Board::readAreasNow(std::vector<AreaRecord>& areas) {
   areas.clear();
   if (keepsAreasInJson()) {
     std::optional<JsonAreaList> now;
-    const IoStatus read = readJsonNow(now);
+    IoStatus read = readJsonNow(now);
     if (read) areas = now->areas();
     return read;
   }
@@ -309,7 +309,7 @@ IoStatus Board::readJsonFile(std::optional<JsonAreaList>& list, std::string* tex
   list.reset();
   const Text path = areaListPath();
   std::string bytes;
-  if (const IoStatus read = platform::readWholeFile(path, bytes); !read) return read;
+  if (IoStatus read = platform::readWholeFile(path, bytes); !read) return read;
   std::string problem;
   list = JsonAreaList::parse(bytes, problem);
   if (!list) return IoFailure{dos::badFormat, "read", path, "it " + problem + ", as the board's area list must be"};

@@ -20,8 +20,8 @@ using Json = nlohmann::ordered_json;
 // The keys the board gives a new area, in its order.
 constexpr const char* kKeysOfNewArea[] = {"name", "filename", "path", "acs", "maxfiles", "mask", "area_tags", "conf"};
 // A 5.5 area (dsl, age and dar in place of the access text).
-constexpr const char* kKeysOfNewNumberedArea[] = {"name",    "filename", "path", "dsl",      "age",
-                                                  "dar",     "maxfiles", "mask", "area_tags"};
+constexpr const char* kKeysOfNewNumberedArea[] = {"name", "filename", "path", "dsl",      "age",
+                                                  "dar",  "maxfiles", "mask", "area_tags"};
 
 Text textAt(const Json& dir, const char* key) {
   const auto value = dir.find(key);
@@ -38,7 +38,8 @@ Number numberAt(const Json& dir, const char* key) {
 // Access as a text: what 5.6 on writes, and what an area that has neither
 // form is given.
 bool accessIsText(const Json& dir) {
-  return dir.contains("acs") || dir.contains("conf") || !(dir.contains("dsl") || dir.contains("age") || dir.contains("dar"));
+  return dir.contains("acs") || dir.contains("conf") ||
+         !(dir.contains("dsl") || dir.contains("age") || dir.contains("dar"));
 }
 
 AreaRecord recordOf(const Json& dir) {
@@ -91,9 +92,9 @@ void setChanged(Json& dir, const AreaRecord& area) {
 Json newDir(const AreaRecord& area) {
   Json dir = Json::object();
   const AreaAccessText access = area.accessText.value_or(AreaAccessText{});
-  const auto keys = area.accessText ? std::vector<const char*>(std::begin(kKeysOfNewArea), std::end(kKeysOfNewArea))
-                                    : std::vector<const char*>(std::begin(kKeysOfNewNumberedArea),
-                                                               std::end(kKeysOfNewNumberedArea));
+  const auto keys =
+      area.accessText ? std::vector<const char*>(std::begin(kKeysOfNewArea), std::end(kKeysOfNewArea))
+                      : std::vector<const char*>(std::begin(kKeysOfNewNumberedArea), std::end(kKeysOfNewNumberedArea));
   for (const std::string key : keys) {
     if (key == "name") dir[key] = utf8(fieldText(area.name));
     if (key == "filename") dir[key] = utf8(fieldText(area.fileName));
@@ -114,14 +115,13 @@ Json newDir(const AreaRecord& area) {
 }  // namespace
 
 std::optional<JsonAreaList> JsonAreaList::parse(std::string_view text, std::string& problem) {
-  auto document = std::make_shared<Document>();
-  document->root = Json::parse(text, nullptr, false);
-  if (document->root.is_discarded()) {
+  Json root = Json::parse(text, nullptr, false);
+  if (root.is_discarded()) {
     problem = "is not JSON";
     return std::nullopt;
   }
-  const auto dirs = document->root.is_object() ? document->root.find("dirs") : document->root.end();
-  if (dirs == document->root.end() || !dirs->is_array()) {
+  const auto dirs = root.is_object() ? root.find("dirs") : root.end();
+  if (dirs == root.end() || !dirs->is_array()) {
     problem = "holds no \"dirs\" list";
     return std::nullopt;
   }
@@ -134,8 +134,8 @@ std::optional<JsonAreaList> JsonAreaList::parse(std::string_view text, std::stri
     list.areas_.push_back(recordOf(dir));
   }
   const std::size_t last = text.find_last_not_of(" \t\r\n");
-  document->end = std::string(text.substr(last == std::string_view::npos ? text.size() : last + 1));
-  list.document_ = std::move(document);
+  std::string end(text.substr(last == std::string_view::npos ? text.size() : last + 1));
+  list.document_ = std::make_shared<const Document>(Document{std::move(root), std::move(end)});
   return list;
 }
 
