@@ -140,7 +140,7 @@ void drawHintLine(int level) {
   const int row = kit::screenRows();
   writeOnFrame(row, 3, Text(76, ' '), color::hintKey);
   if (level == 2) {
-    writeHints(row, 6, state().help.fileLevel, 1);
+    writeHints(row, 5, state().help.fileLevel, 1);
   } else {
     writeHints(row, 10, state().help.areaLevel, 5);
   }

@@ -60,7 +60,7 @@ TEST_F(FileLevelTerminalTest, EnterTagAddDeleteLeave) {
   EXPECT_EQ(s.text(14, 5, 6), " Name ");
   EXPECT_EQ(s.cell(14, 5).bg, lightGrey);
   EXPECT_EQ(s.text(14, 14, 7), "KAV.ZIP");
-  EXPECT_EQ(s.text(25, 6, 13), "Add UnComment");
+  EXPECT_EQ(s.text(25, 5, 13), "Add UnComment");
 
   // Tag entry 2: the diamond takes its line's first column.
   t.sendKeys({"Down"});

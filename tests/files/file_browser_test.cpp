@@ -103,7 +103,7 @@ TEST_F(FileBrowserTest, EnteringShowsTitleListPanelAndHintLine) {
     EXPECT_EQ(panelText(0, f.row, f.valueCol, f.valueWidth), shown) << f.label;
     EXPECT_EQ(beforeKey(0).cell(12 + f.row, 3 + f.valueCol).attr, 0x70) << f.label;
   }
-  EXPECT_EQ(beforeKey(0).text(25, 6, 23), "Add UnComment Del Edit ");
+  EXPECT_EQ(beforeKey(0).text(25, 5, 23), "Add UnComment Del Edit ");
 }
 
 // The title counts the entries there are; a header that counts otherwise

@@ -67,8 +67,8 @@ void expectHintLine(int row, const Text& wantText, const std::string& mask) {
 
 const Text kAreaHint = "       Add     Delete     Edit     Files     Order     Search     SiZe      ";
 const std::string kAreaMask = "       K.......K..........K........K.........K.........K............K.      ";
-const Text kFileHint = "   Add UnComment Del Edit Move Order Peek Search Tag UnTag VirCheck SiZe    ";
-const std::string kFileMask = "   K.....M.......M...K....M....K.....K....K......M...M.....M..........M.    ";
+const Text kFileHint = "  Add UnComment Del Edit Move Order Peek Search TWin Tag UnTag VirCheck SiZe";
+const std::string kFileMask = "  K.....M.......M...K....M....K.....K....K.......K...M...M.....M..........M.";
 
 class HintLineTest : public testing::ScreenFixture {};
 

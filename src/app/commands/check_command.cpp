@@ -13,13 +13,8 @@
 namespace kav::app::commands {
 
 SubcommandRun defineCheck(CLI::App& command) {
-  struct Options {
-    std::string area;
-    bool json = false;
-  };
-  auto options = std::make_shared<Options>();
-  addAreaOption(command, options->area);
-  addJsonOption(command, options->json);
+  auto options = std::make_shared<ReadingJobOptions>();
+  addReadingJobOptions(command, *options);
   return [options] {
     std::optional<data::Board> board;
     std::vector<data::AreaNumber> areas;
