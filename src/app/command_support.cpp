@@ -69,6 +69,10 @@ int openBoard(std::optional<data::Board>& board) {
     printProblem("kav: CONFIG.DAT not found: run kav in the board's main directory.");
     return kStatusNoBoard;
   }
+  if (!config->problem.empty()) {
+    printProblem("kav: " + platform::cp437ToUtf8(config->problem));
+    return kStatusNoBoard;
+  }
   data::Board opened(std::move(*config));
   if (const IoStatus ready = data::prepareBoardWrites(opened); !ready) {
     printProblem("kav: " + platform::cp437ToUtf8(data::unfinishedRewriteWords(ready.failure())));

@@ -25,6 +25,10 @@ int runKav(const ScreenOpener& openScreen) {
     platform::printLine(noticeLine());
     return 1;
   }
+  if (!config->problem.empty()) {
+    platform::printErrorLine("kav: " + config->problem);
+    return 1;
+  }
   data::Board board(std::move(*config));
   if (const IoStatus ready = data::prepareBoardWrites(board); !ready) {
     platform::printErrorLine("kav: " + data::unfinishedRewriteWords(ready.failure()));

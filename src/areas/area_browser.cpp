@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -37,8 +38,6 @@ namespace kav::areas {
 
 namespace {
 
-static_assert(data::kMaxAreas == 64, "kTooManyAreas names the limit of areas");
-
 // One command of the area level: its keys, how the reference and the hint
 // line name it (frame/command_help.h), and what it does
 // (frame/command_table.h makes the list's keys of them).
@@ -67,6 +66,8 @@ bool areaListRefused(data::Board& board) {
 }
 
 }  // namespace
+
+Text tooManyAreas(unsigned most) { return std::to_string(most) + " file areas max!"; }
 
 class AreaBrowser {
  public:
@@ -102,8 +103,8 @@ class AreaBrowser {
   }
   void addFileArea() {
     if (areaListRefused(run_.board)) return;
-    if (frame::areaCountOrEnd(run_.board) >= data::kMaxAreas) {
-      frame::showError(kTooManyAreas);
+    if (frame::areaCountOrEnd(run_.board) >= run_.board.maxAreas()) {
+      frame::showError(tooManyAreas(run_.board.maxAreas()));
     } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
       addArea(run_.board, run_.browse.currentArea);
     }

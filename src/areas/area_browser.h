@@ -48,9 +48,9 @@ class AreaLevel {
 frame::CommandHelp commandHelp();
 
 // The messages of the area level's refusals.
-// The refusal's text is fixed as the board's operators know it; it names the
-// limit of data::kMaxAreas (area_browser.cpp checks that they agree).
-inline constexpr const char* kTooManyAreas = "64 file areas max!";
+// The refusal of an area more is worded as the board's operators know it
+// ("64 file areas max!"), with the board's own limit (Board::maxAreas).
+Text tooManyAreas(unsigned most);
 inline constexpr const char* kLastArea = "Can't delete last file area!";
 inline constexpr const char* kNoFiles = "No files in that area!";
 

@@ -1,5 +1,6 @@
 #include "areas/area_editor.h"
 
+#include <algorithm>
 #include <array>
 
 #include "board/area_fields.h"
@@ -20,17 +21,12 @@ namespace kav::areas {
 
 namespace {
 
-enum Field {
-  nameField = 1,
-  fileNameField,
-  pathField,
-  dslField,
-  ageField,
-  darField,
-  maxFilesField,
-  maskField,
-  typeField
-};
+// The fields in their order; an area whose access is a text (WWIV 5.6 on)
+// has the access text and its conferences in place of the DSL, age and DAR,
+// so it has a field fewer.
+enum Field { nameField = 1, fileNameField, pathField };
+
+constexpr int kMostFields = 9;
 
 constexpr int kToggleBeepCommand = 1;
 
@@ -72,13 +68,22 @@ class AreaEditor {
     text(2, 11, board::kNameFieldWidth, "");
     text(2, 63, board::kFileNameFieldWidth, Text(board::kFileNameFieldWidth, nameCase));
     text(4, 11, board::kPathFieldWidth, Text(board::kPathFieldWidth, nameCase));
-    number(6, 11, 3, 0, 255);
-    number(6, 40, 3, 0, 99);
-    form_.addField(
-        {.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
-    number(8, 11, 4, 1, data::kMostMaxFiles);
-    number(8, 40, 5, 0, 65535);
-    number(8, 66, 5, 0, 65535);
+    if (start_.accessIsText) {
+      // An empty access text lets every user in, as on the board.
+      acsField_ = form_.addField({.row = 6, .col = 11, .width = board::kAcsFieldWidth});
+      conferencesField_ = form_.addField({.row = 6,
+                                          .col = 63,
+                                          .width = board::kConferencesFieldWidth,
+                                          .picture = Text(board::kConferencesFieldWidth, '!')});
+    } else {
+      dslField_ = number(6, 11, 3, 0, 255);
+      ageField_ = number(6, 40, 3, 0, 99);
+      darField_ = form_.addField(
+          {.row = 6, .col = 66, .width = 1, .picture = "!", .kind = FieldKind::character, .min = ' ', .max = 'P'});
+    }
+    maxFilesField_ = number(8, 11, 4, 1, data::kMostMaxFiles);
+    maskField_ = number(8, 40, 5, 0, 65535);
+    typeField_ = number(8, 66, 5, 0, 65535);
 
     form_.field(fileNameField).validate = [](const Text& typed) {
       board::NameVerdict verdict = board::checkDirFileName(typed);
@@ -86,9 +91,11 @@ class AreaEditor {
     };
     // Letters only, or the text it started with: a stored DAR that has no
     // single letter stays as it is until a letter is typed.
-    form_.field(darField).validate = [this](const Text& typed) {
-      return board::darFieldAccepts(typed, start_.dar) ? kit::FieldCheck::accept() : kit::FieldCheck::refuse();
-    };
+    if (darField_ != 0) {
+      form_.field(darField_).validate = [this](const Text& typed) {
+        return board::darFieldAccepts(typed, start_.dar) ? kit::FieldCheck::accept() : kit::FieldCheck::refuse();
+      };
+    }
     form_.keys().bind(platform::altKey('B'), kToggleBeepCommand);
     show(start_);
     noteShownTexts();
@@ -96,7 +103,8 @@ class AreaEditor {
 
   // Editing passes until a key leaves; the field the last pass ended in.
   int run(int startField) {
-    int field = startField;
+    // The field of the last area edited, where this one has it.
+    int field = std::clamp(startField, 1, form_.fieldCount());
     for (;;) {
       const kit::EntryResult pass = form_.run(field);
       switch (pass.exit) {
@@ -129,19 +137,25 @@ class AreaEditor {
     form_.setText(nameField, v.name);
     form_.setText(fileNameField, v.fileName);
     form_.setText(pathField, v.path);
-    form_.setNumber(dslField, v.dsl);
-    form_.setNumber(ageField, v.age);
-    form_.setText(darField, v.dar);
-    form_.setNumber(maxFilesField, v.maxFiles);
-    form_.setNumber(maskField, v.mask);
-    form_.setNumber(typeField, v.type);
+    if (v.accessIsText) {
+      form_.setText(acsField_, v.acs);
+      form_.setText(conferencesField_, v.conferences);
+    } else {
+      form_.setNumber(dslField_, v.dsl);
+      form_.setNumber(ageField_, v.age);
+      form_.setText(darField_, v.dar);
+    }
+    form_.setNumber(maxFilesField_, v.maxFiles);
+    form_.setNumber(maskField_, v.mask);
+    form_.setNumber(typeField_, v.type);
   }
 
   // What the fields hold now, to compare with later.
   void noteShownTexts() {
-    for (int f = nameField; f <= typeField; ++f) shown_[f] = form_.text(f);
+    for (int f = nameField; f <= form_.fieldCount(); ++f) shown_[f] = form_.text(f);
   }
-  bool changed(Field f) const { return form_.text(f) != shown_[f]; }
+  // False for a field this area's form does not have (0).
+  bool changed(int f) const { return f != 0 && form_.text(f) != shown_[f]; }
 
   // A field left as it was shown gives back its starting value, also where
   // the field cannot show that value whole (a stored max of 10000 shows in
@@ -151,12 +165,14 @@ class AreaEditor {
     if (changed(nameField)) v.name = form_.text(nameField);
     if (changed(fileNameField)) v.fileName = form_.text(fileNameField);
     if (changed(pathField)) v.path = form_.text(pathField);
-    if (changed(dslField)) v.dsl = form_.number(dslField);
-    if (changed(ageField)) v.age = form_.number(ageField);
-    if (changed(darField)) v.dar = form_.text(darField);
-    if (changed(maxFilesField)) v.maxFiles = form_.number(maxFilesField);
-    if (changed(maskField)) v.mask = form_.number(maskField);
-    if (changed(typeField)) v.type = form_.number(typeField);
+    if (changed(dslField_)) v.dsl = form_.number(dslField_);
+    if (changed(ageField_)) v.age = form_.number(ageField_);
+    if (changed(darField_)) v.dar = form_.text(darField_);
+    if (changed(acsField_)) v.acs = form_.text(acsField_);
+    if (changed(conferencesField_)) v.conferences = form_.text(conferencesField_);
+    if (changed(maxFilesField_)) v.maxFiles = form_.number(maxFilesField_);
+    if (changed(maskField_)) v.mask = form_.number(maskField_);
+    if (changed(typeField_)) v.type = form_.number(typeField_);
     return v;
   }
 
@@ -188,7 +204,11 @@ class AreaEditor {
   data::AreaRecord record_;
   board::AreaFieldValues start_;
   kit::EntryScreen form_;
-  std::array<Text, typeField + 1> shown_;
+  // The numbers of the fields after the path; 0 for those this area's form
+  // does not have.
+  int dslField_ = 0, ageField_ = 0, darField_ = 0, acsField_ = 0, conferencesField_ = 0;
+  int maxFilesField_ = 0, maskField_ = 0, typeField_ = 0;
+  std::array<Text, kMostFields + 1> shown_;
   bool fileNameChangeFailed_ = false;
 };
 

@@ -12,6 +12,12 @@
 //   " Mask "  8, 31      8, 39, 7        8, 40, 5
 //   " Type "  8, 56      8, 65, 7        8, 66, 5
 //
+// An area whose access is a text (WWIV 5.6 on: AreaRecord::accessText) has
+// in place of the DSL, age and DAR
+//
+//   "  ACS "  6, 2       6, 10, 42       6, 11, 40   the access text
+//   " Conf "  6, 54      6, 62, 10       6, 63, 8    the conferences' letters
+//
 // Labels and boxes in 70h with their shadows in 01h (frame/panel.h).
 #pragma once
 
@@ -25,8 +31,9 @@ namespace kav::areas {
 // Brings areaInfoWindow to the top and draws the labels and empty boxes.
 void drawAreaPanelFrame();
 
-// The values of area `item` (from 1) in the boxes; the area list file's
-// position is left as it was.  Item 0 (no areas) shows empty boxes.
+// The values of area `item` (from 1) in the boxes, the access row in the
+// area's form; the area list file's position is left as it was.  Item 0
+// (no areas) shows empty boxes.
 void drawAreaPanel(data::Board& board, int item);
 
 // The DAR as its letter, A for 0001h up to P for 8000h, a blank for 0; a

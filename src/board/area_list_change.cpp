@@ -8,6 +8,7 @@
 
 #include "data/area_list.h"
 #include "data/area_number.h"
+#include "data/board_kind.h"
 #include "data/file_record.h"
 #include "data/list_layout.h"
 #include "platform/dos_file.h"
@@ -60,7 +61,7 @@ Text reasonWords(const IoFailure& failure) { return Text(platform::failureReason
 // A list that could not be opened again after a rewrite: the board keeps
 // why, and the area level ends the run on it when it counts the areas.
 Text notReopened(const data::Board& board) {
-  return "DIRS.DAT cannot be opened again: " + reasonWords(board.areaListFailure()) + ".";
+  return board.areaListName() + " cannot be opened again: " + reasonWords(board.areaListFailure()) + ".";
 }
 
 // A rewrite that did not go through: the list is the old one.
@@ -132,6 +133,9 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
   area.maxFiles = 499;
   area.mask = 0;
   area.type = 0;
+  // An area whose access is a text gets the DOS-era board's DSL 10 as the
+  // board writes it, and no conference.
+  if (area.accessText) area.accessText = data::AreaAccessText{kNewAreaAccess, ""};
   return area;
 }
 
@@ -203,7 +207,11 @@ AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> aft
     change.problem = "No free file name: NEW to NEW99999 are all taken.";
     return change;
   }
-  const data::AreaRecord fresh = newAreaRecord(highlighted, fileName);
+  data::AreaRecord fresh = newAreaRecord(highlighted, fileName);
+  // WWIV 5.x reaches an area's directory from its main directory: a new
+  // area starts in the board's download directory, which is there.
+  if (!board.downloadsDir().empty() && board.kind().release == data::BoardRelease::current)
+    data::setFieldText(fresh.path, board.downloadsDir());
 
   const Text listPath = areaFilePath(board, fileName, ".DIR");
   const Text descPath = areaFilePath(board, fileName, ".EXT");

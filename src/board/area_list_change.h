@@ -14,6 +14,9 @@
 // that kept the default name keeps its list, and no two areas come to share
 // their files by accident.
 //
+// On a board that keeps its areas in dirs.json, the list written is
+// dirs.json, with DIRS.DAT in step (data/board.h).
+//
 // Order of the steps, so that a failure or a kill at any point loses
 // nothing: an insert creates the new area's files first and rewrites the
 // list afterwards (a list that could not be rewritten takes the two empty
@@ -38,10 +41,11 @@
 namespace kav::board {
 
 inline constexpr const char* kNewAreaName = "NEW";
+inline constexpr const char* kNewAreaAccess = "user.dsl >= 10";
 
 // What became of a change to the area list or to an area's record.
 struct AreaChange {
-  bool done = false;  // DIRS.DAT holds the change
+  bool done = false;  // the area list holds the change
   Text problem;       // what went wrong, in words for the operator (short
                       // enough for the message window's row); empty when
                       // every step went through.  When DIRS.DAT could not
@@ -53,7 +57,9 @@ struct AreaChange {
 
 // `highlighted` with the fields of a fresh area over it: name NEW, the
 // given file name, path C:\, DSL 10, age 0, DAR 0, max files 499, mask 0,
-// type 0.  The bytes after each text's NUL stay those of `highlighted`.
+// type 0; where `highlighted` has its access as a text (WWIV 5.6 on), the
+// access "user.dsl >= 10" and no conference.  The bytes after each text's
+// NUL stay those of `highlighted`.
 data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& fileName);
 
 // The first of NEW, NEW1, NEW2 ... (at most 8 characters) for which neither
@@ -75,8 +81,10 @@ Text areaFilePath(const data::Board& board, const Text& fileName, const char* ex
 // Adds a new area after area `after` (none: after the first area; past the
 // last area: after the last; the first one, starting from a blank record,
 // when the list holds no area): its .DIR holding the header of a new area's
-// list, its .EXT empty, its record in DIRS.DAT.  When the result is not
-// done, DIRS.DAT and the data directory are as they were.
+// list, its .EXT empty, its record in the area list (newAreaRecord; on
+// WWIV 5.x its path is the board's download directory, where config.json
+// names one).  When the result is not done, the area list and the data
+// directory are as they were.
 AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> after);
 
 // The other areas whose file name is that of area `which` (compared
@@ -84,7 +92,7 @@ AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> aft
 // files.  An area whose record cannot be read is counted among them.
 std::vector<data::AreaNumber> areasSharingFiles(data::Board& board, data::AreaNumber which);
 
-// Removes `area` from DIRS.DAT; with `eraseFiles`, its .DIR and .EXT
+// Removes `area` from the area list; with `eraseFiles`, its .DIR and .EXT
 // are erased afterwards (those that exist).  When the list could not be
 // rewritten, nothing is changed.
 AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles);

@@ -105,6 +105,11 @@ AreaFieldValues fieldValuesOf(const data::AreaRecord& area) {
   v.maxFiles = area.maxFiles;
   v.mask = area.mask;
   v.type = area.type;
+  if (area.accessText) {
+    v.accessIsText = true;
+    v.acs = area.accessText->acs.substr(0, kAcsFieldWidth);
+    v.conferences = area.accessText->conferences.substr(0, kConferencesFieldWidth);
+  }
   return v;
 }
 
@@ -122,7 +127,8 @@ bool bothChanged(const AreaFieldValues& start, const AreaFieldValues& edited, co
          clash(start.path, edited.path, board.path) || clash(start.dsl, edited.dsl, board.dsl) ||
          clash(start.age, edited.age, board.age) || clash(start.dar, edited.dar, board.dar) ||
          clash(start.maxFiles, edited.maxFiles, board.maxFiles) || clash(start.mask, edited.mask, board.mask) ||
-         clash(start.type, edited.type, board.type);
+         clash(start.type, edited.type, board.type) || clash(start.acs, edited.acs, board.acs) ||
+         clash(start.conferences, edited.conferences, board.conferences);
 }
 
 }  // namespace
@@ -132,12 +138,12 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
   AreaChange change;
   change.problem = board.areaListRefusal();
   if (!change.problem.empty()) return change;
-  // The edits go into the area as it is in DIRS.DAT now, found by its
+  // The edits go into the area as it is in the area list now, found by its
   // record: the board's software may have added or dropped areas, or
   // changed fields the operator left alone, since the editor read it.
   std::vector<data::AreaRecord> now;
   if (const IoStatus read = board.readAreasNow(now); !read) {
-    change.problem = "Area not saved: " + Text(data::kAreaListName) + " " + Text(failureReason(read.failure())) + ".";
+    change.problem = "Area not saved: " + board.areaListName() + " " + Text(failureReason(read.failure())) + ".";
     return change;
   }
   const std::optional<unsigned> at = data::locateArea(now, index, record);
@@ -215,10 +221,17 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
   number(updated.maxFiles, edited.maxFiles, start.maxFiles, 0xFFFF);
   number(updated.mask, edited.mask, start.mask, 0xFFFF);
   number(updated.type, edited.type, start.type, 0xFFFF);
+  // The access text as typed, its blanks at the ends left out; one left
+  // alone is kept whole.
+  if (updated.accessText) {
+    if (edited.acs != start.acs) updated.accessText->acs = trimmedAtBothEnds(edited.acs);
+    if (edited.conferences != start.conferences)
+      updated.accessText->conferences = trimmedAtBothEnds(edited.conferences);
+  }
 
   IoFailure failure;
   if (!board.writeAreaNow(*at, updated, failure)) {
-    const Text why = failure.code == dos::sharingViolation ? Text(data::kAreaListName) + " changed while kav wrote it"
+    const Text why = failure.code == dos::sharingViolation ? board.areaListName() + " changed while kav wrote it"
                                                            : Text(failureReason(failure));
     change.problem = undoRenames(renamed, "Area not saved: " + why + ".");
     return change;
@@ -227,7 +240,7 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
   record = updated;
   change.done = true;
   if (!board.areaListOpen())
-    change.problem = "Area saved, but " + Text(data::kAreaListName) +
+    change.problem = "Area saved, but " + board.areaListName() +
                      " cannot be opened again: " + Text(failureReason(board.areaListFailure())) + ".";
   else if (failure.code != dos::ok)
     change.problem = "Area saved, but: " + Text(failureReason(failure)) + ".";

@@ -10,7 +10,8 @@
 // started keeps the stored bytes where the field cannot show them all: the
 // name and the file name (a stored text without its NUL), the DAR (a
 // stored bit set with several bits, which has no letter) and the path (a
-// stored path longer than its 60-character field).  A changed path is
+// stored path longer than its 60-character field, an access text or
+// conferences longer than theirs).  A changed path is
 // written as the field holds it, ended with the board's separator unless it
 // ends with a slash, a backslash or a colon already: a backslash on the
 // DOS-era board, '/' on WWIV 5.x.
@@ -41,8 +42,10 @@ namespace kav::board {
 inline constexpr std::size_t kNameFieldWidth = 40;
 inline constexpr std::size_t kFileNameFieldWidth = 8;
 inline constexpr std::size_t kPathFieldWidth = 60;
+inline constexpr std::size_t kAcsFieldWidth = 40;
+inline constexpr std::size_t kConferencesFieldWidth = 8;
 
-// The nine values of the editor, as the fields hold them.
+// The values of the editor, as the fields hold them.
 struct AreaFieldValues {
   Text name;
   Text fileName;
@@ -53,11 +56,17 @@ struct AreaFieldValues {
   std::uint32_t maxFiles = 0;
   std::uint32_t mask = 0;
   std::uint32_t type = 0;
+  // The access text and the conferences of an area that has them (WWIV 5.6
+  // on, AreaRecord::accessText), in place of the DSL, age and DAR.
+  bool accessIsText = false;
+  Text acs;
+  Text conferences;
   bool operator==(const AreaFieldValues&) const = default;
 };
 
 // What the fields start from: the texts up to their NUL, cut to their
-// fields' widths, the DAR as the panel shows it (darShown).
+// fields' widths, the DAR as the panel shows it (darShown); the access text
+// and the conferences cut likewise.
 AreaFieldValues fieldValuesOf(const data::AreaRecord& area);
 
 // The DAR field takes a blank or a letter A to P, or the text it started

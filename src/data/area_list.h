@@ -24,16 +24,33 @@ inline constexpr const char* kAreaScratchFile = "$0$0$0$0.$0$";
 // Area numbers are 16-bit; a list longer than that is counted up to here.
 inline constexpr unsigned kMaxAreaRecords = 65535;
 
-// Where the caller's rule puts the records of the new list.
+// An area of a new area list, and the area of the old list it is (none: a
+// new one).
+struct PlacedArea {
+  AreaRecord area;
+  std::optional<unsigned> from;  // record index in the old list
+};
+
+// Where the caller's rule puts the records of the new list: into the
+// scratch file of DIRS.DAT, or gathered for a list written whole once they
+// are all there (dirs.json).
 class AreaListWriter {
  public:
-  explicit AreaListWriter(platform::DosFile& scratch) : scratch_(scratch) {}
+  explicit AreaListWriter(platform::DosFile& scratch) : scratch_(&scratch) {}
+  explicit AreaListWriter(std::vector<PlacedArea>& placed) : placed_(&placed) {}
   bool write(const AreaRecord& area);
-  // Bytes as they are (the old list's partial tail).
+  // Bytes as they are (the old list's partial tail); a gathered list has
+  // no room for them.
   bool writeBytes(const char* bytes, std::size_t count);
+  // The old list's record the rule is called for next: the first area
+  // written that equals it is that area, wherever it goes.
+  void nowAt(unsigned index, const AreaRecord& area);
 
  private:
-  platform::DosFile& scratch_;
+  platform::DosFile* scratch_ = nullptr;
+  std::vector<PlacedArea>* placed_ = nullptr;
+  std::optional<unsigned> source_;
+  AreaRecord sourceArea_;
 };
 
 // Called for every record of the old list, `number` counting from 1; writes

@@ -12,10 +12,15 @@
 // 137   2 mask       area flag word
 // 139   2 type       area type
 // Text fields keep their raw bytes (see record_bytes.h).
+//
+// An area that WWIV 5.6 on keeps in dirs.json (data/json_area_list.h) has
+// its access as a text in place of dsl, age and dar: the record carries it
+// beside the fields of DIRS.DAT, which has no room for it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "data/record_bytes.h"
@@ -45,6 +50,14 @@ inline constexpr std::size_t kAreaRecordSize = area_layout::recordSize;
 inline constexpr unsigned kMaxAreas = 64;        // what adding allows
 inline constexpr unsigned kMostMaxFiles = 9999;  // the largest AreaRecord.maxFiles the editor takes
 
+// Who may reach an area of WWIV 5.6 on: the board's access text (ACS,
+// "user.dsl >= 10") and the letters of the conferences it is in.
+struct AreaAccessText {
+  Text acs;
+  Text conferences;
+  bool operator==(const AreaAccessText&) const = default;
+};
+
 struct AreaRecord {
   TextField<area_layout::nameSize> name{};
   TextField<area_layout::fileNameSize> fileName{};
@@ -55,6 +68,9 @@ struct AreaRecord {
   std::uint16_t maxFiles = 0;
   std::uint16_t mask = 0;
   std::uint16_t type = 0;
+  // No part of the DIRS.DAT record: only an area read from dirs.json whose
+  // access is a text has it (none on the DOS-era board).
+  std::optional<AreaAccessText> accessText;
 
   bool operator==(const AreaRecord&) const = default;
 };

@@ -3,16 +3,40 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdio>
 
 #include "data/board_kind.h"
 #include "data/record_io.h"
+#include "platform/board_lock.h"
+#include "platform/clock.h"
+#include "platform/directory_listings.h"
 #include "platform/dos_path.h"
+#include "platform/file_watch.h"
 
 namespace kav::data {
+namespace {
 
-Board::Board(BbsConfig config) : config_(std::move(config)) {}
+// The data directory's file named `upperName` whatever its case, as spelled
+// on the disk; empty when there is none (or the directory cannot be
+// looked at).
+Text dataFileAsSpelled(const Text& dataDir, const Text& upperName) {
+  const platform::HostPath dir = platform::resolveDosPath(dataDir.empty() ? "." : dataDir);
+  std::string found;
+  if (dir.error != dos::ok || !platform::findNameIgnoringCase(dir.path, upperName, found)) return {};
+  const Text path = dataDir + platform::utf8ToCp437(found);
+  return platform::fileExists(path) ? path : Text();
+}
 
-Text Board::areaListPath() const { return config_.dataDir + kAreaListName; }
+}  // namespace
+
+Board::Board(BbsConfig config)
+    : config_(std::move(config)), jsonPath_(dataFileAsSpelled(config_.dataDir, "DIRS.JSON")) {}
+
+Text Board::areaListPath() const { return keepsAreasInJson() ? jsonPath_ : config_.dataDir + kAreaListName; }
+
+Text Board::areaListName() const {
+  return keepsAreasInJson() ? jsonPath_.substr(config_.dataDir.size()) : Text(kAreaListName);
+}
 
 // An area that cannot be read names files of a blank name: whatever then
 // reads them finds no such file, and says so.
@@ -44,14 +68,8 @@ const BoardKind& Board::kind() {
 }
 
 Text Board::areaListRefusal() {
-  // Such a board reads dirs.json alone and writes DIRS.DAT over from it at
-  // its next save of the areas: an area edited or added in DIRS.DAT would
-  // be lost, and one deleted there would lose its lists while the board
-  // keeps the area.
-  const Text& json = kind().signs.areaListJson;
-  if (!json.empty())
-    return "This board keeps its areas in " + json + ", which kav does not write yet: a change to " + kAreaListName +
-           " would be lost. Nothing was changed.";
+  // A board that keeps its areas in dirs.json gets its changes there (and
+  // DIRS.DAT in step), as the board saves them.
   return {};
 }
 
@@ -66,6 +84,7 @@ Text Board::shownAreaDirectory(AreaNumber area) {
 void Board::closeAreaList() {
   // Nothing was written through the handle: a failing close loses nothing.
   if (areaList_.isOpen()) (void)areaList_.close();
+  jsonAreas_.reset();
   unopened_ = {};
   platform::forgetFileState(areaListPath());
 }
@@ -73,6 +92,12 @@ void Board::closeAreaList() {
 bool Board::openNoted(platform::OpenMode access) {
   const Text path = areaListPath();
   shownState_.take(path);
+  if (keepsAreasInJson()) {
+    const IoStatus read = readJsonNow(jsonAreas_);
+    shownAreas_ = read ? jsonAreas_->areas() : std::vector<AreaRecord>{};
+    unopened_ = read ? IoFailure{} : read.failure();
+    return read.ok();
+  }
   std::vector<AreaRecord> areas;
   // A failure of this reading is not kept: the open below meets it again
   // (and the areas shown are then what could be read).
@@ -91,6 +116,9 @@ bool Board::reopenAreaList() {
 }
 
 bool Board::openAreaList(platform::OpenMode access) {
+  // A board opened anew is looked at anew: its area list may be in
+  // dirs.json since.
+  jsonPath_ = dataFileAsSpelled(config_.dataDir, "DIRS.JSON");
   const Text path = areaListPath();
   IoFailure why;
   // A data directory on a drive with no mapping is not a missing list: the
@@ -106,7 +134,12 @@ bool Board::openAreaList(platform::OpenMode access) {
 
 IoStatus Board::countAreas(unsigned& count) {
   count = 0;
-  if (!areaList_.isOpen() && unopened_.code != dos::ok) return unopened_;
+  if (!areaListOpen() && unopened_.code != dos::ok) return unopened_;
+  if (keepsAreasInJson()) {
+    if (!jsonAreas_) return IoFailure{dos::fileNotOpen, "read", areaListPath(), {}};
+    count = static_cast<unsigned>(std::min<std::size_t>(jsonAreas_->areas().size(), kMaxAreaRecords));
+    return {};
+  }
   std::uint64_t records = 0;
   if (!areaList_.countRecords(records)) return areaList_.lastFailure();
   // Every record counts: a list a later board wrote with 256 or more areas
@@ -122,6 +155,12 @@ unsigned Board::areaCount() {
 }
 
 IoStatus Board::readArea(unsigned index, AreaRecord& area) {
+  if (keepsAreasInJson()) {
+    if (!jsonAreas_) return IoFailure{dos::fileNotOpen, "read", areaListPath(), {}};
+    if (index >= jsonAreas_->areas().size()) return IoFailure{dos::diskReadError, "read", areaListPath(), {}};
+    area = jsonAreas_->areas()[index];
+    return {};
+  }
   // As with a DOS read into a record variable, a short read leaves what
   // there was over what the record held.
   if (!readRecordAt(areaList_, index, area, encodeAreaRecord, decodeAreaRecord)) return areaList_.lastFailure();
@@ -170,6 +209,7 @@ IoStatus partialTail(const Text& path, std::uint64_t records, std::string& tail)
 
 platform::ReplaceResult Board::replaceAreaList(const AreaListRule& rule, const AreaListStart& start,
                                                platform::ChangedTarget ifChanged) {
+  if (keepsAreasInJson()) return replaceJsonAreaList(rule, start, ifChanged);
   const Text path = areaListPath();
   // A list that cannot be read is not replaced: why is the rewrite's failure.
   IoFailure unread;
@@ -225,6 +265,12 @@ bool Board::areaListChangedOnDisk() const { return shownState_.changedSince(area
 
 IoStatus Board::readAreasNow(std::vector<AreaRecord>& areas) {
   areas.clear();
+  if (keepsAreasInJson()) {
+    std::optional<JsonAreaList> now;
+    IoStatus read = readJsonNow(now);
+    if (read) areas = now->areas();
+    return read;
+  }
   const Text path = areaListPath();
   platform::noteFileState(path);
   platform::DosFile file;
@@ -241,6 +287,7 @@ IoStatus Board::readAreasNow(std::vector<AreaRecord>& areas) {
 }
 
 bool Board::writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure) {
+  if (keepsAreasInJson()) return writeJsonAreaNow(index, area, failure);
   platform::DosFile file;
   bool written = file.reset(areaListPath(), kAreaRecordSize);
   if (written) {
@@ -251,6 +298,144 @@ bool Board::writeAreaNow(unsigned index, const AreaRecord& area, IoFailure& fail
   failure = file.hasFailed() ? file.firstFailure() : IoFailure{};
   reopenAreaList();
   return written;
+}
+
+IoStatus Board::readJsonNow(std::optional<JsonAreaList>& list, std::string* text) const {
+  platform::noteFileState(areaListPath());
+  return readJsonFile(list, text);
+}
+
+IoStatus Board::readJsonFile(std::optional<JsonAreaList>& list, std::string* text) const {
+  list.reset();
+  const Text path = areaListPath();
+  std::string bytes;
+  if (IoStatus read = platform::readWholeFile(path, bytes); !read) return read;
+  std::string problem;
+  list = JsonAreaList::parse(bytes, problem);
+  if (!list) return IoFailure{dos::badFormat, "read", path, "it " + problem + ", as the board's area list must be"};
+  if (text) *text = std::move(bytes);
+  return {};
+}
+
+namespace {
+
+// The name the board gives the copy of its area list it keeps before a
+// save: dirs.json.backup.YYYYMMDDhhmmss, the local time of the save.
+Text backupPath(const Text& jsonPath) {
+  const platform::LocalTime t = platform::clock().now();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  return jsonPath + ".backup." + stamp;
+}
+
+// The area list changed since kav read it for the change: the change is
+// made again from the list as it is now.
+IoFailure changedSinceRead(const Text& path) {
+  return {dos::sharingViolation, "overwrite", path, "it changed since kav read it; its version was kept"};
+}
+
+// A new file holding `bytes`, complete or not at all.
+platform::ReplaceResult writeNewFile(const Text& path, const std::string& bytes) {
+  return platform::replaceFile(
+      path, kAreaScratchFile, 1,
+      [&](platform::DosFile& file) {
+        std::size_t written = 0;
+        return bytes.empty() || (file.writeBlock(bytes.data(), bytes.size(), written) && written == bytes.size());
+      },
+      platform::ChangedTarget::refuse, platform::ReplaceBy::rename);
+}
+
+}  // namespace
+
+platform::ReplaceResult Board::saveJsonAreas(const JsonAreaList& now, const std::string& nowText,
+                                             const std::vector<PlacedArea>& placed, platform::ChangedTarget ifChanged) {
+  const Text path = areaListPath();
+  // The copy first, as the board keeps one before each save; one of this
+  // second is there already and holds the list as it was before the first
+  // save of the second.
+  const Text backup = backupPath(path);
+  if (platform::filePresence(backup) == platform::FilePresence::missing) {
+    if (platform::ReplaceResult kept = writeNewFile(backup, nowText); !kept.replaced) return kept;
+  }
+  const std::string text = now.text(placed);
+  platform::ReplaceResult result = platform::replaceFile(
+      path, kAreaScratchFile, 1,
+      [&](platform::DosFile& scratch) {
+        std::size_t written = 0;
+        return scratch.writeBlock(text.data(), text.size(), written) && written == text.size();
+      },
+      ifChanged);
+  if (!result.replaced) return result;
+  // DIRS.DAT written from the same areas, as the board writes it at each
+  // save; one that cannot be is told with the new list in place (the board
+  // reads dirs.json alone, and writes DIRS.DAT again at its next save).
+  Text datPath = dataFileAsSpelled(config_.dataDir, kAreaListName);
+  if (datPath.empty()) datPath = config_.dataDir + "dirs.dat";  // as the board names it
+  platform::ReplaceResult dat = platform::replaceFile(
+      datPath, kAreaScratchFile, 1,  // byte-wise, as AreaListWriter writes
+      [&](platform::DosFile& scratch) {
+        AreaListWriter out(scratch);
+        return std::all_of(placed.begin(), placed.end(),
+                           [&](const PlacedArea& area) { return out.write(areaListDatRecord(area.area)); });
+      },
+      platform::ChangedTarget::refuse);
+  if (result.failure.code == dos::ok && dat.failure.code != dos::ok) result.failure = dat.failure;
+  return result;
+}
+
+platform::ReplaceResult Board::replaceJsonAreaList(const AreaListRule& rule, const AreaListStart& start,
+                                                   platform::ChangedTarget ifChanged) {
+  platform::ReplaceResult result;
+  {
+    // The board's lock from this reading until the new list is in place.
+    platform::BoardFileHold boardsLock;
+    std::optional<JsonAreaList> now;
+    std::string nowText;
+    IoStatus ready = boardsLock.take(areaListPath());
+    // Read afresh, the note kept: a change since the caller's reading is
+    // one the rewrite must not go over unasked.
+    if (ready && ifChanged == platform::ChangedTarget::refuse && platform::fileChangedSinceNoted(areaListPath()))
+      ready = changedSinceRead(areaListPath());
+    if (ready) ready = readJsonFile(now, &nowText);
+    if (!ready) {
+      result.failure = ready.failure();
+    } else {
+      std::vector<PlacedArea> placed;
+      AreaListWriter out(placed);
+      if (start) start(out);
+      for (unsigned index = 0; index < now->areas().size(); ++index) {
+        out.nowAt(index, now->areas()[index]);
+        rule(index + 1, now->areas()[index], out);
+      }
+      result = saveJsonAreas(*now, nowText, placed, ifChanged);
+    }
+  }
+  reopenAreaList();
+  return result;
+}
+
+bool Board::writeJsonAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure) {
+  platform::ReplaceResult result;
+  {
+    platform::BoardFileHold boardsLock;
+    std::optional<JsonAreaList> now;
+    std::string nowText;
+    IoStatus ready = boardsLock.take(areaListPath());
+    // Nothing is written unless the list is as the last readAreasNow noted.
+    if (ready && platform::fileChangedSinceNoted(areaListPath())) ready = changedSinceRead(areaListPath());
+    if (ready) ready = readJsonFile(now, &nowText);
+    if (ready && index >= now->areas().size()) ready = IoFailure{dos::diskReadError, "read", areaListPath(), {}};
+    if (!ready) {
+      result.failure = ready.failure();
+    } else {
+      std::vector<PlacedArea> placed;
+      for (unsigned i = 0; i < now->areas().size(); ++i) placed.push_back({i == index ? area : now->areas()[i], i});
+      result = saveJsonAreas(*now, nowText, placed, platform::ChangedTarget::refuse);
+    }
+  }
+  failure = result.failure;
+  reopenAreaList();
+  return result.replaced;
 }
 
 void Board::noteDescriptionLookup(const Text& extPath) {

@@ -1,5 +1,7 @@
-// The board kav works on: its configuration (CONFIG.DAT) and its area list
-// (DIRS.DAT in the data directory), held open for the whole run.
+// The board kav works on: its configuration (CONFIG.DAT or config.json) and
+// its area list, held open for the whole run: DIRS.DAT in the data
+// directory, or dirs.json where the board keeps its areas there (WWIV 5.5
+// on, which reads DIRS.DAT only when there is no dirs.json).
 //
 // The screens' start-up and each job open one board and hand it by
 // reference to whatever reads or changes the area list or names a board
@@ -23,6 +25,15 @@
 // given by their record index (0 = the first area) where they are a
 // position in DIRS.DAT, else as an AreaNumber.
 //
+// Where the board keeps its areas in dirs.json (data/json_area_list.h), the
+// areas are read from it when the list is opened and held as read; every
+// change of the area list (replaceAreaList, writeAreaNow) is written the
+// way the board saves its list, under the board's lock on dirs.json: a copy
+// of dirs.json as it was kept beside it (dirs.json.backup.YYYYMMDDhhmmss,
+// the board's name for it), dirs.json rewritten, then DIRS.DAT written from
+// the same areas.  The areas' records are the same as from DIRS.DAT, and
+// the index of an area is its place in dirs.json.
+//
 // Failures come back as values.  When DIRS.DAT cannot be opened again (after
 // a rewrite of it, or to follow a change the board's software made), the
 // board keeps why: countAreas() reports it, and the command that counts the
@@ -37,6 +48,7 @@
 #include "data/area_number.h"
 #include "data/area_record.h"
 #include "data/bbs_config.h"
+#include "data/json_area_list.h"
 #include "platform/dos_file.h"
 #include "platform/file_replace.h"
 #include "platform/file_watch.h"
@@ -57,8 +69,20 @@ class Board {
   // The data directory as CONFIG.DAT holds it (see BbsConfig::dataDir).
   const Text& dataDir() const { return config_.dataDir; }
 
-  // dataDir + "DIRS.DAT".
+  // The file kav reads the areas from: the data directory's dirs.json where
+  // the board keeps them there (as spelled on the disk), else dataDir +
+  // "DIRS.DAT".
   Text areaListPath() const;
+  // Its name for the operator: "DIRS.DAT", or "dirs.json" as spelled.
+  Text areaListName() const;
+  // True where the board keeps its areas in dirs.json (as found when the
+  // board was made and each time the area list is opened).
+  bool keepsAreasInJson() const { return !jsonPath_.empty(); }
+  // The most areas the board takes (BbsConfig::maxAreas).
+  unsigned maxAreas() const { return config_.maxAreas; }
+  // Where the areas' directories are (BbsConfig::downloadsDir; empty on a
+  // board without config.json).
+  const Text& downloadsDir() const { return config_.downloadsDir; }
   // dataDir + the area's fileName (up to its NUL) + ".DIR"; no case change.
   // A fileName that is no plain name (it holds a separator or a colon)
   // gives a path that names no file (see platform::joinPlainName).
@@ -84,11 +108,12 @@ class Board {
   // A failure of the close is no loss: nothing is written through this
   // handle (rewrites and in-place writes have handles of their own).
   void closeAreaList();
-  bool areaListOpen() const { return areaList_.isOpen(); }
+  bool areaListOpen() const { return keepsAreasInJson() ? jsonAreas_.has_value() : areaList_.isOpen(); }
   // Why DIRS.DAT is not open: the failure of its last opening (no DOS
   // number when it is open, was closed, or there was no such file).
   const IoFailure& areaListFailure() const { return unopened_; }
-  // The open DIRS.DAT, for a reader that must put its position back.
+  // The open DIRS.DAT, for a reader that must put its position back (not
+  // open where the areas are held as read from dirs.json).
   platform::DosFile& areaListFile() { return areaList_; }
 
   // Whole records in DIRS.DAT (a partial tail does not count), every one of
@@ -137,7 +162,8 @@ class Board {
   // is written one way.
   const BoardKind& kind();
   // Why kav must leave this board's area list as it is, in words for the
-  // operator; empty when kav may add, delete and edit areas.
+  // operator; empty when kav may add, delete and edit areas -- on every
+  // board kav knows today, DIRS.DAT and dirs.json alike.
   Text areaListRefusal();
   // The area's path as the operator is shown it: on WWIV 5.x as the board
   // stores it ("dloads/sysop/"), on the DOS-era board its areaDirectory.
@@ -168,8 +194,24 @@ class Board {
   // Opens DIRS.DAT and notes it as kav reads it from now on; false, with
   // why in unopened_, when it cannot be opened.
   bool openNoted(platform::OpenMode access = platform::OpenMode::readWrite);
+  // dirs.json as it is on disk now, its state noted first (and its bytes,
+  // when `text` is given).
+  IoStatus readJsonNow(std::optional<JsonAreaList>& list, std::string* text = nullptr) const;
+  // The same without noting its state.
+  IoStatus readJsonFile(std::optional<JsonAreaList>& list, std::string* text = nullptr) const;
+  // Writes `placed` over `now` (read under `hold`) as the board saves its
+  // area list: the backup, dirs.json, DIRS.DAT.
+  platform::ReplaceResult saveJsonAreas(const JsonAreaList& now, const std::string& nowText,
+                                        const std::vector<PlacedArea>& placed, platform::ChangedTarget ifChanged);
+  platform::ReplaceResult replaceJsonAreaList(const AreaListRule& rule, const AreaListStart& start,
+                                              platform::ChangedTarget ifChanged);
+  bool writeJsonAreaNow(unsigned index, const AreaRecord& area, IoFailure& failure);
 
   BbsConfig config_;
+  // dirs.json as spelled on the disk; empty where the areas are in DIRS.DAT.
+  Text jsonPath_;
+  // The areas of dirs.json as read when the list was last opened.
+  std::optional<JsonAreaList> jsonAreas_;
   platform::DosFile areaList_;
   IoFailure unopened_;
   // The areas as read when DIRS.DAT was last opened, and its state then.

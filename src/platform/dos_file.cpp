@@ -399,6 +399,32 @@ IoStatus measureFile(const Text& dosPath, std::uint64_t& bytes) {
   return {};
 }
 
+IoStatus readWholeFile(const Text& dosPath, std::string& bytes) {
+  bytes.clear();
+  DosFile file;
+  if (!file.reset(dosPath, 1, OpenMode::readOnly)) return file.lastFailure();
+  std::uint64_t size = 0;
+  std::size_t got = 0;
+  bool read = file.countRecords(size);
+  if (read) {
+    bytes.resize(static_cast<std::size_t>(size));
+    read = file.readBlock(bytes.data(), bytes.size(), got);
+  }
+  const IoFailure failure = read ? IoFailure{} : file.lastFailure();
+  // Read only: a failing close loses nothing.
+  (void)file.close();
+  if (!read) {
+    bytes.clear();
+    return failure;
+  }
+  // A file cut short while it was read: what was read is not all of it.
+  if (got != bytes.size()) {
+    bytes.clear();
+    return IoFailure{dos::diskReadError, "read", dosPath, {}};
+  }
+  return {};
+}
+
 IoStatus freeDiskSpace(const Text& dosPath, std::uint64_t& bytes) {
   bytes = 0;
   return onHostPath(dosPath, "free space",

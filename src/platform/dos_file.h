@@ -122,6 +122,9 @@ IoStatus removeDirectory(const Text& dosPath);
 // Size in bytes of a file opened read-only (so read-only files can be
 // measured); a failure when it cannot be taken.
 IoStatus measureFile(const Text& dosPath, std::uint64_t& bytes);
+// Every byte of a file opened read-only, for the board's text files
+// (config.json, dirs.json); a failure when it cannot be read to its end.
+IoStatus readWholeFile(const Text& dosPath, std::string& bytes);
 // Free bytes on the disk that holds `dosPath`.
 IoStatus freeDiskSpace(const Text& dosPath, std::uint64_t& bytes);
 // Names (CP437) of the entries of a directory, without "." and "..";

@@ -10,6 +10,7 @@
 #include "board/area_list_change.h"
 #include "board/area_record_edit.h"
 #include "data/area_list.h"
+#include "platform/clock.h"
 #include "platform/io_errors.h"
 #include "support/board_bytes.h"
 #include "support/board_lists.h"
@@ -54,40 +55,105 @@ TEST_F(AreaListChangeTest, NewAreaFilesGetANameNothingUses) {
   }
 }
 
-// Such a board reads dirs.json alone and writes DIRS.DAT over from it: an
-// area added or edited in DIRS.DAT would be lost, one deleted there would
-// lose its lists while the board keeps the area.
-TEST_F(AreaListChangeTest, EveryChangeOfTheAreaListIsRefusedOnABoardThatKeepsItsAreasInDirsJson) {
-  writeAreaRecords(
-      {areaRecordBytes("Sysop", "SYSOP", "dloads/sysop/"), areaRecordBytes("Misc", "misc", "dloads/misc/")});
-  writeBytes("DATA/dirs.json", "{\"version\": 1, \"dirs\": []}");
-  writeBytes("DATA/SYSOP.dir", "sysop list");
+// Such a board reads dirs.json alone and writes DIRS.DAT over from it at
+// its next save: every change goes into dirs.json, as the board saves it --
+// the other areas' objects untouched, a copy of the list before the change,
+// and DIRS.DAT written from the same areas.
+TEST_F(AreaListChangeTest, EveryChangeOfTheAreaListGoesIntoDirsJsonWithDirsDatInStep) {
+  const std::string sysop = R"(
+        {
+            "name": "Sysop",
+            "filename": "SYSOP",
+            "path": "dloads/sysop/",
+            "acs": "user.dsl >= 100",
+            "maxfiles": 50,
+            "mask": 0,
+            "area_tags": [],
+            "conf": ""
+        })";
+  const std::string misc = R"(
+        {
+            "name": "Misc",
+            "filename": "misc",
+            "path": "dloads/misc/",
+            "acs": "user.sl >= 20",
+            "maxfiles": 500,
+            "mask": 8,
+            "area_tags": [
+                {
+                    "area_tag": "WWIVFILES",
+                    "net_uuid": "5f1d2c9e"
+                }
+            ],
+            "conf": "A",
+            "later": true
+        })";
+  const auto listOf = [](const std::vector<std::string>& dirs) {
+    std::string text = "{\n    \"version\": 1,\n    \"dirs\": [";
+    for (std::size_t i = 0; i < dirs.size(); ++i) text += (i ? "," : "") + dirs[i];
+    return text + "\n    ]\n}";
+  };
+  const std::string before = listOf({sysop, misc});
+  writeBytes("DATA/dirs.json", before);
   writeBytes("DATA/misc.dir", "misc list");
   writeBytes("DATA/misc.ext", "misc descriptions");
-  auto dataFiles = [&] {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(hostPath("DATA")))
-      files[e.path().filename().string()] = readBytes("DATA/" + e.path().filename().string());
-    return files;
-  };
-  const auto before = dataFiles();
-  const std::string refusal =
-      "This board keeps its areas in DATA\\dirs.json, which kav does not write yet: a change to DIRS.DAT would be "
-      "lost. Nothing was changed.";
-  const data::AreaNumber misc = data::AreaNumber::fromIndex(1);
-  const AreaChange added = insertNewArea(bbs(), misc);
-  const AreaChange removed = removeArea(bbs(), misc, true);
+  // DIRS.DAT as a board older than dirs.json left it.
+  writeAreaRecords({areaRecordBytes("Stale", "STALE", "C:\\STALE\\")});
+  platform::FakeClock clock({2027, 1, 4, 17, 18, 7});
+  platform::setClock(&clock);
+  const auto dirsDat = [](const std::vector<AreaSpec>& areas) { return areaListBytes(areas); };
+
+  const AreaChange added = insertNewArea(bbs(), data::AreaNumber::fromIndex(1));
+  EXPECT_TRUE(added.done) << added.problem;
+  EXPECT_EQ(added.problem, "");
+  const std::string fresh = R"(
+        {
+            "name": "NEW",
+            "filename": "NEW",
+            "path": "C:\\",
+            "acs": "user.dsl >= 10",
+            "maxfiles": 499,
+            "mask": 0,
+            "area_tags": [],
+            "conf": ""
+        })";
+  EXPECT_EQ(readBytes("DATA/dirs.json"), listOf({sysop, misc, fresh}));
+  EXPECT_EQ(readBytes("DATA/dirs.json.backup.20270104171807"), before);
+  // dsl, age and dar 0 for areas whose access is a text, as the board writes them.
+  EXPECT_EQ(dirs(), dirsDat({{"Sysop", "SYSOP", "dloads/sysop/", 0, 0, 0, 50, 0},
+                             {"Misc", "misc", "dloads/misc/", 0, 0, 0, 500, 8},
+                             {"NEW", "NEW", "C:\\", 0, 0, 0, 499, 0}}));
+
+  clock.advance(1000);
   data::AreaRecord record;
-  ASSERT_TRUE(bbs().readArea(1, record));
-  unsigned index = 1;
+  ASSERT_TRUE(bbs().readArea(2, record));
+  unsigned index = 2;
   AreaFieldValues edited = fieldValuesOf(record);
-  edited.name = "Renamed";
+  EXPECT_TRUE(edited.accessIsText);
+  edited.name = "Uploads";
+  edited.acs = " user.sl >= 30 ";
+  edited.conferences = "AB";
   const AreaChange saved = saveAreaEdits(bbs(), index, record, fieldValuesOf(record), edited);
-  for (const AreaChange& change : {added, removed, saved}) {
-    EXPECT_FALSE(change.done);
-    EXPECT_EQ(change.problem, refusal);
-  }
-  EXPECT_EQ(dataFiles(), before);
+  EXPECT_TRUE(saved.done) << saved.problem;
+  EXPECT_EQ(saved.problem, "");
+  std::string uploads = fresh;
+  uploads.replace(uploads.find("NEW"), 3, "Uploads");
+  uploads.replace(uploads.find("user.dsl >= 10"), 14, "user.sl >= 30");
+  uploads.replace(uploads.find("\"conf\": \"\""), 10, "\"conf\": \"AB\"");
+  EXPECT_EQ(readBytes("DATA/dirs.json"), listOf({sysop, misc, uploads}));
+  EXPECT_EQ(readBytes("DATA/dirs.json.backup.20270104171808"), listOf({sysop, misc, fresh}));
+
+  clock.advance(1000);
+  const AreaChange removed = removeArea(bbs(), data::AreaNumber::fromIndex(1), true);
+  EXPECT_TRUE(removed.done) << removed.problem;
+  EXPECT_EQ(removed.problem, "");
+  EXPECT_EQ(readBytes("DATA/dirs.json"), listOf({sysop, uploads}));
+  EXPECT_EQ(dirs(), dirsDat({{"Sysop", "SYSOP", "dloads/sysop/", 0, 0, 0, 50, 0},
+                             {"Uploads", "NEW", "C:\\", 0, 0, 0, 499, 0}}));
+  EXPECT_FALSE(fileThere("DATA/misc.dir"));
+  EXPECT_FALSE(fileThere("DATA/misc.ext"));
+  EXPECT_EQ(bbs().areaCount(), 2u);
+  platform::setClock(nullptr);
 }
 
 TEST_F(AreaListChangeTest, AreasSharingFilesAreFoundWhateverTheCase) {

@@ -1,11 +1,13 @@
 // kav's area level on boards the board's own programs made: the area
-// editor's saves as the board reads them back, the paths as the check shows
-// them, and the changes of the area list kav refuses where the board keeps
-// its areas in dirs.json.
+// editor's saves, the areas added and deleted, as the board reads them
+// back, where it keeps its areas in dirs.json and where it reads DIRS.DAT.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,51 +44,141 @@ class AreaLevelOnPeerBoardTest : public ::testing::Test {
   PeerBoard board{PeerBoard::Config::withConfigDat};
 };
 
-// What the error showed, row after row, a key taking each away.
-std::string errorShown(e2e::TmuxSession& t) {
-  std::string shown;
-  for (int row = 0; row < 8; ++row) {
-    const std::string screen = t.screenText();
-    if (screen.find("[ Error! ]") == std::string::npos) break;
-    shown += screen;
-    t.sendKeys({"x"});
-    t.waitFor([&] { return t.screenText() != screen; });
-  }
-  return shown;
+// The board's area list as it keeps it, and the area's object in it.
+nlohmann::ordered_json dirsJson(const PeerBoard& board) {
+  return nlohmann::ordered_json::parse(board.bytes("data/dirs.json"));
 }
 
-TEST_F(AreaLevelOnPeerBoardTest, AreaListChangesAreRefusedWhereTheBoardKeepsItsAreasInDirsJson) {
-  const std::map<std::string, std::string> before = dataFiles();
-  ASSERT_EQ(before.count("data/dirs.json"), 1u);
-  const std::vector<PeerArea> areas = board.areas();
+// The names, file names and paths of dirs.dat's records, and whether any
+// record has a DSL, age or DAR (the board writes them 0 from dirs.json).
+struct DatArea {
+  std::string name, fileName, path;
+  bool numbers = false;
+  bool operator==(const DatArea&) const = default;
+};
+void PrintTo(const DatArea& a, std::ostream* out) {
+  *out << '{' << a.name << ", " << a.fileName << ", " << a.path << (a.numbers ? ", numbers" : "") << '}';
+}
+std::vector<DatArea> dirsDat(const PeerBoard& board) {
+  const std::string bytes = board.bytes("data/dirs.dat");
+  std::vector<DatArea> areas;
+  const auto text = [&](std::size_t at, std::size_t size) {
+    const std::string field = bytes.substr(at, size);
+    return field.substr(0, field.find('\0'));
+  };
+  for (std::size_t at = 0; at + 141 <= bytes.size(); at += 141) {
+    const bool numbers = bytes[at + 131] != 0 || bytes[at + 132] != 0 || bytes[at + 133] != 0 || bytes[at + 134] != 0;
+    areas.push_back({text(at, 41), text(at + 41, 9), text(at + 50, 81), numbers});
+  }
+  return areas;
+}
+
+// The board's copies of dirs.json, kept before each save.
+int dirsJsonBackups(const PeerBoard& board) {
+  int count = 0;
+  for (const auto& file : fs::directory_iterator(board.path("data")))
+    count += file.path().filename().string().starts_with("dirs.json.backup.") ? 1 : 0;
+  return count;
+}
+
+TEST_F(AreaLevelOnPeerBoardTest, AnAreaEditedOnTheScreensIsTheBoardsAreaWithItsAccessTextAndEveryFieldKept) {
+  // A field kav does not know, and a file echo, as later releases keep them.
+  nlohmann::ordered_json before = dirsJson(board);
+  before["dirs"][0]["area_tags"] = {{{"area_tag", "WWIVFILES"}, {"net_uuid", "5f1d2c9e"}}};
+  before["dirs"][0]["later_release"] = {{"kept", true}};
+  { std::ofstream(board.path("data/dirs.json"), std::ios::binary | std::ios::trunc) << before.dump(4); }
 
   e2e::TmuxSession t(screens());
   ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  // The panel: the access text and the conferences, no DSL, age or DAR.
+  ASSERT_TRUE(t.waitForText("user.dsl >= 100")) << t.screenText();
+  EXPECT_NE(t.screenText().find("ACS"), std::string::npos) << t.screenText();
+  EXPECT_NE(t.screenText().find("Conf"), std::string::npos) << t.screenText();
+  EXPECT_EQ(t.screenText().find("DSL"), std::string::npos) << t.screenText();
   t.sendKeys({"c"});
   EXPECT_TRUE(t.waitForText("Sysop #0 -- dloads/sysop/")) << "the path as the board stores it\n" << t.screenText();
   t.sendKeys({"Escape"});
   ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("[ Check:") == std::string::npos; })) << t.screenText();
-
-  // Edit (e and Enter), add and delete, on the first area and on the last.
-  for (const char* key : {"e", "Enter", "a", "d", "Down", "e", "d"}) {
-    SCOPED_TRACE(key);
-    t.sendKeys({key});
-    if (std::string(key) == "Down") continue;
-    ASSERT_TRUE(t.waitForText("[ Error! ]")) << t.screenText();
-    const std::string shown = errorShown(t);
-    EXPECT_NE(shown.find("This board keeps its areas in data\\dirs.json, which kav does"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("would be lost. Nothing was"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("(Y/N)?"), std::string::npos) << "refused before anything is asked\n" << shown;
-  }
+  t.sendKeys({"e"});
+  t.sendText("Sysop Corner");
+  t.sendKeys({"Tab", "Tab", "Tab"});
+  t.sendText("user.dsl >= 90");
+  t.sendKeys({"Tab"});
+  t.sendText("a");
+  t.sendKeys({"PgDn"});
+  ASSERT_TRUE(t.waitForText("0  Sysop Corner")) << t.screenText();
+  EXPECT_TRUE(t.waitForText("user.dsl >= 90")) << t.screenText();
   leaveKav(t);
 
-  EXPECT_EQ(dataFiles(), before);
-  EXPECT_EQ(board.areas(), areas);
-  EXPECT_EQ(board.files(1).entries, (std::vector<PeerEntry>{{1, "bar.txt", "Bar", {"line one", "line two"}}}));
+  EXPECT_EQ(board.areas(), (std::vector<PeerArea>{{0, "SYSOP", "Sysop Corner", "dloads/sysop/"},
+                                                  {1, "misc", "Miscellaneous", "dloads/misc/"}}));
+  nlohmann::ordered_json expected = before;
+  expected["dirs"][0]["name"] = "Sysop Corner";
+  expected["dirs"][0]["acs"] = "user.dsl >= 90";
+  expected["dirs"][0]["conf"] = "A";
+  EXPECT_EQ(board.bytes("data/dirs.json"), expected.dump(4)) << "every other key and value as it was";
+  EXPECT_EQ(dirsDat(board), (std::vector<DatArea>{{"Sysop Corner", "SYSOP", "dloads/sysop/"},
+                                                  {"Miscellaneous", "misc", "dloads/misc/"}}));
+  EXPECT_EQ(dirsJsonBackups(board), 1);
+  EXPECT_EQ(board.files(0).entries, (std::vector<PeerEntry>{{1, "readme.txt", "A readme", {}}}));
   expectNothingToRepair(board);
 
   ProgramRun check = kav({"check"});
-  EXPECT_NE(check.standardOutput.find("\nSysop #0 -- dloads/sysop/\n"), std::string::npos) << check.standardOutput;
+  EXPECT_NE(check.standardOutput.find("\nSysop Corner #0 -- dloads/sysop/\n"), std::string::npos)
+      << check.standardOutput;
+}
+
+TEST_F(AreaLevelOnPeerBoardTest, AnAreaDeletedOnTheScreensLeavesTheBoardsAreaListWithItsListsGone) {
+  e2e::TmuxSession t(screens());
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"Down", "d"});
+  ASSERT_TRUE(t.waitForText("Delete This File Area (Y/N)?")) << t.screenText();
+  t.sendKeys({"y"});
+  ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("Miscellaneous") == std::string::npos; })) << t.screenText();
+  leaveKav(t);
+
+  EXPECT_EQ(board.areas(), (std::vector<PeerArea>{{0, "SYSOP", "Sysop", "dloads/sysop/"}}));
+  EXPECT_EQ(dirsDat(board), (std::vector<DatArea>{{"Sysop", "SYSOP", "dloads/sysop/"}}));
+  EXPECT_FALSE(fs::exists(board.path("data/misc.dir")));
+  EXPECT_FALSE(fs::exists(board.path("data/misc.ext")));
+  EXPECT_EQ(board.files(0).entries, (std::vector<PeerEntry>{{1, "readme.txt", "A readme", {}}}));
+  expectNothingToRepair(board);
+}
+
+TEST_F(AreaLevelOnPeerBoardTest, AnAreaAddedOnTheScreensIsInTheBoardsAreaListWithTheKeysTheBoardGivesOne) {
+  e2e::TmuxSession t(screens());
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"Down", "a"});
+  ASSERT_TRUE(t.waitForText("Insert New File Area (Y/N)?")) << t.screenText();
+  t.sendKeys({"y"});
+  ASSERT_TRUE(t.waitForText("2  NEW")) << t.screenText();
+  t.sendKeys({"Escape"});  // the editor the new area opens in
+  ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("user.dsl >= 10") != std::string::npos; })) << t.screenText();
+  leaveKav(t);
+
+  EXPECT_EQ(board.areas(), (std::vector<PeerArea>{{0, "SYSOP", "Sysop", "dloads/sysop/"},
+                                                  {1, "misc", "Miscellaneous", "dloads/misc/"},
+                                                  {2, "NEW", "NEW", "dloads/"}}));
+  const nlohmann::ordered_json added = dirsJson(board)["dirs"][2];
+  EXPECT_EQ(added.dump(), R"({"name":"NEW","filename":"NEW","path":"dloads/","acs":"user.dsl >= 10",)"
+                          R"("maxfiles":499,"mask":0,"area_tags":[],"conf":""})");
+  EXPECT_EQ(dirsDat(board).back(), (DatArea{"NEW", "NEW", "dloads/"}));
+  EXPECT_EQ(board.files(1).entries, (std::vector<PeerEntry>{{1, "bar.txt", "Bar", {"line one", "line two"}}}));
+}
+
+// The board's limit of areas, from its config.json.
+TEST_F(AreaLevelOnPeerBoardTest, AnAreaMoreThanTheBoardTakesIsRefused) {
+  nlohmann::ordered_json config = nlohmann::ordered_json::parse(board.bytes("config.json"));
+  config["config"]["max_dirs"] = 2;
+  { std::ofstream(board.path("config.json"), std::ios::binary | std::ios::trunc) << config.dump(4); }
+  const std::map<std::string, std::string> before = dataFiles();
+  e2e::TmuxSession t(screens());
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"a"});
+  EXPECT_TRUE(t.waitForText("2 file areas max!")) << t.screenText();
+  t.sendKeys({"x"});
+  leaveKav(t);
+  EXPECT_EQ(dataFiles(), before);
 }
 
 // A board of the 5.x releases that reads DIRS.DAT (before dirs.json came,
