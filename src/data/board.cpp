@@ -43,6 +43,11 @@ const BoardKind& Board::kind() {
   return *kind_;
 }
 
+const BoardKind& Board::retellKind() {
+  kind_.reset();
+  return kind();
+}
+
 Text Board::areaListRefusal() {
   // Such a board reads dirs.json alone and writes DIRS.DAT over from it at
   // its next save of the areas: an area edited or added in DIRS.DAT would

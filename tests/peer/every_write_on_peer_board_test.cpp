@@ -307,26 +307,29 @@ void expectMiscDeleted(const PeerBoard& board) {
 // Rows that pass on the board of today.
 const std::vector<Row> kEveryWrite = {
     // The jobs (`kav --help`; check and list only read).
-    {"PurgeJob",
-     [](PeerBoard& board) { fs::remove(board.path("dloads/sysop/foo.zip")); },
+    {"PurgeJob", [](PeerBoard& board) { fs::remove(board.path("dloads/sysop/foo.zip")); },
      [](PeerBoard& board) { job(board, {"purge"}); },
      [](const PeerBoard& board) {
        EXPECT_EQ(board.files(0).entries, (Entries{kReadme, numbered(kOld, 2)}));
        EXPECT_EQ(board.extEntries("SYSOP.ext"), std::vector<PeerExtEntry>{});
        EXPECT_EQ(board.files(1).entries, Entries{kBar});
      }},
-    {"SortJob", {}, [](PeerBoard& board) { job(board, {"sort"}); },
+    {"SortJob",
+     {},
+     [](PeerBoard& board) { job(board, {"sort"}); },
      [](const PeerBoard& board) {
        EXPECT_EQ(board.files(0).entries, kSysopByName);
        EXPECT_EQ(board.files(1).entries, Entries{kBar});
      }},
     {"SizesJob", growReadme, [](PeerBoard& board) { job(board, {"sizes"}); }, expectReadmeMeasured},
-    {"ImportJob", twoNewFilesInMisc, [](PeerBoard& board) { job(board, {"import", "--area", "1"}); },
+    {"ImportJob", twoNewFilesInMisc,
+     [](PeerBoard& board) {
+       job(board, {"import", "--area", "1"});
+     },
      expectTwoImported},
 
     // The file level.
-    {"AddRecord",
-     [](PeerBoard& board) { std::ofstream(board.path("dloads/sysop/new.zip")) << std::string(1024, 'n'); },
+    {"AddRecord", [](PeerBoard& board) { std::ofstream(board.path("dloads/sysop/new.zip")) << std::string(1024, 'n'); },
      [](PeerBoard& board) {
        Screens s(board);
        s.files(0, "Sysop #0, 3 Records");
@@ -339,12 +342,12 @@ const std::vector<Row> kEveryWrite = {
        s.leaveFromFiles();
      },
      [](const PeerBoard& board) {
-       EXPECT_EQ(board.files(0).entries, (Entries{kReadme,
-                                                  {2, "new.zip", "Added on kav's screens", {}},
-                                                  numbered(kFoo, 3),
-                                                  numbered(kOld, 4)}));
+       EXPECT_EQ(
+           board.files(0).entries,
+           (Entries{kReadme, {2, "new.zip", "Added on kav's screens", {}}, numbered(kFoo, 3), numbered(kOld, 4)}));
      }},
-    {"EditRecord", {},
+    {"EditRecord",
+     {},
      [](PeerBoard& board) {
        Screens s(board);
        s.files(0, "Sysop #0, 3 Records");
@@ -358,7 +361,8 @@ const std::vector<Row> kEveryWrite = {
      [](const PeerBoard& board) {
        EXPECT_EQ(board.files(0).entries, (Entries{kReadme, kFoo, {3, "old.txt", "An old file, edited", {}}}));
      }},
-    {"EditDescription", {},
+    {"EditDescription",
+     {},
      [](PeerBoard& board) {
        Screens s(board);
        s.files(0, "Sysop #0, 3 Records");
@@ -378,17 +382,22 @@ const std::vector<Row> kEveryWrite = {
                  (Entries{{1, "readme.txt", "A readme", {"The first line of it.", "And a second."}}, kFoo, kOld}));
        EXPECT_EQ(board.records("SYSOP.dir")[1].mask, kPeerDescribed);
      }},
-    {"Delete", {}, [](PeerBoard& board) { deleteOnScreens(board, 2, "OLD.TXT", "n"); },
+    {"Delete",
+     {},
+     [](PeerBoard& board) { deleteOnScreens(board, 2, "OLD.TXT", "n"); },
      [](const PeerBoard& board) {
        EXPECT_EQ(board.files(0).entries, (Entries{kReadme, kFoo}));
        EXPECT_TRUE(fs::exists(board.path("dloads/sysop/old.txt")));
      }},
-    {"DeleteInDosToo", {}, [](PeerBoard& board) { deleteOnScreens(board, 0, "README.TXT", "y"); },
+    {"DeleteInDosToo",
+     {},
+     [](PeerBoard& board) { deleteOnScreens(board, 0, "README.TXT", "y"); },
      [](const PeerBoard& board) {
        EXPECT_EQ(board.files(0).entries, (Entries{numbered(kFoo, 1), numbered(kOld, 2)}));
        EXPECT_FALSE(fs::exists(board.path("dloads/sysop/readme.txt")));
      }},
-    {"TagAndDelete", {},
+    {"TagAndDelete",
+     {},
      [](PeerBoard& board) {
        Screens s(board);
        s.files(0, "Sysop #0, 3 Records");
@@ -408,7 +417,8 @@ const std::vector<Row> kEveryWrite = {
        EXPECT_FALSE(fs::exists(board.path("dloads/sysop/old.txt")));
        EXPECT_TRUE(fs::exists(board.path("dloads/sysop/foo.zip")));
      }},
-    {"SortArea", {},
+    {"SortArea",
+     {},
      [](PeerBoard& board) {
        Screens s(board);
        s.files(0, "Sysop #0, 3 Records");
@@ -463,7 +473,8 @@ const std::vector<Row> kEveryWrite = {
     {"ImportOnTheScreens", twoNewFilesInMisc, importOnScreens, expectTwoImported},
 
     // The area level.
-    {"SortAllAreas", {},
+    {"SortAllAreas",
+     {},
      [](PeerBoard& board) {
        Screens s(board);
        s.keys({"o"});
@@ -495,7 +506,10 @@ const std::vector<Row> kEveryWrite = {
 // list written where the board reads it (dirs.json), and a deleted entry's
 // description dropped as the board drops it.
 const std::vector<Row> kPendingOnBoardToday = {
-    {"ImportJobPutsTheNewestFirst", twoNewFilesInMisc, [](PeerBoard& board) { job(board, {"import", "--area", "1"}); },
+    {"ImportJobPutsTheNewestFirst", twoNewFilesInMisc,
+     [](PeerBoard& board) {
+       job(board, {"import", "--area", "1"});
+     },
      expectTwoImportedFirst},
     {"ImportOnTheScreensPutsTheNewestFirst", twoNewFilesInMisc, importOnScreens, expectTwoImportedFirst},
     {"PurgeTakesTheNameOutOfTheIndex", [](PeerBoard& board) { fs::remove(board.path("dloads/sysop/foo.zip")); },
@@ -503,16 +517,21 @@ const std::vector<Row> kPendingOnBoardToday = {
      [](const PeerBoard& board) {
        EXPECT_EQ(allowIndex(board), (std::set<std::string>{"bar.txt", "old.txt", "readme.txt"}));
      }},
-    {"DeleteTakesTheNameOutOfTheIndex", {}, [](PeerBoard& board) { deleteOnScreens(board, 0, "README.TXT", "y"); },
+    {"DeleteTakesTheNameOutOfTheIndex",
+     {},
+     [](PeerBoard& board) { deleteOnScreens(board, 0, "README.TXT", "y"); },
      [](const PeerBoard& board) {
        EXPECT_EQ(allowIndex(board), (std::set<std::string>{"bar.txt", "foo.zip", "old.txt"}));
      }},
-    {"DeleteTakesTheDescriptionAlong", {}, [](PeerBoard& board) { deleteOnScreens(board, 1, "FOO.ZIP", "n"); },
+    {"DeleteTakesTheDescriptionAlong",
+     {},
+     [](PeerBoard& board) { deleteOnScreens(board, 1, "FOO.ZIP", "n"); },
      [](const PeerBoard& board) {
        EXPECT_EQ(board.files(0).entries, (Entries{kReadme, numbered(kOld, 2)}));
        EXPECT_EQ(board.extEntries("SYSOP.ext"), std::vector<PeerExtEntry>{});
      }},
-    {"Rename", {},
+    {"Rename",
+     {},
      [](PeerBoard& board) {
        Screens s(board);
        s.files(0, "Sysop #0, 3 Records");
@@ -530,7 +549,9 @@ const std::vector<Row> kPendingOnBoardToday = {
        EXPECT_FALSE(fs::exists(board.path("dloads/sysop/NOTES.TXT")));
        EXPECT_EQ(allowIndex(board), (std::set<std::string>{"bar.txt", "foo.zip", "notes.txt", "old.txt"}));
      }},
-    {"Move", {}, moveFooToMisc,
+    {"Move",
+     {},
+     moveFooToMisc,
      [](const PeerBoard& board) {
        EXPECT_EQ(board.files(0).entries, (Entries{kReadme, numbered(kOld, 2)}));
        EXPECT_EQ(board.files(1).entries, (Entries{numbered(kFoo, 1), numbered(kBar, 2)}));
@@ -539,7 +560,8 @@ const std::vector<Row> kPendingOnBoardToday = {
        EXPECT_FALSE(fs::exists(board.path("dloads/misc/FOO.ZIP")));
        EXPECT_FALSE(fs::exists(board.path("dloads/sysop/foo.zip")));
      }},
-    {"MoveTagged", {},
+    {"MoveTagged",
+     {},
      [](PeerBoard& board) {
        Screens s(board);
        s.files(0, "Sysop #0, 3 Records");
@@ -563,7 +585,9 @@ const std::vector<Row> kPendingOnBoardToday = {
        EXPECT_TRUE(fs::exists(board.path("dloads/misc/foo.zip")));
        EXPECT_TRUE(fs::exists(board.path("dloads/misc/readme.txt")));
      }},
-    {"EditArea", {}, renameSysopArea,
+    {"EditArea",
+     {},
+     renameSysopArea,
      [](const PeerBoard& board) {
        expectSysopRenamed(board);
        const nlohmann::json dirs = nlohmann::json::parse(board.bytes("data/dirs.json"));
