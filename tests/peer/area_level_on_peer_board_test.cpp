@@ -1,7 +1,7 @@
 // kav's area level on boards the board's own programs made: the area
 // editor's saves as the board reads them back, the paths and the board's
-// kind as the check shows them, and the changes of the area list kav refuses where the board keeps
-// its areas in dirs.json.
+// kind as the check shows them, and the changes of the area list kav
+// refuses where the board keeps its areas in dirs.json.
 #include <gtest/gtest.h>
 
 #include <filesystem>

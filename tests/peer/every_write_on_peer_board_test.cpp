@@ -65,6 +65,18 @@ const PeerEntry* listed(const PeerListing& listing, const std::string& name) {
   return nullptr;
 }
 
+// Area 0 (Sysop) lists, newest first: readme.txt, foo.zip (described, from
+// its DIZ), old.txt; area 1 (Miscellaneous): bar.txt (described).  The
+// board's index of uploads knows the four names.
+void fillBoard(PeerBoard& board) {
+  board.addFile(0, "old.txt", "old\n", "An old file");
+  board.addFile(0, "foo.zip", fooArchive(), "", {.diz = "Foo from its DIZ\nSecond line of the DIZ.\nThird line\n"});
+  board.addFile(0, "readme.txt", "read me\n", "A readme");
+  board.addFile(1, "bar.txt", "bar\n", "Bar", {.ext = "line one\nline two"});
+  for (const char* name : {"old.txt", "foo.zip", "readme.txt", "bar.txt"})
+    board.wwivutil({"files", "allow", "add", name});
+}
+
 // kav's screens on the board.  The drive C: of kav's settings (where the
 // archivers are) is a folder beside the board.
 class Screens {
@@ -125,17 +137,7 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) { return info.par
 
 class EveryWriteOnPeerBoardTest : public ::testing::TestWithParam<Row> {
  protected:
-  // Area 0 (Sysop) lists, newest first: readme.txt, foo.zip (described,
-  // from its DIZ), old.txt; area 1 (Miscellaneous): bar.txt (described).
-  // The board's index of uploads knows the four names.
-  void SetUp() override {
-    board.addFile(0, "old.txt", "old\n", "An old file");
-    board.addFile(0, "foo.zip", fooArchive(), "", {.diz = "Foo from its DIZ\nSecond line of the DIZ.\nThird line\n"});
-    board.addFile(0, "readme.txt", "read me\n", "A readme");
-    board.addFile(1, "bar.txt", "bar\n", "Bar", {.ext = "line one\nline two"});
-    for (const char* name : {"old.txt", "foo.zip", "readme.txt", "bar.txt"})
-      board.wwivutil({"files", "allow", "add", name});
-  }
+  void SetUp() override { fillBoard(board); }
 
   // The row's command, then what every write must leave: the board lists
   // every area it has, and its repair tool finds nothing to fix.
@@ -607,6 +609,74 @@ TEST_P(DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday, TheBoardShowsWhatTheOp
 }
 INSTANTIATE_TEST_SUITE_P(Commands, DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday,
                          ::testing::ValuesIn(kPendingOnBoardToday), rowName);
+
+// The other way round: the board's programs write after kav, kav shows
+// what they wrote and keeps it, to the byte, through its own next writes.
+class BoardWritesAfterKavTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fillBoard(board); }
+  PeerBoard board{PeerBoard::Config::withConfigDat};
+};
+
+// A list's records, 144 bytes each, the header first.
+std::vector<std::string> recordBytes(const PeerBoard& board, const std::string& list) {
+  const std::string bytes = board.bytes("data/" + list);
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at + kPeerRecord <= bytes.size(); at += kPeerRecord)
+    records.push_back(bytes.substr(at, kPeerRecord));
+  return records;
+}
+// A record with its size (and for the header: its count) left out.
+std::string withoutSize(const std::string& record) { return record.substr(0, 140); }
+
+TEST_F(BoardWritesAfterKavTest, KavShowsWhatTheBoardAddedAfterItsWriteAndKeepsItThroughItsNextWrites) {
+  job(board, {"sort"});  // foo.zip, old.txt, readme.txt
+  board.addFile(0, "late.txt", "late\n", "Late upload", {.ext = "late line one\nlate line two"});
+
+  ProgramRun list = kavJob(board, {"list", "--json"});
+  ASSERT_EQ(list.status, 0) << list.standardError;
+  const nlohmann::json sysop = nlohmann::json::parse(list.standardOutput)["areas"][0];
+  EXPECT_EQ(sysop["headerCount"], 4);
+  ASSERT_EQ(sysop["entries"].size(), 4u);
+  std::vector<std::string> shown;
+  for (const auto& entry : sysop["entries"]) shown.push_back(entry["fileName"]);
+  EXPECT_EQ(shown, (std::vector<std::string>{"LATE    .TXT", "FOO     .ZIP", "OLD     .TXT", "README  .TXT"}));
+  EXPECT_EQ(sysop["entries"][0]["description"], "Late upload");
+  EXPECT_EQ(sysop["entries"][0]["mask"], kPeerDescribed);
+  EXPECT_EQ(sysop["entries"][0]["extendedDescription"], "late line one\nlate line two");
+
+  // A size written in place: only old.txt's size changes.
+  const std::vector<std::string> before = recordBytes(board, "SYSOP.dir");
+  const std::string extBefore = board.bytes("data/SYSOP.ext");
+  std::ofstream(board.path("dloads/sysop/old.txt"), std::ios::app) << "grown\n";
+  job(board, {"sizes"});
+  std::vector<std::string> sized = recordBytes(board, "SYSOP.dir");
+  ASSERT_EQ(sized.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].substr(0, 12));
+    if (i == 3)
+      EXPECT_EQ(withoutSize(sized[i]), withoutSize(before[i]));
+    else
+      EXPECT_EQ(sized[i], before[i]);
+  }
+  EXPECT_EQ(board.records("SYSOP.dir")[3].size, fs::file_size(board.path("dloads/sysop/old.txt")));
+
+  // A rewrite of the whole list: readme.txt's entry goes, the others stay
+  // as they were, the header with one entry fewer.
+  fs::remove(board.path("dloads/sysop/readme.txt"));
+  job(board, {"purge"});
+  const std::vector<std::string> purged = recordBytes(board, "SYSOP.dir");
+  ASSERT_EQ(purged.size(), 4u);
+  EXPECT_EQ(withoutSize(purged[0]), withoutSize(sized[0]));
+  EXPECT_EQ(board.records("SYSOP.dir")[0].size, 3u);
+  EXPECT_EQ(std::vector<std::string>(purged.begin() + 1, purged.end()),
+            std::vector<std::string>(sized.begin() + 1, sized.begin() + 4));
+  EXPECT_EQ(board.bytes("data/SYSOP.ext"), extBefore);
+
+  EXPECT_EQ(board.files(0).entries,
+            (Entries{{1, "late.txt", "Late upload", {"late line one", "late line two"}}, kFoo, numbered(kOld, 3)}));
+  expectNothingToRepair(board);
+}
 
 }  // namespace
 }  // namespace kav::testing
