@@ -603,11 +603,14 @@ const std::vector<Row> kPendingOnBoardToday = {
 TEST_P(EveryWriteOnPeerBoardTest, TheBoardShowsWhatTheOperatorDidWithNothingToRepair) { runRow(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Commands, EveryWriteOnPeerBoardTest, ::testing::ValuesIn(kEveryWrite), rowName);
 
+// Run them with --gtest_also_run_disabled_tests --gtest_filter='*PendingOnBoardToday*'.
+// The prefix of the instantiation is disabled too: ctest sees a test as
+// disabled only by the first word of its suite's name.
 using DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday = EveryWriteOnPeerBoardTest;
 TEST_P(DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday, TheBoardShowsWhatTheOperatorDidWithNothingToRepair) {
   runRow(GetParam());
 }
-INSTANTIATE_TEST_SUITE_P(Commands, DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday,
+INSTANTIATE_TEST_SUITE_P(DISABLED_Commands, DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday,
                          ::testing::ValuesIn(kPendingOnBoardToday), rowName);
 
 // The other way round: the board's programs write after kav, kav shows
