@@ -26,13 +26,15 @@ kit::Rect windowRect() { return {3, 3, 78, kit::screenRows() - 2}; }
 }  // namespace
 
 void showBoardCheck(data::Board& board) {
+  // Told afresh on each opening, before the check reads the lists with it.
+  const data::BoardKind& kind = board.retellKind();
   const jobs::CheckReport report = jobs::checkBoard(board, board.allAreas(), [](const jobs::CheckProgress& p) {
     frame::showWorking(jobs::areaProgress("Checking", p.title, p.done, p.total) + "...");
   });
   frame::messageWindow().erase();
 
   Text text;
-  for (const Text& line : data::boardKindLines(board.kind())) text += line + "\r\n";
+  for (const Text& line : data::boardKindLines(kind)) text += line + "\r\n";
   for (const Text& line : jobs::checkReportLines(report)) text += line + "\r\n";
   kit::Window window(windowRect(),
                      {.header = report.foundSomething() ? "[ Check: Found Something ]" : "[ Check: All in Order ]",

@@ -67,6 +67,11 @@ const BoardKind& Board::kind() {
   return *kind_;
 }
 
+const BoardKind& Board::retellKind() {
+  kind_.reset();
+  return kind();
+}
+
 Text Board::areaListRefusal() {
   // A board that keeps its areas in dirs.json gets its changes there (and
   // DIRS.DAT in step), as the board saves them.

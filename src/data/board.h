@@ -158,9 +158,14 @@ class Board {
 
   // Which board's software keeps this board (data/board_kind.h): told from
   // the files the first time it is asked, with the area list open, and kept
-  // until the next openAreaList(), so that everything kav writes in one run
-  // is written one way.
+  // until the next openAreaList() or retellKind(), so that everything kav
+  // writes in one run is written one way.
   const BoardKind& kind();
+  // Tells the kind again from the files as they are now and keeps that from
+  // here on: the board check shows the board as it is when it is opened
+  // (the sysop may have changed its files since kav started), and what kav
+  // writes afterwards follows what it showed.
+  const BoardKind& retellKind();
   // Why kav must leave this board's area list as it is, in words for the
   // operator; empty when kav may add, delete and edit areas -- on every
   // board kav knows today, DIRS.DAT and dirs.json alike.

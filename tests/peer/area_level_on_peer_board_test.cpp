@@ -1,6 +1,7 @@
 // kav's area level on boards the board's own programs made: the area
 // editor's saves, the areas added and deleted, as the board reads them
-// back, where it keeps its areas in dirs.json and where it reads DIRS.DAT.
+// back, where it keeps its areas in dirs.json and where it reads DIRS.DAT,
+// and the board's kind as the check shows it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -207,6 +208,30 @@ TEST_F(AreaLevelOnPeerBoardTest, AnAreaEditedOnABoardThatReadsDirsDatKeepsItsPat
   PeerFixReport fix = board.fixDryRun();
   EXPECT_EQ(fix.findings, std::vector<std::string>{}) << fix.output;
   EXPECT_NE(fix.output.find("Reading Legacy Dirs"), std::string::npos) << "the board read DIRS.DAT\n" << fix.output;
+}
+
+// The check tells the board's kind each time it opens, from the files as
+// they are then: here bar.txt gains the DOS-era mark beside the board's
+// (8800h) between two openings.
+TEST_F(AreaLevelOnPeerBoardTest, TheBoardCheckTellsTheBoardAsItIsEachTimeItOpens) {
+  const std::string mixedMark = "but 1 described entry is marked 8000h";
+  e2e::TmuxSession t(screens());
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"c"});
+  ASSERT_TRUE(t.waitForText("Board: WWIV 5.x, told by config.json and data\\dirs.json.")) << t.screenText();
+  EXPECT_EQ(t.screenText().find(mixedMark), std::string::npos) << t.screenText();
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("[ Check:") == std::string::npos; })) << t.screenText();
+
+  std::string list = board.bytes("data/misc.dir");
+  list[kPeerRecord + 135] |= static_cast<char>(0x80);
+  std::ofstream(board.path("data/misc.dir"), std::ios::binary | std::ios::trunc) << list;
+
+  t.sendKeys({"c"});
+  EXPECT_TRUE(t.waitForText(mixedMark)) << t.screenText();
+  t.sendKeys({"Escape"});
+  ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("[ Check:") == std::string::npos; })) << t.screenText();
+  leaveKav(t);
 }
 
 }  // namespace
