@@ -500,13 +500,21 @@ const std::vector<Row> kEveryWrite = {
      expectReadmeMeasured},
     {"EditAreaOnABoardThatReadsDirsDat", withoutDirsJson, renameSysopArea, expectSysopRenamed},
     {"DeleteAreaOnABoardThatReadsDirsDat", withoutDirsJson, deleteMiscArea, expectMiscDeleted},
+    {"EditArea",
+     {},
+     renameSysopArea,
+     [](const PeerBoard& board) {
+       expectSysopRenamed(board);
+       const nlohmann::json dirs = nlohmann::json::parse(board.bytes("data/dirs.json"));
+       EXPECT_EQ(dirs["dirs"][0]["acs"], "user.dsl >= 100") << "the area's access as the board had it";
+     }},
+    {"DeleteArea", {}, deleteMiscArea, expectMiscDeleted},
 };
 
 // Rows that need what is still to come on the board of today: new entries
 // where the board puts them (record 1) with its index of uploads kept in
-// step, the names on disk in the case the board looks them up, the area
-// list written where the board reads it (dirs.json), and a deleted entry's
-// description dropped as the board drops it.
+// step, the names on disk in the case the board looks them up, and a
+// deleted entry's description dropped as the board drops it.
 const std::vector<Row> kPendingOnBoardToday = {
     {"ImportJobPutsTheNewestFirst", twoNewFilesInMisc,
      [](PeerBoard& board) {
@@ -587,17 +595,8 @@ const std::vector<Row> kPendingOnBoardToday = {
        EXPECT_TRUE(fs::exists(board.path("dloads/misc/foo.zip")));
        EXPECT_TRUE(fs::exists(board.path("dloads/misc/readme.txt")));
      }},
-    {"EditArea",
-     {},
-     renameSysopArea,
-     [](const PeerBoard& board) {
-       expectSysopRenamed(board);
-       const nlohmann::json dirs = nlohmann::json::parse(board.bytes("data/dirs.json"));
-       EXPECT_EQ(dirs["dirs"][0]["acs"], "user.dsl >= 100") << "the area's access as the board had it";
-     }},
     {"AddArea", {}, addUploadsArea, expectUploadsAdded},
     {"AddAreaOnABoardThatReadsDirsDat", withoutDirsJson, addUploadsArea, expectUploadsAdded},
-    {"DeleteArea", {}, deleteMiscArea, expectMiscDeleted},
 };
 
 TEST_P(EveryWriteOnPeerBoardTest, TheBoardShowsWhatTheOperatorDidWithNothingToRepair) { runRow(GetParam()); }
