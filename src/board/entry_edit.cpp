@@ -178,7 +178,11 @@ EditResult insertFileEntry(data::Board& board, ListSession& session, std::uint32
   // A copy: the rewrite reads the list again.
   const std::vector<data::FileRecord> before = session.list.entriesAsRead();
   ListEdit edit;
-  edit.insertAfter = p;
+  // WWIV 5.x keeps its lists newest first: the new entry, dated now, is
+  // the first, as the board puts an upload.
+  const bool first = data::addsNewestFirst(board.release());
+  edit.insertAfter = first ? 0 : p;
+  edit.insertedDatesHeader = first;
   edit.inserted =
       newFileEntry(board, session.list.layout().recordSize, platform::secondsOfLocalTime(platform::clock().now()));
   result.rewrite = rewriteOpenList(session.list, edit);

@@ -44,6 +44,7 @@
 namespace kav::data {
 
 struct BoardKind;  // data/board_kind.h
+enum class BoardRelease;
 
 class Board {
  public:
@@ -59,12 +60,19 @@ class Board {
 
   // dataDir + "DIRS.DAT".
   Text areaListPath() const;
-  // dataDir + the area's fileName (up to its NUL) + ".DIR"; no case change.
-  // A fileName that is no plain name (it holds a separator or a colon)
-  // gives a path that names no file (see platform::joinPlainName).
+  // dataDir + the area's fileName (up to its NUL, its case kept) + ".DIR",
+  // the extension as the board's software opens it (".dir" on WWIV 5.x:
+  // BoardKind::areaFileExtension).  A list of that name in another case is
+  // found all the same (platform/dos_path.h) and kept in its case: the
+  // spelling decides only the name of a list kav makes.  A fileName that
+  // is no plain name (it holds a separator or a colon) gives a path that
+  // names no file (see platform::joinPlainName).
   Text fileListPath(AreaNumber area);
-  // The area's .EXT file: its fileListPath with "EXT" for "DIR".
+  // The area's .EXT file, named as its fileListPath.
   Text extDescPath(AreaNumber area);
+  // The same two for an area whose fileName is `fileName`.
+  Text listPathFor(const Text& fileName);
+  Text descriptionPathFor(const Text& fileName);
   // The area's path (up to its NUL), upper-cased, with a backslash appended
   // unless it is empty or ends with a backslash or a colon.
   Text areaDirectory(AreaNumber area);
@@ -136,6 +144,9 @@ class Board {
   // until the next openAreaList(), so that everything kav writes in one run
   // is written one way.
   const BoardKind& kind();
+  // Its release alone (kind().release), told without reading a list and
+  // kept as long: what the names of the board's files follow.
+  BoardRelease release();
   // Why kav must leave this board's area list as it is, in words for the
   // operator; empty when kav may add, delete and edit areas.
   Text areaListRefusal();
@@ -177,6 +188,7 @@ class Board {
   platform::ViewedState shownState_;
   Text lastLookedUpDesc_;
   std::shared_ptr<const BoardKind> kind_;  // told on first use
+  std::optional<BoardRelease> release_;    // the same
 };
 
 }  // namespace kav::data

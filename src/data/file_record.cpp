@@ -86,6 +86,10 @@ std::uint16_t headerEntryCount(const FileRecord& header) {
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(header.size) & 0xFFFF);
 }
 
+void dateHeaderBy(FileRecord& header, const FileRecord& entry) {
+  header.dateSeconds = std::max(header.dateSeconds, entry.dateSeconds);
+}
+
 namespace {
 
 FileRecord listHeader(const char* date, std::uint16_t owner, std::int32_t count) {

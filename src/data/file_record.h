@@ -138,6 +138,10 @@ FileRecord recordForListSize(const FileRecord& record, std::size_t fromSize, std
 // The entry count a header holds: the low 16 bits of its size field.
 std::uint16_t headerEntryCount(const FileRecord& header);
 
+// The header of a list kept newest first (WWIV 5.x) carries the newest
+// entry's date-seconds: those of `entry` when they are later.
+void dateHeaderBy(FileRecord& header, const FileRecord& entry);
+
 // Record 0 of the list of a newly added area (count 0, date "01/01/93",
 // owner 1 @1).
 FileRecord newAreaListHeader();

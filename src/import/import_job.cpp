@@ -339,7 +339,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     for (const ImportedFile& f : report.imported) entries.push_back(f.record);
     IoFailure failure;
     // The entries were made for the list as it was first read.
-    const bool written = board::appendListEntries(board, listPath, entries, listed.ownLayout.recordSize, failure);
+    const bool written = board::addListEntries(board, listPath, entries, listed.ownLayout.recordSize, failure);
     const bool describedAny = added.written();
     const bool takenOut = written || added.takeOut();
     const bool changedMeanwhile = failure.code == dos::sharingViolation;
