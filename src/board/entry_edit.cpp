@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/allow_index.h"
 #include "board/entry_files.h"
 #include "board/list_follow.h"
 #include "board/upload_date.h"
@@ -68,6 +69,11 @@ void disposeOfRemoved(data::Board& board, data::AreaNumber area, const std::vect
   };
   report(0);
   if (options.interactive) {
+    // The entries leave the board (a move keeps them on it): the board may
+    // take an upload of those names again.
+    if (const IoStatus kept = updateAllowIndex(board, {.removed = removed}); !kept)
+      noteProblem(summary, Text(kAllowIndexName) +
+                               " still holds the names: " + Text(platform::failureWords(kept.failure())) + ".");
     const Text directory = board.areaDirectory(area);
     const bool credits = options.confirmCredit && creditProgramThere();
     for (std::uint32_t i = 0; i < total; ++i) {

@@ -78,6 +78,9 @@ FileRecord recordForListSize(const FileRecord& record, std::size_t fromSize, std
   FileRecord converted = record;
   converted.upBy = {};
   setFieldText(converted.upBy, uploaderText(record, fromSize).substr(0, uploaderRoom(toSize)));
+  // The board fills every entry's actual date; the upload date is what the
+  // record knows of its file's.
+  if (toSize == shortRecordSize) setActualDate(converted, fieldText(record.date));
   converted.reserved = {};
   return converted;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "e2e/support/tmux_session.h"
 #include "kav_on_peer.h"
@@ -182,11 +183,70 @@ TEST_F(NewEntriesOnPeerBoardTest, AddedAndImportedEntriesComeFirstWithTheHeaderD
   ASSERT_TRUE(t.waitForText("[ File Listing: Sysop #0, 4 Records ]")) << t.screenText();
   leaveKavFromTheFileLevel(t);
   const std::vector<PeerRecord> sysop = board.records("SYSOP.dir");
-  EXPECT_EQ(namesOf(sysop), (std::vector<std::string>{"|MARKER|", "NEW     .ZIP", "README  .TXT", "FOO     .ZIP",
-                                                      "OLD     .TXT"}));
+  EXPECT_EQ(namesOf(sysop),
+            (std::vector<std::string>{"|MARKER|", "NEW     .ZIP", "README  .TXT", "FOO     .ZIP", "OLD     .TXT"}));
   EXPECT_EQ(sysop[0].dateSeconds, sysop[1].dateSeconds);
   EXPECT_GT(sysop[1].dateSeconds, base + 6000);
   expectNothingToRepair(board);
+}
+
+// The names the board's index of its files (allow.dat) holds, as the
+// board's own tool lists them.
+std::vector<std::string> allowed(const PeerBoard& board) {
+  std::vector<std::string> names;
+  std::istringstream out(board.wwivutil({"files", "allow", "list"}).standardOutput);
+  for (std::string line; std::getline(out, line);)
+    if (!line.empty()) names.push_back(line);
+  return names;
+}
+
+// Where the board keeps an index of its names, an import puts the new
+// names into it, a deletion and a purge take theirs out, and a move leaves
+// it alone: the board's tool tells an upload of each name allowed or not
+// as the board would after doing the same itself.
+TEST_F(NewEntriesOnPeerBoardTest, TheBoardsIndexOfItsNamesFollowsImportsDeletionsAndPurges) {
+  for (const char* name : {"bar.txt", "baz.txt", "foo.zip", "old.txt", "readme.txt"})
+    board.wwivutil({"files", "allow", "add", name});
+  std::ofstream(board.path("dloads/misc/notes.txt")) << "notes\n";
+  std::ofstream(board.path("dloads/misc/zed.txt")) << "zed\n";
+  ProgramRun imported = kavJob(board, {"import", "--area", "1"});
+  ASSERT_EQ(imported.status, 0) << imported.standardOutput << imported.standardError;
+  EXPECT_EQ(allowed(board), (std::vector<std::string>{"bar.txt", "baz.txt", "foo.zip", "notes.txt", "old.txt",
+                                                      "readme.txt", "zed.txt"}));
+  EXPECT_EQ(board.bytes("data/allow.dat").substr(3 * 13, 13), std::string("notes.txt\0\0\0\0", 13))
+      << "lower case, NUL-padded, in the board's order";
+
+  e2e::TmuxSession t(kavScreens(board));
+  ASSERT_TRUE(t.waitForText("[ Directory Listing ]")) << t.screenText();
+  t.sendKeys({"f"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop #0, 3 Records ]")) << t.screenText();
+  t.sendKeys({"d"});  // readme.txt, with its file
+  ASSERT_TRUE(t.waitForText("Remove This File?")) << t.screenText();
+  t.sendKeys({"y"});
+  ASSERT_TRUE(t.waitForText("Delete README.TXT in DOS too (Y/N)?")) << t.screenText();
+  t.sendKeys({"y"});
+  ASSERT_TRUE(t.waitForText("[ File Listing: Sysop #0, 2 Records ]")) << t.screenText();
+  moveToMiscellaneous(t, "[ File Listing: Sysop #0, 1 Records ]");  // foo.zip
+  leaveKavFromTheFileLevel(t);
+  EXPECT_EQ(allowed(board),
+            (std::vector<std::string>{"bar.txt", "baz.txt", "foo.zip", "notes.txt", "old.txt", "zed.txt"}));
+
+  fs::remove(board.path("dloads/sysop/old.txt"));
+  ProgramRun purged = kavJob(board, {"purge"});
+  ASSERT_EQ(purged.status, 0) << purged.standardOutput << purged.standardError;
+  EXPECT_EQ(allowed(board), (std::vector<std::string>{"bar.txt", "baz.txt", "foo.zip", "notes.txt", "zed.txt"}));
+  EXPECT_EQ(board.wwivutil({"files", "allow", "allowed", "old.txt"}).standardOutput.find("NOT allowed"),
+            std::string::npos);
+  EXPECT_NE(board.wwivutil({"files", "allow", "allowed", "notes.txt"}).standardOutput.find("NOT allowed"),
+            std::string::npos);
+  expectNothingToRepair(board);
+}
+
+// Without an index the board keeps none: kav makes none.
+TEST_F(NewEntriesOnPeerBoardTest, ABoardWithoutAnIndexGetsNone) {
+  std::ofstream(board.path("dloads/misc/notes.txt")) << "notes\n";
+  ASSERT_EQ(kavJob(board, {"import", "--area", "1"}).status, 0);
+  EXPECT_FALSE(fs::exists(board.path("data/allow.dat")));
 }
 
 }  // namespace
