@@ -24,11 +24,11 @@ constexpr unsigned kLastNewSuffix = 99999;
 // Whether a .DIR or a .EXT of that name is there; `cannotTell` when that
 // cannot be told (the new area's empty file would be written over one that
 // only could not be seen).
-bool nameTaken(const data::Board& board, const Text& fileName, IoFailure& cannotTell) {
+bool nameTaken(data::Board& board, const Text& fileName, IoFailure& cannotTell) {
   bool taken = false;
-  for (const char* extension : {".DIR", ".EXT"}) {
+  for (const Text& path : areaFilesOf(board, fileName)) {
     IoFailure why;
-    switch (platform::filePresence(areaFilePath(board, fileName, extension), &why)) {
+    switch (platform::filePresence(path, &why)) {
       case platform::FilePresence::missing:
         break;
       case platform::FilePresence::unknown:
@@ -55,6 +55,9 @@ platform::ReplaceResult createWhole(const Text& path, std::size_t recordSize, co
 // the board software may hold more areas than kav adds); a list that could
 // not be opened tells why.
 IoStatus recordsInList(data::Board& board, unsigned& count) { return board.countAreas(count); }
+
+// The last part of a DOS path: "NEW.DIR" of "DATA\\NEW.DIR".
+Text plainNameOf(const Text& path) { return path.substr(path.find_last_of("\\/:") + 1); }
 
 Text reasonWords(const IoFailure& failure) { return Text(platform::failureReason(failure)); }
 
@@ -143,8 +146,8 @@ data::AreaRecord newAreaRecord(const data::AreaRecord& highlighted, const Text& 
 // could not be seen would be written over.
 bool pathTaken(const Text& path) { return platform::filePresence(path) != platform::FilePresence::missing; }
 
-Text areaFilePath(const data::Board& board, const Text& fileName, const char* extension) {
-  return platform::joinPlainName(board.dataDir(), fileName + extension);
+std::array<Text, 2> areaFilesOf(data::Board& board, const Text& fileName) {
+  return {board.listPathFor(fileName), board.descriptionPathFor(fileName)};
 }
 
 Text unusedNewFileName(data::Board& board, IoFailure* cannotTell, IoFailure* unread) {
@@ -213,8 +216,7 @@ AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> aft
   if (!board.downloadsDir().empty() && board.kind().release == data::BoardRelease::current)
     data::setFieldText(fresh.path, board.downloadsDir());
 
-  const Text listPath = areaFilePath(board, fileName, ".DIR");
-  const Text descPath = areaFilePath(board, fileName, ".EXT");
+  const auto [listPath, descPath] = areaFilesOf(board, fileName);
   // The new list has the record size most of the board's lists have.
   const std::size_t recordSize = data::newListLayout(board).recordSize;
   std::array<char, data::kFileRecordSize> header;
@@ -228,11 +230,11 @@ AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> aft
   };
   if (const platform::ReplaceResult made = createWhole(listPath, recordSize, header.data(), 1); !created(made)) {
     change.problem =
-        "Cannot create " + fileName + ".DIR: " + reasonWords(late.code != dos::ok ? late : made.failure) + ".";
+        "Cannot create " + plainNameOf(listPath) + ": " + reasonWords(late.code != dos::ok ? late : made.failure) + ".";
     return change;
   }
   if (const platform::ReplaceResult made = createWhole(descPath, 1, nullptr, 0); !created(made)) {
-    change.problem = "Cannot create " + fileName + ".EXT: " + reasonWords(made.failure) + ".";
+    change.problem = "Cannot create " + plainNameOf(descPath) + ": " + reasonWords(made.failure) + ".";
     // Made a moment ago and empty; one that stays is told by nothing more.
     (void)platform::eraseFile(listPath);
     return change;
@@ -353,12 +355,13 @@ AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles
   const Text fileName = data::fieldText(removed.fileName);
   if (areasNaming(board.areasAsRead(), fileName) > sharedBefore) return change;
   Text kept, words;
-  for (const char* extension : {".DIR", ".EXT"}) {
-    const IoStatus erased = platform::eraseFile(areaFilePath(board, fileName, extension));
+  for (const Text& path : areaFilesOf(board, fileName)) {
+    const IoStatus erased = platform::eraseFile(path);
     if (erased) continue;
     const IoFailure& failure = erased.failure();
     if (failure.code == dos::fileNotFound || failure.code == dos::pathNotFound) continue;  // nothing to erase
-    kept += kept.empty() ? fileName + extension : "/" + Text(extension);
+    const Text name = plainNameOf(path);
+    kept += kept.empty() ? name : "/" + name.substr(name.find_last_of('.'));
     words = platform::failureReason(failure);
   }
   if (!kept.empty()) change.problem = "Area deleted; " + kept + " not erased: " + words + ".";

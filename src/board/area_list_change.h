@@ -29,6 +29,7 @@
 // nothing is written.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -74,9 +75,11 @@ Text unusedNewFileName(data::Board& board, IoFailure* cannotTell = nullptr, IoFa
 // be told.
 bool pathTaken(const Text& path);
 
-// The data directory's file `fileName` + `extension` (".DIR", ".EXT").  A
-// name that is no plain file name names no file (platform/dos_path.h).
-Text areaFilePath(const data::Board& board, const Text& fileName, const char* extension);
+// The list and the description file of an area whose file name is
+// `fileName`, in the data directory, named as the board's software opens
+// them (data::Board::listPathFor).  A name that is no plain file name
+// names no file (platform/dos_path.h).
+std::array<Text, 2> areaFilesOf(data::Board& board, const Text& fileName);
 
 // Adds a new area after area `after` (none: after the first area; past the
 // last area: after the last; the first one, starting from a blank record,

@@ -40,25 +40,26 @@ bool thereToRename(const Text& path, const Text& shownName, RenamePlan& plan) {
   }
 }
 
-RenamePlan planRenames(const data::Board& board, const Text& oldName, const Text& newName) {
+RenamePlan planRenames(data::Board& board, const Text& oldName, const Text& newName) {
   RenamePlan plan;
   if (platform::upCase(oldName) == platform::upCase(newName)) return plan;
-  const Text oldList = areaFilePath(board, oldName, ".DIR");
+  // The old files are found in whatever case they have; the new names are
+  // those the board's software opens.
+  const auto [oldList, oldDesc] = areaFilesOf(board, oldName);
+  const auto [newList, newDesc] = areaFilesOf(board, newName);
   // Without a list the .EXT keeps its name too.
   if (!thereToRename(oldList, oldName + ".DIR", plan)) return plan;
-  plan.steps.push_back({oldList, areaFilePath(board, newName, ".DIR")});
-  const Text oldDesc = areaFilePath(board, oldName, ".EXT");
-  if (thereToRename(oldDesc, oldName + ".EXT", plan))
-    plan.steps.push_back({oldDesc, areaFilePath(board, newName, ".EXT")});
+  plan.steps.push_back({oldList, newList});
+  if (thereToRename(oldDesc, oldName + ".EXT", plan)) plan.steps.push_back({oldDesc, newDesc});
   if (!plan.refusal.empty()) {
     plan.steps.clear();
     return plan;
   }
   // Files of the new name would be overwritten, or (a lone .EXT) would be
   // taken over by this area without anybody knowing.
-  for (const char* extension : {".DIR", ".EXT"}) {
-    if (pathTaken(areaFilePath(board, newName, extension))) {
-      plan.refusal = newName + extension + " already exists; nothing was saved.";
+  for (const Text& path : {newList, newDesc}) {
+    if (pathTaken(path)) {
+      plan.refusal = path.substr(path.find_last_of("\\/:") + 1) + " already exists; nothing was saved.";
       plan.steps.clear();
       break;
     }

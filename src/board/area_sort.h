@@ -90,8 +90,8 @@ AreaSortResult sortOpenList(data::Board& board, data::OpenList& list, SortMode m
 // The orders, on two list records (of either size).  By name: the fileName field up
 // to its NUL, upper-cased with the program-wide mapping, character by
 // character, blanks counting ('READ    .ME' before 'README  .TXT'), a
-// prefix first.  By date: the day of the date text "mm/dd/yy" (80 to 99
-// are 19yy, 00 to 79 20yy), within one day the time of dateSeconds where
+// prefix first.  By date: the day of the date text "mm/dd/yy" (70 to 99
+// are 19yy, 00 to 69 20yy), within one day the time of dateSeconds where
 // those seconds fall on that day, local time (entries whose seconds do not
 // count as at noon); an entry whose text is no date by its seconds alone
 // (board/upload_date.h: uploadMomentOf).  Seconds that older versions of kav

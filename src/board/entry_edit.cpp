@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/allow_index.h"
 #include "board/entry_files.h"
 #include "board/list_follow.h"
 #include "board/upload_date.h"
@@ -68,6 +69,11 @@ void disposeOfRemoved(data::Board& board, data::AreaNumber area, const std::vect
   };
   report(0);
   if (options.interactive) {
+    // The entries leave the board (a move keeps them on it): the board may
+    // take an upload of those names again.
+    if (const IoStatus kept = updateAllowIndex(board, {.removed = removed}); !kept)
+      noteProblem(summary, Text(kAllowIndexName) +
+                               " still holds the names: " + Text(platform::failureWords(kept.failure())) + ".");
     const Text directory = board.areaDirectory(area);
     const bool credits = options.confirmCredit && creditProgramThere();
     for (std::uint32_t i = 0; i < total; ++i) {
@@ -178,7 +184,11 @@ EditResult insertFileEntry(data::Board& board, ListSession& session, std::uint32
   // A copy: the rewrite reads the list again.
   const std::vector<data::FileRecord> before = session.list.entriesAsRead();
   ListEdit edit;
-  edit.insertAfter = p;
+  // WWIV 5.x keeps its lists newest first: the new entry, dated now, is
+  // the first, as the board puts an upload.
+  const bool first = data::addsNewestFirst(board.release());
+  edit.insertAfter = first ? 0 : p;
+  edit.insertedDatesHeader = first;
   edit.inserted =
       newFileEntry(board, session.list.layout().recordSize, platform::secondsOfLocalTime(platform::clock().now()));
   result.rewrite = rewriteOpenList(session.list, edit);

@@ -108,7 +108,8 @@ struct EditResult {
 
 // Inserts the board's new entry (newFileEntry, dated now) right after entry
 // p as kav read it, wherever the board's software moved it (p = 0: as the
-// first entry); tags stay with their entries.
+// first entry); tags stay with their entries.  On WWIV 5.x it goes first
+// whatever p is, the header dated by it (data::addsNewestFirst).
 EditResult insertFileEntry(data::Board& board, ListSession& session, std::uint32_t p);
 
 // Removes entry p of the session's list; its file is in the directory of

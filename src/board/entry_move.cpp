@@ -8,6 +8,7 @@
 #include "board/list_rewrite.h"
 #include "data/area_list.h"
 #include "data/area_number.h"
+#include "data/board_kind.h"
 #include "data/entry_identity.h"
 #include "data/ext_desc.h"
 #include "platform/directory_listings.h"
@@ -100,12 +101,14 @@ CopyStep mayCopyOver(EntryMove& move, const Text& sourcePath, const OverwriteQue
   return CopyStep::stop;
 }
 
-// Step 1 for one entry: copies its file, if it has one.  staysHere when the
-// entry does not take part in the rest of the move.
-CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory, Moving& moving,
-                       const OverwriteQuestion& overwrite, platform::IoStatus& ending) {
+// Step 1 for one entry: copies its file, if it has one, to the name the
+// board looks it up by (`release`).  staysHere when the entry does not take
+// part in the rest of the move.
+CopyStep copyEntryFile(EntryMove& move, const Text& sourceDirectory, const Text& destinationDirectory,
+                       data::BoardRelease release, Moving& moving, const OverwriteQuestion& overwrite,
+                       platform::IoStatus& ending) {
   const Text sourcePath = platform::joinPlainName(sourceDirectory, move.fileName);
-  move.destinationPath = platform::joinPlainName(destinationDirectory, move.fileName);
+  move.destinationPath = platform::joinPlainName(destinationDirectory, data::diskName(release, move.fileName));
   // A file that only could not be seen must not be left behind, unlisted,
   // while its record moves: the entry stays, as after a failed copy.
   const platform::FilePresence presence = platform::filePresence(sourcePath);
@@ -208,7 +211,8 @@ bool refuseReadOnly(MoveSummary& summary, const data::OpenList& source, const Te
 // file stays.  Gives the entries that take part in the rest of the move,
 // as many as the destination list has room for.
 std::vector<Moving> copyFiles(data::OpenList& source, MoveSummary& summary, const MoveDirectories& directories,
-                              std::uint16_t room, const MoveProgress& progress, const OverwriteQuestion& overwrite) {
+                              data::BoardRelease release, std::uint16_t room, const MoveProgress& progress,
+                              const OverwriteQuestion& overwrite) {
   const std::uint32_t count = summary.sourceEntries;
   std::vector<Moving> moving;
   for (std::size_t i = 0; i < summary.entries.size(); ++i) {
@@ -234,7 +238,7 @@ std::vector<Moving> copyFiles(data::OpenList& source, MoveSummary& summary, cons
     }
     Moving next;
     const CopyStep step =
-        copyEntryFile(m, directories.source, directories.destination, next, overwrite, summary.ending);
+        copyEntryFile(m, directories.source, directories.destination, release, next, overwrite, summary.ending);
     if (!summary.ending) break;
     if (step == CopyStep::stop) {
       summary.interrupted = true;
@@ -256,7 +260,7 @@ bool appendToDestination(data::Board& board, const data::OpenList& source, const
   for (const Moving& m : moving) records.push_back(m.record);
   IoFailure failure;
   // The records are as the source list holds them.
-  if (appendListEntries(board, destinationList, records, source.layout().recordSize, failure)) return true;
+  if (addListEntries(board, destinationList, records, source.layout().recordSize, failure)) return true;
   // A copy that went over another file stays: erasing it would leave
   // neither that file nor the copy there.  A copy that cannot be erased
   // stays unlisted, one of the states a crash may leave.
@@ -391,7 +395,8 @@ MoveSummary moveEntries(data::Board& board, ListSession& source, const std::vect
   }
   if (refuseReadOnly(summary, source.list, destinationList, destination)) return summary;
 
-  std::vector<Moving> moving = copyFiles(source.list, summary, directories, destination.room(), progress, overwrite);
+  std::vector<Moving> moving =
+      copyFiles(source.list, summary, directories, board.release(), destination.room(), progress, overwrite);
   if (!summary.ending || moving.empty()) return summary;
   if (!appendToDestination(board, source.list, moving, destinationList, summary.ending)) return summary;
   moveDescriptions(board, moving, source.list, destinationArea, summary.ending);

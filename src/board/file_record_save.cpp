@@ -77,7 +77,7 @@ RenameOutcome renameEntry(data::Board& board, data::OpenList& list, const std::v
     return {plainNew + " is already listed in this area; nothing was saved."};
   }
   const Text from = board::entryFilePath(board, list.area(), record);
-  const Text to = platform::joinPlainName(board.areaDirectory(list.area()), plainNew);
+  const Text to = platform::joinPlainName(board.areaDirectory(list.area()), data::diskName(board.release(), plainNew));
   bool renamedOnDisk = false;
   IoFailure why;
   switch (platform::filePresence(from, &why)) {

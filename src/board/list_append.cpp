@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "data/board_kind.h"
 #include "data/list_layout.h"
 #include "platform/board_lock.h"
 #include "platform/file_replace.h"
@@ -131,29 +132,36 @@ bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& wri
   return replaced;
 }
 
-bool appendListEntries(data::Board& board, const Text& listPath, const std::vector<FileRecord>& entries,
-                       std::size_t entriesRecordSize, IoFailure& failure) {
+bool addListEntries(data::Board& board, const Text& listPath, const std::vector<FileRecord>& entries,
+                    std::size_t entriesRecordSize, IoFailure& failure) {
   const auto added = static_cast<std::uint32_t>(entries.size());
+  const bool first = data::addsNewestFirst(board.release());
   return rewriteList(
       board, listPath,
       [&](DosFile& oldList, DosFile& newList) {
         const ListShape shape = shapeOf(oldList);
         if (oldList.isOpen() && oldList.hasFailed()) return false;
         if (shape.room() < added) return false;
-        if (!shape.hasHeader) {
-          if (!writeRecord(newList, withCount(data::movedEntryListHeader(), added))) return false;
-        } else {
+        FileRecord header = withCount(data::movedEntryListHeader(), added);
+        if (shape.hasHeader) {
           // A header that promises more entries than the file holds is set
           // right; otherwise the count grows as the board software expects.
           const bool countTrue = data::headerEntryCount(shape.header) == shape.entries;
-          const std::uint32_t count =
-              countTrue ? static_cast<std::uint32_t>(shape.header.size) + added : shape.entries + added;
-          if (!writeRecord(newList, withCount(shape.header, count))) return false;
-          if (!copyListRecords(oldList, 1, shape.entries, newList)) return false;
+          header = withCount(shape.header,
+                             countTrue ? static_cast<std::uint32_t>(shape.header.size) + added : shape.entries + added);
         }
-        for (const FileRecord& entry : entries)
-          if (!writeRecord(newList, data::recordForListSize(entry, entriesRecordSize, newList.recordSize())))
-            return false;
+        if (first)
+          for (const FileRecord& entry : entries) data::dateHeaderBy(header, entry);
+        auto putNew = [&] {
+          for (const FileRecord& entry : entries)
+            if (!writeRecord(newList, data::recordForListSize(entry, entriesRecordSize, newList.recordSize())))
+              return false;
+          return true;
+        };
+        if (!writeRecord(newList, header)) return false;
+        if (first && !putNew()) return false;
+        if (shape.hasHeader && !copyListRecords(oldList, 1, shape.entries, newList)) return false;
+        if (!first && !putNew()) return false;
         if (!shape.hasHeader) return true;
         // What lay beyond the count stays, less the records the new entries
         // were written over.

@@ -1,5 +1,5 @@
 // Rewriting the file list of any area by path, crash-safely: adding
-// entries at the end of another area's list (the destination of a move) and
+// entries to another area's list (the destination of a move, an import) and
 // writing a list in a new order (the sort).  An open list's inserts and
 // removals are list_rewrite.h's.
 //
@@ -9,7 +9,7 @@
 // never a mixture.
 //
 //   IoFailure failure;
-//   if (!appendListEntries(board, path, {record}, data::kFileRecordSize, failure)) ...  // old list kept
+//   if (!addListEntries(board, path, {record}, data::kFileRecordSize, failure)) ...  // old list kept
 #pragma once
 
 #include <cstddef>
@@ -63,15 +63,18 @@ bool copyListRecords(platform::DosFile& from, std::uint64_t first, std::uint64_t
 using ListWriter = std::function<bool(platform::DosFile& oldList, platform::DosFile& newList)>;
 bool rewriteList(data::Board& board, const Text& listPath, const ListWriter& write, IoFailure& failure);
 
-// Adds entries after the last one the list holds, the header counting them.
-// A list that does not exist (or has no header) is created with the header
-// of a list made by a move, in the size of a new list.  The entries are as
+// Adds entries where the board's software puts new ones
+// (data::addsNewestFirst): on WWIV 5.x before the first entry, the header
+// dated by the newest of them; on the DOS-era board after the last entry.
+// The header counts them.  A list that does not exist (or has no header)
+// is created with the header of a list made by a move, in the size of a
+// new list.  The entries are as
 // a list of `entriesRecordSize` records holds them (the list they were read
 // from, or the one they were made for); each is written in the list's own
 // record size (data::recordForListSize).  Records beyond the count that the
 // new entries do not take the place of stay as they were.  The caller makes
 // sure the entries fit (ListShape::room).
-bool appendListEntries(data::Board& board, const Text& listPath, const std::vector<data::FileRecord>& entries,
-                       std::size_t entriesRecordSize, IoFailure& failure);
+bool addListEntries(data::Board& board, const Text& listPath, const std::vector<data::FileRecord>& entries,
+                    std::size_t entriesRecordSize, IoFailure& failure);
 
 }  // namespace kav::board

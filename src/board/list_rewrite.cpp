@@ -25,12 +25,14 @@ constexpr int kAttempts = 4;
 struct PlacedEdit {
   std::vector<std::uint32_t> removals;  // ascending
   std::optional<std::uint32_t> insertAfter;
+  bool insertedDatesHeader = false;
 };
 
 // Finds the entries of `edit` (numbered as in `before`) in `now`.  False,
 // with the status set, when the edit cannot go on.
 bool placeEdit(const ListEdit& edit, std::span<const data::FileRecord> before, std::span<const data::FileRecord> now,
                PlacedEdit& placed, RewriteResult& result) {
+  placed.insertedDatesHeader = edit.insertedDatesHeader;
   auto lose = [&](const data::EntryRef& ref, data::Found found) {
     result.lostName = data::nameKey(ref.asRead.fileName);
     result.status = found == data::Found::gone ? RewriteStatus::entryGone : RewriteStatus::entryAmbiguous;
@@ -97,6 +99,7 @@ std::vector<char> editedBytes(const data::ListImage& now, std::span<const data::
   data::FileRecord header = now.record(0);
   result.newCount = static_cast<std::uint32_t>(static_cast<std::uint32_t>(header.size) + countChange);
   header.size = static_cast<std::int32_t>(result.newCount);
+  if (edit.insertAfter && edit.insertedDatesHeader) data::dateHeaderBy(header, inserted);
   put(header);
   if (edit.insertAfter && *edit.insertAfter == 0) put(inserted);
   std::size_t nextRemoval = 0;

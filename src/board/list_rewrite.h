@@ -43,6 +43,9 @@ struct ListEdit {
   // as the first entry).
   std::optional<std::uint32_t> insertAfter;
   data::FileRecord inserted;
+  // The header's date-seconds become those of `inserted` when they are
+  // later (data::dateHeaderBy): a list kept newest first.
+  bool insertedDatesHeader = false;
   // A batch removes the entries it still finds and counts the others
   // (RewriteResult::lost); otherwise an entry that cannot be found stops the
   // whole edit.

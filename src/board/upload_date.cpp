@@ -9,7 +9,7 @@ namespace kav::board {
 namespace {
 
 constexpr std::int32_t kNoon = 12 * 3600;
-constexpr int kFirstYear = 1980, kLastYear = 2079;
+constexpr int kFirstYear = 1970, kLastYear = 2069;
 // Days from 01/01/1900 to 01/01/1970.
 constexpr std::int64_t kDaysBefore1970 = 25567;
 

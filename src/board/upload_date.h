@@ -2,7 +2,7 @@
 //
 // An entry carries its upload date twice: as the text "mm/dd/yy" in its
 // date field and as Unix seconds in dateSeconds.  The text's two-digit year
-// stands for 1980 to 2079 (80 to 99 are 19yy, 00 to 79 are 20yy); the
+// stands for 1970 to 2069 (70 to 99 are 19yy, 00 to 69 are 20yy); the
 // seconds are those of a moment of that day, local time.  The board writes
 // the moment of the upload; kav writes the moment of an import, a file's own
 // time, or, for a date typed in the record editor, noon of that day.
@@ -48,8 +48,8 @@ std::optional<std::uint32_t> uploadDateSeconds(std::string_view text);
 std::uint32_t dateSecondsBeside(std::string_view text, std::uint32_t stored);
 
 // The date text and seconds of an entry uploaded at `secondsSince1970`:
-// its local day as "mm/dd/yy" and the moment itself.  A year outside 1980
-// to 2079 does not fit: the text then reads as another century.
+// its local day as "mm/dd/yy" and the moment itself.  A year outside 1970
+// to 2069 does not fit: the text then reads as another century.
 struct UploadDate {
   Text text;
   std::uint32_t seconds = 0;

@@ -43,15 +43,23 @@ Text Board::areaListName() const {
 Text Board::fileListPath(AreaNumber area) {
   AreaRecord record;
   (void)readArea(area.index(), record);
-  // The name is the board's, so it must not lead out of the data directory.
-  return platform::joinPlainName(config_.dataDir, fieldText(record.fileName) + ".DIR");
+  return listPathFor(fieldText(record.fileName));
 }
 
 Text Board::extDescPath(AreaNumber area) {
   assert(area.number() >= 1);
-  Text path = fileListPath(area);
-  path.replace(path.size() - 3, 3, "EXT");
-  return path;
+  AreaRecord record;
+  (void)readArea(area.index(), record);
+  return descriptionPathFor(fieldText(record.fileName));
+}
+
+Text Board::listPathFor(const Text& fileName) {
+  // The name is the board's, so it must not lead out of the data directory.
+  return platform::joinPlainName(config_.dataDir, fileName + areaFileExtension(release(), ".DIR"));
+}
+
+Text Board::descriptionPathFor(const Text& fileName) {
+  return platform::joinPlainName(config_.dataDir, fileName + areaFileExtension(release(), ".EXT"));
 }
 
 Text Board::areaDirectory(AreaNumber area) {
@@ -69,7 +77,13 @@ const BoardKind& Board::kind() {
 
 const BoardKind& Board::retellKind() {
   kind_.reset();
+  release_.reset();
   return kind();
+}
+
+BoardRelease Board::release() {
+  if (!release_) release_ = kind_ ? kind_->release : tellBoardRelease(*this);
+  return *release_;
 }
 
 Text Board::areaListRefusal() {
@@ -134,6 +148,8 @@ bool Board::openAreaList(platform::OpenMode access) {
     return false;
   }
   kind_.reset();  // a board opened anew is told anew
+  // Told at once: every name of an area's files follows it.
+  release_ = tellBoardRelease(*this);
   return openNoted(access);
 }
 

@@ -56,6 +56,7 @@
 namespace kav::data {
 
 struct BoardKind;  // data/board_kind.h
+enum class BoardRelease;
 
 class Board {
  public:
@@ -83,12 +84,19 @@ class Board {
   // Where the areas' directories are (BbsConfig::downloadsDir; empty on a
   // board without config.json).
   const Text& downloadsDir() const { return config_.downloadsDir; }
-  // dataDir + the area's fileName (up to its NUL) + ".DIR"; no case change.
-  // A fileName that is no plain name (it holds a separator or a colon)
-  // gives a path that names no file (see platform::joinPlainName).
+  // dataDir + the area's fileName (up to its NUL, its case kept) + ".DIR",
+  // the extension as the board's software opens it (".dir" on WWIV 5.x:
+  // BoardKind::areaFileExtension).  A list of that name in another case is
+  // found all the same (platform/dos_path.h) and kept in its case: the
+  // spelling decides only the name of a list kav makes.  A fileName that
+  // is no plain name (it holds a separator or a colon) gives a path that
+  // names no file (see platform::joinPlainName).
   Text fileListPath(AreaNumber area);
-  // The area's .EXT file: its fileListPath with "EXT" for "DIR".
+  // The area's .EXT file, named as its fileListPath.
   Text extDescPath(AreaNumber area);
+  // The same two for an area whose fileName is `fileName`.
+  Text listPathFor(const Text& fileName);
+  Text descriptionPathFor(const Text& fileName);
   // The area's path (up to its NUL), upper-cased, with a backslash appended
   // unless it is empty or ends with a backslash or a colon.
   Text areaDirectory(AreaNumber area);
@@ -166,6 +174,9 @@ class Board {
   // (the sysop may have changed its files since kav started), and what kav
   // writes afterwards follows what it showed.
   const BoardKind& retellKind();
+  // Its release alone (kind().release), told without reading a list and
+  // kept as long: what the names of the board's files follow.
+  BoardRelease release();
   // Why kav must leave this board's area list as it is, in words for the
   // operator; empty when kav may add, delete and edit areas -- on every
   // board kav knows today, DIRS.DAT and dirs.json alike.
@@ -224,6 +235,7 @@ class Board {
   platform::ViewedState shownState_;
   Text lastLookedUpDesc_;
   std::shared_ptr<const BoardKind> kind_;  // told on first use
+  std::optional<BoardRelease> release_;    // the same
 };
 
 }  // namespace kav::data

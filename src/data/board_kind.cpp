@@ -1,5 +1,6 @@
 #include "data/board_kind.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -86,9 +87,18 @@ void noteDescribed(const Text& extPath, const std::unordered_map<Text, std::uint
   file.close();
 }
 
+// The area's list or description file, spelled as the DOS-era board
+// names it: the release is not told yet, and a file in another case is
+// found all the same.
+Text areaFileOf(Board& board, AreaNumber area, const char* extension) {
+  AreaRecord record;
+  (void)board.readArea(area.index(), record);  // blank: a path that names no file
+  return platform::joinPlainName(board.dataDir(), fieldText(record.fileName) + extension);
+}
+
 void noteLists(Board& board, BoardSigns& signs) {
   for (const AreaNumber area : board.allAreas()) {
-    const Text listPath = board.fileListPath(area);
+    const Text listPath = areaFileOf(board, area, ".DIR");
     if (!platform::fileExists(listPath)) continue;
     const platform::HostPath host = platform::resolveDosPath(listPath);
     if (host.error == dos::ok) {
@@ -97,7 +107,7 @@ void noteLists(Board& board, BoardSigns& signs) {
       if (name.ends_with(".DIR")) ++signs.upperCaseListNames;
     }
     const auto marks = listMarks(listPath, signs);
-    noteDescribed(board.extDescPath(area), marks, signs);
+    noteDescribed(areaFileOf(board, area, ".EXT"), marks, signs);
   }
 }
 
@@ -110,6 +120,17 @@ std::uint16_t releaseFlag(BoardRelease release) {
 }
 
 }  // namespace
+
+Text areaFileExtension(BoardRelease release, std::string_view extension) { return diskName(release, extension); }
+
+Text diskName(BoardRelease release, std::string_view plainName) {
+  Text name(plainName);
+  // The board lowers ASCII letters alone.
+  if (release == BoardRelease::current)
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return name;
+}
 
 Text releaseName(BoardRelease release) { return release == BoardRelease::current ? "WWIV 5.x" : "WWIV of the DOS era"; }
 
@@ -161,6 +182,13 @@ BoardKind tellBoardKind(Board& board) {
   noteLists(board, signs);
   const char* stated = std::getenv(kBoardVariable);
   return judgeBoardKind(signs, stated ? Text(stated) : Text());
+}
+
+BoardRelease tellBoardRelease(const Board& board) {
+  BoardSigns signs;
+  noteConfigAndAreaList(board, signs);
+  const char* stated = std::getenv(kBoardVariable);
+  return judgeBoardKind(signs, stated ? Text(stated) : Text()).release;
 }
 
 bool boardLocksEachFile(const Board& board) {

@@ -93,6 +93,27 @@ struct BoardKind {
   static constexpr std::size_t kCurrentUploaderLength = 35;
 };
 
+// The names the board's software gives its files, which its release alone
+// decides (Board::release):
+// - the extension of an area's list (".DIR") or description file (".EXT"):
+//   in lower case on WWIV 5.x, which opens "<filename>.dir" where the file
+//   system tells the cases apart (a DOS-era board reading the same files
+//   does not tell them apart); as given on the DOS-era board;
+// - the name a file kav puts into an area's directory (a copy, a move, a
+//   rename) takes on the disk: in lower case on WWIV 5.x, which looks its
+//   files up so; as given on the DOS-era board.
+Text areaFileExtension(BoardRelease release, std::string_view extension);
+Text diskName(BoardRelease release, std::string_view plainName);
+// Where a new entry goes (an import, a move's, the file level's add): on
+// WWIV 5.x first, as the board puts an upload (its lists are newest
+// first), the header's date-seconds then the newest entry's
+// (data::dateHeaderBy); on the DOS-era board where kav always put it.
+inline bool addsNewestFirst(BoardRelease release) { return release == BoardRelease::current; }
+
+// The release alone, from the configuration and area list files and
+// KAV_BOARD, as tellBoardKind tells it, without reading a list.
+BoardRelease tellBoardRelease(const Board& board);
+
 // The signs of `board` (its main directory is the current directory) and
 // what they tell, with KAV_BOARD taken into account.  Reads only; what
 // cannot be read counts as not there, and nothing is left pending.

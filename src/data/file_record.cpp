@@ -78,12 +78,19 @@ FileRecord recordForListSize(const FileRecord& record, std::size_t fromSize, std
   FileRecord converted = record;
   converted.upBy = {};
   setFieldText(converted.upBy, uploaderText(record, fromSize).substr(0, uploaderRoom(toSize)));
+  // The board fills every entry's actual date; the upload date is what the
+  // record knows of its file's.
+  if (toSize == shortRecordSize) setActualDate(converted, fieldText(record.date));
   converted.reserved = {};
   return converted;
 }
 
 std::uint16_t headerEntryCount(const FileRecord& header) {
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(header.size) & 0xFFFF);
+}
+
+void dateHeaderBy(FileRecord& header, const FileRecord& entry) {
+  header.dateSeconds = std::max(header.dateSeconds, entry.dateSeconds);
 }
 
 namespace {

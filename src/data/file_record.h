@@ -129,14 +129,19 @@ void setActualDate(FileRecord& record, std::string_view text);
 // records is to hold it.  Between lists of one size it is the record
 // unchanged, every byte.  Between the sizes every field but the uploader
 // field is kept as it is; the uploader field is made anew: the uploader,
-// cut to the room of the new layout, its NUL and zeros to the field's end.
-// So a 144-byte record gets an empty actual date, and the actual date of
-// one never becomes the tail of a 146-byte record's uploader; reserved
-// bytes gained are 0.
+// cut to the room of the new layout, its NUL and zeros to the field's end,
+// and in a 144-byte record the actual date the board's repair would fill
+// in: the entry's upload date (a 146-byte record holds none).  So the
+// actual date of a 144-byte record never becomes the tail of a 146-byte
+// record's uploader; reserved bytes gained are 0.
 FileRecord recordForListSize(const FileRecord& record, std::size_t fromSize, std::size_t toSize);
 
 // The entry count a header holds: the low 16 bits of its size field.
 std::uint16_t headerEntryCount(const FileRecord& header);
+
+// The header of a list kept newest first (WWIV 5.x) carries the newest
+// entry's date-seconds: those of `entry` when they are later.
+void dateHeaderBy(FileRecord& header, const FileRecord& entry);
 
 // Record 0 of the list of a newly added area (count 0, date "01/01/93",
 // owner 1 @1).

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "data/board_kind.h"
+
 namespace kav::data {
 namespace {
 
@@ -77,6 +79,7 @@ bool openListFile(platform::DosFile& file, const Text& path, platform::OpenMode 
 }
 
 ListLayout newListLayout(Board& board) {
+  if (board.release() == BoardRelease::current) return sized(kShortFileRecordSize);
   unsigned longLists = 0, shortLists = 0;
   for (const AreaNumber area : board.allAreas()) {
     const Text path = board.fileListPath(area);

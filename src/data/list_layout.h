@@ -51,8 +51,9 @@ ListLayout tellListLayout(std::string_view head, std::uint64_t length);
 bool openListFile(platform::DosFile& file, const Text& path, platform::OpenMode access, ListLayout& layout);
 
 // The size for a list kav creates (a new area's, a move's into an area
-// without one): the size most of the board's lists have, 146 when no list
-// tells one.  Lists whose size cannot be told do not count.
+// without one): 144 on WWIV 5.x, which reads no other; on the DOS-era
+// board the size most of the board's lists have, 146 when no list tells
+// one.  Lists whose size cannot be told do not count.
 ListLayout newListLayout(Board& board);
 
 // Record `record` of any open list, in the handle's record size.  As with a

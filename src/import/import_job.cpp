@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "board/allow_index.h"
 #include "board/entry_edit.h"
 #include "board/list_append.h"
 #include "board/upload_date.h"
@@ -79,7 +80,7 @@ board::UploadDate entryDate(const Candidate& c, const ImportOptions& options, st
     board::UploadDate own = board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000);
     if (own.fits) return own;
     notes.push_back("dated today: its own date lies in " + std::to_string(own.year) +
-                    ", outside the years 1980 to 2079 a list's dates can hold");
+                    ", outside the years 1970 to 2069 a list's dates can hold");
   }
   return board::uploadDateAt(now);
 }
@@ -339,7 +340,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     for (const ImportedFile& f : report.imported) entries.push_back(f.record);
     IoFailure failure;
     // The entries were made for the list as it was first read.
-    const bool written = board::appendListEntries(board, listPath, entries, listed.ownLayout.recordSize, failure);
+    const bool written = board::addListEntries(board, listPath, entries, listed.ownLayout.recordSize, failure);
     const bool describedAny = added.written();
     const bool takenOut = written || added.takeOut();
     const bool changedMeanwhile = failure.code == dos::sharingViolation;
@@ -358,6 +359,13 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
                "): no entry names them, the next import of these files replaces them, and a purge removes them.";
     return fail(ImportStatus::listNotWritten, words);
   }
+  // The board refuses an upload of a name its index holds, as it would
+  // have after uploading these files itself.
+  board::AllowChange nowListed;
+  for (const ImportedFile& f : report.imported) nowListed.added.push_back(f.record);
+  if (const IoStatus kept = board::updateAllowIndex(board, nowListed); !kept)
+    report.warnings.push_back(Text(board::kAllowIndexName) +
+                              " does not hold the new names: " + failureWords(kept.failure()));
   report.status = ImportStatus::done;
   return report;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "board/allow_index.h"
 #include "board/list_rewrite.h"
 #include "data/area_list.h"
 #include "data/ext_file.h"
@@ -152,6 +153,10 @@ AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
       purge.entries.clear();
       return done(PurgeOutcome::failed, "the list " + scan.listPath + " stays as it was: " + board::describe(result));
     }
+    // Their files are gone: the board may take an upload of those names again.
+    if (const IoStatus kept = board::updateAllowIndex(board, {.removed = result.removed}); !kept)
+      purge.indexKept =
+          Text(board::kAllowIndexName) + " still holds their names: " + platform::failureWords(kept.failure());
   }
   if (listThere) list.close();
   listThere = false;
@@ -170,7 +175,8 @@ AreaPurge purgeArea(data::Board& board, data::AreaNumber area, bool dryRun) {
 
 bool PurgeReport::allDone() const {
   return std::none_of(areas.begin(), areas.end(), [](const AreaPurge& a) {
-    return a.outcome == PurgeOutcome::refused || a.outcome == PurgeOutcome::failed || a.descriptionsKept;
+    return a.outcome == PurgeOutcome::refused || a.outcome == PurgeOutcome::failed || a.descriptionsKept ||
+           !a.indexKept.empty();
   });
 }
 
@@ -229,6 +235,7 @@ std::vector<Text> purgeReportLines(const PurgeReport& report, bool dryRun) {
                     (dryRun ? " would go" : " gone"));
     for (const NamedEntry& e : a.entries) lines.push_back("  entry " + std::to_string(e.number) + " '" + e.name + "'");
     if (a.descriptionsKept) lines.push_back("  " + a.why);
+    if (!a.indexKept.empty()) lines.push_back("  " + a.indexKept);
   }
   Text summary = (dryRun ? "Dry run, nothing changed: " : "Purged: ") +
                  goneWords(entries, descriptions, orphans, true) + (dryRun ? " would go" : " gone") + " in " +

@@ -52,6 +52,9 @@ struct AreaPurge {
   // The list was purged but its .EXT file could not be rewritten: the
   // descriptions stay there, named by no entry (why says why).
   bool descriptionsKept = false;
+  // The entries went, but the board's index of its names (allow.dat,
+  // board/allow_index.h) still holds theirs: why, in words.
+  Text indexKept;
 };
 
 struct PurgeReport {

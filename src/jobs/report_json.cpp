@@ -101,7 +101,8 @@ std::string purgeReportJson(const PurgeReport& report, bool dryRun) {
                      {"entries", entriesJson(a.entries)},
                      {"descriptions", a.descriptions},
                      {"orphanDescriptions", a.orphans},
-                     {"descriptionsKept", a.descriptionsKept}});
+                     {"descriptionsKept", a.descriptionsKept},
+                     {"indexKept", a.indexKept.empty() ? Json(nullptr) : Json(platform::cp437ToUtf8(a.indexKept))}});
   }
   Json all = {{"dryRun", dryRun}, {"allDone", report.allDone()}, {"areas", std::move(areas)}};
   return all.dump(2) + "\n";

@@ -7,7 +7,7 @@
 //
 // In a date picture the runs of m, d and y stand for the month, the day and
 // the year (a two-digit year is read as platform::yearOfTwoDigits says:
-// 80 to 99 are 19yy, 00 to 79 are 20yy); in a time picture h, m
+// 70 to 99 are 19yy, 00 to 69 are 20yy); in a time picture h, m
 // and s stand for hours, minutes and seconds.  Every other character is
 // written as it stands and must stand in the text when read.  parseDate
 // checks the date: month 1 to 12, the day within its month, leap years by

@@ -32,7 +32,7 @@ std::int64_t secondsOfLocalTime(const LocalTime& t) {
   return static_cast<std::int64_t>(mktime(&parts));
 }
 
-int yearOfTwoDigits(int yy) { return yy < 80 ? 2000 + yy : 1900 + yy; }
+int yearOfTwoDigits(int yy) { return yy < 70 ? 2000 + yy : 1900 + yy; }
 
 void SystemClock::sleep(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -72,8 +72,10 @@ int daysInMonth(int year, int month);
 LocalTime localTimeOf(std::int64_t secondsSince1970);
 std::int64_t secondsOfLocalTime(const LocalTime& t);
 
-// The year a two-digit year stands for in the board's dates ("mm/dd/yy"):
-// 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
+// The year a two-digit year stands for in the board's dates ("mm/dd/yy"),
+// as the board reads them: 70 to 99 are 1970 to 1999, 00 to 69 are 2000 to
+// 2069 (the years the Unix seconds beside the text can hold from 1970 on;
+// the board's own new entry is dated 01/01/70).
 int yearOfTwoDigits(int yy);
 
 // The order the host's locale writes dates in; month-day-year when the

@@ -65,7 +65,8 @@ TEST_F(ImportCommandTest, ImportsTheNewFilesAndReportsInJson) {
 
 // An area without a list, on a board whose lists hold 144-byte records,
 // gets its first list in that size; an uploader too long for the field is
-// cut to leave room for its NUL, and the file's actual date stays empty.
+// cut to leave room for its NUL, and the file's actual date is its upload
+// date (never left empty for the board's repair to fill).
 TEST_F(ImportCommandTest, TheFirstListOnABoardOfShortListsGetsCleanShortRecords) {
   constexpr std::size_t kShort = 144;
   std::filesystem::remove(hostPath(listFile("UP")));
@@ -80,7 +81,8 @@ TEST_F(ImportCommandTest, TheFirstListOnABoardOfShortListsGetsCleanShortRecords)
   ASSERT_EQ(list.size(), 2 * kShort);
   EXPECT_EQ(u32At(list, 140), 1u);
   EXPECT_EQ(list.substr(kShort, 13), std::string("NEW     .ZIP\0", 13));
-  EXPECT_EQ(list.substr(kShort + 81, 46), fortyFive.substr(0, 36) + std::string(10, '\0'));
+  EXPECT_EQ(list.substr(kShort + 81, 46), fortyFive.substr(0, 36) + '\0' + list.substr(kShort + 72, 9));
+  EXPECT_EQ(list.substr(kShort + 72, 9).find('\0'), 8u) << "a date, mm/dd/yy";
 }
 
 TEST_F(ImportCommandTest, DryRunNamedFilesAndRefusals) {

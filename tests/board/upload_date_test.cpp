@@ -18,17 +18,17 @@ constexpr const char* kUtc = "UTC0";
 constexpr const char* kNewYork = "EST5EDT,M3.2.0,M11.1.0";
 constexpr const char* kFarEast = "XST-13";  // 13 hours ahead of UTC
 
-TEST(UploadDate, ADateTextGivesNoonOfItsDayLocalTimeWithTwoDigitYearsFrom1980To2079) {
+TEST(UploadDate, ADateTextGivesNoonOfItsDayLocalTimeWithTwoDigitYearsFrom1970To2069) {
   const struct {
     const char* zone;
     const char* text;
     std::uint32_t seconds;
   } cases[] = {
       {kUtc, "01/01/80", 315576000},      {kUtc, "12/31/99", 946641600},  {kUtc, "01/01/00", 946728000},
-      {kUtc, "02/29/00", 951825600},      {kUtc, "12/31/79", 3471249600}, {kUtc, "01/15/92", 695476800},
-      {kUtc, "01/04/27", 1799064000},     {kUtc, "01/01/70", 3155803200},  // 2070
-      {kNewYork, "07/04/10", 1278259200},                                  // noon, summer time: 16:00 UTC
-      {kNewYork, "01/04/10", 1262624400},                                  // noon, winter time: 17:00 UTC
+      {kUtc, "02/29/00", 951825600},      {kUtc, "12/31/69", 3155716800}, {kUtc, "01/15/92", 695476800},
+      {kUtc, "01/04/27", 1799064000},     {kUtc, "01/01/70", 43200},  // 1970, not 2070
+      {kNewYork, "07/04/10", 1278259200},                             // noon, summer time: 16:00 UTC
+      {kNewYork, "01/04/10", 1262624400},                             // noon, winter time: 17:00 UTC
   };
   for (const auto& c : cases) {
     const ScopedTimeZone zone(c.zone);
@@ -91,7 +91,7 @@ TEST(UploadDate, TheSecondsBesideADateKeepAMomentOfThatDayAndMendAnyOther) {
   for (const auto& c : cases) EXPECT_EQ(dateSecondsBeside(c.text, c.stored), c.written) << c.text << " " << c.stored;
 }
 
-TEST(UploadDate, AMomentIsDatedByItsLocalDayAndFitsOnlyFrom1980To2079) {
+TEST(UploadDate, AMomentIsDatedByItsLocalDayAndFitsOnlyFrom1970To2069) {
   const struct {
     const char* zone;
     std::int64_t moment;
@@ -101,9 +101,9 @@ TEST(UploadDate, AMomentIsDatedByItsLocalDayAndFitsOnlyFrom1980To2079) {
       {kNewYork, 1267668000, "03/03/10", true},  // 02:00 UTC on 03/04/10
       {kUtc, 1267668000, "03/04/10", true},
       {kUtc, 315532800, "01/01/80", true},
-      {kUtc, 3471292799, "12/31/79", true},   // the last second of 2079
-      {kUtc, 3471292800, "01/01/80", false},  // 2080
-      {kUtc, 0, "01/01/70", false},
+      {kUtc, 3155759999, "12/31/69", true},   // the last second of 2069
+      {kUtc, 3155760000, "01/01/70", false},  // 2070
+      {kUtc, 0, "01/01/70", true},
       {kNewYork, 0, "12/31/69", false},
   };
   for (const auto& c : cases) {

@@ -102,7 +102,8 @@ TEST_F(MovesTerminalTest, MoveAFileWithItsDescriptionThenSortTheArea) {
 
 // The first area's list as the board's later releases write it, 144 bytes a
 // record: KAV.ZIP goes to the second area's 146-byte list with m and comes
-// back with Alt-M, byte for byte.
+// back with Alt-M, byte for byte but the actual date, which it gets back
+// filled with its upload date (the board's repair fills an empty one).
 TEST_F(MovesTerminalTest, AnEntryMovesFromAListOf144ByteRecordsIntoOneOf146AndBack) {
   const std::string sysopPath = board() + "/DATA/SYSOP.DIR";
   const std::string classic = fileBytes(sysopPath);
@@ -134,7 +135,9 @@ TEST_F(MovesTerminalTest, AnEntryMovesFromAListOf144ByteRecordsIntoOneOf146AndBa
 
   const std::string sysop = fileBytes(sysopPath);
   EXPECT_EQ(sysop.size(), 5u * 144);
-  EXPECT_EQ(sysop.substr(4 * 144), kav);
+  std::string dated = kav;
+  dated.replace(118, 9, kav.substr(72, 9));  // its upload date, "mm/dd/yy" and a NUL
+  EXPECT_EQ(sysop.substr(4 * 144), dated);
   std::string utilsAgain = utils.substr(0, 41 * 146);
   utilsAgain.replace(140, 4, std::string("\x28\0\0\0", 4));  // counting 40 again
   EXPECT_EQ(fileBytes(board() + "/DATA/UTILS.DIR"), utilsAgain);

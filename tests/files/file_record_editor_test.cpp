@@ -162,16 +162,19 @@ TEST_F(FileRecordEditorTest, TheNameFieldRefusesWhatIsNoFileName) {
   }
 }
 
-// Two-digit years below 80 are 20yy: 01/04/27 is 2027 (older versions of
-// kav wrote the seconds of 12/28/2012), and 02/29/00 is a day.
+// Two-digit years below 70 are 20yy: 01/04/27 is 2027 (older versions of
+// kav wrote the seconds of 12/28/2012), and 02/29/00 is a day; 70 and
+// above are 19yy, as the board reads them (01/02/70 was once 2070).
 TEST_F(FileRecordEditorTest, TheDateIsStoredWithItsSecondsFromNoonOfThatDay) {
   const ScopedTimeZone zone("UTC0");
   const struct {
     const char* typed;
     const char* stored;
     std::uint32_t seconds;
-  } cases[] = {
-      {"011592", "01/15/92", 695476800}, {"010427", "01/04/27", 1799064000}, {"022900", "02/29/00", 951825600}};
+  } cases[] = {{"011592", "01/15/92", 695476800},
+               {"010427", "01/04/27", 1799064000},
+               {"022900", "02/29/00", 951825600},
+               {"010270", "01/02/70", 129600}};
   for (const auto& c : cases) {
     startBoard({entryNamed("FILE    .ZIP")});
     toField(8);
@@ -191,8 +194,9 @@ TEST_F(FileRecordEditorTest, PgDnWithoutAChangeRewritesTheRecordWithItsSecondsCo
     const char* date;
     std::uint32_t stored, written;
   } cases[] = {{"01/15/92", 1, 695476800},
-               {"01/04/27", 1356696000, 1799064000},                       // an older kav's seconds
-               {"01/15/92", 695476800 + 3 * 3600, 695476800 + 3 * 3600}};  // the board's
+               {"01/04/27", 1356696000, 1799064000},                      // an older kav's seconds
+               {"01/15/92", 695476800 + 3 * 3600, 695476800 + 3 * 3600},  // the board's
+               {"01/01/70", 65536, 65536}};  // a new entry's, a moment of 01/01/70 (once dated 2070)
   for (const auto& c : cases) {
     std::string record = entryNamed("FILE    .ZIP", 0x8001);
     putBytes(record, 72, nul(c.date));

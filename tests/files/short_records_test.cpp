@@ -219,7 +219,8 @@ std::string movedAcross(const std::string& source, const std::string& uploader, 
 // A record moving between the layouts keeps every field byte for byte but
 // the uploader field, which is written clean: no padding of a 146-byte
 // record becomes a 144-byte record's actual date, a 45-character uploader is
-// cut to the 36 that leave room for its NUL and an empty actual date, and a
+// cut to the 36 that leave room for its NUL and the actual date, which is
+// its upload date (the board's repair fills an empty one), and a
 // 144-byte record's actual date never becomes the tail of a 146-byte
 // record's uploader.
 TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsWritesACleanUploaderField) {
@@ -277,7 +278,9 @@ TEST_F(ShortRecordsTest, AMoveBetweenTheLayoutsWritesACleanUploaderField) {
         EXPECT_EQ(listOf("GAMES"), withCount(headerBytes(1), 2) + keptThere + c.expected);
       } else {
         EXPECT_EQ(listOf("UP"), withCount(headerBytes(2), 1) + stay);
-        EXPECT_EQ(listOf("GAMES"), shortHeader(2) + keptThere + c.expected);
+        std::string dated = c.expected;
+        putBytes(dated, 118, c.moved.substr(72, 9));  // its upload date
+        EXPECT_EQ(listOf("GAMES"), shortHeader(2) + keptThere + dated);
       }
       EXPECT_TRUE(areaFileThere("GAMES", "FILE1.ZIP"));
     }

@@ -271,7 +271,7 @@ TEST_F(ImportJobTest, OptionsDryRunNamedFilesFileDateAndUploader) {
   EXPECT_EQ(data::fieldText(entries[1].upBy), "Sysop #1 @1");
 }
 
-// A list's two-digit years hold 1980 to 2079: a file dated outside them
+// A list's two-digit years hold 1970 to 2069: a file dated outside them
 // is dated with the import (noon on 12/26/26 here), and the report says so;
 // the others keep their own time, to the second.
 TEST_F(ImportJobTest, AFilesOwnDateTheListCannotHoldGivesWayToTheImportsDate) {
@@ -285,10 +285,9 @@ TEST_F(ImportJobTest, AFilesOwnDateTheListCannotHoldGivesWayToTheImportsDate) {
     std::uint32_t seconds;
     const char* note;
   } cases[] = {
-      {"epoch.zip", 0, "12/26/26", 1798286400,
-       "dated today: its own date lies in 1970, outside the years 1980 to 2079 a list's dates can hold"},
+      {"epoch.zip", 0, "01/01/70", 0, nullptr},
       {"late.zip", 3642192000, "12/26/26", 1798286400,
-       "dated today: its own date lies in 2085, outside the years 1980 to 2079 a list's dates can hold"},
+       "dated today: its own date lies in 2085, outside the years 1970 to 2069 a list's dates can hold"},
       {"mid10.zip", 1267668000, "03/04/10", 1267668000, nullptr},  // 02:00 on 03/04/10
   };
   for (const auto& c : cases) {

@@ -282,12 +282,12 @@ TEST(DatePicture, FormatsAndReadsByPicture) {
   EXPECT_EQ(formatDate("dd.mm.yyyy", t), "15.01.1993");
   EXPECT_EQ(formatTime("hh:mm:ss", t), "09:05:07");
   EXPECT_EQ(parseDate("mm/dd/yy", "01/15/92"), (Date{1992, 1, 15}));
-  // Two-digit years from 80 on are 19yy, those below 20yy: 2000 was a leap
-  // year (1900 was none), 2079 is none.
+  // Two-digit years from 70 on are 19yy, those below 20yy: 2000 was a leap
+  // year (1900 was none), 2069 is none.
   EXPECT_EQ(parseDate("dd/mm/yy", "29/02/00"), (Date{2000, 2, 29}));
-  EXPECT_EQ(parseDate("mm/dd/yy", "12/31/79"), (Date{2079, 12, 31}));
-  EXPECT_EQ(parseDate("mm/dd/yy", "01/01/80"), (Date{1980, 1, 1}));
-  EXPECT_EQ(parseDate("mm/dd/yy", "02/29/79"), std::nullopt);
+  EXPECT_EQ(parseDate("mm/dd/yy", "12/31/69"), (Date{2069, 12, 31}));
+  EXPECT_EQ(parseDate("mm/dd/yy", "01/01/70"), (Date{1970, 1, 1}));
+  EXPECT_EQ(parseDate("mm/dd/yy", "02/29/69"), std::nullopt);
   EXPECT_EQ(parseDate("mm/dd/yy", "1/15/92"), std::nullopt);
   EXPECT_EQ(datePictureFor(platform::DateOrder::dayMonthYear), "dd/mm/yy");
 }

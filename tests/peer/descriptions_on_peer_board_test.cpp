@@ -229,7 +229,9 @@ TEST_F(DescriptionsOnPeerBoardTest, ADizIsCutWhereTheBoardWouldLoseIt) {
 }
 
 // A new entry on the file level (a, then PgDn in the record editor) is
-// dated today, its actual date filled, and keeps that date when saved.
+// dated today, its actual date filled, and keeps that date when saved; it
+// goes where the board puts an upload, first (the list is newest first),
+// the header dated by it.
 TEST_F(DescriptionsOnPeerBoardTest, ANewEntryIsDatedTodayAndKeepsItsDateWhenSaved) {
   std::ofstream(board.path("dloads/sysop/new.zip"), std::ios::binary) << std::string(1024, 'n');
   const std::uint32_t before = static_cast<std::uint32_t>(std::time(nullptr));
@@ -243,11 +245,12 @@ TEST_F(DescriptionsOnPeerBoardTest, ANewEntryIsDatedTodayAndKeepsItsDateWhenSave
 
   const std::vector<PeerRecord> records = board.records("SYSOP.dir");
   ASSERT_EQ(records.size(), 5u);
-  const PeerRecord& added = records[2];  // after the highlighted entry 1
+  const PeerRecord& added = records[1];
   EXPECT_EQ(added.fileName, "NEW     .ZIP");
   EXPECT_GE(added.dateSeconds, before);
   EXPECT_LE(added.dateSeconds, after);
-  EXPECT_EQ(added.date, records[1].date) << "today, as the board dated readme.txt";
+  EXPECT_EQ(records[0].dateSeconds, added.dateSeconds);
+  EXPECT_EQ(added.date, records[2].date) << "today, as the board dated readme.txt";
   EXPECT_EQ(added.actualDate, added.date);
   expectNothingToRepair(board);
 }

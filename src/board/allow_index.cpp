@@ -1,0 +1,98 @@
+#include "board/allow_index.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "board/entry_files.h"
+#include "data/board_kind.h"
+#include "platform/dos_file.h"
+#include "platform/file_replace.h"
+
+namespace kav::board {
+namespace {
+
+using Record = std::array<char, kAllowRecordSize>;
+
+Record recordOf(const Text& name) {
+  Record r{};
+  std::memcpy(r.data(), name.data(), std::min(name.size(), kAllowRecordSize - 1));
+  return r;
+}
+
+bool before(const Record& a, const Record& b) { return std::memcmp(a.data(), b.data(), kAllowRecordSize) < 0; }
+
+// Every byte of the open file.
+bool readAll(platform::DosFile& file, std::string& bytes) {
+  std::array<char, 4096> block;
+  for (;;) {
+    std::size_t got = 0;
+    if (!file.readBlock(block.data(), block.size(), got)) return false;
+    if (got == 0) return true;
+    bytes.append(block.data(), got);
+  }
+}
+
+// The index with `change` made, from its bytes as they are.
+std::string changed(const std::string& bytes, const AllowChange& change) {
+  const std::size_t whole = bytes.size() / kAllowRecordSize * kAllowRecordSize;
+  std::vector<Record> records(whole / kAllowRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    std::memcpy(records[i].data(), bytes.data() + i * kAllowRecordSize, kAllowRecordSize);
+  for (const data::FileRecord& entry : change.removed) {
+    const Record gone = recordOf(allowName(entry));
+    std::erase_if(records, [&](const Record& r) { return r == gone; });
+  }
+  for (const data::FileRecord& entry : change.added) {
+    const Record name = recordOf(allowName(entry));
+    if (std::find(records.begin(), records.end(), name) != records.end()) continue;
+    records.insert(std::lower_bound(records.begin(), records.end(), name, before), name);
+  }
+  std::string out;
+  out.reserve(records.size() * kAllowRecordSize + bytes.size() - whole);
+  for (const Record& r : records) out.append(r.data(), r.size());
+  out.append(bytes, whole);
+  return out;
+}
+
+}  // namespace
+
+Text allowName(const data::FileRecord& entry) {
+  return data::diskName(data::BoardRelease::current, diskFileName(entry));
+}
+
+IoStatus updateAllowIndex(data::Board& board, const AllowChange& change) {
+  const Text path = board.dataDir() + kAllowIndexName;
+  if (change.empty()) return {};
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::there:
+      break;
+    case platform::FilePresence::unknown:
+      return why;
+    default:  // none, or something that is no index
+      return {};
+  }
+  IoFailure unread;
+  bool same = false;
+  const platform::ReplaceResult result = platform::replaceFile(
+      path, board.dataDir() + kAllowIndexTempName, 1, [&](platform::DosFile& temp) {
+        // Read under the board's lock, which the replacement holds.
+        platform::DosFile index;
+        std::string bytes;
+        const bool read = index.reset(path, 1, platform::OpenMode::readOnly) && readAll(index, bytes);
+        if (!read) unread = index.firstFailure();
+        // Only read: a failing close loses nothing.
+        if (index.isOpen()) (void)index.close();
+        if (!read) return false;
+        const std::string out = changed(bytes, change);
+        same = out == bytes;
+        std::size_t written = 0;
+        return !same && temp.writeBlock(out.data(), out.size(), written);
+      });
+  if (result.replaced || same) return {};
+  return unread.code != dos::ok ? unread : result.failure;
+}
+
+}  // namespace kav::board
