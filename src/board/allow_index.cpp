@@ -76,8 +76,8 @@ IoStatus updateAllowIndex(data::Board& board, const AllowChange& change) {
   }
   IoFailure unread;
   bool same = false;
-  const platform::ReplaceResult result = platform::replaceFile(
-      path, board.dataDir() + kAllowIndexTempName, 1, [&](platform::DosFile& temp) {
+  const platform::ReplaceResult result =
+      platform::replaceFile(path, board.dataDir() + kAllowIndexTempName, 1, [&](platform::DosFile& temp) {
         // Read under the board's lock, which the replacement holds.
         platform::DosFile index;
         std::string bytes;

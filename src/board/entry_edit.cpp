@@ -1,7 +1,9 @@
 #include "board/entry_edit.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "board/allow_index.h"
 #include "board/entry_files.h"
@@ -9,6 +11,7 @@
 #include "board/upload_date.h"
 #include "data/board_kind.h"
 #include "data/entry_identity.h"
+#include "data/ext_file.h"
 #include "platform/clock.h"
 #include "platform/directory_listings.h"
 #include "platform/dos_file.h"
@@ -85,6 +88,30 @@ void disposeOfRemoved(data::Board& board, data::AreaNumber area, const std::vect
   if (total > 0) report(total);
 }
 
+// WWIV 5.x drops a deleted file's long description with its entry (its
+// repair tool reports one left behind); the DOS-era board's .EXT keeps it.
+// Only descriptions whose name no entry left in the list has go, and only
+// where a removed entry carries the board's mark, so a delete of entries
+// without descriptions writes nothing more.
+void dropDescriptionsOfRemoved(data::Board& board, data::OpenList& list, const std::vector<data::FileRecord>& removed,
+                               RemovalSummary& summary) {
+  const std::uint16_t mark = board.kind().descriptionFlag;
+  std::unordered_set<Text> going;
+  for (const data::FileRecord& entry : removed)
+    if (entry.mask & mark) going.insert(data::nameKey(entry.fileName));
+  for (const data::FileRecord& entry : list.entriesAsRead()) going.erase(data::nameKey(entry.fileName));
+  const Text extPath = board.extDescPath(list.area());
+  if (going.empty() || !platform::fileExists(extPath)) return;
+  data::ExtRewrite plan;
+  plan.keep = [&](const data::ExtEntry& old) -> std::optional<data::ExtEntry> {
+    if (going.count(data::nameKey(old.name))) return std::nullopt;
+    return old;
+  };
+  if (const platform::ReplaceResult rewritten = data::rewriteExtFile(board, extPath, plan); !rewritten.replaced)
+    noteProblem(summary,
+                "The descriptions stay in " + extPath + ": " + platform::failureWords(rewritten.failure) + ".");
+}
+
 // Removes `entries` (ascending, all within the header's count and the file)
 // in one rewrite; `current` follows its entry.
 EditResult removeEntries(data::Board& board, ListSession& session, std::vector<std::uint32_t> entries, bool batch,
@@ -125,6 +152,8 @@ EditResult removeEntries(data::Board& board, ListSession& session, std::vector<s
   session.tags.follow(result.rewrite.entryMap, -static_cast<std::int64_t>(result.summary.entriesRemoved));
   result.currentEntry = data::followCurrent(result.rewrite.entryMap, current, reachableEntries(session.list));
   disposeOfRemoved(board, area, result.rewrite.removed, options, result.summary);
+  if (options.interactive && board.kind().writesAsCurrent())
+    dropDescriptionsOfRemoved(board, session.list, result.rewrite.removed, result.summary);
   return result;
 }
 

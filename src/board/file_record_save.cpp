@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "board/allow_index.h"
 #include "board/area_list_change.h"
 #include "board/entry_files.h"
 #include "board/list_rewrite.h"
@@ -198,8 +199,18 @@ FileEditSave saveFileEdits(data::Board& board, data::OpenList& list, std::uint32
   if (written.status != data::InPlaceStatus::written && written.status != data::InPlaceStatus::unchanged)
     return {false, "Entry not saved: " + data::describe(written, shownName)};
   list.noteOwnEntryWrite(entry, written.record);
+  Text problem = renamed.problem;
+  if (renamedAlready) {
+    // The board refuses an upload by its index of names: the new name is
+    // the board's now, the old one free again.
+    AllowChange change{.added = {written.record}};
+    if (!withoutBlanks(data::fieldText(record.fileName)).empty()) change.removed.push_back(record);
+    if (const platform::IoStatus kept = updateAllowIndex(board, change); !kept)
+      problem += Text(problem.empty() ? "" : " ") + kAllowIndexName +
+                 " still has the old name: " + Text(platform::failureWords(kept.failure())) + ".";
+  }
   record = written.record;
-  return {true, renamed.problem};
+  return {true, problem};
 }
 
 }  // namespace kav::board

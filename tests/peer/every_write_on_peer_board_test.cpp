@@ -344,9 +344,11 @@ const std::vector<Row> kEveryWrite = {
        s.leaveFromFiles();
      },
      [](const PeerBoard& board) {
-       EXPECT_EQ(
-           board.files(0).entries,
-           (Entries{kReadme, {2, "new.zip", "Added on kav's screens", {}}, numbered(kFoo, 3), numbered(kOld, 4)}));
+       EXPECT_EQ(board.files(0).entries, (Entries{{1, "new.zip", "Added on kav's screens", {}},
+                                                  numbered(kReadme, 2),
+                                                  numbered(kFoo, 3),
+                                                  numbered(kOld, 4)}))
+           << "a new entry goes first, where the board puts an upload";
      }},
     {"EditRecord",
      {},
@@ -509,13 +511,6 @@ const std::vector<Row> kEveryWrite = {
        EXPECT_EQ(dirs["dirs"][0]["acs"], "user.dsl >= 100") << "the area's access as the board had it";
      }},
     {"DeleteArea", {}, deleteMiscArea, expectMiscDeleted},
-};
-
-// Rows that need what is still to come on the board of today: new entries
-// where the board puts them (record 1) with its index of uploads kept in
-// step, the names on disk in the case the board looks them up, and a
-// deleted entry's description dropped as the board drops it.
-const std::vector<Row> kPendingOnBoardToday = {
     {"ImportJobPutsTheNewestFirst", twoNewFilesInMisc,
      [](PeerBoard& board) {
        job(board, {"import", "--area", "1"});
@@ -601,16 +596,6 @@ const std::vector<Row> kPendingOnBoardToday = {
 
 TEST_P(EveryWriteOnPeerBoardTest, TheBoardShowsWhatTheOperatorDidWithNothingToRepair) { runRow(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Commands, EveryWriteOnPeerBoardTest, ::testing::ValuesIn(kEveryWrite), rowName);
-
-// Run them with --gtest_also_run_disabled_tests --gtest_filter='*PendingOnBoardToday*'.
-// The prefix of the instantiation is disabled too: ctest sees a test as
-// disabled only by the first word of its suite's name.
-using DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday = EveryWriteOnPeerBoardTest;
-TEST_P(DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday, TheBoardShowsWhatTheOperatorDidWithNothingToRepair) {
-  runRow(GetParam());
-}
-INSTANTIATE_TEST_SUITE_P(DISABLED_Commands, DISABLED_EveryWriteOnPeerBoardPendingOnBoardToday,
-                         ::testing::ValuesIn(kPendingOnBoardToday), rowName);
 
 // The other way round: the board's programs write after kav, kav shows
 // what they wrote and keeps it, to the byte, through its own next writes.
