@@ -5,11 +5,8 @@
 // layer.  For an archive libarchive cannot read but KAV.CFG knows by its
 // extension (ARJ), the type's unpacker unpacks it, as for a virus scan,
 // with "%2 %3 " and a work directory in the board's main directory, and the
-// member is taken from there; the work directory goes again afterwards.
-// The directory is the scan's kind under a name of this process's own
-// ("I0012345.981"): a scan in the screens or another import, running at
-// the same time, keeps its own.  The unpacker runs without a screen: its input is
-// empty and its output discarded.
+// member is taken from there (launch/archive_unpack.h); the work directory
+// goes again afterwards.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/archive_reading.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
 #include "settings/settings.h"
@@ -41,12 +39,7 @@ struct ArchiveDescription {
   std::optional<IoFailure> readFailure;
 };
 
-struct ArchiveFile {
-  std::string hostPath;    // as the file interface reaches it
-  Text fullPath;           // its DOS path: the area's directory and its name
-  Text plainName;          // its name
-  std::uint64_t size = 0;  // its length, as looked at just before
-};
+using launch::ArchiveFile;
 
 // `settings` null: no unpacker is tried.  The archive is read through
 // `block`, which the caller keeps for every archive of its run (most are

@@ -23,16 +23,6 @@ struct ImportCommandOptions : WritingJobOptions {
   std::vector<std::string> files;
 };
 
-// KAV.CFG names the unpackers of the archives libarchive cannot read; a
-// missing or short one gives the defaults, as the screens take it.
-settings::Settings boardSettings() {
-  settings::Settings settings = settings::defaultSettings();
-  // Why it cannot be read is no concern of the import: it takes the defaults.
-  if (settings::loadSettingsFile(settings).state == settings::SettingsFileState::unreadable)
-    settings = settings::defaultSettings();
-  return settings;
-}
-
 std::vector<std::string> reportLines(const importjob::ImportReport& report) {
   std::vector<std::string> lines;
   const char* verb = report.status == importjob::ImportStatus::dryRun ? "Would import " : "Imported ";
