@@ -83,10 +83,10 @@ ArchiveCheckReport checkArchives(data::Board& board, const std::vector<data::Are
       for (std::uint32_t i = 0; i < total; ++i) {
         const ListedArchive& archive = archives[i];
         if (progress) progress({done, static_cast<unsigned>(areas.size()), scan.title, i, total});
-        launch::ArchiveTest test = launch::testArchive(
-            {archive.hostPath, platform::joinPlainName(scan.directory, archive.diskName), archive.diskName,
-             archive.size},
-            settings, block);
+        launch::ArchiveTest test =
+            launch::testArchive({archive.hostPath, platform::joinPlainName(scan.directory, archive.diskName),
+                                 archive.diskName, archive.size},
+                                settings, block);
         ++tested.tested;
         tested.bytes += archive.size;
         if (test.readFailure) tested.readFailed = true;
@@ -134,10 +134,8 @@ std::vector<Text> archiveCheckLines(const ArchiveCheckReport& report) {
   Text summary = "Tested " + counted(report.tested(), "archive", "archives") + ", " + counted(bytes, "byte", "bytes");
   if (untested > 0) summary += " (" + std::to_string(untested) + " could not be tested)";
   if (unread > 0) summary += " (" + std::to_string(unread) + " could not be read)";
-  const std::pair<std::size_t, const char*> found[] = {{damaged, "damaged"},
-                                                       {encrypted, "encrypted"},
-                                                       {empty, "empty"},
-                                                       {escaping, "leading out of their folder"}};
+  const std::pair<std::size_t, const char*> found[] = {
+      {damaged, "damaged"}, {encrypted, "encrypted"}, {empty, "empty"}, {escaping, "leading out of their folder"}};
   Text findings;
   for (const auto& [count, what] : found)
     if (count > 0) findings += (findings.empty() ? "" : ", ") + std::to_string(count) + " " + what;

@@ -36,10 +36,10 @@ struct AreaArchives {
   Text name;       // the area's name
   Text directory;  // as Board::shownAreaDirectory gives it
   std::uint32_t tested = 0;
-  std::uint64_t bytes = 0;             // the tested archives' length
-  std::vector<ArchiveFinding> found;   // in list order
-  std::vector<Text> readProblems;      // the list that could not be read to its end
-  bool readFailed = false;             // the list or an archive could not be read (told above or in `found`)
+  std::uint64_t bytes = 0;            // the tested archives' length
+  std::vector<ArchiveFinding> found;  // in list order
+  std::vector<Text> readProblems;     // the list that could not be read to its end
+  bool readFailed = false;            // the list or an archive could not be read (told above or in `found`)
 };
 
 struct ArchiveCheckReport {
@@ -55,7 +55,7 @@ struct ArchiveCheckReport {
 struct ArchiveCheckProgress {
   unsigned areasDone = 0;
   unsigned areas = 0;
-  Text title;                   // the area being tested
+  Text title;                      // the area being tested
   std::uint32_t archivesDone = 0;  // in this area
   std::uint32_t archives = 0;
 };

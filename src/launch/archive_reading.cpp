@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <set>
 
-
 namespace kav::launch {
 namespace {
 

@@ -53,7 +53,9 @@ class ArchiveReading {
 
   // libarchive recognised the file as an archive of a format tried.
   bool opened() const { return opened_; }
-  struct archive* handle() const { return archive_; }
+  struct archive* handle() const {
+    return archive_;
+  }
   // The file could not be opened or read (an I/O failure, not a damaged
   // archive): what libarchive said of it cannot be trusted.
   std::optional<IoFailure> readFailure() const;

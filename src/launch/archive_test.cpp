@@ -218,4 +218,10 @@ std::vector<Text> archiveFindingWords(const ArchiveTest& test) {
   return words;
 }
 
+Text joinedFindingWords(const std::vector<Text>& words) {
+  Text line;
+  for (const Text& phrase : words) line += (line.empty() ? "" : "; ") + phrase;
+  return line;
+}
+
 }  // namespace kav::launch

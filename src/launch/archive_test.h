@@ -71,5 +71,7 @@ bool escapesFolder(std::string_view memberName);
 // A.TXT", "encrypted", "empty", "a member leads out of its folder:
 // ../evil"); nothing when the archive is in order.
 std::vector<Text> archiveFindingWords(const ArchiveTest& test);
+// Those phrases in one line, "; " between them.
+Text joinedFindingWords(const std::vector<Text>& words);
 
 }  // namespace kav::launch

@@ -71,7 +71,7 @@ TEST_F(ImportCommandTest, TheFirstListOnABoardOfShortListsGetsCleanShortRecords)
   std::filesystem::remove(hostPath(listFile("UP")));
   writeBytes(listFile("CD"),
              headerBytes(1).substr(0, kShort) + entryBytes({.name = "CD      .ZIP"}, "disc").substr(0, kShort));
-  writeBytes("../FILES/UP/new.zip", "x");
+  writeBytes("../FILES/UP/new.zip", tools::makeZip({{"NEW.EXE", "x"}}));
   const std::string fortyFive = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
 
   const testing::ProgramRun run = kav({"--area", "uploads", "--uploader", fortyFive});
@@ -89,10 +89,11 @@ TEST_F(ImportCommandTest, DryRunNamedFilesAndRefusals) {
   const std::string before = readBytes(listFile("UP"));
 
   testing::ProgramRun run = kav({"--area", "0", "--dry-run", "a.zip"});
-  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.status, 1) << run.standardError;  // the archive is told as damaged
   EXPECT_EQ(run.standardOutput,
             "Would import a.zip as A       .ZIP, 3 bytes; no description: it is not an archive that can be "
-            "read\nUploads #0: 1 file would be imported.\n");
+            "read\nWarning: a.zip: damaged: it cannot be read as a .ZIP archive; would be imported all the "
+            "same.\nUploads #0: 1 file would be imported.\n");
   EXPECT_EQ(readBytes(listFile("UP")), before);
 
   run = kav({});

@@ -20,6 +20,7 @@ struct ImportCommandOptions : WritingJobOptions {
   bool useFileDate = false;
   std::string uploader;
   bool allowDuplicates = false;
+  bool refuseBadArchives = false;
   std::vector<std::string> files;
 };
 
@@ -49,6 +50,8 @@ SubcommandRun defineImport(CLI::App& command) {
   command.add_flag("--use-file-date", options->useFileDate, "the files' own dates instead of today's");
   command.add_option("--uploader", options->uploader, "the uploader recorded for each new entry")->type_name("NAME");
   command.add_flag("--allow-duplicates", options->allowDuplicates, "import names other areas list too");
+  command.add_flag("--refuse-bad-archives", options->refuseBadArchives,
+                   "skip archives found damaged, encrypted, empty or leading out of their folder");
   command.add_option("files", options->files, "only these files of the area's directory")->type_name("FILE");
   return [options]() -> int {
     std::optional<data::Board> board;
@@ -66,6 +69,7 @@ SubcommandRun defineImport(CLI::App& command) {
     job.useFileDate = options->useFileDate;
     if (!options->uploader.empty()) job.uploader = platform::utf8ToCp437(options->uploader);
     job.allowDuplicates = options->allowDuplicates;
+    job.refuseBadArchives = options->refuseBadArchives;
     job.settings = &settings;
 
     ProgressLine progress;
