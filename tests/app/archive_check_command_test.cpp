@@ -125,14 +125,15 @@ TEST_F(ArchiveCheckCommandTest, EachBadArchiveIsToldWithWhatIsWrong) {
 
   const testing::ProgramRun text = kav({"check", "--archives"});
   EXPECT_EQ(text.status, 1);
-  for (const char* line : {"\nArchives:\nUploads #0 -- C:\\FILES\\UP\\\n  entry 2 'CRC     .ZIP': damaged: ",
-                           "\n  entry 4 'LOCKED  .ZIP': encrypted: a member needs a password\n",
-                           "\n  entry 5 'EMPTY   .ZIP': empty: it holds no file\n",
-                           "\n  entry 7 'EVIL    .ZIP': a member leads out of its folder: ../evil\n",
-                           "\nTested 10 archives, "})
+  for (const char* line :
+       {"\nArchives:\nUploads #0 -- C:\\FILES\\UP\\\n  entry 2 'CRC     .ZIP': damaged: ",
+        "\n  entry 4 'LOCKED  .ZIP': encrypted: a member needs a password\n",
+        "\n  entry 5 'EMPTY   .ZIP': empty: it holds no file\n",
+        "\n  entry 7 'EVIL    .ZIP': a member leads out of its folder: ../evil\n", "\nTested 10 archives, "})
     EXPECT_NE(text.standardOutput.find(line), std::string::npos) << line << "\n" << text.standardOutput;
-  EXPECT_NE(text.standardOutput.find(" bytes. Found: 4 damaged, 1 encrypted, 2 empty, 1 leading out of their folder.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.standardOutput.find(" bytes. Found: 4 damaged, 1 encrypted, 2 empty, 1 leading out of their folder.\n"),
+      std::string::npos)
       << text.standardOutput;
 }
 
@@ -161,7 +162,7 @@ TEST_F(ArchiveCheckCommandTest, TheStatusTellsWhetherAnArchiveIsBad) {
 TEST_F(ArchiveCheckCommandTest, TheUnpackerTestsWhatLibarchiveCannotRead) {
   const std::string arj = make.arj();
   std::string imploded = make.zipNamed({"OLD.TXT"});
-  imploded[8] = 6;                                                   // the local header's method: imploded
+  imploded[8] = 6;                                                 // the local header's method: imploded
   imploded[imploded.find(std::string("PK\x01\x02", 4)) + 10] = 6;  // the central directory's
   offer({{"good.arj", arj}, {"cut.arj", testing::cutInHalf(arj)}, {"old.zip", imploded}});
   std::filesystem::create_directories(driveC + "/UTIL");

@@ -36,10 +36,10 @@ class BadArchives {
   // A ZIP whose members have these names (each holding a few bytes), or
   // none at all.
   std::string zipNamed(const std::vector<std::string>& names) {
-    std::vector<std::string> arguments = {
-        "-c", "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-              "    for n in sys.argv[2:]: z.writestr(n, 'bytes of ' + n)\n",
-        "named.zip"};
+    std::vector<std::string> arguments = {"-c",
+                                          "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                          "    for n in sys.argv[2:]: z.writestr(n, 'bytes of ' + n)\n",
+                                          "named.zip"};
     arguments.insert(arguments.end(), names.begin(), names.end());
     return made("/usr/bin/python3", arguments, "named.zip");
   }
