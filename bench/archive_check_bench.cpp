@@ -21,9 +21,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,26 +92,9 @@ double plainReadingSeconds(const fs::path& directory, const std::vector<std::str
   return secondsSince(start);
 }
 
-// Runs `kav check --archives` in the board's main directory, its output
-// thrown away; its exit status.
-int runKavCheck(const fs::path& root) {
-  const pid_t pid = ::fork();
-  if (pid < 0) std::exit(2);
-  if (pid == 0) {
-    if (::chdir(root.c_str()) != 0) ::_exit(127);
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
-    ::execl(KAV_PATH, "kav", "check", "--archives", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
 double checkSeconds(const fs::path& root) {
   const auto start = Clock::now();
-  const int status = runKavCheck(root);
+  const int status = runKavQuietly(KAV_PATH, root, {"check", "--archives"});
   const double seconds = secondsSince(start);
   // Status 0: every archive in order, and the area too.
   if (status != 0) {

@@ -3,9 +3,13 @@
 // files written plainly, and the timing.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +54,26 @@ inline std::string areaBytes(const std::string& name, const std::string& fileNam
   std::string bytes(data::kAreaRecordSize, '\0');
   data::encodeAreaRecord(area, data::AreaBytes(bytes.data(), bytes.size()));
   return bytes;
+}
+
+// Runs the program `kav` with `arguments` (after its own name) in the
+// board's main directory `root`, its output thrown away, and waits for it;
+// its exit status (128 when it did not end by itself).
+inline int runKavQuietly(const char* kav, const std::filesystem::path& root, std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "kav");
+  arguments.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) std::exit(2);
+  if (pid == 0) {
+    if (::chdir(root.c_str()) != 0) ::_exit(127);
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
+    ::execv(kav, const_cast<char* const*>(arguments.data()));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 inline double secondsSince(Clock::time_point start) {

@@ -56,6 +56,14 @@ void readMember(struct archive* a, ArchiveDescription& found) {
   }
 }
 
+// FILE_ID.DIZ at the top 4, in a folder 3, DESC.SDI 2 and 1; 0 for any
+// other member.
+int rankOf(std::string_view memberPath) {
+  const DescriptionSource kind = sourceOf(memberPath);
+  if (kind == DescriptionSource::none) return 0;
+  return (kind == DescriptionSource::fileIdDiz ? 3 : 1) + (atTopLevel(memberPath) ? 1 : 0);
+}
+
 enum class Look { read, notAnArchive };
 
 // Looks for the description members with libarchive.  FILE_ID.DIZ wins over
@@ -73,10 +81,9 @@ Look lookWithLibarchive(const ArchiveFile& archiveFile, const Text& extension, s
       look = Look::read;
       const char* path = archive_entry_pathname(entry);
       if (path == nullptr || archive_entry_filetype(entry) != AE_IFREG) continue;
-      const DescriptionSource kind = sourceOf(path);
-      if (kind == DescriptionSource::none) continue;
-      const int rank = (kind == DescriptionSource::fileIdDiz ? 3 : 1) + (atTopLevel(path) ? 1 : 0);
+      const int rank = rankOf(path);
       if (rank <= bestRank) continue;
+      const DescriptionSource kind = sourceOf(path);
       ArchiveDescription candidate;
       readMember(a, candidate);
       if (archive_errno(a) != 0 && candidate.raw.empty()) continue;
@@ -161,6 +168,36 @@ ArchiveDescription readArchiveDescription(const ArchiveFile& file, const setting
   if (settings == nullptr) return found;
   const ArchiveMatch match = findArchiveType(plainName, *settings);
   if (match.found) lookWithUnpacker(fullPath, match.type, *settings, found);
+  return found;
+}
+
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings,
+                                          std::vector<char>& block, launch::ArchiveTest& test) {
+  // The first member of the best rank seen, as the reading above takes it.
+  struct Kept {
+    Text raw;
+    bool cut = false;
+    DescriptionSource source = DescriptionSource::none;
+  } kept[5];
+  int bestRank = 0;
+  test = launch::testArchive(file, settings, block, [&](std::string_view name) {
+    const int rank = rankOf(name);
+    if (rank <= bestRank) return launch::MemberCopy();
+    bestRank = rank;
+    kept[rank].source = sourceOf(name);
+    return launch::MemberCopy{&kept[rank].raw, kMemberReadLimit, &kept[rank].cut};
+  });
+  ArchiveDescription found;
+  if (test.readFailure) {
+    found.readFailure = test.readFailure;
+    return found;
+  }
+  if (test.damaged() || !test.untested.empty() || test.unpacked) return readArchiveDescription(file, settings, block);
+  if (bestRank > 0) {
+    found.source = kept[bestRank].source;
+    found.raw = std::move(kept[bestRank].raw);
+    found.rawCut = kept[bestRank].cut;
+  }
   return found;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "launch/archive_reading.h"
+#include "launch/archive_test.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
 #include "settings/settings.h"
@@ -46,6 +47,12 @@ using launch::ArchiveFile;
 // read whole in one block); it is sized here.
 ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings,
                                           std::vector<char>& block);
+// The same, and the archive tested (launch/archive_test.h) into `test`: in
+// one reading of the archive when libarchive reads it whole and finds it in
+// order (the description members are kept as the test goes by them),
+// else the description is looked for again as above.
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings,
+                                          std::vector<char>& block, launch::ArchiveTest& test);
 
 // "FILE_ID.DIZ", "DESC.SDI" or "".
 const char* sourceName(DescriptionSource source);

@@ -289,15 +289,15 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     file.record = entryFor(c, options, entryDate(c, options, now, file.notes), kind, listed.ownLayout.recordSize);
     const ArchiveFile archive{c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName,
                               c.info.size};
-    auto unreadable = [&](const IoFailure& failure) {
+    // An archive is tested as its description is read.
+    launch::ArchiveTest test;
+    const bool tested = launch::isTestedArchive(c.diskName, options.settings);
+    const ArchiveDescription found = tested ? readArchiveDescription(archive, options.settings, archiveBlock, test)
+                                            : readArchiveDescription(archive, options.settings, archiveBlock);
+    if (found.readFailure)
       return fail(ImportStatus::fileUnreadable, "The file " + archive.fullPath + " cannot be read: " +
-                                                    failureWords(failure) + "; nothing was imported.");
-    };
-    if (launch::isTestedArchive(c.diskName, options.settings)) {
-      const launch::ArchiveTest test = launch::testArchive(archive, options.settings, archiveBlock);
-      if (test.readFailure) return unreadable(*test.readFailure);
-      file.archiveProblems = launch::archiveFindingWords(test);
-    }
+                                                    failureWords(*found.readFailure) + "; nothing was imported.");
+    file.archiveProblems = launch::archiveFindingWords(test);
     if (!file.archiveProblems.empty()) {
       const Text problems = launch::joinedFindingWords(file.archiveProblems);
       if (options.refuseBadArchives) {
@@ -307,8 +307,6 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
       report.warnings.push_back(c.diskName + ": " + problems +
                                 (options.dryRun ? "; would be imported all the same." : "; imported all the same."));
     }
-    const ArchiveDescription found = readArchiveDescription(archive, options.settings, archiveBlock);
-    if (found.readFailure) return unreadable(*found.readFailure);
     file.source = found.source;
     if (found.source != DescriptionSource::none) {
       const CleanDescription d = cleanDescription(found.raw, found.rawCut, form);

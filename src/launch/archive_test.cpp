@@ -3,6 +3,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+
 #include "launch/archive_types.h"
 #include "launch/archive_unpack.h"
 #include "launch/scan_work_directory.h"
@@ -61,12 +63,16 @@ void checkNames(struct archive_entry* entry, const Text& name, ArchiveTest& test
 
 // Reads the member's data to its end; the words of what went wrong, "" when
 // nothing did.  `fatal` tells that nothing more can be read.
-Text readMemberData(struct archive* a, bool& fatal) {
+Text readMemberData(struct archive* a, const MemberCopy& copy, bool& fatal) {
   const void* data = nullptr;
   std::size_t size = 0;
   la_int64_t offset = 0;
   int status;
   while ((status = archive_read_data_block(a, &data, &size, &offset)) == ARCHIVE_OK) {
+    if (copy.into == nullptr || size == 0) continue;
+    const std::size_t room = copy.limit - std::min(copy.limit, copy.into->size());
+    copy.into->append(static_cast<const char*>(data), std::min(room, size));
+    if (size > room && copy.cut != nullptr) *copy.cut = true;
   }
   if (status == ARCHIVE_EOF) return {};
   fatal = status == ARCHIVE_FATAL;
@@ -75,7 +81,7 @@ Text readMemberData(struct archive* a, bool& fatal) {
 }
 
 Reading testWithLibarchive(const ArchiveFile& file, const Text& extension, std::vector<char>& block,
-                           ArchiveTest& test) {
+                           const MemberCopyFn& copyMember, ArchiveTest& test) {
   ArchiveReading reading(file, extension, block);
   struct archive* a = reading.handle();
   Reading outcome = Reading::notAnArchive;
@@ -90,13 +96,14 @@ Reading testWithLibarchive(const ArchiveFile& file, const Text& extension, std::
       ++test.members;
       const Text name = memberName(entry);
       checkNames(entry, name, test);
-      if (archive_entry_filetype(entry) == AE_IFREG) ++files;
+      const bool isFile = archive_entry_filetype(entry) == AE_IFREG;
+      if (isFile) ++files;
       if (archive_entry_is_encrypted(entry)) {
         test.encrypted = true;  // its data cannot be read without the password; the next header skips it
         continue;
       }
       bool fatal = false;
-      const Text problem = readMemberData(a, fatal);
+      const Text problem = readMemberData(a, isFile && copyMember ? copyMember(name) : MemberCopy(), fatal);
       if (problem.empty()) continue;
       if (cannotBeRead(problem)) {
         outcome = Reading::unsupported;
@@ -161,14 +168,15 @@ bool isTestedArchive(const Text& plainName, const settings::Settings* settings) 
          (settings != nullptr && findArchiveType(plainName, *settings).found);
 }
 
-ArchiveTest testArchive(const ArchiveFile& file, const settings::Settings* settings, std::vector<char>& block) {
+ArchiveTest testArchive(const ArchiveFile& file, const settings::Settings* settings, std::vector<char>& block,
+                        const MemberCopyFn& copyMember) {
   ArchiveTest test;
   const Text extension = archiveExtension(file.plainName);
-  Reading reading = testWithLibarchive(file, extension, block, test);
+  Reading reading = testWithLibarchive(file, extension, block, copyMember, test);
   // A file named as one kind may be another (an LZH called .ZIP).
   if (reading == Reading::notAnArchive && namesOneFormat(extension)) {
     test = ArchiveTest();
-    reading = testWithLibarchive(file, "", block, test);
+    reading = testWithLibarchive(file, "", block, copyMember, test);
   }
   if (test.readFailure || reading == Reading::tested) return test;
   const ArchiveMatch match = settings == nullptr ? ArchiveMatch() : findArchiveType(file.plainName, *settings);

@@ -19,7 +19,9 @@
 // reads the headers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -59,9 +61,22 @@ struct ArchiveTest {
 // one of KAV.CFG's archive types (`settings` null: libarchive's kinds only).
 bool isTestedArchive(const Text& plainName, const settings::Settings* settings);
 
+// Where the data of a member goes besides being checked, for a caller that
+// wants a member while the archive is tested (the import's FILE_ID.DIZ):
+// at most `limit` bytes into `into`, `cut` set when there was more.
+struct MemberCopy {
+  Text* into = nullptr;
+  std::size_t limit = 0;
+  bool* cut = nullptr;
+};
+// Called with the name of each file among the members libarchive reads,
+// before its data is read.
+using MemberCopyFn = std::function<MemberCopy(std::string_view name)>;
+
 // `settings` null: no unpacker is tried.  `block` is the read buffer the
 // caller keeps for every archive of its run.
-ArchiveTest testArchive(const ArchiveFile& file, const settings::Settings* settings, std::vector<char>& block);
+ArchiveTest testArchive(const ArchiveFile& file, const settings::Settings* settings, std::vector<char>& block,
+                        const MemberCopyFn& copyMember = {});
 
 // The name leads out of the folder it is unpacked into: absolute ("/x",
 // "\x"), a drive ("C:x"), or more ".." than folders ("a/../../x").

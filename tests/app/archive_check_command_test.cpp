@@ -12,6 +12,7 @@
 #include "external/archive_files.h"
 #include "support/bad_archives.h"
 #include "support/board_lists.h"
+#include "support/maintenance_board.h"
 #include "support/program_run.h"
 
 namespace kav::app {
@@ -23,9 +24,7 @@ class ArchiveCheckCommandTest : public testing::BoardListsFixture {
  protected:
   void SetUp() override {
     BoardListsFixture::SetUp();
-    std::string config(data::kConfigRecordSize, '\0');
-    config.replace(data::kConfigDataDirOffset, 5, "DATA\\");
-    writeBytes(data::kConfigFileName, config);
+    writeBytes(data::kConfigFileName, testing::configBytes("DATA\\"));
     makeAreas({{"Uploads", "UP", "C:\\FILES\\UP\\"}});
     makeDirectories("../FILES/UP");
   }
