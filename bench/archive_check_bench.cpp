@@ -92,18 +92,6 @@ double plainReadingSeconds(const fs::path& directory, const std::vector<std::str
   return secondsSince(start);
 }
 
-double checkSeconds(const fs::path& root) {
-  const auto start = Clock::now();
-  const int status = runKavQuietly(KAV_PATH, root, {"check", "--archives"});
-  const double seconds = secondsSince(start);
-  // Status 0: every archive in order, and the area too.
-  if (status != 0) {
-    std::fprintf(stderr, "kav check --archives failed: status %d\n", status);
-    std::exit(2);
-  }
-  return seconds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,16 +119,14 @@ int main(int argc, char** argv) {
   }
   writeFile(root / "DATA" / "NEW.DIR", list);
   writeFile(root / "DATA" / "DIRS.DAT", areaBytes("New Uploads", "NEW", "FILES\\"));
-  std::string config(kav::data::kConfigRecordSize, '\0');
-  config.replace(kav::data::kConfigDataDirOffset, 5, "DATA\\");
-  writeFile(root / "CONFIG.DAT", config);
+  writeFile(root / "CONFIG.DAT", dataConfigBytes());
 
   std::vector<double> plain, ours;
   std::size_t bytesRead = 0;
   const int n = rounds();
   for (int round = 0; round < n; ++round) {
     plain.push_back(plainReadingSeconds(files, names, bytesRead));
-    ours.push_back(checkSeconds(root));
+    ours.push_back(timedRun({KAV_PATH, "check", "--archives"}, root, 0));  // 0: every archive in order
   }
   const double base = median(plain), job = median(ours), ratio = job / base;
   std::printf("%u ZIP archives of two deflated members (%zu bytes of data), %d rounds: median (fastest)\n", kArchives,

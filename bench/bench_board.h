@@ -3,6 +3,8 @@
 // files written plainly, and the timing.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,26 +59,6 @@ inline std::string areaBytes(const std::string& name, const std::string& fileNam
   return bytes;
 }
 
-// Runs the program `kav` with `arguments` (after its own name) in the
-// board's main directory `root`, its output thrown away, and waits for it;
-// its exit status (128 when it did not end by itself).
-inline int runKavQuietly(const char* kav, const std::filesystem::path& root, std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "kav");
-  arguments.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) std::exit(2);
-  if (pid == 0) {
-    if (::chdir(root.c_str()) != 0) ::_exit(127);
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
-    ::execv(kav, const_cast<char* const*>(arguments.data()));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
 inline double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -87,6 +70,66 @@ inline double fastest(const std::vector<double>& rounds) { return *std::min_elem
 inline double median(std::vector<double> rounds) {
   std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
   return rounds[rounds.size() / 2];
+}
+
+// Runs `argv` in `directory`, with this process's environment and its
+// standard output into `output`, and waits for it; its exit status, or -1
+// when it could not be started.
+inline int runIn(const std::vector<std::string>& argv, const std::filesystem::path& directory, const char* output) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(started));
+    return -1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The seconds runIn() takes; the benchmark ends (status 2) when the
+// program does not end with `wantedStatus`.
+inline double timedRun(const std::vector<std::string>& argv, const std::filesystem::path& directory, int wantedStatus) {
+  const auto start = Clock::now();
+  const int status = runIn(argv, directory, "/dev/null");
+  const double seconds = secondsSince(start);
+  if (status != wantedStatus) {
+    std::fprintf(stderr, "%s ended with status %d, not %d\n", argv[0].c_str(), status, wantedStatus);
+    std::exit(2);
+  }
+  return seconds;
+}
+
+// Runs `argv` in `directory` and tells whether its standard output holds
+// `wanted`; a benchmark checks so that what it timed did the work.
+inline bool outputHolds(const std::vector<std::string>& argv, const std::filesystem::path& directory,
+                        const std::string& wanted) {
+  const std::filesystem::path report = directory / "bench-report.txt";
+  runIn(argv, directory, report.c_str());
+  std::FILE* in = std::fopen(report.c_str(), "rb");
+  std::string text;
+  if (in) {
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
+    std::fclose(in);
+  }
+  std::filesystem::remove(report);
+  return text.find(wanted) != std::string::npos;
+}
+
+// The CONFIG.DAT of a board whose data directory is DATA.
+inline std::string dataConfigBytes() {
+  std::string record(5148, '\0');
+  record.replace(204, 4, "DATA");
+  return record;
 }
 
 }  // namespace kav::bench

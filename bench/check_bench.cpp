@@ -21,8 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,8 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kav::bench;
-
-extern "C" char** environ;
 
 constexpr unsigned kAreas = 64;
 constexpr unsigned kEntries = 10000;
@@ -124,61 +120,15 @@ int readEverything(const fs::path& root) {
   return names != 0 && bytes != 0 ? 0 : 2;
 }
 
-// Runs `argv` in `directory` with its standard output into `output` and
-// waits for it; its exit status, or -1 when it could not be started.
-int run(const std::vector<std::string>& argv, const fs::path& directory, const char* output) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) {
-    std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(started));
-    return -1;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double timed(const std::vector<std::string>& argv, const fs::path& directory, int wantedStatus) {
-  const auto start = Clock::now();
-  const int status = run(argv, directory, "/dev/null");
-  const double seconds = secondsSince(start);
-  if (status != wantedStatus) {
-    std::fprintf(stderr, "%s ended with status %d, not %d\n", argv[0].c_str(), status, wantedStatus);
-    std::exit(2);
-  }
-  return seconds;
-}
-
 // The check's report must find what the board was made with.
 void expectTheFindings(const fs::path& root) {
-  const fs::path report = root / "check-report.txt";
-  run({KAV_PROGRAM, "check"}, root, report.c_str());
-  std::ifstream in(report);
-  std::stringstream text;
-  text << in.rdbuf();
   const std::string wanted = "Found: " + std::to_string(kAreas * (kEntries / 500)) + " missing files, " +
                              std::to_string(kAreas * 5) + " stray files, " + std::to_string(kEntries / 1000) +
                              " names in several areas.";
-  if (text.str().find(wanted) == std::string::npos) {
+  if (!outputHolds({KAV_PROGRAM, "check"}, root, wanted)) {
     std::fprintf(stderr, "the check went wrong: its report does not end with \"%s\"\n", wanted.c_str());
     std::exit(2);
   }
-  fs::remove(report);
-}
-
-// The CONFIG.DAT of a board whose data directory is DATA.
-std::string configBytes() {
-  std::string record(5148, '\0');
-  record.replace(204, 4, "DATA");
-  return record;
 }
 
 }  // namespace
@@ -204,15 +154,15 @@ int main(int argc, char** argv) {
   }
   if (!written) {
     writeFile(root / "DATA" / "DIRS.DAT", dirs);
-    writeFile(root / "CONFIG.DAT", configBytes());
+    writeFile(root / "CONFIG.DAT", dataConfigBytes());
   }
   expectTheFindings(root);
 
   const std::string self = fs::canonical("/proc/self/exe").string();
   std::vector<double> reading, checking;
   for (int round = 0; round < kRounds; ++round) {
-    reading.push_back(timed({self, "--read-everything", root.string()}, root, 0));
-    checking.push_back(timed({KAV_PROGRAM, "check"}, root, 1));  // 1: it found what the board holds
+    reading.push_back(timedRun({self, "--read-everything", root.string()}, root, 0));
+    checking.push_back(timedRun({KAV_PROGRAM, "check"}, root, 1));  // 1: it found what the board holds
   }
   const double base = median(reading), check = median(checking), ratio = check / base;
   std::printf("%u areas of %u entries, median of %d rounds, each a process of its own\n", kAreas, kEntries, kRounds);

@@ -100,7 +100,7 @@ double importSeconds(const fs::path& root) {
   writeFile(list, headerOnly());
   fs::remove(root / "DATA" / "NEW.EXT");
   const auto start = Clock::now();
-  const int status = runKavQuietly(KAV_PATH, root, {"import", "--area", "0"});
+  const int status = runIn({KAV_PATH, "import", "--area", "0"}, root, "/dev/null");
   const double seconds = secondsSince(start);
   // Status 0: every file taken, none skipped.
   if (status != 0 || fs::file_size(list) != (kArchives + 1) * kav::data::kFileRecordSize) {

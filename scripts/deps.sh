@@ -21,7 +21,7 @@
 set -euo pipefail
 what=${1:-build}
 
-build=(cmake ninja-build g++ libncurses-dev libcli11-dev nlohmann-json3-dev pkg-config libarchive-dev)
+build=(cmake ninja-build g++ libncurses-dev libcli11-dev nlohmann-json3-dev pkg-config libarchive-dev libssl-dev zlib1g-dev)
 archivers=(zip unzip lhasa arj clamav)
 package_tools=(debhelper dpkg-dev fakeroot lintian)
 case $what in

@@ -121,6 +121,11 @@ void addJsonOption(CLI::App& command, bool& json) {
   command.add_flag("--json", json, "report in JSON on standard output, for other programs");
 }
 
+void addReadingJobOptions(CLI::App& command, ReadingJobOptions& options) {
+  addAreaOption(command, options.area);
+  addJsonOption(command, options.json);
+}
+
 void addWritingJobOptions(CLI::App& command, WritingJobOptions& options, const char* dryRunWhat) {
   addAreaOption(command, options.area);
   addDryRunOption(command, options.dryRun, dryRunWhat);

@@ -54,6 +54,13 @@ void addAreaOption(CLI::App& command, std::string& area);
 void addDryRunOption(CLI::App& command, bool& dryRun, const char* what);
 void addJsonOption(CLI::App& command, bool& json);
 
+// What a job that only reads takes: --area and --json.
+struct ReadingJobOptions {
+  std::string area;
+  bool json = false;
+};
+void addReadingJobOptions(CLI::App& command, ReadingJobOptions& options);
+
 // What every job that writes takes: --area, --dry-run (told in the job's
 // own words) and --json, in that order.
 struct WritingJobOptions {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "areas/area_add_delete.h"
@@ -132,6 +133,7 @@ class AreaBrowser {
       kit::eraseTopWindow();  // the area panel
       files::fileBrowser(run_);
       list.close();
+      goWhereTheFileLevelAsked();
       restoreAfterFileLevel();
       return;
     }
@@ -217,7 +219,26 @@ class AreaBrowser {
       files::fileBrowser(run_);
       list.close();
     }
+    goWhereTheFileLevelAsked();
     restoreAfterFileLevel();
+  }
+
+  // The file level ended to go to an entry of another area (a duplicate
+  // picked there): that area opens on it, as on a search's find, for as
+  // long as the file level asks for another.
+  void goWhereTheFileLevelAsked() {
+    frame::BrowseState& state = run_.browse;
+    data::OpenList& list = run_.session.list;
+    while (const std::optional<board::FoundEntry> to = std::exchange(state.goTo, std::nullopt)) {
+      state.highlight(to->area);
+      state.filePos(to->area) = to->entry;
+      if (openListOrEnd(list, to->area) && list.entryCount() >= 1) {
+        files::fileBrowser(run_);
+      } else {
+        frame::showError(kNoFiles);
+      }
+      list.close();
+    }
   }
 
   // The file level covers the area windows: show them again.

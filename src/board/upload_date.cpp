@@ -1,5 +1,6 @@
 #include "board/upload_date.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -18,6 +19,29 @@ std::int64_t noonOf(const UploadDay& d) { return platform::secondsOfLocalTime({d
 
 bool sameDay(const platform::LocalTime& t, const UploadDay& d) {
   return t.year == d.year && t.month == d.month && t.day == d.day;
+}
+
+// The number the digits of `text` from `at` on spell, `at` moved past them:
+// between `fewest` and `most` digits, else nothing.
+std::optional<int> digitsAt(std::string_view text, std::size_t& at, std::size_t fewest, std::size_t most) {
+  std::size_t end = at;
+  while (end < text.size() && end - at < most && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end - at < fewest) return std::nullopt;
+  int value = 0;
+  std::from_chars(text.data() + at, text.data() + end, value);
+  at = end;
+  return value;
+}
+
+bool separatorAt(std::string_view text, std::size_t& at, char separator) {
+  if (at >= text.size() || text[at] != separator) return false;
+  ++at;
+  return true;
+}
+
+std::optional<UploadDay> existingDay(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1 || day > platform::daysInMonth(year, month)) return std::nullopt;
+  return UploadDay{year, month, day};
 }
 
 }  // namespace
@@ -55,6 +79,36 @@ UploadDate uploadDateAt(std::int64_t secondsSince1970) {
   std::snprintf(text, sizeof text, "%02d/%02d/%02d", t.month, t.day, (t.year % 100 + 100) % 100);
   return {text, static_cast<std::uint32_t>(secondsSince1970), t.year >= kFirstYear && t.year <= kLastYear, t.year};
 }
+
+std::optional<UploadDay> uploadDayOf(std::string_view dateText, std::uint32_t dateSeconds) {
+  if (!readUploadDate(dateText) && dateSeconds == 0) return std::nullopt;
+  return uploadMomentOf(dateText, dateSeconds).date();
+}
+
+std::optional<UploadDay> readTypedDay(std::string_view text) {
+  std::size_t at = 0;
+  if (text.size() == 10 && text[4] == '-') {  // 2027-01-04
+    const auto year = digitsAt(text, at, 4, 4);
+    if (!year || !separatorAt(text, at, '-')) return std::nullopt;
+    const auto month = digitsAt(text, at, 2, 2);
+    if (!month || !separatorAt(text, at, '-')) return std::nullopt;
+    const auto day = digitsAt(text, at, 2, 2);
+    if (!day || at != text.size()) return std::nullopt;
+    return existingDay(*year, *month, *day);
+  }
+  const auto month = digitsAt(text, at, 1, 2);
+  if (!month || at >= text.size()) return std::nullopt;
+  const char separator = text[at];
+  if ((separator != '/' && separator != '-') || !separatorAt(text, at, separator)) return std::nullopt;
+  const auto day = digitsAt(text, at, 1, 2);
+  if (!day || !separatorAt(text, at, separator)) return std::nullopt;
+  const std::size_t yearStart = at;
+  const auto year = digitsAt(text, at, 2, 4);
+  if (!year || at != text.size() || at - yearStart == 3) return std::nullopt;
+  return existingDay(at - yearStart == 2 ? platform::yearOfTwoDigits(*year) : *year, *month, *day);
+}
+
+UploadDay daysBefore(const UploadDay& day, int days) { return UploadMoment{dayNumber(day) - days, 0}.date(); }
 
 UploadDay UploadMoment::date() const {
   const platform::LocalTime t = platform::civilFromSeconds(day * 86400);

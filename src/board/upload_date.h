@@ -29,7 +29,8 @@ struct UploadDay {
   int year = 1980;  // four digits
   int month = 1;
   int day = 1;
-  bool operator==(const UploadDay&) const = default;
+  // NOLINTNEXTLINE(modernize-use-nullptr): the check misreads the 0 a defaulted <=> compares with
+  auto operator<=>(const UploadDay&) const = default;
 };
 
 // The day of a date text "mm/dd/yy"; nothing for a text that is no date
@@ -74,5 +75,20 @@ struct UploadMoment {
   std::uint64_t sortKey() const;
 };
 UploadMoment uploadMomentOf(std::string_view dateText, std::uint32_t dateSeconds);
+
+// The day an entry was uploaded, as the listing of new files goes by it:
+// the day of its date text (uploadMomentOf), or the day of its seconds when
+// the text is no date; nothing when the text is no date and the seconds are
+// 0, which is no moment any board wrote.
+std::optional<UploadDay> uploadDayOf(std::string_view dateText, std::uint32_t dateSeconds);
+
+// A day as a sysop types it on a command line: "2027-01-04", or month first
+// as the board writes its dates, "01/04/2027", "1/4/27", "01-04-27" (a
+// two-digit year as in the board's dates, 1980 to 2079).  Nothing for a
+// text that is none of these or a day that does not exist.
+std::optional<UploadDay> readTypedDay(std::string_view text);
+
+// The day `days` days before `day`.
+UploadDay daysBefore(const UploadDay& day, int days);
 
 }  // namespace kav::board

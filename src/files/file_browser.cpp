@@ -12,6 +12,7 @@
 #include "extdesc/ext_desc_editor.h"
 #include "external/launcher.h"
 #include "external/shell_command.h"
+#include "files/duplicates_command.h"
 #include "files/entry_commands.h"
 #include "files/file_list_line.h"
 #include "files/file_panel.h"
@@ -146,6 +147,17 @@ class FileBrowser {
   void moveTagged() { tellDoneOverTheList(moveTaggedFiles(run_.board, session_, current_)); }
   void virusScanTagged() { virusScanTaggedEntries(run_.board, session_); }
   void updateTaggedSizes() { updateTaggedFileSizes(run_.board, session_); }
+  void showDuplicates() {
+    const std::optional<board::FoundEntry> picked = pickDuplicate(run_.board, session_.list, current_);
+    if (!picked) return;
+    if (picked->area == session_.list.area()) {
+      current_ = picked->entry;
+      return;
+    }
+    // The area level opens the other area, as it opens a search's find.
+    run_.browse.goTo = picked;
+    backToAreaLevel_ = true;
+  }
   void askSearchSpec() { frame::askSearchText(run_); }
   void searchDown() { searchFromAreaLevel('['); }
   void searchUp() { searchFromAreaLevel(']'); }
@@ -290,6 +302,7 @@ const FileCommand kFileCommands[] = {
     {{k('o')}, "Sort Area", Column::left, {"Order", kHintKey}, Use::writes, &FileBrowser::sortTheArea},
     {{k('p')}, "Peek Into Archive", Column::left, {"Peek", kHintKey}, Use::reads, &FileBrowser::peek},
     {{k('s')}, "SearchSpec", Column::left, {"Search", kHintKey}, Use::reads, &FileBrowser::askSearchSpec},
+    {{k('w')}, "Twins (Duplicates)", Column::left, {}, Use::reads, &FileBrowser::showDuplicates},
     {{k('t')}, "Tag File", Column::middle, {"Tag", kHintFileKey}, Use::reads, &FileBrowser::tag},
     {{k('u')}, "UnTag File", Column::middle, {"UnTag", kHintFileKey}, Use::reads, &FileBrowser::untag},
     {{k('v')}, "VirusScan File", Column::middle, {"VirCheck", kHintFileKey}, Use::reads, &FileBrowser::virusScan},

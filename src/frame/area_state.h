@@ -17,6 +17,10 @@
 //   s.lastEditField      the field the area editor was last left in, for
 //                        whichever area; it opens there next time (1 at
 //                        start: the name)
+//   s.goTo               an entry of another area the file level was asked
+//                        to go to (a duplicate picked with w): the area
+//                        level opens that area on it when the file level
+//                        has ended
 //
 // The program adds areas only up to 64, but the board software may write a
 // longer DIRS.DAT; the area count is an 8-bit value, so no area number the
@@ -27,6 +31,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "board/file_search.h"
 #include "data/area_number.h"
@@ -41,6 +46,7 @@ struct BrowseState {
   std::uint16_t currentArea = 0;
   Text searchSpec;
   int lastEditField = 1;
+  std::optional<board::FoundEntry> goTo;
 
   data::AreaNumber highlighted() const { return data::AreaNumber::fromNumber(currentArea); }
   void highlight(data::AreaNumber area) { currentArea = area.number(); }

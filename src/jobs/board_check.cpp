@@ -3,11 +3,9 @@
 #include "jobs/report_words.h"
 
 #include <algorithm>
-#include <array>
 #include <unordered_map>
 
 #include "data/file_record.h"
-#include "jobs/key_index.h"
 
 namespace kav::jobs {
 namespace {
@@ -31,10 +29,6 @@ Text pluralOf(const char* one) {
 bool AreaFindings::foundSomething() const {
   return !reach.reachable() || !missing.empty() || !strays.empty() || countDiffers() || !orphanDescriptions.empty() ||
          !flagWithoutDescription.empty() || !descriptionWithoutFlag.empty() || !readProblems.empty();
-}
-
-bool Duplicate::sameSizes() const {
-  return std::all_of(places.begin(), places.end(), [&](const DuplicatePlace& p) { return p.size == places[0].size; });
 }
 
 bool CheckReport::foundSomething() const {
@@ -71,61 +65,10 @@ AreaFindings findingsOf(const AreaScan& scan, std::uint16_t descriptionFlag) {
   return f;
 }
 
-namespace {
-
-// One entry of the board, as the search for duplicates needs it.
-struct Listed {
-  std::uint64_t hash = 0;
-  std::array<char, data::file_layout::fileNameSize> key{};
-  DuplicatePlace place;
-};
-
-bool sameKey(const Listed& a, const Listed& b) { return a.hash == b.hash && a.key == b.key; }
-
-// The names listed in more than one area.  Every entry's name and place
-// go into a flat table; the hashes alone are sorted first to find those
-// that come more than once, and only the entries of those are sorted and
-// compared: a board's worth of names costs no allocation per name and no
-// string comparison but within a group of equal hashes.
-std::vector<Duplicate> duplicatesAmong(std::vector<Listed>& listed) {
-  std::vector<std::uint64_t> hashes(listed.size());
-  std::transform(listed.begin(), listed.end(), hashes.begin(), [](const Listed& l) { return l.hash; });
-  std::sort(hashes.begin(), hashes.end());
-  std::vector<std::uint64_t> repeated;
-  for (std::size_t i = 1; i < hashes.size(); ++i)
-    if (hashes[i] == hashes[i - 1] && (repeated.empty() || repeated.back() != hashes[i])) repeated.push_back(hashes[i]);
-  std::erase_if(listed, [&](const Listed& l) { return !std::binary_search(repeated.begin(), repeated.end(), l.hash); });
-  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-    if (a.hash != b.hash) return a.hash < b.hash;
-    if (a.key != b.key) return a.key < b.key;
-    return a.place.index != b.place.index ? a.place.index < b.place.index : a.place.number < b.place.number;
-  });
-  std::vector<Duplicate> found;
-  for (std::size_t run = 0; run < listed.size();) {
-    std::size_t end = run + 1;
-    while (end < listed.size() && sameKey(listed[end], listed[run])) ++end;
-    Duplicate d;
-    for (std::size_t i = run; i < end; ++i) {
-      // A name listed twice in one list is not a duplicate across areas.
-      if (d.places.empty() || d.places.back().index != listed[i].place.index) d.places.push_back(listed[i].place);
-    }
-    if (d.places.size() > 1) {
-      const auto& key = listed[run].key;
-      d.key = Text(key.data(), static_cast<std::size_t>(std::find(key.begin(), key.end(), '\0') - key.begin()));
-      found.push_back(std::move(d));
-    }
-    run = end;
-  }
-  std::sort(found.begin(), found.end(), [](const Duplicate& a, const Duplicate& b) { return a.key < b.key; });
-  return found;
-}
-
-}  // namespace
-
 CheckReport checkBoard(data::Board& board, const std::vector<data::AreaNumber>& areas,
                        const CheckProgressFn& progress) {
   CheckReport report;
-  std::vector<Listed> listed;
+  NamesListed names;
   unsigned done = 0;
   AreaScan scan;
   const std::uint16_t descriptionFlag = board.kind().descriptionFlag;
@@ -135,16 +78,11 @@ CheckReport checkBoard(data::Board& board, const std::vector<data::AreaNumber>& 
     AreaFindings findings = findingsOf(scan, descriptionFlag);
     findings.directory = board.shownAreaDirectory(area);
     report.areas.push_back(std::move(findings));
-    for (const ScannedEntry& entry : scan.entries) {
-      Listed one;
-      one.hash = keyHash(entry.key);
-      std::copy_n(entry.key.begin(), std::min(entry.key.size(), one.key.size()), one.key.begin());
-      one.place = DuplicatePlace{area.index(), entry.number, entry.record.size};
-      listed.push_back(one);
-    }
+    for (const ScannedEntry& entry : scan.entries)
+      names.add(entry.key, DuplicatePlace{area.index(), entry.number, entry.record.size});
     ++done;
   }
-  report.duplicates = duplicatesAmong(listed);
+  report.duplicates = names.inSeveralAreas();
   return report;
 }
 

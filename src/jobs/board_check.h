@@ -14,6 +14,7 @@
 #include "data/area_number.h"
 #include "data/board.h"
 #include "jobs/area_scan.h"
+#include "jobs/name_duplicates.h"
 #include "platform/text.h"
 
 namespace kav::jobs {
@@ -47,18 +48,6 @@ struct AreaFindings {
 
   bool countDiffers() const { return listFound && headerCount != recordsAfterHeader; }
   bool foundSomething() const;
-};
-
-// A name that more than one area lists, with each place.
-struct DuplicatePlace {
-  unsigned index = 0;
-  std::uint32_t number = 0;
-  std::int32_t size = 0;  // the recorded size
-};
-struct Duplicate {
-  Text key;                            // the plain name, 'NEW.ZIP'
-  std::vector<DuplicatePlace> places;  // in area order
-  bool sameSizes() const;
 };
 
 struct CheckReport {

@@ -25,18 +25,19 @@ using Json = nlohmann::ordered_json;
 // size (9), date (8), with a blank after each.
 constexpr std::size_t kDescriptionColumn = 12 + 1 + 9 + 1 + 8 + 1;
 
-// The first description of every listed name, as the board shows it.  A
-// description that cannot be read is listed without its text, and
-// `unread` tells the first such failure.
-std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan, IoFailure& unread) {
+// The first description of the name of each of `entries`, as the board
+// shows it.  A description that cannot be read is listed without its text,
+// and `unread` tells the first such failure.
+std::unordered_map<Text, Text> descriptionTexts(const AreaScan& scan, const std::vector<ScannedEntry>& entries,
+                                                IoFailure& unread) {
   std::unordered_map<Text, Text> texts;
-  if (scan.descriptions.empty()) return texts;
+  if (scan.descriptions.empty() || entries.empty()) return texts;
   platform::DosFile ext;
   if (!ext.reset(scan.extPath, 1, platform::OpenMode::readOnly)) {
     unread = ext.lastFailure();
     return texts;
   }
-  for (const ScannedEntry& entry : scan.entries) {
+  for (const ScannedEntry& entry : entries) {
     if (texts.count(entry.key)) continue;
     const ScannedDescription* d = scan.descriptionOf(entry.key);
     if (!d) continue;
@@ -71,11 +72,6 @@ std::vector<Text> linesOf(const Text& text) {
   return lines;
 }
 
-Text padded(Text text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
 // A list of 144-byte records keeps the file's own date in the last nine
 // bytes of the uploader field; a list of 146-byte records has no such field.
 bool hasActualDate(const AreaScan& scan) { return scan.layout.recordSize == data::kShortFileRecordSize; }
@@ -84,14 +80,17 @@ Text uploaderOf(const AreaScan& scan, const data::FileRecord& record) {
   return data::uploaderText(record, scan.layout.recordSize);
 }
 
+Text isoDay(const board::UploadDay& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return text;
+}
+
 // The day the entry is sorted by (board/upload_date.h), as "2010-03-04":
 // its date text with the year in four digits, or the day of its seconds
 // when the text is no date.
 Text uploadDayOf(const data::FileRecord& record) {
-  const board::UploadDay d = board::uploadMomentOf(data::fieldText(record.date), record.dateSeconds).date();
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return text;
+  return isoDay(board::uploadMomentOf(data::fieldText(record.date), record.dateSeconds).date());
 }
 
 // The list's record size when it could be told from the file: a list
@@ -101,33 +100,40 @@ std::optional<std::size_t> knownRecordSize(const AreaScan& scan) {
   return scan.layout.recordSize;
 }
 
-Text rightAligned(const Text& text, std::size_t width) {
-  return text.size() < width ? Text(width - text.size(), ' ') + text : text;
-}
-
 class ListingWriter {
  public:
-  ListingWriter(const ListingOptions& options, std::ostream& out) : options_(options), out_(out) {}
+  // `headings`: several areas' FILES.BBS lists follow one another.
+  ListingWriter(const ListingOptions& options, std::ostream& out, bool headings)
+      : options_(options), out_(out), headings_(headings) {}
 
   // `board`: which board this is, the JSON's first line.
   void begin(const data::BoardKind& board) {
-    if (options_.format == ListingFormat::json) out_ << "{\"board\":" << boardKindJson(board) << ",\n\"areas\":[";
+    if (options_.format == ListingFormat::json) {
+      out_ << "{\"board\":" << boardKindJson(board) << ",\n";
+      if (options_.since) out_ << "\"since\":\"" << isoDay(*options_.since) << "\",\n";
+      out_ << "\"areas\":[";
+    }
     if (options_.format == ListingFormat::csv)
       row({"area", "areaName", "entry", "fileName", "description", "date", "dateSeconds", "uploadedBy", "fileType",
            "downloads", "ownerSystem", "ownerUser", "mask", "size", "reserved", "extendedDescription", "recordSize",
            "actualDate", "uploadDate"});
   }
 
-  void area(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
+  // The area with `entries`, its entries or those of them that are listed.
+  void area(const AreaScan& scan, const std::vector<ScannedEntry>& entries,
+            const std::unordered_map<Text, Text>& texts) {
     switch (options_.format) {
       case ListingFormat::text:
-        textArea(scan, texts);
+        textArea(scan, entries, texts);
         break;
       case ListingFormat::json:
-        jsonArea(scan, texts);
+        jsonArea(scan, entries, texts);
         break;
       case ListingFormat::csv:
-        csvArea(scan, texts);
+        csvArea(scan, entries, texts);
+        break;
+      case ListingFormat::filesBbs:
+        filesBbsArea(scan, entries, texts);
         break;
     }
   }
@@ -153,15 +159,16 @@ class ListingWriter {
   void textLine(const Text& cp437) { line(platform::withControlsShown(cp437), textLineEnd()); }
   const char* textLineEnd() const { return options_.charset == ListingCharset::cp437 ? "\r\n" : "\n"; }
 
-  void textArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
+  void textArea(const AreaScan& scan, const std::vector<ScannedEntry>& entries,
+                const std::unordered_map<Text, Text>& texts) {
     std::int64_t bytes = 0;
-    for (const ScannedEntry& e : scan.entries) bytes += e.record.size;
+    for (const ScannedEntry& e : entries) bytes += e.record.size;
     const Text rule(79, '-');
     textLine(rule);
     textLine(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.which.index()) +
-             "): " + counted(scan.entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes");
+             "): " + counted(entries.size(), "file", "files") + ", " + std::to_string(bytes) + " bytes");
     textLine(rule);
-    for (const ScannedEntry& e : scan.entries) {
+    for (const ScannedEntry& e : entries) {
       textLine(padded(data::fieldText(e.record.fileName), 12) + " " + rightAligned(std::to_string(e.record.size), 9) +
                " " + padded(data::fieldText(e.record.date), 8) + " " + data::fieldText(e.record.description));
       if (const Text* text = textOf(texts, e))
@@ -170,7 +177,8 @@ class ListingWriter {
     textLine("");
   }
 
-  void jsonArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
+  void jsonArea(const AreaScan& scan, const std::vector<ScannedEntry>& entries,
+                const std::unordered_map<Text, Text>& texts) {
     const data::AreaRecord& a = scan.area;
     Json area = {
         {"number", scan.which.index()},
@@ -188,11 +196,11 @@ class ListingWriter {
         {"recordSizeProblem",
          scan.listFound && !scan.layout.writable ? Json(platform::cp437ToUtf8(scan.layout.why)) : Json(nullptr)},
         {"headerCount", scan.headerCount}};
-    Json entries = Json::array();
-    for (const ScannedEntry& e : scan.entries) {
+    Json listed = Json::array();
+    for (const ScannedEntry& e : entries) {
       const data::FileRecord& r = e.record;
       const Text* text = textOf(texts, e);
-      entries.push_back(
+      listed.push_back(
           {{"number", e.number},
            {"fileName", platform::cp437ToUtf8(data::fieldText(r.fileName))},
            {"diskName", platform::cp437ToUtf8(board::diskFileName(r))},
@@ -211,7 +219,7 @@ class ListingWriter {
            {"reserved", hasActualDate(scan) ? Json(nullptr) : Json(data::getU16(r.reserved.data()))},
            {"extendedDescription", text ? Json(platform::cp437ToUtf8(*text)) : Json(nullptr)}});
     }
-    area["entries"] = std::move(entries);
+    area["entries"] = std::move(listed);
     out_ << (firstArea_ ? "\n" : ",\n") << area.dump();
     firstArea_ = false;
   }
@@ -229,9 +237,10 @@ class ListingWriter {
     line(joined, "\r\n");
   }
 
-  void csvArea(const AreaScan& scan, const std::unordered_map<Text, Text>& texts) {
+  void csvArea(const AreaScan& scan, const std::vector<ScannedEntry>& entries,
+               const std::unordered_map<Text, Text>& texts) {
     const Text areaName = data::fieldText(scan.area.name);
-    for (const ScannedEntry& e : scan.entries) {
+    for (const ScannedEntry& e : entries) {
       const data::FileRecord& r = e.record;
       const Text* text = textOf(texts, e);
       row({std::to_string(scan.which.index()), areaName, std::to_string(e.number), data::fieldText(r.fileName),
@@ -244,30 +253,80 @@ class ListingWriter {
     }
   }
 
+  // The board's bytes as they are, whatever --charset says: a FILES.BBS
+  // is read by the board's own readers.
+  void filesBbsArea(const AreaScan& scan, const std::vector<ScannedEntry>& entries,
+                    const std::unordered_map<Text, Text>& texts) {
+    if (headings_) {
+      if (!firstArea_) out_ << "\r\n";
+      out_ << filesBbsHeading(data::fieldText(scan.area.name) + " (area " + std::to_string(scan.which.index()) + ")")
+           << "\r\n";
+    }
+    firstArea_ = false;
+    for (const ScannedEntry& e : entries) {
+      const data::FileRecord& r = e.record;
+      const Text* text = textOf(texts, e);
+      const FilesBbsEntry entry{board::diskFileName(r), r.size,
+                                board::uploadDayOf(data::fieldText(r.date), r.dateSeconds),
+                                data::fieldText(r.description), text ? linesOf(*text) : std::vector<Text>{}};
+      for (const Text& line : filesBbsLines(entry, options_.continuation)) out_ << line << "\r\n";
+    }
+  }
+
   const ListingOptions& options_;
   std::ostream& out_;
+  bool headings_;
   bool firstArea_ = true;
 };
+
+// The entries of `scan` uploaded on `since` or later; an entry without an
+// upload date is counted in `undated` (its first in `firstUndated`).
+std::vector<ScannedEntry> entriesSince(const AreaScan& scan, const board::UploadDay& since, std::size_t& undated,
+                                       const ScannedEntry*& firstUndated) {
+  std::vector<ScannedEntry> listed;
+  for (const ScannedEntry& e : scan.entries) {
+    const auto day = board::uploadDayOf(data::fieldText(e.record.date), e.record.dateSeconds);
+    if (!day) {
+      if (undated++ == 0) firstUndated = &e;
+    } else if (*day >= since) {
+      listed.push_back(e);
+    }
+  }
+  return listed;
+}
 
 }  // namespace
 
 ListingSummary writeListing(data::Board& board, const std::vector<data::AreaNumber>& areas,
                             const ListingOptions& options, std::ostream& out, const ListingProgressFn& progress) {
   ListingSummary summary;
-  ListingWriter writer(options, out);
+  ListingWriter writer(options, out, areas.size() > 1);
   writer.begin(options.format == ListingFormat::json ? board.kind() : data::BoardKind{});
   for (const data::AreaNumber area : areas) {
     const AreaScan scan = scanArea(board, area, ScanParts::listAndDescriptions);
     if (progress) progress(ListingProgress{summary.areas, static_cast<unsigned>(areas.size()), scan.title});
+    std::vector<ScannedEntry> newEntries;
+    if (options.since) {
+      std::size_t undated = 0;
+      const ScannedEntry* firstUndated = nullptr;
+      newEntries = entriesSince(scan, *options.since, undated, firstUndated);
+      if (undated)
+        summary.notes.push_back(
+            scan.title + ": " + counted(undated, "entry has", "entries have") + " no upload date (" +
+            (undated > 1 ? "the first: " : "") + "entry " + std::to_string(firstUndated->number) + ", " +
+            board::diskFileName(firstUndated->record) + ") and " + (undated > 1 ? "are" : "is") + " not listed as new");
+    }
+    const std::vector<ScannedEntry>& listed = options.since ? newEntries : scan.entries;
     IoFailure descriptionsUnread;
-    writer.area(scan, descriptionTexts(scan, descriptionsUnread));
+    if (!options.since || !listed.empty())
+      writer.area(scan, listed, descriptionTexts(scan, listed, descriptionsUnread));
     if (scan.readFailed)
       for (const Text& problem : scan.readProblems) summary.problems.push_back(scan.title + ": " + problem);
     if (descriptionsUnread.code != dos::ok)
       summary.problems.push_back(scan.title + ": the .EXT file cannot be read: " + failureWords(descriptionsUnread) +
                                  "; descriptions are listed without their text");
     ++summary.areas;
-    summary.entries += scan.entries.size();
+    summary.entries += listed.size();
   }
   writer.end();
   return summary;

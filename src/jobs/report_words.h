@@ -20,4 +20,14 @@ inline Text areaProgress(std::string_view doing, const Text& title, unsigned don
   return Text(doing) + " " + title + " (" + std::to_string(done + 1) + " of " + std::to_string(total) + ")";
 }
 
+// A column of a listing: `text` followed or preceded by blanks up to
+// `width`; a longer text as it is.
+inline Text padded(Text text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+inline Text rightAligned(const Text& text, std::size_t width) {
+  return text.size() < width ? Text(width - text.size(), ' ') + text : text;
+}
+
 }  // namespace kav::jobs

@@ -55,7 +55,8 @@ TEST_F(CommandReferenceTest, At25RowsTheWindowSpansRows3To23) {
   EXPECT_EQ(s.text(17, 6, 68), "  E Edit File Record     X Edit Ext. Desc.   AltS Shell To Dos      ");
   EXPECT_EQ(s.text(19, 6, 68), "  O Sort Area            [ Search Down       AltU UnTag All Files   ");
   EXPECT_EQ(s.text(21, 6, 68), "  S SearchSpec         ESC Dir Level         AltZ SizeUpdate Tagged ");
-  for (int row : {4, 6, 11, 13, 22}) EXPECT_EQ(s.text(row, 6, 68), Text(68, ' ')) << "row " << row;
+  EXPECT_EQ(s.text(22, 6, 68), "  W Twins (Duplicates)" + Text(46, ' '));
+  for (int row : {4, 6, 11, 13}) EXPECT_EQ(s.text(row, 6, 68), Text(68, ' ')) << "row " << row;
   // Keys in 1Bh, labels in 13h, the rest of the inside in 1Fh.
   EXPECT_EQ(s.cell(7, 8).attr, 0x1B);
   EXPECT_EQ(s.cell(7, 10).attr, 0x13);
@@ -110,8 +111,8 @@ const ReferenceRow kReferenceRows[] = {
      "--k-lllllllllllllllll----k-lllllllll---------kkkk-llllllllllllllll--"},  // 17
     {"  S SearchSpec         ESC Dir Level         AltZ SizeUpdate Tagged ",
      "--k-llllllllll---------kkk-lllllllll---------kkkk-lllllllllllllllll-"},  // 18
-    {"                                                                    ",
-     "--------------------------------------------------------------------"},  // 19
+    {"  W Twins (Duplicates)                                              ",
+     "--k-llllllllllllllllll----------------------------------------------"},  // 19
 };
 
 TEST_F(CommandReferenceTest, EveryInsideCellIsWhereTheLayoutPutsIt) {
@@ -165,7 +166,7 @@ TEST_F(CommandReferenceTest, ListsEveryCommandOfBothLevels) {
     std::set<platform::KeyCode> leftOut;
   } levels[] = {
       {"directory level", help.areaLevel, 4, 7, {platform::keyFor('c')}},
-      {"file level", help.fileLevel, 11, 18, {platform::keyFor('i')}},
+      {"file level", help.fileLevel, 11, 19, {platform::keyFor('i')}},
   };
   for (const auto& level : levels) {
     EXPECT_GT(level.commands.size(), level.leftOut.size()) << level.level;

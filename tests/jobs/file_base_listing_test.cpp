@@ -17,7 +17,7 @@ class FileBaseListingTest : public testing::MaintenanceBoardFixture {
  protected:
   std::string listing(std::initializer_list<unsigned> areas, ListingFormat format, ListingCharset charset) {
     std::ostringstream out;
-    writeListing(bbs(), testing::areaIndexes(areas), ListingOptions{format, charset}, out);
+    writeListing(bbs(), testing::areaIndexes(areas), ListingOptions{format, charset, {}, {}}, out);
     return out.str();
   }
 };

@@ -96,7 +96,8 @@ TEST_F(ShortRecordJobsTest, TheCheckReadsEachRecordAtItsOwnSizeAndNamesAListOfUn
 
 TEST_F(ShortRecordJobsTest, TheListingGivesTheUploaderAndTheFilesOwnDateApart) {
   std::ostringstream out;
-  writeListing(bbs(), testing::areaIndexes({0, 4}), ListingOptions{ListingFormat::json, ListingCharset::utf8}, out);
+  writeListing(bbs(), testing::areaIndexes({0, 4}), ListingOptions{ListingFormat::json, ListingCharset::utf8, {}, {}},
+               out);
   const nlohmann::json all = nlohmann::json::parse(out.str());
   EXPECT_EQ(all["areas"][0]["recordSize"], 146);
   EXPECT_TRUE(all["areas"][0]["entries"][0]["actualDate"].is_null());
@@ -112,7 +113,7 @@ TEST_F(ShortRecordJobsTest, TheListingGivesTheUploaderAndTheFilesOwnDateApart) {
   EXPECT_TRUE(keep["reserved"].is_null()) << "a 144-byte record has no reserved bytes";
 
   std::ostringstream csv;
-  writeListing(bbs(), testing::areaIndexes({4}), ListingOptions{ListingFormat::csv, ListingCharset::utf8}, csv);
+  writeListing(bbs(), testing::areaIndexes({4}), ListingOptions{ListingFormat::csv, ListingCharset::utf8, {}, {}}, csv);
   EXPECT_NE(
       csv.str().find(
           "\r\n4,Later,1,KEEP    .ZIP,Kept,03/04/95,794664000,Sysop #1,7,3,1,1,1,10,,,144,12/24/93,1995-03-04\r\n"),

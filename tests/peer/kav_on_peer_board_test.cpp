@@ -12,6 +12,7 @@
 #include "kav_on_peer.h"
 #include "support/bad_archives.h"
 #include "support/peer_board.h"
+#include "support/time_zone.h"
 
 namespace kav::testing {
 namespace {
@@ -165,6 +166,44 @@ TEST_F(KavOnPeerBoardTest, PurgeDropsTheEntryOfAFileGoneAndItsDescriptionAndTheB
   EXPECT_EQ(board.extEntries("SYSOP.ext"), std::vector<PeerExtEntry>{});
   EXPECT_EQ(board.files(1).entries, (std::vector<PeerEntry>{{1, "bar.txt", "Bar", {"line one", "line two"}}}));
   expectNothingToRepair(board);
+}
+
+// The board's own uploads listed as new by the day the board dated them,
+// and written as a FILES.BBS; the board's list is only read.
+TEST(KavListsThePeerBoardsNewFiles, ByTheDayTheBoardDatedThemAndAsAFilesBbs) {
+  const NoonZone zone = noonZoneNow();
+  const ScopedTimeZone inZone(zone.rule.c_str());
+  const ZoneDay today = dayInZone(zone, 0), eightDaysAgo = dayInZone(zone, 8), tomorrow = dayInZone(zone, -1);
+  PeerBoard board{PeerBoard::Config::withConfigDat};
+  board.addFile(0, "old.txt", "old", "An old file");
+  board.addFile(0, "foo.zip", "zip bytes", "", {.diz = "Foo from its DIZ\nSecond line of the DIZ.\n"});
+  // old.txt as if uploaded eight days ago: the date text and the seconds
+  // the board writes for an upload of that day.
+  std::string list = board.bytes("data/SYSOP.dir");
+  ASSERT_EQ(list.size(), 3 * kPeerRecord);
+  ASSERT_EQ(list.substr(2 * kPeerRecord, 12), "OLD     .TXT");
+  list.replace(2 * kPeerRecord + 72, 9, eightDaysAgo.boardDate + '\0');
+  for (int i = 0; i < 4; ++i) list[2 * kPeerRecord + 136 + i] = static_cast<char>(eightDaysAgo.noon >> (8 * i));
+  std::ofstream(board.path("data/SYSOP.dir"), std::ios::binary) << list;
+  ASSERT_EQ(board.records("SYSOP.dir")[2].date, eightDaysAgo.boardDate);
+
+  const std::string foo = "FOO.ZIP             9  " + today.dashed + "  Foo from its DIZ\r\n" + std::string(33, ' ') +
+                          "Second line of the DIZ.\r\n",
+                    old = "OLD.TXT             3  " + eightDaysAgo.dashed + "  An old file\r\n";
+  const struct {
+    const char* days;
+    std::string output;
+  } cases[] = {{"7", foo}, {"8", foo + old}};
+  for (const auto& c : cases) {
+    const ProgramRun run = kavJob(board, {"list", "--area", "0", "--format", "files.bbs", "--new-days", c.days});
+    EXPECT_EQ(run.status, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, c.output) << c.days;
+  }
+  const ProgramRun none = kavJob(board, {"list", "--json", "--since", tomorrow.iso});
+  EXPECT_EQ(none.status, 0) << none.standardError;
+  EXPECT_EQ(nlohmann::json::parse(none.standardOutput)["areas"], nlohmann::json::array());
+
+  EXPECT_EQ(board.bytes("data/SYSOP.dir"), list);
 }
 
 // The archives of the board's uploads tested: the ones the lists name,

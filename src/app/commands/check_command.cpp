@@ -14,14 +14,11 @@
 namespace kav::app::commands {
 
 SubcommandRun defineCheck(CLI::App& command) {
-  struct Options {
-    std::string area;
-    bool json = false;
+  struct Options : ReadingJobOptions {
     bool archives = false;
   };
   auto options = std::make_shared<Options>();
-  addAreaOption(command, options->area);
-  addJsonOption(command, options->json);
+  addReadingJobOptions(command, *options);
   command.add_flag("--archives", options->archives,
                    "also read every archive the lists name to its end: damaged, encrypted, empty, names that lead "
                    "out of their folder");

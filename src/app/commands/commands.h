@@ -13,5 +13,6 @@ SubcommandRun definePurge(CLI::App& command);
 SubcommandRun defineList(CLI::App& command);
 SubcommandRun defineSort(CLI::App& command);
 SubcommandRun defineSizes(CLI::App& command);
+SubcommandRun defineDupes(CLI::App& command);
 
 }  // namespace kav::app::commands
