@@ -23,8 +23,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -97,29 +95,12 @@ double plainReadingSeconds(const fs::path& directory, const std::vector<std::str
   return secondsSince(start);
 }
 
-// Runs `kav import --area 0` in the board's main directory, its output
-// thrown away; its exit status.
-int runKavImport(const fs::path& root) {
-  const pid_t pid = ::fork();
-  if (pid < 0) std::exit(2);
-  if (pid == 0) {
-    if (::chdir(root.c_str()) != 0) ::_exit(127);
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
-    ::execl(KAV_PATH, "kav", "import", "--area", "0", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
 double importSeconds(const fs::path& root) {
   const fs::path list = root / "DATA" / "NEW.DIR";
   writeFile(list, headerOnly());
   fs::remove(root / "DATA" / "NEW.EXT");
   const auto start = Clock::now();
-  const int status = runKavImport(root);
+  const int status = runIn({KAV_PATH, "import", "--area", "0"}, root, "/dev/null");
   const double seconds = secondsSince(start);
   // Status 0: every file taken, none skipped.
   if (status != 0 || fs::file_size(list) != (kArchives + 1) * kav::data::kFileRecordSize) {

@@ -15,6 +15,7 @@
 #include "platform/dos_file.h"
 #include "platform/standard_output.h"
 #include "platform/text.h"
+#include "settings/settings.h"
 
 namespace kav::app {
 namespace {
@@ -181,6 +182,13 @@ int openBoardAreas(const std::string& area, std::optional<data::Board>& board, s
   if (!choice) return kStatusUsage;
   areas = choice->areas(*board);
   return kStatusAllWell;
+}
+
+settings::Settings boardSettings() {
+  settings::Settings settings = settings::defaultSettings();
+  if (settings::loadSettingsFile(settings).state == settings::SettingsFileState::unreadable)
+    settings = settings::defaultSettings();
+  return settings;
 }
 
 bool writeOutput(std::string_view bytes) {

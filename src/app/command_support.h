@@ -19,6 +19,7 @@
 
 #include "data/area_number.h"
 #include "data/board.h"
+#include "settings/settings.h"
 
 namespace CLI {  // NOLINT(readability-identifier-naming): CLI11 names it
 class App;
@@ -76,6 +77,11 @@ std::optional<AreaChoice> chooseAreas(data::Board& board, const std::string& are
 // openBoard() and chooseAreas() in one: the board and the areas `area`
 // names; the status is kStatusAllWell when `areas` holds them.
 int openBoardAreas(const std::string& area, std::optional<data::Board>& board, std::vector<data::AreaNumber>& areas);
+
+// KAV.CFG, for the unpackers of the archives libarchive cannot read; a
+// missing, short or unreadable one gives the defaults, as the screens take
+// it (why it cannot be read is no concern of a job).
+settings::Settings boardSettings();
 
 // Bytes to standard output as they are; false when they could not be
 // written (told on standard error).

@@ -5,11 +5,8 @@
 // layer.  For an archive libarchive cannot read but KAV.CFG knows by its
 // extension (ARJ), the type's unpacker unpacks it, as for a virus scan,
 // with "%2 %3 " and a work directory in the board's main directory, and the
-// member is taken from there; the work directory goes again afterwards.
-// The directory is the scan's kind under a name of this process's own
-// ("I0012345.981"): a scan in the screens or another import, running at
-// the same time, keeps its own.  The unpacker runs without a screen: its input is
-// empty and its output discarded.
+// member is taken from there (launch/archive_unpack.h); the work directory
+// goes again afterwards.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "launch/archive_reading.h"
+#include "launch/archive_test.h"
 #include "platform/io_errors.h"
 #include "platform/text.h"
 #include "settings/settings.h"
@@ -41,18 +40,19 @@ struct ArchiveDescription {
   std::optional<IoFailure> readFailure;
 };
 
-struct ArchiveFile {
-  std::string hostPath;    // as the file interface reaches it
-  Text fullPath;           // its DOS path: the area's directory and its name
-  Text plainName;          // its name
-  std::uint64_t size = 0;  // its length, as looked at just before
-};
+using launch::ArchiveFile;
 
 // `settings` null: no unpacker is tried.  The archive is read through
 // `block`, which the caller keeps for every archive of its run (most are
 // read whole in one block); it is sized here.
 ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings,
                                           std::vector<char>& block);
+// The same, and the archive tested (launch/archive_test.h) into `test`: in
+// one reading of the archive when libarchive reads it whole and finds it in
+// order (the description members are kept as the test goes by them),
+// else the description is looked for again as above.
+ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings,
+                                          std::vector<char>& block, launch::ArchiveTest& test);
 
 // "FILE_ID.DIZ", "DESC.SDI" or "".
 const char* sourceName(DescriptionSource source);

@@ -16,6 +16,7 @@
 #include "import/listed_names.h"
 #include "import/short_name.h"
 #include "jobs/report_words.h"
+#include "launch/archive_test.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -267,10 +268,13 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     taken.push_back(std::move(c));
   }
   // Every new file looked at: the skipped ones are told in name order too.
-  if (options.names.empty())
-    std::stable_sort(skipped.begin(), skipped.end(), [](const SkippedFile& a, const SkippedFile& b) {
-      return platform::upCase(a.name) < platform::upCase(b.name);
-    });
+  auto inNameOrder = [&options](std::vector<SkippedFile>& files) {
+    if (options.names.empty())
+      std::stable_sort(files.begin(), files.end(), [](const SkippedFile& a, const SkippedFile& b) {
+        return platform::upCase(a.name) < platform::upCase(b.name);
+      });
+  };
+  inNameOrder(skipped);
   report.skipped = std::move(skipped);
 
   const std::int64_t now = platform::secondsOfLocalTime(platform::clock().now());
@@ -284,13 +288,26 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     ImportedFile file;
     file.diskName = c.diskName;
     file.record = entryFor(c, options, entryDate(c, options, now, file.notes), kind, listed.ownLayout.recordSize);
-    const ArchiveDescription found = readArchiveDescription(
-        {c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName, c.info.size}, options.settings,
-        archiveBlock);
+    const ArchiveFile archive{c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName,
+                              c.info.size};
+    // An archive is tested as its description is read.
+    launch::ArchiveTest test;
+    const bool tested = launch::isTestedArchive(c.diskName, options.settings);
+    const ArchiveDescription found = tested ? readArchiveDescription(archive, options.settings, archiveBlock, test)
+                                            : readArchiveDescription(archive, options.settings, archiveBlock);
     if (found.readFailure)
-      return fail(ImportStatus::fileUnreadable, "The file " + platform::joinPlainName(report.directory, c.diskName) +
-                                                    " cannot be read: " + failureWords(*found.readFailure) +
-                                                    "; nothing was imported.");
+      return fail(ImportStatus::fileUnreadable, "The file " + archive.fullPath + " cannot be read: " +
+                                                    failureWords(*found.readFailure) + "; nothing was imported.");
+    file.archiveProblems = launch::archiveFindingWords(test);
+    if (!file.archiveProblems.empty()) {
+      const Text problems = launch::joinedFindingWords(file.archiveProblems);
+      if (options.refuseBadArchives) {
+        report.skipped.push_back({c.diskName, SkipReason::badArchive, "a bad archive: " + problems});
+        continue;
+      }
+      report.warnings.push_back(c.diskName + ": " + problems +
+                                (options.dryRun ? "; would be imported all the same." : "; imported all the same."));
+    }
     file.source = found.source;
     if (found.source != DescriptionSource::none) {
       const CleanDescription d = cleanDescription(found.raw, found.rawCut, form);
@@ -306,6 +323,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     report.imported.push_back(std::move(file));
   }
   tell({ImportProgress::Stage::reading, total, total, {}});
+  inNameOrder(report.skipped);  // with the archives refused
 
   if (options.dryRun) {
     report.status = ImportStatus::dryRun;

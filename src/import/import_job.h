@@ -12,7 +12,9 @@
 // with the reason in the report, when their name has no 8.3 form (they are
 // never renamed), when another area lists the name (unless duplicates are
 // allowed), when the area holds its most files already, or when the file
-// cannot be taken.
+// cannot be taken.  Each archive is tested (launch/archive_test.h): one
+// found damaged, encrypted, empty or leading out of its folder is imported
+// and told in the warnings, or skipped when the options refuse such.
 //
 // The whole import is one rewrite of the .EXT file (first) and one of the
 // list, both crash-safe (platform/file_replace.h) and both checked against
@@ -50,6 +52,10 @@ struct ImportOptions {
   bool useFileDate = false;      // the file's own modification date instead of today
   std::optional<Text> uploader;  // FileRecord.upBy instead of the new entry's
   bool allowDuplicates = false;  // take names other areas list too
+  // Leave out the archives found damaged, encrypted, empty or leading out
+  // of their folder (launch/archive_test.h); without it they are imported
+  // and each is told in the report's warnings.
+  bool refuseBadArchives = false;
   // The archive types of KAV.CFG, for the unpackers of archives libarchive
   // cannot read; null: no unpacker is run.
   const settings::Settings* settings = nullptr;
@@ -64,6 +70,7 @@ enum class SkipReason {
   notAFile,         // a directory, or something that cannot be measured
   tooLarge,         // longer than the size field holds
   areaFull,         // no room left under the area's maxFiles
+  badArchive,       // its archive's test found something (ImportOptions::refuseBadArchives)
 };
 
 struct SkippedFile {
@@ -78,6 +85,8 @@ struct ImportedFile {
   DescriptionSource source = DescriptionSource::none;
   Text extended;            // the extended description stored; empty: none
   std::vector<Text> notes;  // what was done to the description ("converted from UTF-8", ...) or the date
+  // What the test of its archive found ("damaged: ...", launch/archive_test.h); empty: nothing.
+  std::vector<Text> archiveProblems;
 };
 
 enum class ImportStatus {

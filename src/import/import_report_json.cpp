@@ -54,6 +54,8 @@ const char* reasonName(SkipReason reason) {
       return "tooLarge";
     case SkipReason::areaFull:
       return "areaFull";
+    case SkipReason::badArchive:
+      return "badArchive";
   }
   return "";
 }
@@ -65,6 +67,8 @@ std::string importReportJson(const ImportReport& report, int indent) {
     const data::FileRecord& e = f.record;
     json notes = json::array();
     for (const Text& n : f.notes) notes.push_back(platform::cp437ToUtf8(n));
+    json archiveProblems = json::array();
+    for (const Text& p : f.archiveProblems) archiveProblems.push_back(platform::cp437ToUtf8(p));
     imported.push_back({{"file", platform::cp437ToUtf8(f.diskName)},
                         {"name", fieldUtf8(e.fileName)},
                         {"description", fieldUtf8(e.description)},
@@ -79,7 +83,8 @@ std::string importReportJson(const ImportReport& report, int indent) {
                         {"ownerUser", e.ownerUser},
                         {"mask", e.mask},
                         {"size", e.size},
-                        {"notes", notes}});
+                        {"notes", notes},
+                        {"archiveProblems", archiveProblems}});
   }
   json skipped = json::array();
   for (const SkippedFile& s : report.skipped)

@@ -126,9 +126,12 @@ bool AreaScan::onDisk(const ScannedEntry& entry) const {
   return entry.firstOfKey < onDisk_.size() && onDisk_[entry.firstOfKey] != 0;
 }
 
-bool AreaScan::listed(const Text& key) const {
-  return entryKeys_.find(key, [this](std::uint32_t position) -> const Text& { return entryKeyAt(position); }) !=
-         KeyIndex::kNone;
+bool AreaScan::listed(const Text& key) const { return firstEntryOf(key) != nullptr; }
+
+const ScannedEntry* AreaScan::firstEntryOf(const Text& key) const {
+  const std::uint32_t found =
+      entryKeys_.find(key, [this](std::uint32_t position) -> const Text& { return entryKeyAt(position); });
+  return found == KeyIndex::kNone ? nullptr : &entries[found];
 }
 
 const ScannedDescription* AreaScan::descriptionOf(const Text& key) const {

@@ -93,6 +93,8 @@ struct AreaScan {
   // ScanParts::everything).
   bool onDisk(const ScannedEntry& entry) const;
   bool listed(const Text& key) const;
+  // The first entry of the key, or null.
+  const ScannedEntry* firstEntryOf(const Text& key) const;
   // The first description of the key in file order (the one the board
   // shows), or null.
   const ScannedDescription* descriptionOf(const Text& key) const;

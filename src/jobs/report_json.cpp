@@ -56,9 +56,44 @@ const char* outcomeWord(PurgeOutcome outcome) {
   return "";
 }
 
+Json orNull(const Text& text) { return text.empty() ? Json(nullptr) : Json(platform::cp437ToUtf8(text)); }
+
+Json archiveCheckJson(const ArchiveCheckReport& report) {
+  Json areas = Json::array();
+  for (const AreaArchives& a : report.areas) {
+    Json archives = Json::array();
+    for (const ArchiveFinding& f : a.found) {
+      const launch::ArchiveTest& t = f.test;
+      archives.push_back({{"number", f.entry},
+                          {"fileName", platform::cp437ToUtf8(f.fileName)},
+                          {"diskName", platform::cp437ToUtf8(f.diskName)},
+                          {"size", f.size},
+                          {"damaged", t.damaged()},
+                          {"damage", orNull(t.damage)},
+                          {"encrypted", t.encrypted},
+                          {"empty", t.empty},
+                          {"escaping", namesJson(t.escaping)},
+                          {"untested", orNull(t.untested)},
+                          {"unpacked", t.unpacked},
+                          {"readFailure", t.readFailure ? orNull(failureWords(*t.readFailure)) : Json(nullptr)}});
+    }
+    areas.push_back({{"number", a.index},
+                     {"name", platform::cp437ToUtf8(a.name)},
+                     {"directory", platform::cp437ToUtf8(a.directory)},
+                     {"tested", a.tested},
+                     {"bytes", a.bytes},
+                     {"readProblems", namesJson(a.readProblems)},
+                     {"archives", std::move(archives)}});
+  }
+  return {{"tested", report.tested()},
+          {"foundSomething", report.foundSomething()},
+          {"allRead", report.allRead()},
+          {"areas", std::move(areas)}};
+}
+
 }  // namespace
 
-std::string checkReportJson(const CheckReport& report) {
+std::string checkReportJson(const CheckReport& report, const ArchiveCheckReport* archives) {
   Json areas = Json::array();
   for (const AreaFindings& a : report.areas) {
     areas.push_back({{"number", a.index},
@@ -88,6 +123,7 @@ std::string checkReportJson(const CheckReport& report) {
   }
   Json all = {
       {"foundSomething", report.foundSomething()}, {"areas", std::move(areas)}, {"duplicates", std::move(duplicates)}};
+  if (archives != nullptr) all["archives"] = archiveCheckJson(*archives);
   return all.dump(2) + "\n";
 }
 

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "jobs/archive_check.h"
 #include "jobs/board_check.h"
 #include "jobs/missing_purge.h"
 
 namespace kav::jobs {
 
-std::string checkReportJson(const CheckReport& report);
+// With `archives` (kav check --archives), their test under "archives".
+std::string checkReportJson(const CheckReport& report, const ArchiveCheckReport* archives = nullptr);
 std::string purgeReportJson(const PurgeReport& report, bool dryRun);
 
 }  // namespace kav::jobs

@@ -1,7 +1,7 @@
 // The virus scan's work directory "98127391.981" in the current directory
 // (the board's main directory): an archive is unpacked into it, the scanner
 // scans it, and then it goes again.  The import unpacks into a work
-// directory of the same kind under a name of its own (import/archive_description.h), so that a scheduled import never
+// directory of the same kind under a name of its own (launch/archive_unpack.h), so that a scheduled import never
 // empties the directory a scan in the screens is scanning.
 //
 //   if (prepareScanWorkDirectory()) { ...unpack, scan... }

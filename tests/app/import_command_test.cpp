@@ -15,6 +15,7 @@
 
 #include "data/bbs_config.h"
 #include "platform/file_system.h"
+#include "support/bad_archives.h"
 #include "support/board_lists.h"
 #include "support/board_writer.h"
 #include "support/program_run.h"
@@ -72,7 +73,7 @@ TEST_F(ImportCommandTest, TheFirstListOnABoardOfShortListsGetsCleanShortRecords)
   std::filesystem::remove(hostPath(listFile("UP")));
   writeBytes(listFile("CD"),
              headerBytes(1).substr(0, kShort) + entryBytes({.name = "CD      .ZIP"}, "disc").substr(0, kShort));
-  writeBytes("../FILES/UP/new.zip", "x");
+  writeBytes("../FILES/UP/new.zip", tools::makeZip({{"NEW.EXE", "x"}}));
   const std::string fortyFive = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
 
   const testing::ProgramRun run = kav({"--area", "uploads", "--uploader", fortyFive});
@@ -85,16 +86,51 @@ TEST_F(ImportCommandTest, TheFirstListOnABoardOfShortListsGetsCleanShortRecords)
   EXPECT_EQ(list.substr(kShort + 72, 9).find('\0'), 8u) << "a date, mm/dd/yy";
 }
 
+// Each archive taken is tested: a bad one is imported and told, or left
+// out with --refuse-bad-archives.
+TEST_F(ImportCommandTest, BadArchivesAreToldAndRefusedOnRequest) {
+  testing::BadArchives make(root + "/make");
+  const std::string zip = make.zip();
+  writeBytes("../FILES/UP/cut.zip", testing::cutInHalf(zip));
+  writeBytes("../FILES/UP/evil.zip", make.zipNamed({"FILE_ID.DIZ", "../../AUTOEXEC.BAT"}));
+  writeBytes("../FILES/UP/good.zip", zip);
+
+  testing::ProgramRun run = kav({"--area", "0", "--dry-run", "--refuse-bad-archives"});
+  EXPECT_EQ(run.status, 1) << run.standardError;
+  EXPECT_NE(run.standardOutput.find("Skipped cut.zip: a bad archive: damaged: "), std::string::npos)
+      << run.standardOutput;
+  EXPECT_NE(run.standardOutput.find("Skipped evil.zip: a bad archive: a member leads out of its folder: "
+                                    "../../AUTOEXEC.BAT.\n"),
+            std::string::npos)
+      << run.standardOutput;
+  EXPECT_NE(run.standardOutput.find("Uploads #0: 1 file would be imported, 2 skipped.\n"), std::string::npos);
+
+  run = kav({"--area", "0", "--json"});
+  EXPECT_EQ(run.status, 1) << run.standardError;
+  const nlohmann::json report = nlohmann::json::parse(run.standardOutput);
+  ASSERT_EQ(report["imported"].size(), 3u);
+  EXPECT_EQ(report["imported"][1]["file"], "evil.zip");
+  EXPECT_EQ(report["imported"][1]["archiveProblems"],
+            nlohmann::json::array({"a member leads out of its folder: ../../AUTOEXEC.BAT"}));
+  EXPECT_EQ(report["imported"][2]["archiveProblems"], nlohmann::json::array());
+  ASSERT_EQ(report["warnings"].size(), 2u);
+  EXPECT_EQ(report["warnings"][1],
+            "evil.zip: a member leads out of its folder: ../../AUTOEXEC.BAT; imported all the same.");
+  EXPECT_EQ(listNames("UP"),
+            (std::vector<std::string>{"OLD     .ZIP", "CUT     .ZIP", "EVIL    .ZIP", "GOOD    .ZIP"}));
+}
+
 TEST_F(ImportCommandTest, DryRunNamedFilesAndRefusals) {
   writeBytes("../FILES/UP/a.zip", "aaa");
   writeBytes("../FILES/UP/b.zip", "b");
   const std::string before = readBytes(listFile("UP"));
 
   testing::ProgramRun run = kav({"--area", "0", "--dry-run", "a.zip"});
-  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.status, 1) << run.standardError;  // the archive is told as damaged
   EXPECT_EQ(run.standardOutput,
             "Would import a.zip as A       .ZIP, 3 bytes; no description: it is not an archive that can be "
-            "read\nUploads #0: 1 file would be imported.\n");
+            "read\nWarning: a.zip: damaged: it cannot be read as a .ZIP archive; would be imported all the "
+            "same.\nUploads #0: 1 file would be imported.\n");
   EXPECT_EQ(readBytes(listFile("UP")), before);
 
   run = kav({});

@@ -11,6 +11,7 @@
 #include "support/board_lists.h"
 #include "support/maintenance_board.h"
 #include "support/program_run.h"
+#include "tools/zip_writer.h"
 
 namespace kav::app {
 
@@ -37,7 +38,7 @@ class UploadDatesCommandTest : public testing::BoardListsFixture {
 
   // A file of the area's directory, last written at `secondsSince1970`.
   void areaFileDated(const std::string& name, std::int64_t secondsSince1970) const {
-    writeBytes("../FILES/UP/" + name, name);
+    writeBytes("../FILES/UP/" + name, tools::makeZip({{name, name}}));
     std::filesystem::last_write_time(
         hostPath("../FILES/UP/" + name),
         std::filesystem::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(secondsSince1970)));

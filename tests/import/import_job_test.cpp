@@ -210,7 +210,7 @@ TEST_F(ImportJobTest, ANameAnotherAreaListsIsADuplicateUnlessAllowed) {
   // known as duplicates.
   std::filesystem::remove(hostPath(listFile("GAMES")));
   makeDirectories(listFile("GAMES"));
-  upFile("heretic.zip", "1");
+  upFile("heretic.zip", tools::makeZip({{"HERETIC.EXE", "1"}}));
   r = import();
   ASSERT_EQ(r.status, ImportStatus::done) << r.failure;
   ASSERT_EQ(r.warnings.size(), 1u);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "kav_on_peer.h"
+#include "support/bad_archives.h"
 #include "support/peer_board.h"
 #include "support/time_zone.h"
 
@@ -203,6 +204,40 @@ TEST(KavListsThePeerBoardsNewFiles, ByTheDayTheBoardDatedThemAndAsAFilesBbs) {
   EXPECT_EQ(nlohmann::json::parse(none.standardOutput)["areas"], nlohmann::json::array());
 
   EXPECT_EQ(board.bytes("data/SYSOP.dir"), list);
+}
+
+// The archives of the board's uploads tested: the ones the lists name,
+// read to their end (foo.zip of the fixture holds a few bytes of text);
+// nothing of the board's changes.
+TEST_F(KavOnPeerBoardTest, CheckArchivesTellsTheUploadsThatAreDamagedOrLeadOutOfTheirFolder) {
+  BadArchives make(board.path("make"));
+  const std::string zip = make.zip();
+  board.addFile(0, "good.zip", zip, "In order");
+  board.addFile(0, "cut.zip", cutInHalf(zip), "Broke off");
+  board.addFile(1, "evil.zip", make.zipNamed({"README.TXT", "../../bbs.exe"}), "Unpacks beside the board");
+  const std::string sysopList = board.bytes("data/SYSOP.dir");
+
+  ProgramRun run = kav({"check", "--archives", "--json"});
+  EXPECT_EQ(run.status, 1) << run.standardError;
+  const nlohmann::json archives = nlohmann::json::parse(run.standardOutput)["archives"];
+  EXPECT_EQ(archives["tested"], 4) << "the unlisted install archives are not tested";
+  const nlohmann::json& sysop = archives["areas"][0]["archives"];
+  ASSERT_EQ(sysop.size(), 2u) << sysop;
+  EXPECT_EQ(sysop[0]["diskName"], "cut.zip");
+  EXPECT_EQ(sysop[0]["damaged"], true);
+  EXPECT_EQ(sysop[1]["diskName"], "foo.zip");
+  EXPECT_EQ(sysop[1]["damage"], "it cannot be read as a .ZIP archive");
+  const nlohmann::json& other = archives["areas"][1]["archives"];
+  ASSERT_EQ(other.size(), 1u) << other;
+  EXPECT_EQ(other[0]["fileName"], "EVIL    .ZIP");
+  EXPECT_EQ(other[0]["escaping"], nlohmann::json::array({"../../bbs.exe"}));
+
+  ProgramRun text = kav({"check", "--archives"});
+  EXPECT_NE(text.standardOutput.find("\n  entry 1 'EVIL    .ZIP': a member leads out of its folder: ../../bbs.exe\n"),
+            std::string::npos)
+      << text.standardOutput;
+  EXPECT_EQ(board.bytes("data/SYSOP.dir"), sysopList);
+  expectNothingToRepair(board);
 }
 
 }  // namespace

@@ -20,18 +20,9 @@ struct ImportCommandOptions : WritingJobOptions {
   bool useFileDate = false;
   std::string uploader;
   bool allowDuplicates = false;
+  bool refuseBadArchives = false;
   std::vector<std::string> files;
 };
-
-// KAV.CFG names the unpackers of the archives libarchive cannot read; a
-// missing or short one gives the defaults, as the screens take it.
-settings::Settings boardSettings() {
-  settings::Settings settings = settings::defaultSettings();
-  // Why it cannot be read is no concern of the import: it takes the defaults.
-  if (settings::loadSettingsFile(settings).state == settings::SettingsFileState::unreadable)
-    settings = settings::defaultSettings();
-  return settings;
-}
 
 std::vector<std::string> reportLines(const importjob::ImportReport& report) {
   std::vector<std::string> lines;
@@ -59,6 +50,8 @@ SubcommandRun defineImport(CLI::App& command) {
   command.add_flag("--use-file-date", options->useFileDate, "the files' own dates instead of today's");
   command.add_option("--uploader", options->uploader, "the uploader recorded for each new entry")->type_name("NAME");
   command.add_flag("--allow-duplicates", options->allowDuplicates, "import names other areas list too");
+  command.add_flag("--refuse-bad-archives", options->refuseBadArchives,
+                   "skip archives found damaged, encrypted, empty or leading out of their folder");
   command.add_option("files", options->files, "only these files of the area's directory")->type_name("FILE");
   return [options]() -> int {
     std::optional<data::Board> board;
@@ -76,6 +69,7 @@ SubcommandRun defineImport(CLI::App& command) {
     job.useFileDate = options->useFileDate;
     if (!options->uploader.empty()) job.uploader = platform::utf8ToCp437(options->uploader);
     job.allowDuplicates = options->allowDuplicates;
+    job.refuseBadArchives = options->refuseBadArchives;
     job.settings = &settings;
 
     ProgressLine progress;
