@@ -84,7 +84,7 @@ std::optional<UploadDay> uploadDayOf(std::string_view dateText, std::uint32_t da
 
 // A day as a sysop types it on a command line: "2027-01-04", or month first
 // as the board writes its dates, "01/04/2027", "1/4/27", "01-04-27" (a
-// two-digit year as in the board's dates, 1980 to 2079).  Nothing for a
+// two-digit year as in the board's dates, 1970 to 2069).  Nothing for a
 // text that is none of these or a day that does not exist.
 std::optional<UploadDay> readTypedDay(std::string_view text);
 
