@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "data/bbs_config.h"
 #include "external/archive_files.h"
@@ -27,6 +28,7 @@ class ArchiveCheckCommandTest : public testing::BoardListsFixture {
     writeBytes(data::kConfigFileName, testing::configBytes("DATA\\"));
     makeAreas({{"Uploads", "UP", "C:\\FILES\\UP\\"}});
     makeDirectories("../FILES/UP");
+    make.emplace(root + "/make");
   }
 
   // The files of the area's directory, each listed under its name.
@@ -58,22 +60,23 @@ class ArchiveCheckCommandTest : public testing::BoardListsFixture {
     return told;
   }
 
-  BadArchives make{root + "/make"};
+  // Made in SetUp: the board's temporary root is there only from then on.
+  std::optional<BadArchives> make;
 };
 
 TEST_F(ArchiveCheckCommandTest, EachBadArchiveIsToldWithWhatIsWrong) {
-  const std::string zip = make.zip();
+  const std::string zip = make->zip();
   std::string lzh = test::lzhArchive({{"PROG.EXE", "program bytes"}, {"README.TXT", "read me"}});
   const std::string goodLzh = lzh;
   lzh[lzh.size() - 3] ^= 0x20;  // in README.TXT's data
   offer({{"good.zip", zip},
          {"crc.zip", testing::flippedInFirstMember(zip)},
          {"cut.zip", testing::cutInHalf(zip)},
-         {"locked.zip", make.encryptedZip()},
-         {"empty.zip", make.zipNamed({})},
-         {"folders.zip", make.zipNamed({"docs/"})},
-         {"evil.zip", make.zipNamed({"README.TXT", "../evil", "/etc/cron.d/x", "C:\\AUTOEXEC.BAT", "a/../../up",
-                                     "docs/../inside.txt"})},
+         {"locked.zip", make->encryptedZip()},
+         {"empty.zip", make->zipNamed({})},
+         {"folders.zip", make->zipNamed({"docs/"})},
+         {"evil.zip", make->zipNamed({"README.TXT", "../evil", "/etc/cron.d/x", "C:\\AUTOEXEC.BAT", "a/../../up",
+                                      "docs/../inside.txt"})},
          {"text.zip", "this is a text, not an archive\r\n"},
          {"good.lzh", goodLzh},
          {"crc.lzh", lzh},
@@ -139,7 +142,7 @@ TEST_F(ArchiveCheckCommandTest, EachBadArchiveIsToldWithWhatIsWrong) {
 // --archives adds its findings to the check's; without it the archives
 // are not opened, and the statuses mean what they meant.
 TEST_F(ArchiveCheckCommandTest, TheStatusTellsWhetherAnArchiveIsBad) {
-  const std::string zip = make.zip();
+  const std::string zip = make->zip();
   offer({{"good.zip", zip}, {"bad.zip", testing::cutInHalf(zip)}});
   EXPECT_EQ(kav({"check"}).status, 0) << "the list and the directory agree";
   testing::ProgramRun run = kav({"check", "--archives"});
@@ -159,8 +162,8 @@ TEST_F(ArchiveCheckCommandTest, TheStatusTellsWhetherAnArchiveIsBad) {
 // ZIP of a method libarchive does not read, with no unpacker to be had, is
 // told as not tested and is no finding.
 TEST_F(ArchiveCheckCommandTest, TheUnpackerTestsWhatLibarchiveCannotRead) {
-  const std::string arj = make.arj();
-  std::string imploded = make.zipNamed({"OLD.TXT"});
+  const std::string arj = make->arj();
+  std::string imploded = make->zipNamed({"OLD.TXT"});
   imploded[8] = 6;                                                 // the local header's method: imploded
   imploded[imploded.find(std::string("PK\x01\x02", 4)) + 10] = 6;  // the central directory's
   offer({{"good.arj", arj}, {"cut.arj", testing::cutInHalf(arj)}, {"old.zip", imploded}});

@@ -64,10 +64,12 @@ inline std::string cutInHalf(const std::string& archive) { return archive.substr
 // A ZIP with one byte of its first member's data changed: the headers
 // are whole, the member's checksum is not.
 inline std::string flippedInFirstMember(std::string zip) {
+  if (zip.size() < 30) return zip;  // no local header: nothing to flip, the test fails on it
   auto at = [&](std::size_t offset) { return static_cast<unsigned char>(zip[offset]); };
   const std::size_t nameLength = at(26) | at(27) << 8, extraLength = at(28) | at(29) << 8;
   const std::size_t dataLength = at(18) | at(19) << 8 | at(20) << 16 | static_cast<std::size_t>(at(21)) << 24;
-  zip[30 + nameLength + extraLength + dataLength / 2] ^= 0x55;
+  const std::size_t target = 30 + nameLength + extraLength + dataLength / 2;
+  if (target < zip.size()) zip[target] ^= 0x55;
   return zip;
 }
 
