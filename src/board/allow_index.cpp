@@ -95,4 +95,25 @@ IoStatus updateAllowIndex(data::Board& board, const AllowChange& change) {
   return unread.code != dos::ok ? unread : result.failure;
 }
 
+IoStatus readAllowNames(data::Board& board, std::vector<Text>& names) {
+  names.clear();
+  const Text path = board.dataDir() + kAllowIndexName;
+  IoFailure why;
+  switch (platform::filePresence(path, &why)) {
+    case platform::FilePresence::there:
+      break;
+    case platform::FilePresence::unknown:
+      return why;
+    default:
+      return {};
+  }
+  std::string bytes;
+  if (IoStatus read = platform::readWholeFile(path, bytes); !read) return read;
+  for (std::size_t at = 0; at + kAllowRecordSize <= bytes.size(); at += kAllowRecordSize) {
+    const std::string_view record(bytes.data() + at, kAllowRecordSize);
+    names.emplace_back(record.substr(0, record.find('\0')));
+  }
+  return {};
+}
+
 }  // namespace kav::board

@@ -51,4 +51,8 @@ Text allowName(const data::FileRecord& entry);
 // then as it was).
 IoStatus updateAllowIndex(data::Board& board, const AllowChange& change);
 
+// The names the index holds, as stored ("foo.zip"); none, with success,
+// when the board has no index; the failure when it cannot be read.
+IoStatus readAllowNames(data::Board& board, std::vector<Text>& names);
+
 }  // namespace kav::board

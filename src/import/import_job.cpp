@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <unordered_set>
 
 #include "board/allow_index.h"
 #include "board/entry_edit.h"
@@ -14,7 +16,9 @@
 #include "import/added_descriptions.h"
 #include "import/description_text.h"
 #include "import/listed_names.h"
+#include "import/renamed_files.h"
 #include "import/short_name.h"
+#include "import/short_names.h"
 #include "jobs/report_words.h"
 #include "launch/archive_test.h"
 #include "platform/clock.h"
@@ -35,6 +39,7 @@ struct Candidate {
   Text stored;
   platform::FileInfo info;
   std::string hostPath;
+  Text renamedTo;  // the short name it gets on the disk; empty: it keeps its own
 };
 
 std::uint32_t mostEntriesOf(const data::AreaRecord& area) {
@@ -138,6 +143,47 @@ bool takeTheListAgain(data::Board& board, ImportReport& report, data::AreaNumber
   return true;
 }
 
+// Every name a short name must not be, by key: the directory's, the
+// lists', the board's index's.  An index that cannot be read is told.
+std::unordered_set<Text> namesTaken(data::Board& board, const std::map<Text, Text>& onDisk, const ListedNames& listed,
+                                    std::vector<Text>& warnings) {
+  std::unordered_set<Text> taken = listed.own;
+  for (const auto& entry : onDisk) taken.insert(entry.first);
+  for (const auto& entry : listed.elsewhere) taken.insert(entry.first);
+  std::vector<Text> indexed;
+  if (const IoStatus read = board::readAllowNames(board, indexed); !read)
+    warnings.push_back(Text(board::kAllowIndexName) +
+                       " cannot be read: a short name may be one it holds: " + failureWords(read.failure()));
+  for (const Text& name : indexed) taken.insert(platform::upCase(name));
+  return taken;
+}
+
+// A renamed file keeps its long name as the first line of its extended
+// description (and as its description when its archive gave none).
+void keepLongName(ImportedFile& file, const DescriptionForm& form, const data::BoardKind& kind) {
+  const Text& longName = file.diskName;
+  if (data::fieldText(file.record.description).empty())
+    data::setFieldText(file.record.description, longName.substr(0, kLongestDescriptionLine));
+  Text text = longName + Text(form.lineBreak);
+  Text rest = file.extended;
+  // What does not fit after the long name goes, whole lines from the end.
+  const std::size_t room = form.longest > text.size() ? form.longest - text.size() : 0;
+  if (rest.size() > room) {
+    rest.resize(room);
+    const std::size_t lastBreak = rest.rfind(form.lineBreak);
+    rest.resize(lastBreak == Text::npos ? 0 : lastBreak + (form.lastLineEnded ? form.lineBreak.size() : 0));
+  }
+  if (rest.empty() && !form.lastLineEnded) text.resize(longName.size());
+  file.extended = text + rest;
+  file.record.mask |= kind.descriptionFlag;
+}
+
+// A failed import's files that keep their short names, in words.
+Text renamedWords(const RenamedFiles& renames) {
+  return " A renamed file could not get its name back (" + failureWords(renames.failure()) +
+         "): it keeps its short name.";
+}
+
 }  // namespace
 
 ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportOptions& options,
@@ -173,7 +219,8 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   // is noticed there.
   const Text listPath = board.fileListPath(which);
   if (!platform::isFileStateNoted(listPath)) platform::noteFileState(listPath);
-  const ListedNames listed = readListedNames(board, which, !options.allowDuplicates);
+  // A short name must not be one another area lists either.
+  const ListedNames listed = readListedNames(board, which, !options.allowDuplicates || options.shortNames);
   if (!listed.unreadable.empty() && listed.unreadable.front() == listPath)
     return fail(ImportStatus::listUnreadable, "The list " + listPath + " cannot be read; nothing was imported.");
   // A list whose record size cannot be told is never written: say so before
@@ -227,11 +274,13 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
                 "The directory " + report.directory + " cannot be read: " +
                     platform::failureWords({hostDirectory.error, "open", report.directory, hostDirectory.detail}) +
                     ".");
+  std::optional<ShortNamer> namer;
+  if (options.shortNames) namer.emplace(namesTaken(board, byKey, listed, report.warnings));
   std::vector<Candidate> taken;
   const std::uint32_t room = report.mostEntries > report.entriesBefore ? report.mostEntries - report.entriesBefore : 0;
   for (const auto& [key, name] : wanted) {
     const Text path = platform::joinPlainName(report.directory, name);
-    Candidate c{name, key, {}, {}, hostDirectory.path + "/" + platform::cp437ToUtf8(name)};
+    Candidate c{name, key, {}, {}, hostDirectory.path + "/" + platform::cp437ToUtf8(name), {}};
     if (const DosError error = infoOf(c.hostPath, c.info); error != dos::ok)
       return fail(ImportStatus::fileUnreadable,
                   "The file " + path + " cannot be looked at: " + platform::failureWords({error, "info", path, ""}) +
@@ -242,7 +291,17 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
         skipped.push_back({name, SkipReason::notAFile, "not a file that can be measured"});
       continue;
     }
-    const ShortName shortName = shortNameOf(name);
+    ShortName shortName = shortNameOf(name);
+    if (!shortName.ok && namer) {
+      const Text refusal = longNameRefusal(name);
+      const std::optional<Text> given = refusal.empty() ? namer->give(name) : std::nullopt;
+      if (given) {
+        shortName = {true, data::paddedFileName(*given), {}};
+        c.renamedTo = data::diskName(board.release(), *given);
+      } else {
+        shortName.reason = refusal.empty() ? Text("every short name for it is taken") : refusal;
+      }
+    }
     if (!shortName.ok) {
       skipped.push_back({name, SkipReason::noShortName, "no 8.3 name: " + shortName.reason});
       continue;
@@ -287,6 +346,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     tell({ImportProgress::Stage::reading, i, total, c.diskName});
     ImportedFile file;
     file.diskName = c.diskName;
+    file.renamedTo = c.renamedTo;
     file.record = entryFor(c, options, entryDate(c, options, now, file.notes), kind, listed.ownLayout.recordSize);
     const ArchiveFile archive{c.hostPath, platform::joinPlainName(report.directory, c.diskName), c.diskName,
                               c.info.size};
@@ -320,6 +380,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     } else if (!found.problem.empty()) {
       file.notes.push_back("no description: " + found.problem);
     }
+    if (!file.renamedTo.empty()) keepLongName(file, form, kind);
     report.imported.push_back(std::move(file));
   }
   tell({ImportProgress::Stage::reading, total, total, {}});
@@ -339,6 +400,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   // was read is read again, and the import made anew on it.
   const Text extPath = board.extDescPath(which);
   AddedDescriptions added(board, extPath);
+  RenamedFiles renames(hostDirectory.path);
   for (int attempt = 1;; ++attempt) {
     if (platform::fileChangedSinceNoted(listPath)) {
       Text refusal;
@@ -348,10 +410,17 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
         return report;
       }
     }
+    // The files first get the names the list will give them.
+    if (!renames.rename(report.imported))
+      return fail(ImportStatus::notRenamed,
+                  "A file could not be renamed: " + failureWords(renames.failure()) + "; nothing was imported.");
     tell({ImportProgress::Stage::writing, total, total, extPath});
-    if (!added.write(report.imported))
-      return fail(ImportStatus::extNotWritten, "The descriptions could not be written to " + extPath + ": " +
-                                                   descriptionWords(added) + "; nothing was imported.");
+    if (!added.write(report.imported)) {
+      Text words = "The descriptions could not be written to " + extPath + ": " + descriptionWords(added) +
+                   "; nothing was imported.";
+      if (!renames.putBack()) words += renamedWords(renames);
+      return fail(ImportStatus::extNotWritten, words);
+    }
     tell({ImportProgress::Stage::writing, total, total, listPath});
     std::vector<FileRecord> entries;
     entries.reserve(report.imported.size());
@@ -361,8 +430,9 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     const bool written = board::addListEntries(board, listPath, entries, listed.ownLayout.recordSize, failure);
     const bool describedAny = added.written();
     const bool takenOut = written || added.takeOut();
+    const bool namesBack = written || renames.putBack();
     const bool changedMeanwhile = failure.code == dos::sharingViolation;
-    if (!written && takenOut && changedMeanwhile && attempt < kAttempts) continue;
+    if (!written && takenOut && namesBack && changedMeanwhile && attempt < kAttempts) continue;
     if (written) break;
     report.descriptionsLeft = !takenOut;
     Text words = "The list " + listPath + " was not changed: " + failureWords(failure);
@@ -375,6 +445,7 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
       words += "; nothing was imported, but the descriptions written to " + extPath +
                " could not be taken out again (" + descriptionWords(added) +
                "): no entry names them, the next import of these files replaces them, and a purge removes them.";
+    if (!namesBack) words += renamedWords(renames);
     return fail(ImportStatus::listNotWritten, words);
   }
   // The board refuses an upload of a name its index holds, as it would

@@ -59,6 +59,10 @@ struct ImportOptions {
   // The archive types of KAV.CFG, for the unpackers of archives libarchive
   // cannot read; null: no unpacker is run.
   const settings::Settings* settings = nullptr;
+  // Give a file whose name has no 8.3 form a short one (import/short_names.h),
+  // rename it so on the disk and keep its long name as the first line of its
+  // extended description; without it such files are skipped.
+  bool shortNames = false;
 };
 
 enum class SkipReason {
@@ -80,7 +84,8 @@ struct SkippedFile {
 };
 
 struct ImportedFile {
-  Text diskName;
+  Text diskName;            // as it was found on the disk
+  Text renamedTo;           // the short name it gets on the disk (ImportOptions::shortNames); empty: none
   data::FileRecord record;  // the entry as written
   DescriptionSource source = DescriptionSource::none;
   Text extended;            // the extended description stored; empty: none
@@ -99,6 +104,7 @@ enum class ImportStatus {
   fileUnreadable,  // a file of the directory cannot be looked at or read: nothing written
   extNotWritten,   // the .EXT file could not be rewritten: nothing written
   listNotWritten,  // the list could not be rewritten: the old list stays (descriptionsLeft)
+  notRenamed,      // a file could not get its short name: nothing written
 };
 
 struct ImportReport {
@@ -121,7 +127,8 @@ struct ImportReport {
   bool failed() const {
     return status == ImportStatus::noSuchArea || status == ImportStatus::noDirectory ||
            status == ImportStatus::listUnreadable || status == ImportStatus::fileUnreadable ||
-           status == ImportStatus::extNotWritten || status == ImportStatus::listNotWritten;
+           status == ImportStatus::extNotWritten || status == ImportStatus::listNotWritten ||
+           status == ImportStatus::notRenamed;
   }
   // The import went as far as writing the area's list (whether the list
   // took the new entries or not): a view of the list read before is out of

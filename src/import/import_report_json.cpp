@@ -32,6 +32,8 @@ const char* statusName(ImportStatus status) {
       return "extNotWritten";
     case ImportStatus::listNotWritten:
       return "listNotWritten";
+    case ImportStatus::notRenamed:
+      return "notRenamed";
   }
   return "";
 }
@@ -70,6 +72,7 @@ std::string importReportJson(const ImportReport& report, int indent) {
     json archiveProblems = json::array();
     for (const Text& p : f.archiveProblems) archiveProblems.push_back(platform::cp437ToUtf8(p));
     imported.push_back({{"file", platform::cp437ToUtf8(f.diskName)},
+                        {"renamedTo", platform::cp437ToUtf8(f.renamedTo)},
                         {"name", fieldUtf8(e.fileName)},
                         {"description", fieldUtf8(e.description)},
                         {"extended", platform::cp437ToUtf8(f.extended)},

@@ -187,15 +187,28 @@ DosError removeListed(const std::string& hostPath) {
   return code;
 }
 
-DosError renameListed(const std::string& fromHostPath, const std::string& toHostPath) {
+namespace {
+
+DosError renamedListed(const std::string& fromHostPath, const std::string& toHostPath, bool replacing) {
   checkBeforeChange(fromHostPath);
   checkBeforeChange(toHostPath);
-  const DosError code = fileSystem().rename(fromHostPath, toHostPath);
+  const DosError code = replacing ? fileSystem().rename(fromHostPath, toHostPath)
+                                  : fileSystem().renameNoReplace(fromHostPath, toHostPath);
   if (code == dos::ok) {
     noteChange(fromHostPath, false);
     noteChange(toHostPath, true);
   }
   return code;
+}
+
+}  // namespace
+
+DosError renameListed(const std::string& fromHostPath, const std::string& toHostPath) {
+  return renamedListed(fromHostPath, toHostPath, true);
+}
+
+DosError renameListedNoReplace(const std::string& fromHostPath, const std::string& toHostPath) {
+  return renamedListed(fromHostPath, toHostPath, false);
 }
 
 }  // namespace kav::platform

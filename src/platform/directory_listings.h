@@ -55,5 +55,6 @@ bool findNameIgnoringCase(const std::string& directory, const Text& wantedUpper,
 DosError createListed(const std::string& hostPath, std::unique_ptr<File>& file);
 DosError removeListed(const std::string& hostPath);
 DosError renameListed(const std::string& fromHostPath, const std::string& toHostPath);
+DosError renameListedNoReplace(const std::string& fromHostPath, const std::string& toHostPath);
 
 }  // namespace kav::platform

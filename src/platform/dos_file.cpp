@@ -381,6 +381,20 @@ IoStatus renameFile(const Text& fromDosPath, const Text& toDosPath) {
   return {};
 }
 
+IoStatus renameInDirectory(const std::string& hostDirectory, const std::string& fromName, const std::string& toName) {
+  auto staysInside = [](const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+  };
+  const std::string words = "to " + toName;
+  const Text from = utf8ToCp437(fromName);
+  if (!staysInside(fromName) || !staysInside(toName)) return IoFailure{dos::accessDenied, "rename", from, words};
+  DosError code = renameListedNoReplace(hostDirectory + "/" + fromName, hostDirectory + "/" + toName);
+  if (code == dos::ok) code = fileSystem().syncDirectory(hostDirectory);
+  if (code != dos::ok) return IoFailure{code, "rename", from, words};
+  return {};
+}
+
 IoStatus makeDirectory(const Text& dosPath) {
   return onHostPath(dosPath, "mkdir", [](const std::string& host) { return fileSystem().makeDirectory(host); });
 }

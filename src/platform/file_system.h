@@ -72,6 +72,11 @@ class FileSystem {
   // Replaces `to` atomically when it exists.  Across file systems the
   // result is an error (the caller decides how to fall back).
   virtual DosError rename(const std::string& from, const std::string& to) = 0;
+  // Gives the file `from` the name `to` only when nothing has that name:
+  // dos::accessDenied (as DOS answers), with nothing done, when something
+  // does.  The test and the rename are one step: no other program's file
+  // of that name can appear between them and be replaced.
+  virtual DosError renameNoReplace(const std::string& from, const std::string& to) = 0;
   virtual DosError makeDirectory(const std::string& path) = 0;
   virtual DosError removeDirectory(const std::string& path) = 0;
   // Names of the entries of a directory, without "." and "..".

@@ -195,6 +195,20 @@ class PosixFileSystem final : public FileSystem {
     return dos::ok;
   }
 
+  DosError renameNoReplace(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return dos::ok;
+    if (errno != EINVAL && errno != ENOSYS) return lastError();
+    // A file system without the no-replace rename: a second link, which is
+    // refused when the name is there, then the old name taken away.
+    if (::link(from.c_str(), to.c_str()) != 0) return lastError();
+    if (::unlink(from.c_str()) != 0) {
+      const DosError code = lastError();
+      (void)::unlink(to.c_str());
+      return code;
+    }
+    return dos::ok;
+  }
+
   DosError makeDirectory(const std::string& path) override {
     if (::mkdir(path.c_str(), 0777) != 0) return lastError();
     return dos::ok;

@@ -237,6 +237,15 @@ DosError FaultFileSystem::rename(const std::string& from, const std::string& to)
   return code;
 }
 
+DosError FaultFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
+  if (DosError e = enter(kWriteRefused, "rename", from + " -> " + to)) return e;
+  if (renameFailure_ != dos::ok) return renameFailure_;
+  if (crossDevice_ && parentOf(from) != parentOf(to)) return platform::kCrossDevice;
+  DosError code = inner_.renameNoReplace(from, to);
+  if (code == dos::ok) renameTargets_.push_back(to);
+  return code;
+}
+
 DosError FaultFileSystem::makeDirectory(const std::string& path) {
   if (DosError e = enter(kWriteRefused, "mkdir", path)) return e;
   return inner_.makeDirectory(path);

@@ -79,6 +79,7 @@ class FaultFileSystem final : public platform::FileSystem {
   DosError info(const std::string& path, platform::FileInfo& info) override;
   DosError remove(const std::string& path) override;
   DosError rename(const std::string& from, const std::string& to) override;
+  DosError renameNoReplace(const std::string& from, const std::string& to) override;
   DosError makeDirectory(const std::string& path) override;
   DosError removeDirectory(const std::string& path) override;
   DosError list(const std::string& directory, std::vector<std::string>& names) override;

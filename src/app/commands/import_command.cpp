@@ -21,12 +21,16 @@ struct ImportCommandOptions : WritingJobOptions {
   std::string uploader;
   bool allowDuplicates = false;
   bool refuseBadArchives = false;
+  bool shortNames = false;
   std::vector<std::string> files;
 };
 
 std::vector<std::string> reportLines(const importjob::ImportReport& report) {
   std::vector<std::string> lines;
   const char* verb = report.status == importjob::ImportStatus::dryRun ? "Would import " : "Imported ";
+  const char* renameVerb = report.status == importjob::ImportStatus::dryRun ? "Would rename " : "Renamed ";
+  for (const importjob::ImportedFile& f : report.imported)
+    if (!f.renamedTo.empty()) lines.push_back(renameVerb + f.diskName + " to " + f.renamedTo);
   for (const importjob::ImportedFile& f : report.imported) {
     Text line = verb + f.diskName + " as " + data::fieldText(f.record.fileName) + ", " +
                 jobs::counted(static_cast<std::size_t>(f.record.size), "byte", "bytes");
@@ -52,6 +56,8 @@ SubcommandRun defineImport(CLI::App& command) {
   command.add_flag("--allow-duplicates", options->allowDuplicates, "import names other areas list too");
   command.add_flag("--refuse-bad-archives", options->refuseBadArchives,
                    "skip archives found damaged, encrypted, empty or leading out of their folder");
+  command.add_flag("--short-names", options->shortNames,
+                   "give files whose names have no 8.3 form a short one, renaming them on the disk");
   command.add_option("files", options->files, "only these files of the area's directory")->type_name("FILE");
   return [options]() -> int {
     std::optional<data::Board> board;
@@ -70,6 +76,7 @@ SubcommandRun defineImport(CLI::App& command) {
     if (!options->uploader.empty()) job.uploader = platform::utf8ToCp437(options->uploader);
     job.allowDuplicates = options->allowDuplicates;
     job.refuseBadArchives = options->refuseBadArchives;
+    job.shortNames = options->shortNames;
     job.settings = &settings;
 
     ProgressLine progress;
