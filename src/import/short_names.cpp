@@ -25,8 +25,7 @@ Text longNameRefusal(const Text& longName) {
   for (unsigned char c : longName)
     if (c < 32 || c == 127) {
       char words[64];
-      std::snprintf(words, sizeof words, "the name holds the control character %u, so it is not renamed",
-                    unsigned(c));
+      std::snprintf(words, sizeof words, "the name holds the control character %u, so it is not renamed", unsigned(c));
       return words;
     }
   return {};
