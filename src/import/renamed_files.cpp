@@ -17,6 +17,13 @@ bool RenamedFiles::rename(const std::vector<ImportedFile>& files) {
     }
     done_.push_back(std::move(step));
   }
+  // The new names are on the disk before any list gives them.
+  if (const IoStatus synced = platform::syncHostDirectory(hostDirectory_); !synced && any()) {
+    const IoFailure why = synced.failure();
+    putBack();
+    failure_ = why;
+    return false;
+  }
   return true;
 }
 

@@ -4,8 +4,8 @@
 // and a failed import leaves every file under the name it had.
 //
 // Each rename is one step that never replaces a file
-// (platform::renameInDirectory) and is made durable before the lists are
-// written.  A process killed between the renames and the list's rewrite
+// (platform::renameInDirectory); the renames are made durable before the
+// lists are written.  A process killed between the renames and the list's rewrite
 // leaves a file under its short name that no list names: the next import
 // takes it under that name.
 //

@@ -389,9 +389,14 @@ IoStatus renameInDirectory(const std::string& hostDirectory, const std::string& 
   const std::string words = "to " + toName;
   const Text from = utf8ToCp437(fromName);
   if (!staysInside(fromName) || !staysInside(toName)) return IoFailure{dos::accessDenied, "rename", from, words};
-  DosError code = renameListedNoReplace(hostDirectory + "/" + fromName, hostDirectory + "/" + toName);
-  if (code == dos::ok) code = fileSystem().syncDirectory(hostDirectory);
+  const DosError code = renameListedNoReplace(hostDirectory + "/" + fromName, hostDirectory + "/" + toName);
   if (code != dos::ok) return IoFailure{code, "rename", from, words};
+  return {};
+}
+
+IoStatus syncHostDirectory(const std::string& hostDirectory) {
+  const DosError code = fileSystem().syncDirectory(hostDirectory);
+  if (code != dos::ok) return IoFailure{code, "sync", utf8ToCp437(hostDirectory), ""};
   return {};
 }
 

@@ -119,10 +119,12 @@ IoStatus eraseFile(const Text& dosPath);
 IoStatus renameFile(const Text& fromDosPath, const Text& toDosPath);
 // Renames the file `fromName` of host directory `hostDirectory` to
 // `toName` (both names as the disk spells them), never over anything of
-// that name (dos::accessDenied then, nothing done), and makes the rename
-// durable.  A name that is empty, ".", "..", or holds a '/' or a NUL would
-// lead out of the directory and is refused (dos::accessDenied).
+// that name (dos::accessDenied then, nothing done).  A name that is empty,
+// ".", "..", or holds a '/' or a NUL would lead out of the directory and is
+// refused (dos::accessDenied).
 IoStatus renameInDirectory(const std::string& hostDirectory, const std::string& fromName, const std::string& toName);
+// Makes the renames in host directory `hostDirectory` durable.
+IoStatus syncHostDirectory(const std::string& hostDirectory);
 IoStatus makeDirectory(const Text& dosPath);
 IoStatus removeDirectory(const Text& dosPath);
 // Size in bytes of a file opened read-only (so read-only files can be

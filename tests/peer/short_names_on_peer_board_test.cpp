@@ -42,8 +42,7 @@ TEST(ShortNamesOnPeerBoardTest, LongNamesAreListedByTheBoardUnderShortOnes) {
   std::map<std::string, PeerEntry> listed;
   for (const PeerEntry& e : board.files(1).entries) listed[e.fileName] = e;
   EXPECT_EQ(listed["thebes~2.zip"].description, "Best game");
-  EXPECT_EQ(listed["thebes~2.zip"].extLines,
-            (std::vector<std::string>{"The Best Game Ever v2.zip", "It has levels."}));
+  EXPECT_EQ(listed["thebes~2.zip"].extLines, (std::vector<std::string>{"The Best Game Ever v2.zip", "It has levels."}));
   EXPECT_EQ(listed["thebes~3.zip"].description, "The Best Game Ever v3.zip");
   EXPECT_EQ(listed["thebes~3.zip"].extLines, std::vector<std::string>{"The Best Game Ever v3.zip"});
   const std::string allowed = board.wwivutil({"files", "allow", "list"}).standardOutput;

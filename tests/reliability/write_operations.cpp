@@ -418,11 +418,13 @@ std::string countedDownload(std::string list) {
 
 // An import's run, on the clock of one fixed day (the clean run and the
 // runs that fail must write the same dates).
-std::string importUploads(const importjob::ImportProgressFn& progress = {}) {
+std::string importUploads(const importjob::ImportProgressFn& progress = {},
+                          const importjob::ImportOptions& options = {}) {
   // The board fixture puts the system clock back.
   static platform::FakeClock day(platform::LocalTime{1995, 3, 4, 12, 0, 0});
   platform::setClock(&day);
-  const importjob::ImportReport report = importjob::runImport(kavBoard(), data::AreaNumber::fromIndex(0), {}, progress);
+  const importjob::ImportReport report =
+      importjob::runImport(kavBoard(), data::AreaNumber::fromIndex(0), options, progress);
   return report.failed() ? report.failure : std::string();
 }
 
@@ -447,6 +449,41 @@ void newUploads(const std::string& c) {
       << tools::makeZip({{"FILE_ID.DIZ", "Three\r\nlines\r\nof text\r\n"}, {"F.EXE", "ff"}});
   std::ofstream(fs::path(c) / areaFile("UPLOADS", "g.zip"), std::ios::binary)
       << tools::makeZip({{"FILE_ID.DIZ", "One line"}});
+}
+
+// A file uploaded under a long name, which the import renames.
+const std::string kLongName = "The Best Game.zip";
+const std::string kShortName = "THEBES~1.ZIP";
+
+void longNamedUpload(const std::string& c) {
+  std::ofstream(fs::path(c) / areaFile("UPLOADS", kLongName), std::ios::binary)
+      << tools::makeZip({{"FILE_ID.DIZ", "The best\r\ngame\r\n"}, {"G.EXE", "gg"}});
+}
+
+std::string importUploadsUnderShortNames() {
+  importjob::ImportOptions options;
+  options.shortNames = true;
+  return importUploads({}, options);
+}
+
+// An import under short names renames the file before the list takes it,
+// and back when the list does not: as importedWhole, and the file is whole
+// under the name the list gives it -- the long one while the list is old.
+// Only a process killed between the rename and the list's rewrite leaves it
+// under its short name unlisted (whole: the next import takes it).
+Consistency shortNamedWhole(const std::string& listPath, const std::string& extPath) {
+  return [=](const FileTree& before, const FileTree& clean, const FileTree& after, bool stoppedHalfway) {
+    std::vector<std::string> problems = importedWhole(listPath, extPath)(before, clean, after, stoppedHalfway);
+    const std::string longPath = areaFile("UPLOADS", kLongName), shortPath = areaFile("UPLOADS", kShortName);
+    if (!wholeUnderOneName(before, after, longPath, shortPath))
+      problems.push_back(kLongName + " is not whole under one of its names");
+    const bool listNew = fileIn(after, listPath) == fileIn(clean, listPath);
+    if (listNew && !fileIn(after, shortPath))
+      problems.push_back(listPath + " lists " + kShortName + ", not on the disk");
+    if (!listNew && !stoppedHalfway && !fileIn(after, longPath))
+      problems.push_back(kLongName + " did not get its name back, though the list stayed as it was");
+    return problems;
+  };
 }
 
 // What the purge tells of areas it refused or could not purge.
@@ -959,6 +996,17 @@ std::vector<WriteOperation> makeTable() {
                newUploads,
                importedWhole(list("UPLOADS"), ext("UPLOADS"), countedDownload),
                true});
+
+  // A file with a long name gets a short one on the disk, then the list's
+  // entry and the description holding the long name.
+  t.push_back({"import Uploads' file with a long name under a short one",
+               enterUploads,
+               importUploadsUnderShortNames,
+               {list("UPLOADS"), ext("UPLOADS"), areaFile("UPLOADS", kLongName), areaFile("UPLOADS", kShortName)},
+               {kListScratch, kExtScratch},
+               false,
+               longNamedUpload,
+               shortNamedWhole(list("UPLOADS"), ext("UPLOADS"))});
 
   // --- kav's own settings (KAV.CFG) ---
   t.push_back({"create KAV.CFG at the first start",
