@@ -9,8 +9,10 @@
 // its archive carries (FILE_ID.DIZ or DESC.SDI: the first line as the
 // entry's description; the whole text, when it has more lines, as its
 // extended description with bit 15 of the mask set).  Files are skipped,
-// with the reason in the report, when their name has no 8.3 form (they are
-// never renamed), when another area lists the name (unless duplicates are
+// with the reason in the report, when their name has no 8.3 form (unless
+// ImportOptions::shortNames gives them one, import/short_names.h, and
+// renames them before the list takes them: import/renamed_files.h), when
+// another area lists the name (unless duplicates are
 // allowed), when the area holds its most files already, or when the file
 // cannot be taken.  Each archive is tested (launch/archive_test.h): one
 // found damaged, encrypted, empty or leading out of its folder is imported

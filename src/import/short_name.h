@@ -1,6 +1,7 @@
 // The name a file of an area's directory is listed under: its blank-padded
 // 8.3 form ('readme.txt' -> 'README  .TXT').  A name that has no such form
-// is never renamed to fit: the import skips it and says why.
+// is skipped with the reason, unless the import is asked to give it a short
+// one (import/short_names.h).
 #pragma once
 
 #include "platform/text.h"
