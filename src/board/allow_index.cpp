@@ -56,6 +56,16 @@ std::string changed(const std::string& bytes, const AllowChange& change) {
   return out;
 }
 
+// Whether the board keeps its index at `path` (none, or something that is
+// no index: false); the failure when that cannot be told.
+IoStatus findIndex(const Text& path, bool& there) {
+  IoFailure why;
+  const platform::FilePresence presence = platform::filePresence(path, &why);
+  if (presence == platform::FilePresence::unknown) return why;
+  there = presence == platform::FilePresence::there;
+  return {};
+}
+
 }  // namespace
 
 Text allowName(const data::FileRecord& entry) {
@@ -65,15 +75,8 @@ Text allowName(const data::FileRecord& entry) {
 IoStatus updateAllowIndex(data::Board& board, const AllowChange& change) {
   const Text path = board.dataDir() + kAllowIndexName;
   if (change.empty()) return {};
-  IoFailure why;
-  switch (platform::filePresence(path, &why)) {
-    case platform::FilePresence::there:
-      break;
-    case platform::FilePresence::unknown:
-      return why;
-    default:  // none, or something that is no index
-      return {};
-  }
+  bool there = false;
+  if (IoStatus found = findIndex(path, there); !found || !there) return found;
   IoFailure unread;
   bool same = false;
   const platform::ReplaceResult result =
@@ -98,15 +101,8 @@ IoStatus updateAllowIndex(data::Board& board, const AllowChange& change) {
 IoStatus readAllowNames(data::Board& board, std::vector<Text>& names) {
   names.clear();
   const Text path = board.dataDir() + kAllowIndexName;
-  IoFailure why;
-  switch (platform::filePresence(path, &why)) {
-    case platform::FilePresence::there:
-      break;
-    case platform::FilePresence::unknown:
-      return why;
-    default:
-      return {};
-  }
+  bool there = false;
+  if (IoStatus found = findIndex(path, there); !found || !there) return found;
   std::string bytes;
   if (IoStatus read = platform::readWholeFile(path, bytes); !read) return read;
   for (std::size_t at = 0; at + kAllowRecordSize <= bytes.size(); at += kAllowRecordSize) {

@@ -12,6 +12,7 @@
 #include "data/bbs_config.h"
 #include "support/board_lists.h"
 #include "support/board_writer.h"
+#include "support/maintenance_board.h"
 #include "support/program_run.h"
 #include "tools/zip_writer.h"
 
@@ -25,9 +26,7 @@ class ShortNamesCommandTest : public testing::BoardListsFixture {
  protected:
   void SetUp() override {
     BoardListsFixture::SetUp();
-    std::string config(data::kConfigRecordSize, '\0');
-    config.replace(data::kConfigDataDirOffset, 5, "DATA\\");
-    writeBytes(data::kConfigFileName, config);
+    writeBytes(data::kConfigFileName, configBytes("DATA\\"));
     makeAreas({{"Uploads", "UP", "C:\\FILES\\UP\\"}, {"Games", "GAMES", "C:\\FILES\\GAMES\\"}});
     // The list holds ~1, another area's list ~2: the new names start at ~3.
     writeList("UP", {entry("THEBES~1.ZIP", "listed before")});

@@ -228,22 +228,19 @@ DosError FaultFileSystem::remove(const std::string& path) {
   return inner_.remove(path);
 }
 
-DosError FaultFileSystem::rename(const std::string& from, const std::string& to) {
+DosError FaultFileSystem::renamed(const std::string& from, const std::string& to, bool replacing) {
   if (DosError e = enter(kWriteRefused, "rename", from + " -> " + to)) return e;
   if (renameFailure_ != dos::ok) return renameFailure_;
   if (crossDevice_ && parentOf(from) != parentOf(to)) return platform::kCrossDevice;
-  DosError code = inner_.rename(from, to);
+  DosError code = replacing ? inner_.rename(from, to) : inner_.renameNoReplace(from, to);
   if (code == dos::ok) renameTargets_.push_back(to);
   return code;
 }
 
+DosError FaultFileSystem::rename(const std::string& from, const std::string& to) { return renamed(from, to, true); }
+
 DosError FaultFileSystem::renameNoReplace(const std::string& from, const std::string& to) {
-  if (DosError e = enter(kWriteRefused, "rename", from + " -> " + to)) return e;
-  if (renameFailure_ != dos::ok) return renameFailure_;
-  if (crossDevice_ && parentOf(from) != parentOf(to)) return platform::kCrossDevice;
-  DosError code = inner_.renameNoReplace(from, to);
-  if (code == dos::ok) renameTargets_.push_back(to);
-  return code;
+  return renamed(from, to, false);
 }
 
 DosError FaultFileSystem::makeDirectory(const std::string& path) {

@@ -101,6 +101,8 @@ class FaultFileSystem final : public platform::FileSystem {
   std::size_t writeAllowance(std::size_t count);
 
  private:
+  DosError renamed(const std::string& from, const std::string& to, bool replacing);
+
   platform::FileSystem& inner_;
   platform::FileSystem* replaced_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
