@@ -43,7 +43,7 @@ struct ListedDescription {
 
 struct DescriptionList {
   ListDialect dialect = ListDialect::quickbbs;
-  bool guessed = true;  // told from the file, not given
+  bool guessed = true;                     // told from the file, not given
   std::vector<ListedDescription> entries;  // in list order; a name listed twice: its first entry
 
   // The entry of a file (any letter case); null: the list does not name it.

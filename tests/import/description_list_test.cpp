@@ -19,7 +19,8 @@ const std::string kPcboard =
     "DOOM.ZIP      2345678  12-10-93  The shareware episode\r\n"
     "                                 | Knee-deep in the dead\r\n"
     "                                 | needs a 386\r\n"
-    "M\x84RCHEN.ZIP     1,234  01/02/95  Gr\x94\xE1" "e aus dem M\x84rchenwald\r\n"
+    "M\x84RCHEN.ZIP     1,234  01/02/95  Gr\x94\xE1"
+    "e aus dem M\x84rchenwald\r\n"
     "TETRIS.ARC       9876  3-4-1991  Falling blocks\r\n";
 
 // QuickBBS: name and description, continuation lines indented.
@@ -34,7 +35,9 @@ const std::string kQuickbbs =
 const std::string kDescriptIon =
     "doom.zip The shareware episode\r\n"
     "\"long file name.txt\" A file with blanks in its name\r\n"
-    "m\x84rchen.zip Gr\x94\xE1" "e\x04\xC2" "4dos data\r\n";
+    "m\x84rchen.zip Gr\x94\xE1"
+    "e\x04\xC2"
+    "4dos data\r\n";
 
 struct Expected {
   const char* name;
@@ -54,7 +57,9 @@ TEST(DescriptionListTest, EachDialectIsToldFromItsLinesAndRead) {
        "FILES.BBS",
        ListDialect::pcboard,
        {{"DOOM.ZIP", "The shareware episode\r\nKnee-deep in the dead\r\nneeds a 386"},
-        {"M\x84RCHEN.ZIP", "Gr\x94\xE1" "e aus dem M\x84rchenwald"},
+        {"M\x84RCHEN.ZIP",
+         "Gr\x94\xE1"
+         "e aus dem M\x84rchenwald"},
         {"TETRIS.ARC", "Falling blocks"}}},
       {"quickbbs",
        kQuickbbs,
@@ -69,9 +74,14 @@ TEST(DescriptionListTest, EachDialectIsToldFromItsLinesAndRead) {
        ListDialect::descriptIon,
        {{"doom.zip", "The shareware episode"},
         {"long file name.txt", "A file with blanks in its name"},
-        {"m\x84rchen.zip", "Gr\x94\xE1" "e"}}},
+        {"m\x84rchen.zip",
+         "Gr\x94\xE1"
+         "e"}}},
       // Without quotes or lower case, its own name tells it.
-      {"named DESCRIPT.ION", "DOOM.ZIP The shareware episode\r\n", "descript.ion", ListDialect::descriptIon,
+      {"named DESCRIPT.ION",
+       "DOOM.ZIP The shareware episode\r\n",
+       "descript.ion",
+       ListDialect::descriptIon,
        {{"DOOM.ZIP", "The shareware episode"}}},
   };
   for (const auto& c : cases) {
