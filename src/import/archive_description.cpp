@@ -144,6 +144,8 @@ const char* sourceName(DescriptionSource source) {
       return "FILE_ID.DIZ";
     case DescriptionSource::descSdi:
       return "DESC.SDI";
+    case DescriptionSource::listFile:
+      return "list";
     case DescriptionSource::none:
       break;
   }

@@ -27,7 +27,8 @@ namespace kav::importjob {
 // to its limit, and no more, whatever the member claims.
 inline constexpr std::size_t kMemberReadLimit = 64 * 1024;
 
-enum class DescriptionSource { none, fileIdDiz, descSdi };
+// listFile: not the archive's, the description list's (import/description_list.h).
+enum class DescriptionSource { none, fileIdDiz, descSdi, listFile };
 
 struct ArchiveDescription {
   DescriptionSource source = DescriptionSource::none;
@@ -54,7 +55,7 @@ ArchiveDescription readArchiveDescription(const ArchiveFile& file, const setting
 ArchiveDescription readArchiveDescription(const ArchiveFile& file, const settings::Settings* settings,
                                           std::vector<char>& block, launch::ArchiveTest& test);
 
-// "FILE_ID.DIZ", "DESC.SDI" or "".
+// "FILE_ID.DIZ", "DESC.SDI", "list" or "".
 const char* sourceName(DescriptionSource source);
 
 }  // namespace kav::importjob

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 #include "board/allow_index.h"
@@ -106,6 +107,30 @@ FileRecord entryFor(const Candidate& c, const ImportOptions& options, const boar
   if (kind.writesAsCurrent() && recordSize == data::kShortFileRecordSize)
     data::setActualDate(e, board::uploadDateAt(c.info.modifiedNanoseconds / 1000000000).text);
   return e;
+}
+
+// The description list of the import: the one given, else the area's own
+// among the directory's files (FILES.BBS first).  False, with the words,
+// when the area's own cannot be read.
+bool readDescriptionList(const ImportOptions& options, const Text& directory, const std::vector<Text>& onDisk,
+                         std::optional<DescriptionList>& list, ImportReport& report, Text& refusal) {
+  std::optional<ImportOptions::ListFile> file = options.descriptionList;
+  for (std::size_t i = 0; !file && i < std::size(kAreaListNames); ++i)
+    for (const Text& name : onDisk)
+      if (platform::upCase(name) == kAreaListNames[i]) {
+        file = ImportOptions::ListFile{name, {}};
+        const Text path = platform::joinPlainName(directory, name);
+        if (const IoStatus read = platform::readWholeFile(path, file->bytes); !read) {
+          refusal = "The description list " + path + " cannot be read: " + failureWords(read.failure()) +
+                    "; nothing was imported.";
+          return false;
+        }
+        break;
+      }
+  if (!file) return true;
+  list = parseDescriptionList(file->bytes, options.listDialect, file->name);
+  report.descriptionList = DescriptionListUse{file->name, list->dialect, list->guessed, {}};
+  return true;
 }
 
 // Readings of the list that a change by the board's software may make the
@@ -214,6 +239,9 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
         report.directory.empty() ? Text("no directory is set") : platform::failureWords(listedDirectory.failure());
     return fail(ImportStatus::noDirectory, "The directory " + report.directory + " cannot be read: " + words + ".");
   }
+  std::optional<DescriptionList> descriptions;
+  if (Text refusal; !readDescriptionList(options, report.directory, onDisk, descriptions, report, refusal))
+    return fail(ImportStatus::fileUnreadable, refusal);
 
   // The list as it is now; a change by the board from here to the rewrite
   // is noticed there.
@@ -249,8 +277,9 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   }
   std::vector<std::pair<Text, Text>> wanted;  // key, disk name
   if (options.names.empty()) {
+    // The area's own description lists are no files to offer.
     for (const auto& [key, name] : byKey)
-      if (!listed.own.count(key)) wanted.emplace_back(key, name);
+      if (!listed.own.count(key) && !isAreaListName(key)) wanted.emplace_back(key, name);
   } else {
     std::map<Text, Text> named;
     for (const Text& given : options.names) {
@@ -353,8 +382,8 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
     // An archive is tested as its description is read.
     launch::ArchiveTest test;
     const bool tested = launch::isTestedArchive(c.diskName, options.settings);
-    const ArchiveDescription found = tested ? readArchiveDescription(archive, options.settings, archiveBlock, test)
-                                            : readArchiveDescription(archive, options.settings, archiveBlock);
+    ArchiveDescription found = tested ? readArchiveDescription(archive, options.settings, archiveBlock, test)
+                                      : readArchiveDescription(archive, options.settings, archiveBlock);
     if (found.readFailure)
       return fail(ImportStatus::fileUnreadable, "The file " + archive.fullPath + " cannot be read: " +
                                                     failureWords(*found.readFailure) + "; nothing was imported.");
@@ -367,6 +396,13 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
       }
       report.warnings.push_back(c.diskName + ": " + problems +
                                 (options.dryRun ? "; would be imported all the same." : "; imported all the same."));
+    }
+    if (const ListedDescription* line = descriptions ? descriptions->find(c.diskName) : nullptr;
+        line && (options.preferList || found.source == DescriptionSource::none)) {
+      found = ArchiveDescription{};
+      found.source = DescriptionSource::listFile;
+      found.raw = line->text;
+      file.notes.push_back("described by " + report.descriptionList->file);
     }
     file.source = found.source;
     if (found.source != DescriptionSource::none) {
@@ -385,6 +421,12 @@ ImportReport runImport(data::Board& board, data::AreaNumber which, const ImportO
   }
   tell({ImportProgress::Stage::reading, total, total, {}});
   inNameOrder(report.skipped);  // with the archives refused
+  if (descriptions) {
+    std::set<Text> taken;
+    for (const ImportedFile& f : report.imported) taken.insert(platform::upCase(f.diskName));
+    for (const ListedDescription& d : descriptions->entries)
+      if (!taken.count(platform::upCase(d.name))) report.descriptionList->notOffered.push_back(d.name);
+  }
 
   if (options.dryRun) {
     report.status = ImportStatus::dryRun;

@@ -8,7 +8,11 @@
 // entry gets (or the uploader given), and the description
 // its archive carries (FILE_ID.DIZ or DESC.SDI: the first line as the
 // entry's description; the whole text, when it has more lines, as its
-// extended description with bit 15 of the mask set).  Files are skipped,
+// extended description with bit 15 of the mask set), or the one a
+// description list gives it (FILES.BBS, DESCRIPT.ION: import/description_list.h):
+// the list given, else the area's own in its directory, which is then no
+// file to list itself.  A file both describe gets its archive's unless the
+// list is preferred.  Files are skipped,
 // with the reason in the report, when their name has no 8.3 form (unless
 // ImportOptions::shortNames gives them one, import/short_names.h, and
 // renames them before the list takes them: import/renamed_files.h), when
@@ -43,6 +47,7 @@
 #include "data/board.h"
 #include "data/file_record.h"
 #include "import/archive_description.h"
+#include "import/description_list.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 
@@ -58,6 +63,15 @@ struct ImportOptions {
   // of their folder (launch/archive_test.h); without it they are imported
   // and each is told in the report's warnings.
   bool refuseBadArchives = false;
+  // A description list to take descriptions from instead of the area's own
+  // FILES.BBS or DESCRIPT.ION; `name` is what the report calls it.
+  struct ListFile {
+    Text name;
+    std::string bytes;
+  };
+  std::optional<ListFile> descriptionList;
+  std::optional<ListDialect> listDialect;  // the list's dialect; none: told from the list
+  bool preferList = false;                 // a list's description over the archive's own
   // The archive types of KAV.CFG, for the unpackers of archives libarchive
   // cannot read; null: no unpacker is run.
   const settings::Settings* settings = nullptr;
@@ -109,6 +123,16 @@ enum class ImportStatus {
   notRenamed,      // a file could not get its short name: nothing written
 };
 
+// The description list the import read.
+struct DescriptionListUse {
+  Text file;  // FILES.BBS as in the directory, or the list given
+  ListDialect dialect = ListDialect::quickbbs;
+  bool guessed = true;
+  // Files the list describes that the import did not take ("GAME.ZIP"),
+  // in list order: their lines are not used.
+  std::vector<Text> notOffered;
+};
+
 struct ImportReport {
   ImportStatus status = ImportStatus::nothingNew;
   data::AreaNumber area = data::AreaNumber::fromIndex(0);
@@ -118,6 +142,7 @@ struct ImportReport {
   std::uint32_t mostEntries = 0;       // the area's limit (maxFiles, at most 10000)
   std::vector<ImportedFile> imported;  // in list order (name order)
   std::vector<SkippedFile> skipped;
+  std::optional<DescriptionListUse> descriptionList;  // none: no list was read
   // What the operator should know though the import went on: other areas'
   // lists that could not be read, whose names are not known as duplicates.
   std::vector<Text> warnings;

@@ -76,7 +76,9 @@ std::string importReportJson(const ImportReport& report, int indent) {
                         {"name", fieldUtf8(e.fileName)},
                         {"description", fieldUtf8(e.description)},
                         {"extended", platform::cp437ToUtf8(f.extended)},
-                        {"source", sourceName(f.source)},
+                        {"source", f.source == DescriptionSource::listFile && report.descriptionList
+                                       ? platform::cp437ToUtf8(report.descriptionList->file)
+                                       : std::string(sourceName(f.source))},
                         {"date", fieldUtf8(e.date)},
                         {"dateSeconds", e.dateSeconds},
                         {"uploader", fieldUtf8(e.upBy)},
@@ -94,6 +96,15 @@ std::string importReportJson(const ImportReport& report, int indent) {
     skipped.push_back({{"file", platform::cp437ToUtf8(s.name)},
                        {"reason", reasonName(s.reason)},
                        {"why", platform::cp437ToUtf8(s.words)}});
+  json descriptionList = nullptr;
+  if (const std::optional<DescriptionListUse>& list = report.descriptionList) {
+    json notOffered = json::array();
+    for (const Text& name : list->notOffered) notOffered.push_back(platform::cp437ToUtf8(name));
+    descriptionList = {{"file", platform::cp437ToUtf8(list->file)},
+                       {"dialect", dialectName(list->dialect)},
+                       {"guessed", list->guessed},
+                       {"notOffered", notOffered}};
+  }
   json warnings = json::array();
   for (const Text& w : report.warnings) warnings.push_back(platform::cp437ToUtf8(w));
   json out = {{"area", report.area.index()},
@@ -105,6 +116,7 @@ std::string importReportJson(const ImportReport& report, int indent) {
               {"mostEntries", report.mostEntries},
               {"imported", imported},
               {"skipped", skipped},
+              {"descriptionList", descriptionList},
               {"warnings", warnings},
               {"summary", platform::cp437ToUtf8(summaryText(report))},
               {"failure", platform::cp437ToUtf8(report.failure)},

@@ -216,5 +216,92 @@ TEST_F(ImportCommandTest, AnImportRacingTheBoardIsWholeOrNotAtAll) {
   std::cout << "[ race ] " << done << " of 12 imports done while the board wrote the list\n";
 }
 
+// The one-line description of record `n` of a list (0: the header).
+std::string descriptionAt(const std::string& list, std::size_t n) {
+  const std::string field = list.substr(n * 146 + 13, 59);
+  return field.substr(0, field.find('\0'));
+}
+
+// The area's own FILES.BBS (in the letter case of its directory) describes
+// the new files, in PCBoard's dialect told from its lines: continuation
+// lines and their '|' become the long description, CP437 letters stay as
+// they are, a file with a FILE_ID.DIZ keeps its DIZ's unless the list is
+// preferred, a line for a file not there is told by the dry run, and the
+// list is no file to import itself.
+TEST_F(ImportCommandTest, TheAreasOwnFilesBbsDescribesTheNewFiles) {
+  writeBytes("../FILES/UP/files.bbs",
+             "========== Games ==========\r\n"
+             "DOOM.ZIP      2345678  12-10-93  The shareware episode\r\n"
+             "                                 | Knee-deep in the dead\r\n"
+             "GAME.ZIP         1234  01/02/95  Gr\x94\xE1"
+             "e Spiele f\x81r M\x84nner\r\n"
+             "GONE.ZIP          999  01-02-95  Not in the directory\r\n");
+  writeBytes("../FILES/UP/doom.zip", tools::makeZip({{"DOOM.WAD", "x"}}));
+  writeBytes("../FILES/UP/game.zip", tools::makeZip({{"FILE_ID.DIZ", "Game from its DIZ"}}));
+
+  testing::ProgramRun run = kav({"--area", "0", "--dry-run"});
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_NE(run.standardOutput.find("Descriptions from files.bbs, read as pcboard (told from its lines).\n"
+                                    "Not used: files.bbs describes GONE.ZIP, which is not imported.\n"),
+            std::string::npos)
+      << run.standardOutput;
+  EXPECT_NE(run.standardOutput.find("Uploads #0: 2 files would be imported.\n"), std::string::npos);
+
+  for (const char* prefer : {"diz", "list"}) {
+    SCOPED_TRACE(prefer);
+    writeList("UP", {entry("OLD.ZIP", "old")});
+    std::filesystem::remove(hostPath(extFile("UP")));
+    run = kav({"--area", "0", "--json", "--prefer", prefer});
+    EXPECT_EQ(run.status, 0) << run.standardError;
+    const nlohmann::json report = nlohmann::json::parse(run.standardOutput);
+    EXPECT_EQ(report["descriptionList"],
+              nlohmann::json::parse(
+                  R"({"file": "files.bbs", "dialect": "pcboard", "guessed": true, "notOffered": ["GONE.ZIP"]})"));
+    ASSERT_EQ(report["imported"].size(), 2u);
+    EXPECT_EQ(report["imported"][0]["source"], "files.bbs");
+    const bool list = std::string(prefer) == "list";
+    EXPECT_EQ(report["imported"][1]["source"], list ? "files.bbs" : "FILE_ID.DIZ");
+
+    EXPECT_EQ(listNames("UP"), (std::vector<std::string>{"OLD     .ZIP", "DOOM    .ZIP", "GAME    .ZIP"}));
+    const std::string bytes = readBytes(listFile("UP"));
+    EXPECT_EQ(descriptionAt(bytes, 2), "The shareware episode");
+    EXPECT_EQ(u16At(bytes, 2 * 146 + 134) & 0x8000, 0x8000) << "described";
+    EXPECT_EQ(descriptionAt(bytes, 3), list ? "Gr\x94\xE1"
+                                              "e Spiele f\x81r M\x84nner"
+                                            : "Game from its DIZ");
+    EXPECT_EQ(readBytes(extFile("UP")),
+              extEntryBytes("DOOM    .ZIP", "The shareware episode\r\nKnee-deep in the dead"));
+  }
+}
+
+// A list given names its dialect or is told; a 4DOS DESCRIPT.ION with a
+// quoted long name (a file kav cannot list) and lower-case names; a list
+// that cannot be read is refused before anything is done.
+TEST_F(ImportCommandTest, AGivenListInTheDialectAskedFor) {
+  writeBytes("../descript.ion", "new.zip A new program\r\n\"A long name.zip\" Long\r\n");
+  writeBytes("../FILES/UP/new.zip", "x");
+  writeBytes("../FILES/UP/A long name.zip", "x");
+  const std::string given = hostPath("../descript.ion");
+  for (const char* format : {"", "descript.ion", "quickbbs"}) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> arguments{"--area", "0", "--dry-run", "--json", "--descriptions", given};
+    if (*format) arguments.insert(arguments.end(), {"--format", format});
+    const testing::ProgramRun run = kav(arguments);
+    EXPECT_EQ(run.status, 1) << run.standardError;  // the long name is skipped
+    const nlohmann::json report = nlohmann::json::parse(run.standardOutput);
+    EXPECT_EQ(report["descriptionList"]["dialect"], *format ? format : "descript.ion");
+    EXPECT_EQ(report["descriptionList"]["guessed"], !*format);
+    EXPECT_EQ(report["descriptionList"]["notOffered"], nlohmann::json::array({"A long name.zip"}));
+    ASSERT_EQ(report["imported"].size(), 1u);
+    EXPECT_EQ(report["imported"][0]["description"], "A new program");
+  }
+
+  const testing::ProgramRun run = kav({"--area", "0", "--descriptions", root + "/no-such.bbs"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.standardError.find("the description list " + root + "/no-such.bbs cannot be read"), std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(listNames("UP"), std::vector<std::string>{"OLD     .ZIP"});
+}
+
 }  // namespace
 }  // namespace kav::app

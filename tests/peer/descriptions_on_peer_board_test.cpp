@@ -255,5 +255,43 @@ TEST_F(DescriptionsOnPeerBoardTest, ANewEntryIsDatedTodayAndKeepsItsDateWhenSave
   expectNothingToRepair(board);
 }
 
+// A QuickBBS FILES.BBS in the area's directory, written by hand as such
+// lists are (CP437, CR LF, indented continuation lines): the board shows
+// each file's description from it, the long one in its own form (LF, the
+// first line not repeated), with its mark, and finds nothing to repair;
+// FILES.BBS itself is not listed.
+TEST_F(DescriptionsOnPeerBoardTest, AFilesBbsDescribesAnImportAsTheBoardShowsIt) {
+  std::ofstream(board.path("dloads/misc/FILES.BBS"), std::ios::binary)
+      << "TOOL.ZIP    Ein Werkzeug f\x81r M\x84nner\r\n"
+         "            und gr\x94\xE1"
+         "ere Aufgaben\r\n"
+         "            Version 2\r\n"
+         "NOTES.TXT   Notes of the sysop\r\n"
+         "MISSING.ZIP Not here\r\n";
+  std::ofstream(board.path("dloads/misc/tool.zip"), std::ios::binary) << tools::makeZip({{"TOOL.EXE", "x"}});
+  std::ofstream(board.path("dloads/misc/notes.txt")) << "notes\n";
+  ProgramRun run = kav({"import", "--area", "1", "--json"});
+  ASSERT_EQ(run.status, 0) << run.standardOutput << run.standardError;
+  EXPECT_EQ(nlohmann::json::parse(run.standardOutput)["descriptionList"]["dialect"], "quickbbs");
+
+  std::map<std::string, PeerEntry> listed;
+  for (const PeerEntry& e : board.files(1).entries) listed[e.fileName] = e;
+  EXPECT_EQ(listed.count("files.bbs"), 0u);
+  EXPECT_EQ(listed["tool.zip"].description, "Ein Werkzeug f\x81r M\x84nner");
+  EXPECT_EQ(listed["tool.zip"].extLines, (std::vector<std::string>{"und gr\x94\xE1"
+                                                                   "ere Aufgaben",
+                                                                   "Version 2"}));
+  EXPECT_EQ(listed["notes.txt"].description, "Notes of the sysop");
+  EXPECT_EQ(listed["notes.txt"].extLines, std::vector<std::string>{});
+  EXPECT_EQ(board.extEntries("misc.ext").back(), (PeerExtEntry{"TOOL    .ZIP",
+                                                               "und gr\x94\xE1"
+                                                               "ere Aufgaben\nVersion 2\n"}));
+  for (const PeerRecord& r : board.records("misc.dir"))
+    if (r.fileName == "TOOL    .ZIP") {
+      EXPECT_EQ(r.mask, kPeerDescribed);
+    }
+  expectNothingToRepair(board);
+}
+
 }  // namespace
 }  // namespace kav::testing

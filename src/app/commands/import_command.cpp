@@ -2,7 +2,10 @@
 // descriptions their archives carry, as the file level's i takes them.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,9 @@ struct ImportCommandOptions : WritingJobOptions {
   bool allowDuplicates = false;
   bool refuseBadArchives = false;
   bool shortNames = false;
+  std::string descriptions;  // a description list's path
+  std::string format;        // its dialect
+  std::string prefer = "diz";
   std::vector<std::string> files;
 };
 
@@ -41,6 +47,14 @@ std::vector<std::string> reportLines(const importjob::ImportReport& report) {
     lines.push_back(std::move(line));
   }
   for (const importjob::SkippedFile& s : report.skipped) lines.push_back("Skipped " + s.name + ": " + s.words + ".");
+  if (const std::optional<importjob::DescriptionListUse>& list = report.descriptionList) {
+    lines.push_back("Descriptions from " + list->file + ", read as " + importjob::dialectName(list->dialect) +
+                    (list->guessed ? " (told from its lines)." : "."));
+    // What a dry run is for: the list lines that would not be used.
+    if (report.status == importjob::ImportStatus::dryRun)
+      for (const Text& name : list->notOffered)
+        lines.push_back("Not used: " + list->file + " describes " + name + ", which is not imported.");
+  }
   for (const Text& warning : report.warnings) lines.push_back("Warning: " + warning);
   lines.push_back(report.areaTitle + ": " + importjob::summaryText(report));
   return lines;
@@ -58,6 +72,15 @@ SubcommandRun defineImport(CLI::App& command) {
                    "skip archives found damaged, encrypted, empty or leading out of their folder");
   command.add_flag("--short-names", options->shortNames,
                    "give files whose names have no 8.3 form a short one, renaming them on the disk");
+  command
+      .add_option("--descriptions", options->descriptions, "take descriptions from this list (FILES.BBS, DESCRIPT.ION)")
+      ->type_name("FILE");
+  command.add_option("--format", options->format, "the list's dialect instead of the one told from its lines")
+      ->check(CLI::IsMember({"pcboard", "quickbbs", "descript.ion"}))
+      ->type_name("pcboard|quickbbs|descript.ion");
+  command.add_option("--prefer", options->prefer, "the description of a file both describe (default: diz)")
+      ->check(CLI::IsMember({"diz", "list"}))
+      ->type_name("diz|list");
   command.add_option("files", options->files, "only these files of the area's directory")->type_name("FILE");
   return [options]() -> int {
     std::optional<data::Board> board;
@@ -78,6 +101,19 @@ SubcommandRun defineImport(CLI::App& command) {
     job.refuseBadArchives = options->refuseBadArchives;
     job.shortNames = options->shortNames;
     job.settings = &settings;
+    if (!options->descriptions.empty()) {
+      std::ifstream in(options->descriptions, std::ios::binary);
+      std::ostringstream bytes;
+      if (in && std::filesystem::is_regular_file(options->descriptions)) bytes << in.rdbuf();
+      if (!in || in.bad() || !std::filesystem::is_regular_file(options->descriptions)) {
+        printProblem("kav import: the description list " + options->descriptions + " cannot be read.");
+        return kStatusUsage;
+      }
+      const std::string base = std::filesystem::path(options->descriptions).filename().string();
+      job.descriptionList = importjob::ImportOptions::ListFile{platform::utf8ToCp437(base), bytes.str()};
+    }
+    if (!options->format.empty()) job.listDialect = importjob::dialectNamed(options->format);
+    job.preferList = options->prefer == "list";
 
     ProgressLine progress;
     const importjob::ImportReport report =
