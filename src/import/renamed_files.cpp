@@ -10,7 +10,7 @@ bool RenamedFiles::rename(const std::vector<ImportedFile>& files) {
     if (f.renamedTo.empty()) continue;
     Done step{platform::cp437ToUtf8(f.diskName), platform::cp437ToUtf8(f.renamedTo)};
     if (const IoStatus renamed = platform::renameInDirectory(hostDirectory_, step.from, step.to); !renamed) {
-      const IoFailure why = renamed.failure();
+      const IoFailure& why = renamed.failure();  // putBack() may note a failure of its own
       putBack();
       failure_ = why;
       return false;
@@ -19,7 +19,7 @@ bool RenamedFiles::rename(const std::vector<ImportedFile>& files) {
   }
   // The new names are on the disk before any list gives them.
   if (const IoStatus synced = platform::syncHostDirectory(hostDirectory_); !synced && any()) {
-    const IoFailure why = synced.failure();
+    const IoFailure& why = synced.failure();
     putBack();
     failure_ = why;
     return false;
