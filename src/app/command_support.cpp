@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "data/board_writes.h"
+#include "frame/lifecycle.h"
 #include "platform/board_lock.h"
 #include "platform/dos_file.h"
 #include "platform/standard_output.h"
@@ -36,14 +37,6 @@ std::optional<unsigned> areaNumber(std::string_view text, unsigned areas) {
   auto [rest, error] = std::from_chars(text.data(), end, number);
   if (error != std::errc() || rest != end || text.empty() || number >= areas) return std::nullopt;
   return number;
-}
-
-// The areas of DIRS.DAT; a list that cannot be counted ends the run with
-// the failure's report.
-unsigned areaCountOrEnd(data::Board& board) {
-  unsigned count = 0;
-  if (const IoStatus counted = board.countAreas(count); !counted) platform::runtimeError(counted.failure());
-  return count;
 }
 
 // A job waiting for the board's lock on one of its files says so on its
@@ -94,10 +87,9 @@ int openBoard(std::optional<data::Board>& board) {
 
 std::vector<data::AreaNumber> AreaChoice::areas(data::Board& board) const {
   if (!all) return {area};
-  const unsigned count = areaCountOrEnd(board);
-  std::vector<data::AreaNumber> every;
-  for (unsigned index = 0; index < count; ++index) every.push_back(data::AreaNumber::fromIndex(index));
-  return every;
+  // A list that cannot be counted ends the run with the failure's report.
+  (void)frame::areaCountOrEnd(board);
+  return board.allAreas();
 }
 
 void addAreaOption(CLI::App& command, std::string& area) {
@@ -138,7 +130,7 @@ void addWritingJobOptions(CLI::App& command, WritingJobOptions& options, const c
 
 std::optional<AreaChoice> chooseAreas(data::Board& board, const std::string& area) {
   if (area.empty()) return AreaChoice{};
-  const unsigned areas = areaCountOrEnd(board);
+  const unsigned areas = frame::areaCountOrEnd(board);
   // '#3' is the area numbered 3 and nothing else: the way to name an area
   // whose number is another area's name.
   const bool onlyNumber = area.size() > 1 && area[0] == '#';

@@ -57,14 +57,6 @@ const AreaCommand* commandOf(int number);
 // after.
 kit::KeyTable areaLevelKeys();
 
-// True when the board's area list must stay as it is (an edit, an add or a
-// delete would be lost or worse); the operator is told why.
-bool areaListRefused(data::Board& board) {
-  const Text why = board.areaListRefusal();
-  if (!why.empty()) frame::tellError(why);
-  return !why.empty();
-}
-
 }  // namespace
 
 Text tooManyAreas(unsigned most) { return std::to_string(most) + " file areas max!"; }
@@ -99,10 +91,9 @@ class AreaBrowser {
   // The commands, as the table below gives them their keys.
   void editRecord() {
     frame::BrowseState& state = run_.browse;
-    if (state.currentArea >= 1 && !areaListRefused(run_.board)) editArea(run_, state.highlighted());
+    if (state.currentArea >= 1) editArea(run_, state.highlighted());
   }
   void addFileArea() {
-    if (areaListRefused(run_.board)) return;
     if (frame::areaCountOrEnd(run_.board) >= run_.board.maxAreas()) {
       frame::showError(tooManyAreas(run_.board.maxAreas()));
     } else if (frame::askYesNo("Verify", "Insert New File Area (Y/N)?")) {
@@ -110,7 +101,6 @@ class AreaBrowser {
     }
   }
   void deleteFileArea() {
-    if (areaListRefused(run_.board)) return;
     if (frame::areaCountOrEnd(run_.board) <= 1) {
       frame::showError(kLastArea);
     } else if (frame::askYesNo("Verify", "Delete This File Area (Y/N)?")) {

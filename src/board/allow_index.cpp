@@ -23,17 +23,6 @@ Record recordOf(const Text& name) {
 
 bool before(const Record& a, const Record& b) { return std::memcmp(a.data(), b.data(), kAllowRecordSize) < 0; }
 
-// Every byte of the open file.
-bool readAll(platform::DosFile& file, std::string& bytes) {
-  std::array<char, 4096> block;
-  for (;;) {
-    std::size_t got = 0;
-    if (!file.readBlock(block.data(), block.size(), got)) return false;
-    if (got == 0) return true;
-    bytes.append(block.data(), got);
-  }
-}
-
 // The index with `change` made, from its bytes as they are.
 std::string changed(const std::string& bytes, const AllowChange& change) {
   const std::size_t whole = bytes.size() / kAllowRecordSize * kAllowRecordSize;
@@ -82,17 +71,15 @@ IoStatus updateAllowIndex(data::Board& board, const AllowChange& change) {
   const platform::ReplaceResult result =
       platform::replaceFile(path, board.dataDir() + kAllowIndexTempName, 1, [&](platform::DosFile& temp) {
         // Read under the board's lock, which the replacement holds.
-        platform::DosFile index;
         std::string bytes;
-        const bool read = index.reset(path, 1, platform::OpenMode::readOnly) && readAll(index, bytes);
-        if (!read) unread = index.firstFailure();
-        // Only read: a failing close loses nothing.
-        if (index.isOpen()) (void)index.close();
-        if (!read) return false;
+        if (const IoStatus read = platform::readWholeFile(path, bytes); !read) {
+          unread = read.failure();
+          return false;
+        }
         const std::string out = changed(bytes, change);
         same = out == bytes;
         std::size_t written = 0;
-        return !same && temp.writeBlock(out.data(), out.size(), written);
+        return !same && temp.writeBlock(out.data(), out.size(), written) && written == out.size();
       });
   if (result.replaced || same) return {};
   return unread.code != dos::ok ? unread : result.failure;

@@ -176,8 +176,6 @@ Text unusedNewFileName(data::Board& board, IoFailure* cannotTell, IoFailure* unr
 
 AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> after) {
   AreaChange change;
-  change.problem = board.areaListRefusal();
-  if (!change.problem.empty()) return change;
   unsigned count = 0;
   if (const IoStatus counted = recordsInList(board, count); !counted) {
     change.problem = "Cannot read the area list: " + reasonWords(counted.failure()) + ".";
@@ -302,8 +300,6 @@ std::vector<data::AreaNumber> areasSharingFiles(data::Board& board, data::AreaNu
 AreaChange removeArea(data::Board& board, data::AreaNumber area, bool eraseFiles) {
   const unsigned number = area.number();
   AreaChange change;
-  change.problem = board.areaListRefusal();
-  if (!change.problem.empty()) return change;
   // The area as kav shows it, found in DIRS.DAT as it is now: the board's
   // software may have added or dropped areas since.
   data::AreaRecord shown;

@@ -23,10 +23,6 @@
 // files away again); a removal rewrites the list first and erases the
 // area's files only once no record names them.  The list itself is always
 // the old one or the new one.
-//
-// Neither is done on a board whose area list kav may not change
-// (Board::areaListRefusal): the refusal is the result's problem, and
-// nothing is written.
 #pragma once
 
 #include <array>

@@ -137,8 +137,6 @@ bool bothChanged(const AreaFieldValues& start, const AreaFieldValues& edited, co
 AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& record, const AreaFieldValues& start,
                          const AreaFieldValues& edited) {
   AreaChange change;
-  change.problem = board.areaListRefusal();
-  if (!change.problem.empty()) return change;
   // The edits go into the area as it is in the area list now, found by its
   // record: the board's software may have added or dropped areas, or
   // changed fields the operator left alone, since the editor read it.

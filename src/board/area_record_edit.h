@@ -24,9 +24,6 @@
 // names the same files, so nothing is renamed then; on WWIV 5.x, which
 // opens the list by the name as stored, such a name is refused.  The path is
 // stored without blanks at its ends.
-//
-// Nothing is saved on a board whose area list kav may not change
-// (Board::areaListRefusal): the refusal is the result's problem.
 #pragma once
 
 #include <cstdint>

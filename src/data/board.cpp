@@ -86,12 +86,6 @@ BoardRelease Board::release() {
   return *release_;
 }
 
-Text Board::areaListRefusal() {
-  // A board that keeps its areas in dirs.json gets its changes there (and
-  // DIRS.DAT in step), as the board saves them.
-  return {};
-}
-
 Text Board::shownAreaDirectory(AreaNumber area) {
   if (kind().release == BoardRelease::dosEra) return areaDirectory(area);
   AreaRecord record;

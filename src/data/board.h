@@ -177,10 +177,6 @@ class Board {
   // Its release alone (kind().release), told without reading a list and
   // kept as long: what the names of the board's files follow.
   BoardRelease release();
-  // Why kav must leave this board's area list as it is, in words for the
-  // operator; empty when kav may add, delete and edit areas -- on every
-  // board kav knows today, DIRS.DAT and dirs.json alike.
-  Text areaListRefusal();
   // The area's path as the operator is shown it: on WWIV 5.x as the board
   // stores it ("dloads/sysop/"), on the DOS-era board its areaDirectory.
   Text shownAreaDirectory(AreaNumber area);

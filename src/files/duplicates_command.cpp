@@ -9,6 +9,7 @@
 #include "data/file_record.h"
 #include "frame/colors.h"
 #include "frame/messages.h"
+#include "frame/panel.h"
 #include "frame/screen_frame.h"
 #include "jobs/duplicate_search.h"
 #include "kit/pick_list.h"
@@ -30,17 +31,11 @@ struct Duplicate {
   bool sameContent = false;
 };
 
-Text padded(Text text, std::size_t width) {
-  if (text.size() > width) text.resize(width);
-  text.append(width - text.size(), ' ');
-  return text;
-}
-
 Text lineOf(const Duplicate& d) {
   const Text number = std::to_string(d.where.entry);
   const char* why = d.sameName && d.sameContent ? "name and content" : d.sameName ? "same name" : "same content";
-  return " " + padded(d.title, 28) + " " + Text(number.size() < 5 ? 5 - number.size() : 0, ' ') + number + "  " +
-         padded(d.fileName, 12) + "  " + why;
+  return " " + frame::padRight(d.title, 28) + " " + frame::padLeft(number, 5) + "  " + frame::padRight(d.fileName, 12) +
+         "  " + why;
 }
 
 // The other entries of the report, each once, in area order.

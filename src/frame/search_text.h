@@ -6,8 +6,8 @@
 
 namespace kav::frame {
 
-// The words of the question and of the refusal, as the screens show them
-// ("Search Spec" is the operator's name for the search text).
+// The words of the question and of the refusal, exactly as the screens
+// show them to the operator.
 inline constexpr const char* kSearchTextTitle = "Enter Search Spec";
 inline constexpr const char* kSearchTextPrompt = "Choice : ";
 inline constexpr const char* kNoSearchText = "Need to define a Search Spec first!";

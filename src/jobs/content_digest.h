@@ -5,7 +5,7 @@
 //   ContentReader reader;                       // one for a whole run: its buffer is reused
 //   ContentDigest digest;
 //   std::uint64_t read = 0;
-//   if (reader.digest(hostPath, digest, read) == dos::ok) ...hexText(digest.sha256)...
+//   if (reader.digest(hostPath, digest, read) == dos::ok) ...sha256Text(digest.sha256)...
 #pragma once
 
 #include <array>

@@ -212,7 +212,7 @@ class Search {
       file.digest = digest;
       // A file that changed while it was read is noted with the size it
       // had then, so the next run reads it again.
-      cache_.note(directory, file.name, read == file.size ? file.size : read, file.modified, digest);
+      cache_.note(directory, file.name, read, file.modified, digest);
     }
   }
 

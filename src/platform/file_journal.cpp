@@ -179,8 +179,11 @@ DosError writeInPlaceFromJournal(const std::string& tempHost, const std::string&
 IoStatus finishJournal(const Text& directoryDosPath) {
   const HostPath directory = resolveDosPath(directoryDosPath.empty() ? "." : directoryDosPath);
   if (directory.error != dos::ok) return {};  // no such directory: no journal in it
-  const std::string journalHost = directory.path + "/" + kJournalName;
-  const Text journalDos = joinPlainName(directoryDosPath, kJournalName);
+  return finishJournalIn(directory.path, joinPlainName(directoryDosPath, kJournalName));
+}
+
+IoStatus finishJournalIn(const std::string& directoryHost, const Text& journalDos) {
+  const std::string journalHost = directoryHost + "/" + kJournalName;
   FileInfo there;
   if (fileSystem().info(journalHost, there) != dos::ok || there.kind != FileKind::regular) return {};
   std::vector<char> text;

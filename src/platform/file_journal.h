@@ -48,5 +48,10 @@ DosError writeInPlaceFromJournal(const std::string& tempHost, const std::string&
 // one, under the board's lock on its target.  A failure says which file
 // could not be finished and why; the journal then stays.
 IoStatus finishJournal(const Text& directoryDosPath);
+// The same for the host directory `directoryHost`, the journal named
+// `journalDos` in the words.  A rewrite calls it before it makes its own
+// temporary file and journal: a journal a failed write left earlier in the
+// run names that same temporary file, and must be finished first.
+IoStatus finishJournalIn(const std::string& directoryHost, const Text& journalDos);
 
 }  // namespace kav::platform

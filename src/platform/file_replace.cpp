@@ -188,6 +188,14 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
     probe->close();
   }
 
+  // A rewrite that failed part-way earlier in this run left its journal,
+  // which names the temporary file: it is finished before that file is
+  // made anew (else the file it names stays part old, part new).
+  const std::string journalDirectory = parentOf(target.path);
+  if (const IoStatus finished = finishJournalIn(journalDirectory, utf8ToCp437(journalDirectory + "/" + kJournalName));
+      !finished)
+    return giveUp(finished.failure());
+
   // A file of the temporary name left by an earlier crash is removed first
   // rather than emptied in place: emptying would follow a link planted
   // under that name and cut the file it points to, and a stale name must
@@ -218,7 +226,7 @@ ReplaceResult replaceFile(const Text& targetDosPath, const Text& tempDosPath, st
   }
   if (inPlace && before.kind == FileKind::regular) {
     bool touched = false;
-    code = writeInPlaceFromJournal(temp.path, named, parentOf(target.path), touched);
+    code = writeInPlaceFromJournal(temp.path, named, journalDirectory, touched);
     result.replaced = code == dos::ok;
     if (!touched) removeListed(temp.path);
     if (touched && code != dos::ok)

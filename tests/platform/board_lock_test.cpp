@@ -199,6 +199,43 @@ TEST_F(BoardLockTest, AKillOrAFailureAtAnyStepLeavesTheOldListOrTheNewOne) {
   }
 }
 
+// A rewrite that failed part-way leaves its journal for the next start; a
+// second rewrite in the same run (another list of the board, the same
+// temporary file) finishes that one first, and both lists come out new.
+TEST_F(BoardLockTest, ARewriteAfterOneThatFailedPartWayFinishesItFirst) {
+  const std::string content(kRecord * 5, 'n');
+  std::uint64_t firstListWrite = 0;
+  {
+    testing::FaultFileSystem probe;
+    ASSERT_TRUE(replaceList(content).replaced);
+    firstListWrite = testing::FaultFileSystem::nthCall(probe.log(), 1, "write", "DATA/SYSOP.dir");
+  }
+  ASSERT_NE(firstListWrite, 0u);
+  writeBytes("DATA/SYSOP.dir", oldList);
+  {
+    testing::FaultFileSystem faults;
+    faults.crashAfter(firstListWrite - 1);
+    replaceList(content);
+  }
+  const std::string journalName = "DATA/" + std::string(kJournalName);
+  ASSERT_TRUE(fs::exists(hostPath(journalName)));
+  // The list as a write that broke off left it.
+  writeBytes("DATA/SYSOP.dir", content.substr(0, kRecord * 2) + oldList.substr(kRecord * 2));
+
+  const std::string otherOld(kRecord * 2, 'a'), otherNew(kRecord * 4, 'b');
+  writeBytes("DATA/MISC.dir", otherOld);
+  const ReplaceResult other = replaceFile("DATA\\MISC.dir", "$0$0$0$0.$0$", kRecord, [&](DosFile& temp) {
+    for (std::size_t i = 0; i < otherNew.size(); i += kRecord) {
+      if (!temp.write(otherNew.data() + i)) return false;
+    }
+    return true;
+  });
+  EXPECT_TRUE(other.replaced) << failureWords(other.failure);
+  EXPECT_EQ(readBytes("DATA/SYSOP.dir"), content);
+  EXPECT_EQ(readBytes("DATA/MISC.dir"), otherNew);
+  EXPECT_FALSE(fs::exists(hostPath(journalName)));
+}
+
 // What the next start does with a journal: one cut short while it was
 // written is dropped (the list was never touched), one whose content file
 // is not the one it names is refused and stays, a whole one is finished.

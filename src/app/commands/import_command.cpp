@@ -104,8 +104,9 @@ SubcommandRun defineImport(CLI::App& command) {
     if (!options->descriptions.empty()) {
       std::ifstream in(options->descriptions, std::ios::binary);
       std::ostringstream bytes;
-      if (in && std::filesystem::is_regular_file(options->descriptions)) bytes << in.rdbuf();
-      if (!in || in.bad() || !std::filesystem::is_regular_file(options->descriptions)) {
+      const bool file = in && std::filesystem::is_regular_file(options->descriptions);
+      if (file) bytes << in.rdbuf();
+      if (!file || !in) {
         printProblem("kav import: the description list " + options->descriptions + " cannot be read.");
         return kStatusUsage;
       }
