@@ -64,7 +64,7 @@ class AreaEditor {
     // The DOS-era board's names are upper case; WWIV 5.x opens the list by
     // the file name as stored and reaches the path as stored, on a file
     // system that tells the cases apart: there both keep what is typed.
-    const char nameCase = board.kind().release == data::BoardRelease::current ? 'X' : '!';
+    const char nameCase = board.release() == data::BoardRelease::current ? 'X' : '!';
     text(2, 11, board::kNameFieldWidth, "");
     text(2, 63, board::kFileNameFieldWidth, Text(board::kFileNameFieldWidth, nameCase));
     text(4, 11, board::kPathFieldWidth, Text(board::kPathFieldWidth, nameCase));

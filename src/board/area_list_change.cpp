@@ -211,7 +211,7 @@ AreaChange insertNewArea(data::Board& board, std::optional<data::AreaNumber> aft
   data::AreaRecord fresh = newAreaRecord(highlighted, fileName);
   // WWIV 5.x reaches an area's directory from its main directory: a new
   // area starts in the board's download directory, which is there.
-  if (!board.downloadsDir().empty() && board.kind().release == data::BoardRelease::current)
+  if (!board.downloadsDir().empty() && board.release() == data::BoardRelease::current)
     data::setFieldText(fresh.path, board.downloadsDir());
 
   const auto [listPath, descPath] = areaFilesOf(board, fileName);

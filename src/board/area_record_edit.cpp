@@ -179,7 +179,7 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
     // another case alone, so such a change would part the area from its
     // files.
     if (newName != oldName && platform::upCase(newName) == platform::upCase(oldName) &&
-        board.kind().release == data::BoardRelease::current) {
+        board.release() == data::BoardRelease::current) {
       change.problem = "Not saved: the board would not find " + oldName + ".dir as " + newName + ".";
       return change;
     }
@@ -204,7 +204,7 @@ AreaChange saveAreaEdits(data::Board& board, unsigned& index, data::AreaRecord& 
   // characters); WWIV 5.x reads it exactly as stored, so there it is not
   // touched at all, while the DOS-era board gets its backslash as on every
   // save.
-  const bool current = board.kind().release == data::BoardRelease::current;
+  const bool current = board.release() == data::BoardRelease::current;
   if (edited.path != start.path)
     data::setFieldText(updated.path, pathWithSeparator(edited.path, current ? '/' : '\\'));
   else if (!current)

@@ -152,7 +152,7 @@ EditResult removeEntries(data::Board& board, ListSession& session, std::vector<s
   session.tags.follow(result.rewrite.entryMap, -static_cast<std::int64_t>(result.summary.entriesRemoved));
   result.currentEntry = data::followCurrent(result.rewrite.entryMap, current, reachableEntries(session.list));
   disposeOfRemoved(board, area, result.rewrite.removed, options, result.summary);
-  if (options.interactive && board.kind().writesAsCurrent())
+  if (options.interactive && board.release() == data::BoardRelease::current)
     dropDescriptionsOfRemoved(board, session.list, result.rewrite.removed, result.summary);
   return result;
 }
@@ -186,7 +186,7 @@ data::FileRecord newFileEntry() {
 
 data::FileRecord newFileEntry(data::Board& board, std::size_t recordSize, std::int64_t now) {
   data::FileRecord e = newFileEntry();
-  if (!board.kind().writesAsCurrent()) return e;
+  if (board.release() != data::BoardRelease::current) return e;
   const UploadDate date = uploadDateAt(now);
   data::setFieldText(e.date, date.text);
   e.dateSeconds = date.seconds;

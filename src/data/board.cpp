@@ -87,7 +87,7 @@ BoardRelease Board::release() {
 }
 
 Text Board::shownAreaDirectory(AreaNumber area) {
-  if (kind().release == BoardRelease::dosEra) return areaDirectory(area);
+  if (release() == BoardRelease::dosEra) return areaDirectory(area);
   AreaRecord record;
   // An area that cannot be read shows no path, as its title shows no name.
   (void)readArea(area.index(), record);

@@ -68,6 +68,8 @@ std::chrono::milliseconds boardLockWait() { return waitLimit; }
 BoardFileHold::~BoardFileHold() { release(); }
 
 IoStatus BoardFileHold::take(const Text& dosPath) {
+  release();
+  if (locking == BoardLocking::none) return {};  // no path to resolve for a lock not taken
   const HostPath host = resolveDosPath(dosPath);
   if (host.error != dos::ok) return IoFailure{host.error, "lock", dosPath, host.detail};
   return take(host.path, dosPath);
